@@ -1,0 +1,35 @@
+#pragma once
+// The program folder (VX.ini, pal/, pal/Lum/, ico/, ref/) and the private work
+// folder of this process (work files, print.bmp, BMPtemp.bmp, scratch files).
+
+#include <string>
+
+namespace vx::platform {
+
+// Where the shipped resources are: $VX_RESOURCES when set, else resources/
+// next to the executable, else the source tree's resources/.
+std::string resourcesFolder();
+
+// The program folder: $VX_HOME when set, else $XDG_DATA_HOME/vornadexalis (or
+// ~/.local/share/vornadexalis). Created on first use and seeded from the
+// resources folder with every file it does not hold yet.
+std::string programFolder();
+
+// The shipped VX.ini's path in the program folder.
+std::string iniPath();
+
+// The private folder of this process inside the program folder, created
+// exclusively with mode 0700 on first use. Two running copies never share one.
+std::string workFolder();
+
+// Joins folder and name with one '/'.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// Removes the work folder and everything in it. Safe to call twice; the next
+// workFolder() call makes a fresh one. Returns false when something stayed.
+bool removeWorkFolder();
+
+// Forgets the cached folders (tests change $VX_HOME between cases).
+void resetFolders();
+
+} // namespace vx::platform

@@ -1,0 +1,53 @@
+#pragma once
+// Profile files (VX.ini and friends): bracketed sections of key=value lines.
+// Sections and keys match without regard to case and surrounding blanks.
+// An update keeps every other line, comment and unknown key where it stands
+// and appends a new key at the end of its section (a new section at the end
+// of the file). Saving writes a temporary file and renames it over the old
+// one, so an interrupted write never leaves a half-written file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::platform {
+
+class ProfileFile {
+public:
+    // An empty document.
+    ProfileFile() = default;
+    // Parses profile text.
+    static ProfileFile fromText(std::string_view text);
+    // Loads a file; a missing or unreadable file gives an empty document.
+    static ProfileFile load(const std::string& path);
+
+    // The value of key in section, or nothing when either is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // Sets a key, in place when it exists, else at the end of its section.
+    void set(std::string_view section, std::string_view key, std::string_view value);
+    // Every key=value line of a section, keys as written in the file.
+    std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
+
+    std::string text() const;
+    // Writes atomically; false when the file could not be written.
+    bool save(const std::string& path) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Reads one key the way the original profile-string call did: the value cut to
+// 254 characters, "" when the key or the file does not exist. The default is
+// accepted and not used, as in the original.
+std::string GetIni(std::string_view section, std::string_view key, std::string_view defaultValue,
+                   const std::string& file);
+
+// Writes one key; false when the file could not be written.
+bool WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
+
+// Writes a file atomically: a temporary file in the same folder, renamed over
+// the target when complete. False (and the target untouched) on any failure.
+bool writeFileAtomically(const std::string& path, std::string_view contents);
+
+} // namespace vx::platform

@@ -1,0 +1,79 @@
+#pragma once
+// Operating-system services the core calls but does not implement. The GUI
+// installs Qt implementations at start-up; tests install recording fakes, so
+// nothing in a test ever blocks on a dialog. Every seam has a harmless default
+// (no dialog, no yield, no progress), which is what a headless caller gets.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::platform {
+
+inline constexpr const char* kMessageTitle = "Vornadexalis\xC2\xAE"; // "Vornadexalis®"
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+struct Message {
+    std::string text;
+    MsgIcon icon = MsgIcon::Critical;
+    MsgButtons buttons = MsgButtons::Ok;
+    std::string title = kMessageTitle;
+};
+
+using MessageHandler = std::function<MsgResult(const Message&)>;
+void setMessageHandler(MessageHandler handler);
+MsgResult showMessage(const Message& message);
+// The common case: an error with the stop icon and the program's title.
+MsgResult showError(const std::string& text);
+
+// Lets the event queue run, as long loops do between steps.
+using YieldHandler = std::function<void()>;
+void setYieldHandler(YieldHandler handler);
+void yieldEvents();
+
+// Progress of a long operation. Cancel is reported through the field the
+// operation watches (ImportCancelled for the readers), set during a yield.
+struct ProgressHandler {
+    std::function<void(int64_t maximum)> begin;
+    std::function<void(int64_t value)> set;
+    std::function<void()> end;
+};
+void setProgressHandler(ProgressHandler handler);
+void progressBegin(int64_t maximum);
+void progressSet(int64_t value);
+void progressEnd();
+
+struct FileFilter {
+    std::string description;
+    std::string pattern; // e.g. "*.wav" or "*.dzt;*.DZT"
+};
+struct FileDialogRequest {
+    std::string title;
+    std::vector<FileFilter> filters;
+    int initialFilter = 0; // index into filters
+    std::string initialFolder;
+    std::string defaultName; // save dialogs
+};
+struct FileChoice {
+    std::string path;
+    int filterIndex = 0; // index into the request's filters
+};
+using FileDialogHandler = std::function<std::optional<FileChoice>(const FileDialogRequest&)>;
+void setOpenFileHandler(FileDialogHandler handler);
+void setSaveFileHandler(FileDialogHandler handler);
+std::optional<FileChoice> openFileDialog(const FileDialogRequest& request);
+std::optional<FileChoice> saveFileDialog(const FileDialogRequest& request);
+
+using UrlHandler = std::function<bool(const std::string& url)>;
+void setUrlHandler(UrlHandler handler);
+bool openUrl(const std::string& url);
+
+// Puts every seam back to its headless default.
+void resetSeams();
+
+} // namespace vx::platform
