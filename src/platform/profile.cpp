@@ -1,0 +1,264 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx::platform {
+
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    a = trim(a);
+    b = trim(b);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The section name of a "[name]" line, or nothing for other lines.
+std::optional<std::string_view> sectionOf(std::string_view line)
+{
+    std::string_view t = trim(line);
+    if (t.size() < 2 || t.front() != '[')
+        return std::nullopt;
+    size_t close = t.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trim(t.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyOf(std::string_view line)
+{
+    std::string_view t = trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return std::nullopt;
+    size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = trim(t.substr(eq + 1));
+    // Profile values may be quoted to keep surrounding blanks out.
+    if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
+                              (value.front() == '\'' && value.back() == '\'')))
+        value = value.substr(1, value.size() - 2);
+    return KeyLine{trim(t.substr(0, eq)), value};
+}
+
+} // namespace
+
+ProfileFile ProfileFile::fromText(std::string_view text)
+{
+    ProfileFile f;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f.lines_.emplace_back(line);
+        if (nl == std::string_view::npos)
+            break;
+        start = nl + 1;
+    }
+    return f;
+}
+
+ProfileFile ProfileFile::load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return fromText(ss.str());
+}
+
+std::optional<ProfileFile> ProfileFile::loadForUpdate(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return ec ? std::nullopt : std::optional<ProfileFile>(ProfileFile{});
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return fromText(ss.str());
+}
+
+std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const
+{
+    bool inSection = false;
+    for (const std::string& line : lines_) {
+        if (auto s = sectionOf(line)) {
+            inSection = sameName(*s, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (auto k = keyOf(line); k && sameName(k->key, key))
+            return std::string(k->value);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    bool inSection = false;
+    for (const std::string& line : lines_) {
+        if (auto s = sectionOf(line)) {
+            inSection = sameName(*s, section);
+            continue;
+        }
+        if (inSection)
+            if (auto k = keyOf(line))
+                out.emplace_back(std::string(k->key), std::string(k->value));
+    }
+    return out;
+}
+
+void ProfileFile::set(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::string newLine = std::string(trim(key)) + "=" + std::string(value);
+    bool inSection = false;
+    bool sectionFound = false;
+    size_t lastContentInSection = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (auto s = sectionOf(lines_[i])) {
+            if (inSection)
+                break; // the key was not in the (first) matching section
+            inSection = sameName(*s, section);
+            if (inSection) {
+                sectionFound = true;
+                lastContentInSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (auto k = keyOf(lines_[i]); k && sameName(k->key, key)) {
+            lines_[i] = newLine;
+            return;
+        }
+        if (!trim(lines_[i]).empty())
+            lastContentInSection = i;
+    }
+    if (sectionFound) {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContentInSection + 1), newLine);
+        return;
+    }
+    while (!lines_.empty() && trim(lines_.back()).empty())
+        lines_.pop_back();
+    lines_.push_back("[" + std::string(trim(section)) + "]");
+    lines_.push_back(newLine);
+}
+
+std::string ProfileFile::text() const
+{
+    std::string out;
+    for (const std::string& line : lines_) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+bool ProfileFile::save(const std::string& path) const
+{
+    return writeFileAtomically(path, text());
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view contents)
+{
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    const char* p = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    // Keep the permissions a plain file would get, not mkstemp's 0600.
+    if (ok) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+std::string GetIni(std::string_view section, std::string_view key, std::string_view /*defaultValue*/,
+                   const std::string& file)
+{
+    auto v = ProfileFile::load(file).value(section, key);
+    if (!v)
+        return {};
+    std::string s = *v;
+    if (size_t nul = s.find('\0'); nul != std::string::npos)
+        s.resize(nul);
+    if (s.size() > 254)
+        s.resize(254);
+    return s;
+}
+
+bool WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file)
+{
+    auto f = ProfileFile::loadForUpdate(file);
+    if (!f)
+        return false;
+    f->set(section, key, value);
+    return f->save(file);
+}
+
+} // namespace vx::platform

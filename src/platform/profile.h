@@ -21,6 +21,9 @@ public:
     static ProfileFile fromText(std::string_view text);
     // Loads a file; a missing or unreadable file gives an empty document.
     static ProfileFile load(const std::string& path);
+    // Like load, but nothing when the file exists and cannot be read, so that
+    // an update never replaces a file it could not read.
+    static std::optional<ProfileFile> loadForUpdate(const std::string& path);
 
     // The value of key in section, or nothing when either is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;

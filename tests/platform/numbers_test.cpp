@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "platform/numbers.h"
+
+namespace vx::num {
+namespace {
+
+struct FormatCase {
+    double value;
+    const char* pattern;
+    const char* expected;
+};
+
+class FormatPattern : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatPattern, WritesTheDisplayText)
+{
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(format(c.value, c.pattern), c.expected) << c.value << " with " << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FormatPattern, testing::Values(
+    // The point is written even when no decimal follows.
+    FormatCase{5, "0.##", "5."},
+    FormatCase{32767, "0.##", "32767."},
+    FormatCase{1.25, "0.##", "1.25"},
+    FormatCase{1.5, "0.##", "1.5"},
+    FormatCase{0, "0.##", "0."},
+    FormatCase{0.5, "####.#", ".5"},
+    FormatCase{0, "###.#", "."},
+    FormatCase{0.04, "###.#", "."},
+    FormatCase{123.45, "###.#", "123.5"},
+    FormatCase{950, "##0.00", "950.00"},
+    FormatCase{1.25, "##0.00", "1.25"},
+    FormatCase{2.4, "##0.00", "2.40"},
+    FormatCase{0.004, "##0.00", "0.00"},
+    FormatCase{12345.678, "##0.00", "12345.68"},
+    FormatCase{18, "###0.0", "18.0"},
+    FormatCase{2.25, "0.0", "2.3"},      // ties away from zero
+    FormatCase{0.125, "0.00", "0.13"},
+    FormatCase{-2.25, "0.0", "-2.3"},
+    FormatCase{-0.001, "0.00", "0.00"},  // no sign on a zero
+    FormatCase{9.996, "0.00", "10.00"},  // carry into the integer part
+    FormatCase{99.96, "##.0", "100.0"},
+    FormatCase{7.3, "0", "7"},
+    FormatCase{7.5, "0", "8"},
+    FormatCase{0.3, ".0", ".3"},
+    FormatCase{2.34, "0.#", "2.3"},
+    FormatCase{1.23456, "#0.000", "1.235"}));
+
+TEST(Rounding, HalvesGoToTheEvenInteger)
+{
+    EXPECT_EQ(roundHalfEven(0.5), 0);
+    EXPECT_EQ(roundHalfEven(1.5), 2);
+    EXPECT_EQ(roundHalfEven(2.5), 2);
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(-3.5), -4);
+    EXPECT_EQ(roundHalfEven(2.51), 3);
+    EXPECT_EQ(roundHalfEven(std::nan("")), 0);
+    EXPECT_EQ(truncate(2.9), 2);
+    EXPECT_EQ(truncate(-2.9), -2);
+}
+
+TEST(LenientReading, TakesTheNumberTheTextBeginsWith)
+{
+    EXPECT_DOUBLE_EQ(lenient("12.5 V"), 12.5);
+    EXPECT_DOUBLE_EQ(lenient("1 000"), 1000);
+    EXPECT_DOUBLE_EQ(lenient("  -3.25e2xyz"), -325);
+    EXPECT_DOUBLE_EQ(lenient("\t4\n2"), 42);
+    EXPECT_DOUBLE_EQ(lenient("1.5E"), 1.5);
+    EXPECT_DOUBLE_EQ(lenient(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(lenient("2D3"), 2000);
+    EXPECT_DOUBLE_EQ(lenient("abc"), 0);
+    EXPECT_DOUBLE_EQ(lenient(""), 0);
+    EXPECT_DOUBLE_EQ(lenient("1,5"), 1); // a comma is never a decimal separator
+}
+
+TEST(StrictReading, AcceptsOnlyAWholeNumber)
+{
+    EXPECT_EQ(strict("12.5"), 12.5);
+    EXPECT_EQ(strict(" -7 "), -7);
+    EXPECT_EQ(strict("+3e2"), 300);
+    EXPECT_FALSE(strict(""));
+    EXPECT_FALSE(strict("  "));
+    EXPECT_FALSE(strict("12.5 V"));
+    EXPECT_FALSE(strict("1 000"));
+    EXPECT_FALSE(strict("nan"));
+    EXPECT_FALSE(strict("inf"));
+    EXPECT_FALSE(strict("0x10"));
+    EXPECT_FALSE(strict("1,5"));
+    EXPECT_EQ(strictInt("2.5", 0, 10), 2);
+    EXPECT_EQ(strictInt("65536", 2, 65536), 65536);
+    EXPECT_FALSE(strictInt("65537", 2, 65536));
+    EXPECT_FALSE(strictInt("1e30", 0, 10));
+}
+
+TEST(ShortestText, ReadsBackAsTheSameValue)
+{
+    for (float v : {0.625f, 0.1f, 5.0f, -3.5e-7f, 1024.0f, 3.14159265f, 16777217.0f,
+                    std::numeric_limits<float>::min(), std::numeric_limits<float>::max()}) {
+        std::string text = shortest(v);
+        EXPECT_EQ(text.find(','), std::string::npos);
+        EXPECT_EQ(static_cast<float>(*strict(text)), v) << text;
+    }
+    EXPECT_EQ(shortest(0.625f), "0.625");
+    EXPECT_EQ(shortest(100.0f), "100");
+    EXPECT_EQ(shortest(0.1f), "0.1");
+}
+
+TEST(Locale, NumbersIgnoreTheUserLocale)
+{
+    // A locale with a decimal comma must change nothing.
+    const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!set)
+        set = std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    EXPECT_EQ(format(1.5, "0.00"), "1.50");
+    EXPECT_EQ(shortest(0.5f), "0.5");
+    EXPECT_DOUBLE_EQ(lenient("2.5"), 2.5);
+    EXPECT_EQ(strict("2.5"), 2.5);
+    std::setlocale(LC_ALL, "C");
+}
+
+} // namespace
+} // namespace vx::num
