@@ -1,0 +1,168 @@
+#include "import/block_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "import/byte_source.h"
+
+namespace vx::import {
+
+namespace {
+
+// A unique temporary name beside the target, so that the rename stays inside
+// one file system and is atomic.
+int openTempBeside(const std::string& target, std::string& tempPath)
+{
+    tempPath = target + ".part-XXXXXX";
+    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) {
+        tempPath.clear();
+        return -1;
+    }
+    // mkstemp makes the file 0600; a file written for the user gets the usual
+    // permissions of new files.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    return fd;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t put = ::write(fd, data, n);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+BlockWriter::BlockWriter(std::string targetPath, std::size_t blockBytes)
+    : target_(std::move(targetPath)), blockBytes_(blockBytes < 4096 ? 4096 : blockBytes)
+{
+    fd_ = openTempBeside(target_, temp_);
+    ok_ = fd_ >= 0;
+    if (ok_)
+        buffer_.reserve(blockBytes_);
+}
+
+BlockWriter::~BlockWriter()
+{
+    if (!done_)
+        discard();
+}
+
+bool BlockWriter::flush()
+{
+    if (!ok_)
+        return false;
+    if (!buffer_.empty()) {
+        ok_ = writeAll(fd_, buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    return ok_;
+}
+
+bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
+{
+    if (!ok_ || done_)
+        return false;
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        std::size_t room = blockBytes_ - buffer_.size();
+        std::size_t take = n < room ? n : room;
+        buffer_.insert(buffer_.end(), p, p + take);
+        p += take;
+        n -= take;
+        size_ += static_cast<std::int64_t>(take);
+        if (buffer_.size() >= blockBytes_ && !flush())
+            return false;
+    }
+    return true;
+}
+
+bool BlockWriter::writeZeros(std::int64_t count)
+{
+    static const std::uint8_t zeros[4096] = {};
+    while (count > 0 && ok_) {
+        std::size_t take = count < 4096 ? static_cast<std::size_t>(count) : 4096;
+        writeBytes(std::span(zeros, take));
+        count -= static_cast<std::int64_t>(take);
+    }
+    return ok_;
+}
+
+bool BlockWriter::writeFloats(std::span<const float> samples)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return writeBytes(std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()));
+    } else {
+        std::uint8_t b[4];
+        for (float v : samples) {
+            encodeLE(b, v);
+            if (!writeBytes(b))
+                return false;
+        }
+        return ok_;
+    }
+}
+
+bool BlockWriter::writeU16(std::span<const std::uint16_t> values)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return writeBytes(std::span(reinterpret_cast<const std::uint8_t*>(values.data()), values.size_bytes()));
+    } else {
+        std::uint8_t b[2];
+        for (std::uint16_t v : values) {
+            encodeLE(b, v);
+            if (!writeBytes(b))
+                return false;
+        }
+        return ok_;
+    }
+}
+
+bool BlockWriter::commit()
+{
+    if (done_)
+        return ok_;
+    flush();
+    if (ok_ && ::close(fd_) != 0)
+        ok_ = false;
+    else if (!ok_)
+        ::close(fd_);
+    fd_ = -1;
+    if (ok_ && std::rename(temp_.c_str(), target_.c_str()) != 0)
+        ok_ = false;
+    if (!ok_)
+        ::unlink(temp_.c_str());
+    done_ = true;
+    return ok_;
+}
+
+void BlockWriter::discard()
+{
+    if (done_)
+        return;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    buffer_.clear();
+    ok_ = false;
+    done_ = true;
+}
+
+} // namespace vx::import

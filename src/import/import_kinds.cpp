@@ -1,0 +1,149 @@
+#include "import/import_kinds.h"
+
+#include <array>
+#include <cctype>
+
+namespace vx::import {
+
+namespace {
+
+std::string upperTail(std::string_view name, std::size_t count)
+{
+    std::string_view tail = name.size() > count ? name.substr(name.size() - count) : name;
+    std::string s(tail);
+    for (char& ch : s)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+struct FilterText {
+    const char* description;
+    const char* pattern;
+};
+
+// Filters 1..12, the numbering of DefaultFileType.
+constexpr std::array<FilterText, 12> kFilters{{
+    {"WAVE Files(*.wav)", "*.wav"},
+    {"Wavestar\xC2\xAE Files(*.SHT)", "*.SHT"},
+    {"GSSI Files(*.dzt)", "*.dzt"},
+    {"Mal\xC3\xA5 files(*.rd3)", "*.rd3"},
+    {"Seismic files(*.sgy)", "*.sgy"},
+    {"Radsys files(*.sgy)", "*.sgy"},
+    {"Seismic files SEG-2(*sg2)", "*.sg2"},
+    {"SensorsSoftware DT1(*dt1)", "*.dt1"},
+    {"Zon Files(*.dt)", "*.dt"},
+    {"Comma Separated Value (*.CSV)", "*.CSV"},
+    {"Dat Files (*.dat)", "*.dat"},
+    {"SPRScan ERA SEG-2(*sg2)", "*.sg2"},
+}};
+
+// The dialog order for each DefaultFileType 1..12.
+constexpr std::array<std::array<int, 12>, 12> kOrders{{
+    {1, 2, 3, 4, 5, 6, 7, 12, 8, 9, 10, 11},
+    {2, 1, 3, 4, 5, 6, 7, 12, 8, 9, 10, 11},
+    {3, 4, 5, 6, 7, 12, 8, 9, 10, 11, 1, 2},
+    {4, 3, 5, 6, 7, 12, 8, 9, 10, 11, 1, 2},
+    {5, 3, 4, 6, 7, 12, 8, 9, 10, 11, 1, 2},
+    {6, 4, 5, 3, 7, 12, 8, 9, 10, 11, 1, 2},
+    {7, 12, 4, 5, 3, 6, 8, 9, 10, 11, 1, 2},
+    {8, 4, 5, 3, 6, 7, 12, 9, 10, 11, 1, 2},
+    {9, 4, 5, 3, 6, 7, 12, 8, 10, 11, 1, 2},
+    {10, 4, 5, 3, 6, 7, 12, 8, 9, 11, 1, 2},
+    {11, 4, 5, 3, 6, 7, 12, 8, 9, 10, 1, 2},
+    {12, 7, 4, 5, 3, 6, 8, 9, 10, 11, 1, 2},
+}};
+
+} // namespace
+
+FileKind fileKindFromName(std::string_view fileTitle)
+{
+    const std::string three = upperTail(fileTitle, 3);
+    static constexpr std::pair<const char*, FileKind> kFirst[] = {
+        {"WAV", FileKind::Wav}, {"SHT", FileKind::Sht}, {"DZT", FileKind::Dzt}, {"RD3", FileKind::Rd3},
+        {"SGY", FileKind::Sgy}, {"SG2", FileKind::Sg2}, {"DT1", FileKind::Dt1},
+    };
+    for (auto [ext, kind] : kFirst)
+        if (three == ext)
+            return kind;
+    if (upperTail(fileTitle, 2) == "DT")
+        return FileKind::Dt;
+    if (three == "CSV")
+        return FileKind::Csv;
+    if (three == "DAT")
+        return FileKind::Dat;
+    return FileKind::None;
+}
+
+void setFileKindFlags(CommonSettings& c, FileKind kind)
+{
+    if (kind == FileKind::None)
+        return;
+    c.FileIsWav = kind == FileKind::Wav;
+    c.FileIsSht = kind == FileKind::Sht;
+    c.FileIsDzt = kind == FileKind::Dzt;
+    c.FileIsRd3 = kind == FileKind::Rd3;
+    c.FileIsSgy = kind == FileKind::Sgy;
+    c.FileIsSg2 = kind == FileKind::Sg2;
+    c.FileIsDt1 = kind == FileKind::Dt1;
+    c.FileIsDt = kind == FileKind::Dt;
+    c.FileIsCsv = kind == FileKind::Csv;
+    c.FileIsDat = kind == FileKind::Dat;
+    c.FileIsOwnFormat = false;
+}
+
+std::string ImportFilter::text() const
+{
+    return description + "|" + pattern + "|";
+}
+
+ImportFilter importFilter(int type)
+{
+    if (type < 1 || type > 12)
+        return {};
+    const FilterText& f = kFilters[static_cast<std::size_t>(type - 1)];
+    return ImportFilter{type, f.description, f.pattern};
+}
+
+std::string ImportFilterList::text() const
+{
+    std::string s;
+    for (const auto& f : filters)
+        s += f.text();
+    return s;
+}
+
+std::vector<platform::FileFilter> ImportFilterList::dialogFilters() const
+{
+    std::vector<platform::FileFilter> out;
+    for (const auto& f : filters)
+        out.push_back(platform::FileFilter{f.description, f.pattern});
+    return out;
+}
+
+ImportFilterList importFilters(int defaultFileType)
+{
+    ImportFilterList list;
+    if (defaultFileType < 1 || defaultFileType > 12)
+        return list;
+    const auto& order = kOrders[static_cast<std::size_t>(defaultFileType - 1)];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        list.filters.push_back(importFilter(order[i]));
+        if (order[i] == TypeRadsysSegy)
+            list.radsysPosition = static_cast<int>(i) + 1;
+        if (order[i] == TypeEraSeg2)
+            list.eraPosition = static_cast<int>(i) + 1;
+    }
+    return list;
+}
+
+bool isRadsysChoice(const ImportFilterList& list, int selectedPosition)
+{
+    return list.radsysPosition != 0 && selectedPosition == list.radsysPosition;
+}
+
+bool isEraChoice(const ImportFilterList& list, int selectedPosition)
+{
+    return list.eraPosition != 0 && selectedPosition == list.eraPosition;
+}
+
+} // namespace vx::import

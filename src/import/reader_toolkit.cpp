@@ -1,0 +1,181 @@
+#include "import/reader_toolkit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+
+#include "platform/numbers.h"
+#include "platform/seams.h"
+
+namespace vx::import {
+
+std::string writeFailedMessage(const std::string& path)
+{
+    return "Cannot write the file " + path + "!";
+}
+
+ReadResult readOk()
+{
+    return {};
+}
+
+ReadResult failRead(const std::string& message)
+{
+    if (!message.empty())
+        platform::showError(message);
+    common().WorkFile.clear();
+    return ReadResult{ReadStatus::Failed, message};
+}
+
+ReadResult cancelRead()
+{
+    return ReadResult{ReadStatus::Cancelled, {}};
+}
+
+ReadResult failWrite(const BlockWriter& writer)
+{
+    return failRead(writeFailedMessage(writer.targetPath()));
+}
+
+ReadResult finishWorkFile(BlockWriter& writer)
+{
+    if (!writer.commit())
+        return failWrite(writer);
+    common().WorkFileSize = writer.size();
+    return readOk();
+}
+
+ImportProgress::ImportProgress(std::int64_t traceCount)
+{
+    platform::progressBegin(traceCount);
+}
+
+ImportProgress::~ImportProgress()
+{
+    platform::progressEnd();
+}
+
+bool ImportProgress::next(std::int64_t t)
+{
+    platform::yieldEvents();
+    if (common().ImportCancelled)
+        return false;
+    platform::progressSet(t);
+    return true;
+}
+
+std::optional<int> traceLengthRule(double samplesInFile, bool padToPow2)
+{
+    if (padToPow2) {
+        for (int k = 1; k <= 16; ++k)
+            if (static_cast<double>(1 << k) >= samplesInFile)
+                return 1 << k;
+    } else {
+        for (int k = 16; k >= 1; --k)
+            if (static_cast<double>(1 << k) <= samplesInFile)
+                return 1 << k;
+    }
+    return std::nullopt;
+}
+
+int TraceLength(double samplesInFile)
+{
+    CommonSettings& c = common();
+    if (auto n = traceLengthRule(samplesInFile, c.PadToPow2))
+        c.SamplesPerTrace = *n;
+    return c.SamplesPerTrace;
+}
+
+int downsampleStep()
+{
+    return std::clamp(common().DownsampleStep, 1, 20);
+}
+
+int sampleThinning(const CommonSettings& c)
+{
+    if (c.FileIsDzt || c.FileIsOwnFormat)
+        return 1;
+    return std::clamp(c.DownsampleStep, 1, 20);
+}
+
+double effectiveSampleRate(const CommonSettings& c)
+{
+    return c.SampleRate / sampleThinning(c);
+}
+
+namespace {
+std::int16_t toInt16(double mean)
+{
+    std::int64_t r = num::roundHalfEven(mean);
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(r, std::numeric_limits<std::int16_t>::min(),
+                                                               std::numeric_limits<std::int16_t>::max()));
+}
+} // namespace
+
+std::int16_t RoundInt16Store::operator()(float mean) const
+{
+    return toInt16(mean);
+}
+
+std::int16_t RoundInt16Store::operator()(double mean) const
+{
+    return toInt16(mean);
+}
+
+void fitTrace(std::span<const float> trace, int samplesPerTrace)
+{
+    auto& out = common().ImportSamples;
+    out.assign(static_cast<std::size_t>(std::max(samplesPerTrace, 0)), 0.0f);
+    std::size_t n = std::min(out.size(), trace.size());
+    std::copy_n(trace.begin(), n, out.begin());
+}
+
+std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBytes)
+{
+    if (availableBytes <= 0 || blockBytes <= 0)
+        return 0;
+    return num::roundHalfEven(static_cast<double>(availableBytes) / static_cast<double>(blockBytes));
+}
+
+namespace {
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+std::optional<std::string> findCompanionFile(const std::string& dataPath, std::string_view extension)
+{
+    namespace fs = std::filesystem;
+    fs::path data(dataPath);
+    fs::path folder = data.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string wanted = data.stem().string() + std::string(extension);
+    std::error_code ec;
+    fs::path exact = folder / wanted;
+    if (fs::is_regular_file(exact, ec))
+        return exact.string();
+    std::optional<std::string> found;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2))
+            continue;
+        std::string name = it->path().filename().string();
+        // The first match in name order, so the choice does not depend on
+        // the order the folder happens to list its files in.
+        if (equalNoCase(name, wanted) && (!found || it->path().string() < *found))
+            found = it->path().string();
+    }
+    return found;
+}
+
+std::string fileTitleOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace vx::import

@@ -1,0 +1,197 @@
+#pragma once
+// The shared toolkit of the format readers (and of the two writers).
+//
+// How a reader uses it:
+//
+//   ReadResult ReadXyzFile()
+//   {
+//       auto src = ByteSource::openFile(common().ImportPath);
+//       if (!src) return failRead(kFileCorrupted);
+//       // 1. Decode the header into a local struct with src->le<T>() / be<T>();
+//       //    every field read is bounded. Check every count, size and offset
+//       //    against src->size() before allocating or looping: a damaged file
+//       //    gets failRead(its message) and no data set.
+//       // 2. Derive N with TraceLength(S) (or the format's own rule), the trace
+//       //    count with roundedBlockCount() where the format counts blocks.
+//       // 3. Only now write the data-set fields into common().
+//       // 4. Write the traces:
+//       BlockWriter work(common().WorkFile);
+//       ImportProgress progress(common().TraceCount);
+//       for (int64_t t = 0; t < common().TraceCount; ++t) {
+//           if (!progress.next(t)) return cancelRead();     // Stop pressed
+//           src->readZeroFill(offset(t), block);             // past the end reads 0
+//           ... convert, Decimate<Sum>(...) when downsampleStep() > 1 ...
+//           fitTrace(converted, N);                          // ImportSamples = N floats
+//           if (!work.writeFloats(common().ImportSamples)) return failWrite(work);
+//       }
+//       return finishWorkFile(work);   // commit, WorkFileSize
+//   }
+//
+// A reader returns on every path; the BlockWriter removes a partly written
+// work file by itself. Messages are the program's own texts, shown through
+// the message seam by failRead(); the caller does not show them again.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "import/block_writer.h"
+#include "import/byte_source.h"
+#include "model/common_settings.h"
+
+namespace vx::import {
+
+// ---- messages and results ------------------------------------------------------------
+
+inline constexpr const char* kFileCorrupted = "File corrupted!";
+inline constexpr const char* kFormatNotSupported = "Data format not supported by Vornadexalis!";
+
+// The text shown when a file cannot be written (work file, export).
+std::string writeFailedMessage(const std::string& path);
+
+enum class ReadStatus { Ok, Cancelled, Failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    std::string message; // the text that was shown, "" when none
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// A read that succeeded.
+ReadResult readOk();
+// Ends a read that failed: shows message (when not empty) with the stop icon
+// through the message seam and empties WorkFile, so the caller takes its
+// error path and no data set counts as loaded.
+ReadResult failRead(const std::string& message);
+// The user pressed Stop; the caller closes the views (which empties WorkFile).
+ReadResult cancelRead();
+// A work file could not be written: failRead(writeFailedMessage(path)).
+ReadResult failWrite(const BlockWriter& writer);
+// Commits the work file and sets WorkFileSize; failWrite() when that fails.
+ReadResult finishWorkFile(BlockWriter& writer);
+
+// ---- progress and Stop -----------------------------------------------------------
+
+// The import progress of one trace loop: begins the bar at construction
+// (maximum traceCount) and ends it at destruction, whatever path is taken.
+class ImportProgress {
+public:
+    explicit ImportProgress(std::int64_t traceCount);
+    ~ImportProgress();
+    ImportProgress(const ImportProgress&) = delete;
+    ImportProgress& operator=(const ImportProgress&) = delete;
+
+    // Before trace t: lets the event queue run (the Stop button is handled
+    // then); false when ImportCancelled is set; otherwise sets the bar to t.
+    bool next(std::int64_t t);
+};
+
+// ---- trace length, down-sampling, trace fitting ------------------------------------
+
+// The trace-length rule: with padding the smallest 2^k (k 1..16) not below S,
+// with truncation the largest not above it; empty when none qualifies.
+std::optional<int> traceLengthRule(double samplesInFile, bool padToPow2);
+
+// Applies the rule with common().PadToPow2 to common().SamplesPerTrace, which
+// keeps its value when no length qualifies. Returns SamplesPerTrace.
+int TraceLength(double samplesInFile);
+
+// M: common().DownsampleStep held to 1..20 (a damaged VX.ini cannot make a
+// reader divide by 0 or allocate blocks of absurd length).
+int downsampleStep();
+
+// The factor by which the samples of the loaded data set are thinned in time:
+// the down-sampling step, except after a DZT file, which thins scans (traces)
+// and keeps every sample of the scans it takes, and after an own data file,
+// which is always read with step 1. Bin widths and the exported sample rate
+// use this, not DownsampleStep.
+int sampleThinning(const CommonSettings& c);
+// SampleRate / sampleThinning(): the rate of the samples in the work file.
+double effectiveSampleRate(const CommonSettings& c);
+
+enum DownsampleModeKind : int { DownsampleAverage = 0, DownsamplePick = 1 };
+
+// Stores a mean into the destination type as a plain conversion.
+template <class Out>
+struct CastStore {
+    template <class Sum>
+    Out operator()(Sum mean) const
+    {
+        return static_cast<Out>(mean);
+    }
+};
+
+// Stores a mean as a 16-bit integer, rounded half to even (the RD3 reader).
+struct RoundInt16Store {
+    std::int16_t operator()(float mean) const;
+    std::int16_t operator()(double mean) const;
+};
+
+// The mean of each group of `step` source samples, summed in Sum from 0 for
+// every group: destination[n] = (source[nM] + ... + source[nM + M - 1]) / M.
+// floor(C / M) samples are produced (never more than destination holds); the
+// last C mod M source samples are dropped. Returns the count produced.
+// Precision: WAV Sum = float; Tektronix Sum = double into float; RD3 Sum =
+// float with RoundInt16Store; CSV Sum = double.
+template <class Sum, class In, class Out, class Store = CastStore<Out>>
+std::size_t DecimateAverage(std::span<const In> source, int step, std::span<Out> destination, Store store = {})
+{
+    if (step < 1)
+        return 0;
+    std::size_t m = static_cast<std::size_t>(step);
+    std::size_t n = 0;
+    for (std::size_t j = 0; j + m <= source.size() && n < destination.size(); j += m, ++n) {
+        Sum sum = 0;
+        for (std::size_t i = 0; i < m; ++i)
+            sum += static_cast<Sum>(source[j + i]);
+        destination[n] = store(sum / static_cast<Sum>(m));
+    }
+    return n;
+}
+
+// Every step-th source sample, starting with the first.
+template <class In, class Out>
+std::size_t DecimatePick(std::span<const In> source, int step, std::span<Out> destination)
+{
+    if (step < 1)
+        return 0;
+    std::size_t m = static_cast<std::size_t>(step);
+    std::size_t n = 0;
+    for (std::size_t j = 0; j + m <= source.size() && n < destination.size(); j += m, ++n)
+        destination[n] = static_cast<Out>(source[j]);
+    return n;
+}
+
+// Dispatches on the mode: 0 average, 1 pick, any other value neither (0 samples).
+template <class Sum, class In, class Out, class Store = CastStore<Out>>
+std::size_t Decimate(int mode, std::span<const In> source, int step, std::span<Out> destination, Store store = {})
+{
+    if (mode == DownsampleAverage)
+        return DecimateAverage<Sum>(source, step, destination, store);
+    if (mode == DownsamplePick)
+        return DecimatePick(source, step, destination);
+    return 0;
+}
+
+// common().ImportSamples = N floats: the first min(N, trace.size()) of the
+// trace, the rest 0 (padding or truncation to the trace length).
+void fitTrace(std::span<const float> trace, int samplesPerTrace);
+
+// Number of blocks in `available` bytes, a block that is at least half there
+// counting as one (halves to even). 0 when nothing or a block of 0 bytes.
+std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBytes);
+
+// ---- files -------------------------------------------------------------------------
+
+// The file named dataPath with its extension replaced by `extension`
+// (".rad", ".hd", ".hdr"), matched case-insensitively in the same folder
+// only; an exact-case match wins. Empty when there is none.
+std::optional<std::string> findCompanionFile(const std::string& dataPath, std::string_view extension);
+
+// The name without its folder.
+std::string fileTitleOf(const std::string& path);
+
+} // namespace vx::import
