@@ -1,0 +1,22 @@
+#pragma once
+// How the traces of the work file map onto scroll positions. A data set can
+// hold far more traces than a scroll bar has positions, so one position may
+// stand for several traces.
+
+#include <cstdint>
+
+namespace vx {
+
+// The largest last position a trace scroll bar takes.
+inline constexpr int64_t kMaxTracePosition = 32767;
+
+// Sets TraceMax, TraceStep and StepBytes from TraceCount, SamplesPerTrace,
+// FftMode and AverageCount, and puts CurrentTrace at 0. Position p stands for
+// trace p * TraceStep; no position ever names a trace, or an averaged group,
+// that reaches past the end of the work file.
+void BigFile();
+
+// TracePos of position p: StepBytes * p + FirstTracePos (1-based).
+int64_t tracePosOf(int64_t position);
+
+} // namespace vx
