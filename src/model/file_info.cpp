@@ -1,0 +1,69 @@
+#include "model/file_info.h"
+
+#include "platform/numbers.h"
+
+namespace vx {
+
+std::string sampleRateText(double sampleRate)
+{
+    std::string text = num::format(sampleRate, "##0.00") + " Hz";
+    if (sampleRate >= 1000)
+        text = num::format(static_cast<float>(sampleRate * 1e-3), "##0.00") + " kHz";
+    if (sampleRate >= 1e6)
+        text = num::format(sampleRate * 1e-6, "##0.00") + " MHz";
+    return text;
+}
+
+std::string fileSizeText(int64_t fileSize)
+{
+    return std::to_string(fileSize) + " bytes";
+}
+
+std::vector<std::string> fileInfoLines(const CommonSettings& c)
+{
+    const std::string rate = sampleRateText(c.SampleRate);
+    const std::string traces = std::to_string(c.TraceCount);
+    auto str = [](auto v) { return std::to_string(v); };
+    if (c.FileIsDzt)
+        return {"Samples/scan : " + str(c.SamplesPerTrace), "Bits per data word : " + str(c.BitsPerWord),
+                "Scans/second : " + str(c.ScansPerSecond), "Range(ns) : " + num::shortest(c.DztRangeNs),
+                "Sample Rate(Hz) : " + rate, "Amount of scans : " + traces};
+    if (c.FileIsWav) {
+        std::vector<std::string> lines{"Samples/trace : " + str(c.SamplesPerTrace),
+                                       "Bits per data word : " + str(c.BitsPerWord), "Sample Rate(Hz) : " + rate,
+                                       "Amount of scans : " + traces};
+        if (c.ChannelCount == 1)
+            lines.emplace_back("Mono File");
+        else if (c.ChannelCount == 2)
+            lines.emplace_back("Stereo File");
+        return lines;
+    }
+    if (c.FileIsSht)
+        return {"Samples/trace : " + str(c.SamplesPerTrace), "Volt/div :" + num::shortest(c.TekVoltPerDiv),
+                "Amount of chanels : " + str(c.TekChannel), "Sample Rate(Hz) : " + rate,
+                "Amount of scans : " + traces};
+    if (c.FileIsDt1)
+        return {"Points/trace : " + str(c.FileSamplesPerTrace),
+                "Total Time Window (ns): " + num::format(c.TimeWindowNs, "##0.00"), "Sample Rate(Hz) : " + rate,
+                "Number of traces : " + traces};
+    if (c.FileIsRd3)
+        return {"Samples/trace : " + str(c.FileSamplesPerTrace),
+                "Total Time Window (ns): " + num::format(c.TimeWindowNs, "##0.00"), "Sample Rate(Hz) : " + rate,
+                "Number of traces : " + traces};
+    if (c.FileIsSgy || c.FileIsSg2)
+        return {"Number of samples in Data Block : " + str(c.FileSamplesPerTrace), "Sample Rate(Hz) : " + rate,
+                "Number of traces : " + traces};
+    if (c.FileIsCsv)
+        // The CSV reader sets FileSamplesPerTrace (samples per sweep) and
+        // TimeWindowNs (the sweep's length in seconds) itself, so these lines
+        // never show values left from an earlier file.
+        return {"Samples/sweep : " + str(c.FileSamplesPerTrace),
+                "Total Time Window (s): " + num::format(c.TimeWindowNs, "##0.00"), "Sample Rate(Hz) : " + rate,
+                "Number of traces : " + traces};
+    if (c.FileIsOwnFormat)
+        return {"Samples/trace : " + str(c.SamplesPerTrace), "Sample Rate(Hz) : " + rate,
+                "Amount of scans : " + traces};
+    return {};
+}
+
+} // namespace vx
