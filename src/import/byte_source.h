@@ -38,25 +38,27 @@ T byteSwapped(T value)
     return value;
 }
 
-// Decodes a T stored little-endian (LE) or big-endian (BE) at p.
+// Decodes a T stored in byte order `order` at p.
 template <class T>
-T decodeLE(const std::uint8_t* p)
+T decodeAs(const std::uint8_t* p, std::endian order)
 {
     T v;
     std::memcpy(&v, p, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big)
+    if (order != std::endian::native)
         v = byteSwapped(v);
     return v;
 }
 
 template <class T>
+T decodeLE(const std::uint8_t* p)
+{
+    return decodeAs<T>(p, std::endian::little);
+}
+
+template <class T>
 T decodeBE(const std::uint8_t* p)
 {
-    T v;
-    std::memcpy(&v, p, sizeof(T));
-    if constexpr (std::endian::native == std::endian::little)
-        v = byteSwapped(v);
-    return v;
+    return decodeAs<T>(p, std::endian::big);
 }
 
 // Stores a T little-endian at p (the writers' header fields).
@@ -99,21 +101,22 @@ public:
 
     // Bounded field reads: empty when the field is not wholly inside.
     template <class T>
-    std::optional<T> le(std::int64_t offset) const
+    std::optional<T> field(std::int64_t offset, std::endian order) const
     {
         std::uint8_t b[sizeof(T)];
         if (!read(offset, b))
             return std::nullopt;
-        return decodeLE<T>(b);
+        return decodeAs<T>(b, order);
     }
-
+    template <class T>
+    std::optional<T> le(std::int64_t offset) const
+    {
+        return field<T>(offset, std::endian::little);
+    }
     template <class T>
     std::optional<T> be(std::int64_t offset) const
     {
-        std::uint8_t b[sizeof(T)];
-        if (!read(offset, b))
-            return std::nullopt;
-        return decodeBE<T>(b);
+        return field<T>(offset, std::endian::big);
     }
 
     // count bytes as characters, or empty when they are not all inside.

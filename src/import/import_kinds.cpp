@@ -91,6 +91,12 @@ void setFileKindFlags(CommonSettings& c, FileKind kind)
     c.FileIsOwnFormat = false;
 }
 
+void clearFileKindFlags(CommonSettings& c)
+{
+    c.FileIsWav = c.FileIsSht = c.FileIsDzt = c.FileIsRd3 = c.FileIsSgy = false;
+    c.FileIsSg2 = c.FileIsDt1 = c.FileIsDt = c.FileIsCsv = c.FileIsDat = false;
+}
+
 std::string ImportFilter::text() const
 {
     return description + "|" + pattern + "|";

@@ -22,6 +22,8 @@ FileKind fileKindFromName(std::string_view fileTitle);
 // Sets the kind's flag True and the other nine False, FileIsOwnFormat False.
 // For None nothing is changed (the caller refuses such a file).
 void setFileKindFlags(CommonSettings& c, FileKind kind);
+// The ten kind flags False (an own data file).
+void clearFileKindFlags(CommonSettings& c);
 
 // One filter as the dialog lists it, e.g. "WAVE Files(*.wav)" and "*.wav".
 struct ImportFilter {

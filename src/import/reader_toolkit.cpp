@@ -20,12 +20,17 @@ ReadResult readOk()
     return {};
 }
 
-ReadResult failRead(const std::string& message)
+ReadResult reportFailure(const std::string& message)
 {
     if (!message.empty())
         platform::showError(message);
-    common().WorkFile.clear();
     return ReadResult{ReadStatus::Failed, message};
+}
+
+ReadResult failRead(const std::string& message)
+{
+    common().WorkFile.clear();
+    return reportFailure(message);
 }
 
 ReadResult cancelRead()

@@ -60,8 +60,14 @@ struct ReadResult {
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
+// Writers (DZT export, own data file) report the same way.
+using WriteResult = ReadResult;
+
 // A read that succeeded.
 ReadResult readOk();
+// Shows message (when not empty) with the stop icon and returns a failure;
+// nothing else changes (the writers' failures leave the data set loaded).
+ReadResult reportFailure(const std::string& message);
 // Ends a read that failed: shows message (when not empty) with the stop icon
 // through the message seam and empties WorkFile, so the caller takes its
 // error path and no data set counts as loaded.

@@ -1,0 +1,160 @@
+#include "import/dzt_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/numbers.h"
+#include "platform/seams.h"
+
+namespace vx::import {
+
+std::optional<DztHeader> readDztHeader(const ByteSource& src)
+{
+    if (src.size() < kDztHeaderBytes)
+        return std::nullopt;
+    DztHeader h;
+    h.samplesPerScan = *src.le<std::int16_t>(4);
+    h.bits = *src.le<std::int16_t>(6);
+    h.scansPerSecond = *src.le<float>(10);
+    h.rangeNs = *src.le<float>(26);
+    h.channels = *src.le<std::int16_t>(52);
+    // Larger headers (several channels, long descriptions) say where the
+    // data begins; smaller values are read as the standard 1024.
+    std::int64_t dataOffset = *src.le<std::uint16_t>(2);
+    if (dataOffset > kDztHeaderBytes)
+        h.headerBytes = dataOffset;
+    if (h.samplesPerScan < 2 || (h.bits != 8 && h.bits != 16) || !(h.rangeNs > 0) || !std::isfinite(h.rangeNs) ||
+        h.headerBytes > src.size())
+        return std::nullopt;
+    return h;
+}
+
+double DztSampleRate(float rangeNs, int samplesPerScan)
+{
+    const float timePerSample = static_cast<float>(static_cast<double>(rangeNs) * 1e-9 / samplesPerScan);
+    return 1.0 / static_cast<double>(timePerSample);
+}
+
+ReadResult ReadDztFile()
+{
+    auto src = ByteSource::openFile(common().ImportPath);
+    if (!src)
+        return failRead(kFileCorrupted);
+    return ReadDztFrom(*src);
+}
+
+ReadResult ReadDztFrom(const ByteSource& src)
+{
+    auto header = readDztHeader(src);
+    if (!header)
+        return failRead(kFileCorrupted);
+    CommonSettings& c = common();
+    const int n = header->samplesPerScan;
+    const int bytes = header->bits / 8;
+    const int m = downsampleStep();
+    // 16-bit scans are taken from 2 bytes past the header (see the header file).
+    const std::int64_t dataStart = header->headerBytes + (bytes == 2 ? 2 : 0);
+    const std::int64_t blockBytes = std::int64_t{bytes} * m * n;
+    const std::int64_t traces = roundedBlockCount(src.size() - header->headerBytes - 1, blockBytes);
+    const double scanRate = std::clamp<double>(header->scansPerSecond, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max());
+
+    c.FileSize = src.size();
+    c.BitsPerWord = header->bits;
+    c.DataBits = header->bits;
+    c.SamplesPerTrace = n;
+    c.TraceCount = traces;
+    c.ChannelCount = header->channels;
+    c.DztRangeNs = header->rangeNs;
+    c.SampleRate = DztSampleRate(header->rangeNs, n);
+    c.ScansPerSecond = static_cast<int>(num::roundHalfEven(scanRate));
+    c.FullScale = bytes == 2 ? 32767.0f : 128.0f;
+
+    BlockWriter work(c.WorkFile);
+    ImportProgress progress(traces);
+    // Only the first scan of each group of M is used, so only it is read.
+    std::vector<std::uint8_t> scan(static_cast<std::size_t>(bytes) * n);
+    std::vector<float> trace(static_cast<std::size_t>(n));
+    for (std::int64_t t = 0; t < traces; ++t) {
+        if (!progress.next(t))
+            return cancelRead();
+        if (!src.readZeroFill(dataStart + blockBytes * t, scan))
+            return failRead(kFileCorrupted);
+        if (bytes == 1) {
+            for (int k = 0; k < n; ++k)
+                trace[k] = static_cast<float>(int{scan[k]} - 128);
+        } else {
+            for (int k = 0; k < n - 1; ++k)
+                trace[k] = static_cast<float>(int{decodeLE<std::uint16_t>(&scan[2 * k])} - 32768);
+            trace[n - 1] = 0.0f;
+        }
+        fitTrace(trace, n);
+        if (!work.writeFloats(c.ImportSamples))
+            return failWrite(work);
+    }
+    c.TraceFile = c.WorkFile;
+    return finishWorkFile(work);
+}
+
+std::uint16_t dztWord(float x, float fullScale)
+{
+    double u = fullScale == 32767.0f ? static_cast<double>(x) + 32768.0
+                                     : (static_cast<double>(fullScale) + x) * 65536.0 / (2.0 * fullScale);
+    if (!(u > 0)) // NaN included
+        return 0;
+    return static_cast<std::uint16_t>(std::min<std::int64_t>(num::roundHalfEven(u), 65535));
+}
+
+WriteResult WriteDztFile(const std::string& path)
+{
+    const CommonSettings& c = common();
+    const int n = c.SamplesPerTrace;
+    const std::int64_t traces = c.TraceCount;
+    // The header keeps N in a 16-bit field, and the scaling divides by FullScale.
+    if (n < 2 || n > 32767 || !(c.FullScale > 0) || traces < 0)
+        return reportFailure(kFormatNotSupported);
+    auto source = ByteSource::openFile(c.TraceFile);
+    if (!source)
+        return reportFailure(kFileCorrupted);
+
+    std::vector<std::uint8_t> header(kDztHeaderBytes + 2, 0);
+    const double rate = effectiveSampleRate(c);
+    encodeLE<std::int16_t>(&header[0], 255);
+    encodeLE<std::int16_t>(&header[2], static_cast<std::int16_t>(kDztHeaderBytes));
+    encodeLE<std::int16_t>(&header[4], static_cast<std::int16_t>(n));
+    encodeLE<std::int16_t>(&header[6], 16);
+    encodeLE<float>(&header[26], rate > 0 ? static_cast<float>(1e9 * n / rate) : 0.0f);
+    encodeLE<std::int16_t>(&header[40], 400);
+    encodeLE<std::int16_t>(&header[46], 600);
+    encodeLE<std::int16_t>(&header[52], 1);
+
+    BlockWriter out(path);
+    out.writeBytes(header);
+    platform::progressBegin(traces);
+    platform::yieldEvents();
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * 4);
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(n));
+    bool readable = true;
+    for (std::int64_t t = 0; t < traces && out.ok(); ++t) {
+        if (!source->readZeroFill(std::int64_t{4} * n * t, raw)) {
+            readable = false;
+            break;
+        }
+        for (int k = 0; k < n; ++k)
+            words[k] = dztWord(decodeLE<float>(&raw[4 * k]), c.FullScale);
+        out.writeU16(words);
+        platform::progressSet(t);
+    }
+    platform::progressEnd();
+    if (!readable) {
+        out.discard();
+        return reportFailure(kFileCorrupted);
+    }
+    if (!out.commit())
+        return reportFailure(writeFailedMessage(path));
+    return readOk();
+}
+
+} // namespace vx::import

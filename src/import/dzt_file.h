@@ -1,0 +1,53 @@
+#pragma once
+// GSSI DZT radar files: the reader (import and reload) and the writer (Export).
+//
+// Layout: a header of 1024 bytes (or of the length its data-offset field at
+// byte 2 gives, when that is larger), then the scans as unsigned 8-bit or
+// 16-bit little-endian samples whose middle value stands for 0, N per scan,
+// no per-scan header. 16-bit data is taken from 2 bytes past the header and
+// the last sample of every trace is 0: files already exported rely on this
+// pairing of reader and writer, so both keep it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+inline constexpr std::int64_t kDztHeaderBytes = 1024;
+
+struct DztHeader {
+    int samplesPerScan = 0;     // N, offset 4
+    int bits = 0;               // offset 6
+    float scansPerSecond = 0;   // offset 10
+    float rangeNs = 0;          // offset 26
+    int channels = 0;           // offset 52
+    std::int64_t headerBytes = kDztHeaderBytes; // where the scans begin
+};
+
+// Decodes and checks the header: empty when the file is too short for it,
+// or gives a samples per scan below 2, a range of 0 or less, or bits other
+// than 8 or 16.
+std::optional<DztHeader> readDztHeader(const ByteSource& src);
+
+// The sample rate from the time range: the time per sample rounded to a
+// float32 first, as the format's own software does.
+double DztSampleRate(float rangeNs, int samplesPerScan);
+
+// The whole read of ImportPath into the work file.
+ReadResult ReadDztFile();
+ReadResult ReadDztFrom(const ByteSource& src);
+
+// One sample of the loaded data set as the unsigned 16-bit value the writer
+// stores: x + 32768 when FullScale is 32767, else the value scaled to a full
+// scale of 32768; rounded half to even and held to 0..65535.
+std::uint16_t dztWord(float x, float fullScale);
+
+// Writes the loaded data set (the traces of TraceFile) as a DZT file. Refuses,
+// with a message, a FullScale of 0 or less and an N above 32767; any write
+// failure is reported and leaves an existing file at `path` untouched.
+WriteResult WriteDztFile(const std::string& path);
+
+} // namespace vx::import

@@ -1,0 +1,118 @@
+#include "import/own_data_file.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "import/import_kinds.h"
+#include "import/work_file.h"
+#include "platform/seams.h"
+
+namespace vx::import {
+
+namespace {
+
+// 08 00 0D 00 and "Vornadexalis" followed by the registered sign 0xAE.
+constexpr std::array<std::uint8_t, 17> kMarker{0x08, 0x00, 0x0D, 0x00, 'V', 'o', 'r', 'n', 'a', 'd',
+                                               'e',  'x',  'a',  'l',  'i', 's', 0xAE};
+
+// Copies `bytes` bytes of `from` starting at `offset` to `to`, in large blocks
+// (a short source reads as 0). False when the source cannot be read.
+bool copyBlock(const ByteSource& from, std::int64_t offset, std::int64_t bytes, BlockWriter& to,
+               std::vector<std::uint8_t>& buffer)
+{
+    buffer.resize(static_cast<std::size_t>(bytes));
+    return from.readZeroFill(offset, buffer) && to.writeBytes(buffer);
+}
+
+} // namespace
+
+WriteResult SaveDataFile(const std::string& path)
+{
+    const CommonSettings& c = common();
+    const int n = c.SamplesPerTrace;
+    const std::int64_t traces = c.TraceCount;
+    if (n < 1 || traces < 0 || traces > INT32_MAX)
+        return reportFailure(kFormatNotSupported);
+    auto source = ByteSource::openFile(c.TraceFile);
+    if (!source)
+        return reportFailure(kFileCorrupted);
+
+    std::array<std::uint8_t, kOwnHeaderBytes> header{};
+    std::copy(kMarker.begin(), kMarker.end(), header.begin());
+    encodeLE<std::int32_t>(&header[19], n);
+    encodeLE<std::int32_t>(&header[29], static_cast<std::int32_t>(traces));
+    encodeLE<std::int16_t>(&header[39], static_cast<std::int16_t>(c.BitsPerWord));
+    encodeLE<double>(&header[41], effectiveSampleRate(c));
+    encodeLE<float>(&header[49], c.FullScale);
+
+    BlockWriter out(path);
+    out.writeBytes(header);
+    platform::progressBegin(traces);
+    platform::yieldEvents();
+    const std::int64_t traceBytes = std::int64_t{4} * n;
+    std::vector<std::uint8_t> buffer;
+    bool readable = true;
+    for (std::int64_t t = 0; t < traces && out.ok() && readable; ++t) {
+        readable = copyBlock(*source, traceBytes * t, traceBytes, out, buffer) || !out.ok();
+        platform::progressSet(t);
+    }
+    platform::progressEnd();
+    if (!readable) {
+        out.discard();
+        return reportFailure(kFileCorrupted);
+    }
+    if (!out.commit())
+        return reportFailure(writeFailedMessage(path));
+    return readOk();
+}
+
+ReadResult ReadOwnDataFile(const std::string& path)
+{
+    auto src = ByteSource::openFile(path);
+    if (!src)
+        return failRead(kFileCorrupted);
+    return ReadOwnDataFrom(*src, path);
+}
+
+ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
+{
+    std::array<std::uint8_t, kMarker.size()> marker{};
+    if (!src.read(0, marker) || marker != kMarker || !src.contains(0, kOwnHeaderBytes))
+        return failRead(kFileCorrupted);
+    const std::int32_t n = *src.le<std::int32_t>(19);
+    const std::int32_t traces = *src.le<std::int32_t>(29);
+    if (n < 2 || n > 65536 || traces < 1 ||
+        src.size() != kOwnHeaderBytes + std::int64_t{4} * n * traces)
+        return failRead(kFileCorrupted);
+
+    CommonSettings& c = common();
+    clearFileKindFlags(c);
+    c.FileIsOwnFormat = true;
+    KillTempFile(workFilePath());
+    c.WorkFile = workFilePath();
+    c.FilePath = path;
+    c.FileTitle = fileTitleOf(path);
+    c.TraceFile = c.WorkFile;
+    c.SamplesPerTrace = n;
+    c.TraceCount = traces;
+    c.BitsPerWord = *src.le<std::int16_t>(39);
+    c.SampleRate = *src.le<double>(41);
+    c.FullScale = *src.le<float>(49);
+    c.FileSamplesPerTrace = n;
+    c.FileSize = std::int64_t{4} * n * traces;
+
+    BlockWriter work(c.WorkFile);
+    ImportProgress progress(traces);
+    const std::int64_t traceBytes = std::int64_t{4} * n;
+    std::vector<std::uint8_t> buffer;
+    for (std::int64_t t = 0; t < traces; ++t) {
+        if (!progress.next(t))
+            return cancelRead();
+        if (!copyBlock(src, kOwnHeaderBytes + traceBytes * t, traceBytes, work, buffer))
+            return work.ok() ? failRead(kFileCorrupted) : failWrite(work);
+    }
+    return finishWorkFile(work);
+}
+
+} // namespace vx::import
