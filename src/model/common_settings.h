@@ -245,6 +245,7 @@ struct CommonSettings {
 
     // ---- plot columns --------------------------------------------------------------
     int PlotColumns = 0;
+    int BinsPerColumn = 0;
     bool SpectrumResizing = false;
     std::vector<float> PlotValues;      // (0 To PlotLast)
     std::vector<float> PlotLogBins;     // (0 To PlotLast)

@@ -1,0 +1,45 @@
+#pragma once
+// The FFT library interface the spectrum pipeline is written against, over
+// FFTW single precision.
+//
+// Contract the callers rely on:
+//  - a frame of N values sits at re[0..N-1] / im[0..N-1] (the pipeline passes
+//    the address of element 1 of its 1-based arrays), bin k at index k in
+//    natural order, DC first;
+//  - forward: X(k) = (1/N) * sum x(n) e^(-2 pi i k n / N), n = 0..N-1, over the
+//    real input only; whatever im holds on entry is ignored;
+//  - inverse: bins 0..N/2 are the spectrum of a real signal (upper bins are
+//    their conjugates) and x(n) = sum X(k) e^(+2 pi i k n / N), k = 0..N-1,
+//    unscaled, comes back in re; im comes back zero.
+// So an inverse followed by a forward returns bins 0..N/2 unchanged.
+//
+// Plans and their work buffers are made once per size and direction and kept
+// for the life of the process; a handle only names one of them, so a transform
+// allocates nothing after the first use of a size. FFTW planning is not
+// thread-safe: everything here runs on the user-interface thread.
+
+namespace vx {
+
+inline constexpr int kFftForward = 1;
+inline constexpr int kFftInverse = -1;
+
+// Largest transform the pipeline accepts; a larger length read from a file is
+// refused instead of being planned and allocated.
+inline constexpr int kMaxFftLength = 1 << 20;
+
+// Sets up a transform of length n (2..kMaxFftLength) in the given direction.
+// Returns a handle above 0, or 0 when n or the direction is invalid.
+int EoFFTInit(int n, int direction);
+
+// Transforms re[0..n-1] and im[0..n-1] in place. Returns false (and leaves
+// both arrays alone) for an unknown handle or a null array.
+bool EoFFT(int handle, float* re, float* im);
+
+// Releases a handle. The plan behind it stays cached for the next pass.
+void EoFFTClose(int handle);
+
+// Runs FFTW on the work buffers of a cached plan without any copying or
+// scaling: the cost of the transform alone, as the benchmark's baseline.
+void EoFFTExecuteRaw(int handle);
+
+} // namespace vx

@@ -1,0 +1,226 @@
+#include "pipeline/fft_frame.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "model/common_settings.h"
+#include "pipeline/eofft.h"
+#include "pipeline/view_hooks.h"
+#include "platform/numbers.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::array<WindowInfo, 10> kWindows{{
+    {"Blackman", 0.42f},
+    {"Bartlett", 0.5f},
+    {"Blackman-Exact", 0.42f},
+    {"Blackman-Harris", 0.4f},
+    {"Flat top", 0.28f},
+    {"Gaussian", 0.43f},
+    {"Hann", 0.5f},
+    {"Hamming", 0.54f},
+    {"Triangular", 0.5f},
+    {"Uniform", 1.0f},
+}};
+
+bool knownWindow(int code)
+{
+    return code >= WindowBlackman && code <= WindowUniform;
+}
+
+// The angle constants are the products with 3.1415926, not with pi: the
+// weights keep the values the program has always used.
+constexpr double kK1 = 2.0 * 3.1415926;
+constexpr double kK2 = 4.0 * 3.1415926;
+constexpr double kK3 = 6.0 * 3.1415926;
+
+float f32(double v)
+{
+    return static_cast<float>(v);
+}
+
+double cosineWeight(int code, int i, int d)
+{
+    const double c1 = std::cos(i * kK1 / d);
+    const double c2 = std::cos(i * kK2 / d);
+    const double c3 = std::cos(i * kK3 / d);
+    switch (code) {
+    case WindowBlackman:
+        return 0.42 - f32(0.5 * c1) + f32(0.08 * c2);
+    case WindowBlackmanExact:
+        return 0.42659071 - f32(0.49656062 * c1) + f32(0.07684867 * c2);
+    case WindowBlackmanHarris:
+        return 0.42323 - f32(0.48829 * c1) + f32(0.14128 * c2) - f32(0.01168 * c3);
+    case WindowFlatTop:
+        return 0.2810639 - f32(0.52089 * c1) + f32(0.19803 * c2);
+    case WindowHann:
+        return f32(0.5 * (1.0 - c1));
+    case WindowHamming:
+        return 0.53836 - f32(0.46164 * c1);
+    default:
+        return 1.0;
+    }
+}
+
+void fillWeights(std::vector<double>& w, int code, int n, int firstIndex)
+{
+    w.assign(static_cast<size_t>(n), 1.0);
+    if (n < 2 || !knownWindow(code) || code == WindowUniform)
+        return;
+    const int d = n - 1;
+    const int h = static_cast<int>(num::roundHalfEven((n - 1) / 2.0));
+    const int s = n / 2 + 1;
+    switch (code) {
+    case WindowBartlett: // taken at m, the position from 0
+        for (int m = 0; m <= h && m < n; ++m)
+            w[static_cast<size_t>(m)] = f32(2.0 * m / d);
+        for (int m = s; m <= n - 1; ++m)
+            w[static_cast<size_t>(m)] = f32(2.0 * (n - 1 - m) / d);
+        return;
+    case WindowTriangular: // taken at p, the position from 1
+        for (int p = 1; p <= h; ++p)
+            w[static_cast<size_t>(p - 1)] = f32((2.0 * p - 1.0) / d);
+        for (int p = s; p <= n; ++p)
+            w[static_cast<size_t>(p - 1)] = f32((2.0 * (n - p) + 1.0) / d);
+        return;
+    case WindowGaussian3: {
+        const double halfN = n / 2.0;
+        for (int m = 0; m < n; ++m) {
+            const int i = firstIndex + m;
+            const float t = f32((i - halfN) / halfN);
+            const float a = f32(3.0 * t);
+            const float a2 = f32(static_cast<double>(a) * a);
+            w[static_cast<size_t>(m)] = f32(std::exp(-0.5 * a2));
+        }
+        return;
+    }
+    default:
+        for (int m = 0; m < n; ++m)
+            w[static_cast<size_t>(m)] = cosineWeight(code, firstIndex + m, d);
+        return;
+    }
+}
+
+struct WeightCache {
+    int code = -1;
+    int n = -1;
+    std::vector<double> weights;
+};
+
+// Copies frame(1..n) to display(0..n-1), growing display only when it is
+// too short to hold the trace.
+void copyForDisplay(const std::vector<float>& frame, std::vector<float>& display, int n)
+{
+    if (display.size() < static_cast<size_t>(n) + 1)
+        display.resize(static_cast<size_t>(n) + 1, 0.0f);
+    std::copy_n(frame.begin() + 1, n, display.begin());
+}
+
+void windowFrameInto(std::vector<float>& frame, std::vector<float>& display)
+{
+    const CommonSettings& c = common();
+    const int n = c.FftLength;
+    if (n < 2 || frame.size() < static_cast<size_t>(n) + 1)
+        return;
+    const bool windowedDisplay = c.TimeWindowed != 0;
+    if (!windowedDisplay || c.FftWindow == WindowUniform) {
+        copyForDisplay(frame, display, n);
+        if (c.FftWindow == WindowUniform)
+            return;
+    }
+    applyWindow(frame.data() + 1, n, c.FftWindow, 1);
+    if (windowedDisplay)
+        copyForDisplay(frame, display, n);
+}
+
+} // namespace
+
+const WindowInfo& windowInfo(int code)
+{
+    return kWindows[static_cast<size_t>((knownWindow(code) ? code : WindowUniform) - 1)];
+}
+
+const std::vector<double>& windowWeights(int code, int n, int firstIndex)
+{
+    // One slot per first index: the frame windows and the cursor trace window
+    // alternate while the time waterfall is open.
+    static std::array<WeightCache, 2> cache;
+    WeightCache& slot = cache[firstIndex == 0 ? 0 : 1];
+    if (slot.code != code || slot.n != n) {
+        fillWeights(slot.weights, code, n, firstIndex == 0 ? 0 : 1);
+        slot.code = code;
+        slot.n = n;
+    }
+    return slot.weights;
+}
+
+void applyWindow(float* samples, int n, int code, int firstIndex)
+{
+    if (!knownWindow(code) || code == WindowUniform || n < 2)
+        return;
+    const std::vector<double>& w = windowWeights(code, n, firstIndex);
+    for (int i = 0; i < n; ++i)
+        samples[i] = static_cast<float>(w[static_cast<size_t>(i)] * samples[i]);
+}
+
+bool SetupFFTFrame()
+{
+    CommonSettings& c = common();
+    const int n = c.FftLength;
+    if (n < 2 || n > kMaxFftLength)
+        return false;
+    // A step below 1 means no down-sampling.
+    const int64_t step = std::max(1, c.DownsampleStep);
+    const float period = static_cast<float>(1.0 / c.SampleRate);
+    const int64_t frameLength = step * n;
+    const float duration = static_cast<float>(static_cast<double>(period) * static_cast<double>(frameLength));
+    c.BinWidth = 1.0f / duration;
+    c.DisplayBins = n / 2;
+    c.FreqMax = c.BinWidth * static_cast<float>(c.DisplayBins);
+
+    const size_t n2 = static_cast<size_t>(n);
+    c.SpectrumMag.assign(2 * n2 + 1, 0.0f);
+    if (c.ScrollBackward)
+        c.BottomSpectrumMag.assign(2 * n2 + 1, 0.0f);
+    c.PhaseDeg.assign(n2 + 1, 0.0f);
+    c.PeakHoldMag.assign(n2 / 2 + 1, 0.0f);
+    return true;
+}
+
+void WindowFrame()
+{
+    CommonSettings& c = common();
+    windowFrameInto(c.FftSamples, c.TimeSamples);
+}
+
+void WindowFrame2()
+{
+    CommonSettings& c = common();
+    windowFrameInto(c.BottomFftSamples, c.BottomTimeSamples);
+}
+
+void WindowTimeTrace()
+{
+    CommonSettings& c = common();
+    const int n = c.SamplesPerTrace;
+    if (c.FftWindow == WindowUniform || c.TimeWindowed == 0 || n < 2 ||
+        c.BscanTimeCursorSamples.size() < static_cast<size_t>(n))
+        return;
+    applyWindow(c.BscanTimeCursorSamples.data(), n, c.FftWindow, 0);
+}
+
+void SetWindowType()
+{
+    CommonSettings& c = common();
+    if (!knownWindow(c.FftWindow))
+        c.FftWindow = WindowUniform;
+    const WindowInfo& info = windowInfo(c.FftWindow);
+    c.WindowGain = info.gain;
+    callWindowName(info.name);
+}
+
+} // namespace vx

@@ -1,0 +1,46 @@
+#pragma once
+// Frequency geometry of the spectrum and the ten FFT window functions.
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct WindowInfo {
+    const char* name;  // as the status bar shows it
+    float gain;        // amplitude correction, divisor of the magnitude
+};
+
+// Name and gain of window code 1..10; any other code is Uniform.
+const WindowInfo& windowInfo(int code);
+
+// Derives BinWidth, DisplayBins and FreqMax from the data set and sizes the
+// spectrum arrays (zeroed). Returns false, changing nothing, when FftLength is
+// not a usable transform length.
+bool SetupFFTFrame();
+
+// Windows FftSamples(1..FftLength) in place and copies the trace to
+// TimeSamples(0..N-1), raw or windowed as TimeWindowed asks.
+void WindowFrame();
+// The same on BottomFftSamples, copying to BottomTimeSamples.
+void WindowFrame2();
+// Windows BscanTimeCursorSamples(0..SamplesPerTrace-1) when TimeWindowed is
+// set; with it clear the trace stays raw.
+void WindowTimeTrace();
+
+// Sets WindowGain for FftWindow and shows the window's name in the status bar.
+// A code outside 1..10 is taken as Uniform (and FftWindow becomes 10), so the
+// gain can never be 0.
+void SetWindowType();
+
+// The weights of window `code` over n samples, the first sample at index
+// `firstIndex` (1 for the frame windows, 0 for the trace under the waterfall
+// cursor). Code 10 and unknown codes give all ones. Cached per window, length
+// and first index, so repeated passes compute no cosines.
+const std::vector<double>& windowWeights(int code, int n, int firstIndex);
+
+// Applies windowWeights to samples[0..n-1] in place; the product is stored as
+// float.
+void applyWindow(float* samples, int n, int code, int firstIndex);
+
+} // namespace vx

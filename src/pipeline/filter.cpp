@@ -1,0 +1,182 @@
+#include "pipeline/filter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/common_settings.h"
+#include "pipeline/eofft.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/levels.h"
+#include "pipeline/spectrum_pass.h"
+#include "pipeline/trace_frames.h"
+#include "platform/numbers.h"
+
+namespace vx {
+
+namespace {
+
+// Multiplies positions from..to of re and im by sin(angle(s) degrees), s
+// counting the positions from 0. Positions outside the frame are skipped.
+template <typename Angle>
+void taper(std::vector<float>& re, std::vector<float>& im, int n, int64_t from, int64_t to, Angle angle)
+{
+    const double pi = piValue();
+    int64_t s = 0;
+    for (int64_t i = from; i <= to; ++i, ++s) {
+        if (i < 1 || i > n)
+            continue;
+        const double w = std::sin(static_cast<double>(angle(s)) * pi / 180.0);
+        re[static_cast<size_t>(i)] = static_cast<float>(re[static_cast<size_t>(i)] * w);
+        im[static_cast<size_t>(i)] = static_cast<float>(im[static_cast<size_t>(i)] * w);
+    }
+}
+
+bool holdsFrame(const std::vector<float>& v, int n)
+{
+    return v.size() >= static_cast<size_t>(n) + 1;
+}
+
+void copyToTime(const std::vector<float>& frame, std::vector<float>& time, int n)
+{
+    if (time.size() < static_cast<size_t>(n))
+        time.resize(static_cast<size_t>(n) + 1, 0.0f);
+    std::copy_n(frame.begin() + 1, n, time.begin());
+}
+
+void setBand(std::vector<float>& re, std::vector<float>& im, int n)
+{
+    const CommonSettings& c = common();
+    const int from = std::max(c.WhiteningLowBin, 1);
+    const int to = std::min(c.WhiteningHighBin, n);
+    for (int k = from; k <= to; ++k) {
+        re[static_cast<size_t>(k)] = c.WhiteningRe;
+        im[static_cast<size_t>(k)] = c.WhiteningIm;
+    }
+}
+
+void WhiteSpectrum()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int n = c.FftLength;
+    const float gain = passWindowGain();
+
+    st.FftHandle = EoFFTInit(n, kFftForward);
+    EoFFT(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
+    st.InverseHandle = EoFFTInit(n, kFftInverse);
+
+    setBand(c.FftSamples, st.FftImag, n);
+    fillMagnitudes(c.FftSamples, st.FftImag, n, gain, c.SpectrumMag);
+    // The phase view shows the whitened spectrum; after the inverse transform
+    // below the arrays hold time samples, so the phase is taken here.
+    fillPhase(c.FftSamples, st.FftImag);
+
+    EoFFT(st.InverseHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
+    copyToTime(c.FftSamples, c.TimeSamples, n);
+
+    if (c.ScrollBackward) {
+        const bool bottomReady = holdsFrame(c.BottomFftSamples, n) && holdsFrame(st.BottomFftImag, n);
+        if (c.BottomScan > 0 && st.BottomSpectralThisPass && bottomReady) {
+            setBand(c.BottomFftSamples, st.BottomFftImag, n);
+            if (c.BottomSpectrumMag.size() < static_cast<size_t>(n))
+                c.BottomSpectrumMag.resize(static_cast<size_t>(n) + 1, 0.0f);
+            fillMagnitudes(c.BottomFftSamples, st.BottomFftImag, n, gain, c.BottomSpectrumMag);
+        }
+        if (c.BscanTimeBottomTrace > 0 && st.BottomTimeThisPass && bottomReady) {
+            setBand(c.BottomFftSamples, st.BottomFftImag, n);
+            EoFFT(st.InverseHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
+            copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+        }
+    }
+
+    st.WhiteningPass = true;
+    CreatedBArray();
+    EoFFTClose(st.InverseHandle);
+    EoFFTClose(st.FftHandle);
+}
+
+} // namespace
+
+void filterFrame(std::vector<float>& re, std::vector<float>& im)
+{
+    const CommonSettings& c = common();
+    const int n = c.FftLength;
+    if (!holdsFrame(re, n) || !holdsFrame(im, n))
+        return;
+    for (int i = 1; i <= n; ++i) {
+        const float f = static_cast<float>(c.FilterBinWidth * static_cast<float>(i));
+        if (f < c.BoxFilterLowEdge || f > c.BoxFilterHighEdge) {
+            re[static_cast<size_t>(i)] = 0.0f;
+            im[static_cast<size_t>(i)] = 0.0f;
+        }
+    }
+    const int lowStep = c.BoxFilterLowStep;
+    const int highStep = c.BoxFilterHighStep;
+    taper(re, im, n, c.BoxFilterLowEdgeBin, num::roundHalfEven(c.BoxFilterHpBin),
+          [lowStep](int64_t s) { return 180 - lowStep * s; });
+    taper(re, im, n, num::roundHalfEven(c.BoxFilterLpBin), c.BoxFilterHighEdgeBin,
+          [highStep](int64_t s) { return 90 - highStep * s; });
+    EoFFT(pipelineState().InverseHandle, re.data() + 1, im.data() + 1);
+}
+
+void boxFilterPass()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int n = c.FftLength;
+    const float gain = passWindowGain();
+
+    filterFrame(c.FftSamples, st.FftImag);
+    copyToTime(c.FftSamples, c.TimeSamples, n);
+    EoFFT(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
+    fillMagnitudes(c.FftSamples, st.FftImag, n, gain, c.SpectrumMag);
+
+    if (!c.ScrollBackward)
+        return;
+    // Both bottom rows share BottomFftSamples; when both apply the spectral
+    // row works on what the time row left, and only the time row is drawn.
+    if (c.BscanTimeBottomTrace > 0 && st.BottomTimeThisPass) {
+        filterFrame(c.BottomFftSamples, st.BottomFftImag);
+        copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+    }
+    if (c.BottomScan > 0 && st.BottomSpectralThisPass) {
+        filterFrame(c.BottomFftSamples, st.BottomFftImag);
+        EoFFT(st.FftHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
+        fillMagnitudes(c.BottomFftSamples, st.BottomFftImag, n, gain, c.BottomSpectrumMag);
+    }
+}
+
+void FyllWhite()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int n = c.FftLength;
+    if (n < 2 || n > kMaxFftLength || !holdsFrame(c.FftSamples, n) || !holdsFrame(st.FftImag, n))
+        return;
+    TraceFileReader file(c.TraceFile);
+    if (!file.ok())
+        return;
+    // The views show the current trace (or its group), so that is the frame
+    // whitened, also while the user steps backward.
+    if (c.FftMode == ModeAverage) {
+        if (c.AverageCount < 1)
+            return;
+        if (st.AverageSum.size() < static_cast<size_t>(n) + 1)
+            st.AverageSum.resize(static_cast<size_t>(n) + 1, 0.0f);
+        if (st.AverageScratch.size() < static_cast<size_t>(n) + 1)
+            st.AverageScratch.resize(static_cast<size_t>(n) + 1, 0.0f);
+        if (!file.readMean(c.TraceStep * c.CurrentTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos,
+                           c.FftSamples.data() + 1, st.AverageSum.data() + 1, st.AverageScratch.data() + 1, n,
+                           c.TracePos))
+            return;
+    } else {
+        if (c.TracePos < 0)
+            c.TracePos = c.FirstTracePos;
+        if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
+            return;
+    }
+    WindowFrame();
+    WhiteSpectrum();
+}
+
+} // namespace vx

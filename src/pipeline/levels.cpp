@@ -1,0 +1,147 @@
+#include "pipeline/levels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "model/common_settings.h"
+#include "pipeline/filter.h"
+#include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_pass.h"
+
+namespace vx {
+
+namespace {
+
+// Fits the span around the peak: the first bin on each side whose level lies
+// AutotuneDb below PeakDb, or the end of the spectrum on a side without one.
+// The threshold is a dB level, so bins are compared in dB in either display.
+void AutotuneBand(int m)
+{
+    CommonSettings& c = common();
+    const float threshold = static_cast<float>(c.PeakDb - c.AutotuneDb);
+    const int peak = c.PeakBin;
+
+    int first = 0;
+    for (int k = peak; k >= 1; --k) {
+        if (levelDb(c.SpectrumMag[static_cast<size_t>(k)]) < threshold) {
+            first = k;
+            break;
+        }
+    }
+    int last = m - 1;
+    for (int k = peak; k <= m - 1; ++k) {
+        if (levelDb(c.SpectrumMag[static_cast<size_t>(k)]) < threshold) {
+            last = k;
+            break;
+        }
+    }
+    c.SpanFirstBin = first;
+    c.SpanLastBin = last;
+    c.SpanOn = true;
+    c.SpanStart = c.BinWidth * static_cast<float>(first);
+    c.SpanEnd = c.BinWidth * static_cast<float>(last);
+    c.SpanWidth = c.SpanEnd - c.SpanStart;
+    c.SpanPlotLast = last - first;
+    c.PlotLast = last - first;
+}
+
+// The bin of the largest magnitude, first of equal ones; the peak of a
+// spectrum in which the search found no candidate.
+int largestBin(const std::vector<float>& mag, int m)
+{
+    int best = 0;
+    for (int k = 1; k < m; ++k)
+        if (mag[static_cast<size_t>(k)] > mag[static_cast<size_t>(best)])
+            best = k;
+    return best;
+}
+
+} // namespace
+
+double Log10(double x)
+{
+    if (x == 0)
+        return -common().FullScale / 2.0;
+    return std::log(x) / std::log(10.0);
+}
+
+float levelDb(float magnitude)
+{
+    const float quotient = magnitude / common().FullScale;
+    return static_cast<float>(20.0 * Log10(quotient));
+}
+
+void CreatedBArray()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int m = std::clamp(c.DisplayBins, 0, static_cast<int>(c.SpectrumMag.size()));
+    const size_t mz = static_cast<size_t>(m);
+
+    if (c.FftMode == ModePeakHold) {
+        // A cleared hold (or one sized for a shorter spectrum) starts afresh.
+        if (c.PeakHoldMag.size() < mz)
+            c.PeakHoldMag.assign(mz + 1, 0.0f);
+        for (size_t k = 0; k < mz; ++k) {
+            c.PeakHoldMag[k] = std::max(c.PeakHoldMag[k], c.SpectrumMag[k]);
+            c.SpectrumMag[k] = c.PeakHoldMag[k];
+        }
+    }
+
+    float largest = -c.FullScale;
+    float smallest = c.FullScale;
+    int minBin = 0;
+    bool peakFound = false;
+    c.SpectrumLevels.assign(mz + 1, 0.0f);
+
+    if (c.ScrollBackward && c.BottomScan > 0) {
+        c.BottomSpectrumLevels.assign(mz + 1, 0.0f);
+        const size_t end = std::min(mz, c.BottomSpectrumMag.size());
+        for (size_t k = 0; k < end; ++k)
+            c.BottomSpectrumLevels[k] = c.YScaleLinear ? c.BottomSpectrumMag[k] : levelDb(c.BottomSpectrumMag[k]);
+    }
+
+    for (int k = 0; k < m; ++k) {
+        const float mag = c.SpectrumMag[static_cast<size_t>(k)];
+        if (c.YScaleLinear) {
+            c.SpectrumLevels[static_cast<size_t>(k)] = mag;
+            if (mag >= largest) { // of equal maxima the last wins
+                largest = mag;
+                c.PeakBin = k;
+                peakFound = true;
+            }
+        } else {
+            c.SpectrumLevels[static_cast<size_t>(k)] = levelDb(mag);
+            if (k > 2 && mag > largest) { // DC and the lowest bins never peak
+                largest = mag;
+                c.PeakBin = k;
+                peakFound = true;
+            }
+        }
+        if (mag < smallest) {
+            smallest = mag;
+            minBin = k;
+        }
+    }
+    // A spectrum too short for the dB rule (or of NaNs) must not leave the
+    // peak on a bin of an earlier, longer spectrum.
+    if (m > 0 && (!peakFound || c.PeakBin < 0 || c.PeakBin >= m))
+        c.PeakBin = largestBin(c.SpectrumMag, m);
+
+    c.AnalysisBins = m;
+    if (m > 0) {
+        c.PeakFreq = static_cast<double>(c.BinWidth) * c.PeakBin;
+        c.PeakDb = 20.0 * Log10(static_cast<double>(c.SpectrumMag[static_cast<size_t>(c.PeakBin)]) / c.FullScale);
+        c.MinLevelDb = static_cast<float>(
+            20.0 * Log10(static_cast<double>(c.SpectrumMag[static_cast<size_t>(minBin)]) / c.FullScale) -
+            c.PlotTopDb);
+        if (c.AutotuneOn)
+            AutotuneBand(m);
+    }
+    if (c.WhiteningOn && !st.WhiteningPass)
+        FyllWhite();
+    SamToWidth();
+}
+
+} // namespace vx

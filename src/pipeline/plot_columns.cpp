@@ -1,0 +1,217 @@
+#include "pipeline/plot_columns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "model/common_settings.h"
+#include "pipeline/levels.h"
+#include "pipeline/view_hooks.h"
+#include "platform/numbers.h"
+
+namespace vx {
+
+namespace {
+
+int lastIndex(const std::vector<float>& v)
+{
+    return static_cast<int>(v.size()) - 1;
+}
+
+// Whole groups of b bins from 0 while a group fits in 0..bins-1 (the bins
+// after the last whole group are not plotted).
+void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vector<float>& values,
+                    std::vector<float>* logBins)
+{
+    values.clear();
+    if (logBins)
+        logBins->clear();
+    for (int s = 0; s <= bins - b; s += b) {
+        const ColumnPoint p = groupMaximum(source, s, s + b - 1);
+        values.push_back(p.value);
+        if (logBins)
+            logBins->push_back(static_cast<float>(Log10(p.bin)));
+    }
+}
+
+// References are handled per slot through the fields of that slot.
+struct RefSlot {
+    bool shown;
+    int bins;
+    float freqMax;
+    float binWidth;
+    const std::vector<float>& values;
+    std::vector<float>& plotValues;
+    std::vector<float>& plotLogBins;
+    int& plotLast;
+    std::vector<float>& spanPlotValues;
+    int& spanPlotLast;
+};
+
+RefSlot refSlot(int slot)
+{
+    CommonSettings& c = common();
+    if (slot == 1)
+        return {c.FftRef1Shown || c.FftRefSlot == 1, c.FftRef1Bins, c.FftRef1FreqMax, c.FftRef1BinWidth,
+                c.FftRef1Values, c.FftRef1PlotValues, c.FftRef1PlotLogBins, c.FftRef1PlotLast,
+                c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast};
+    return {c.FftRef2Shown || c.FftRefSlot == 2, c.FftRef2Bins, c.FftRef2FreqMax, c.FftRef2BinWidth,
+            c.FftRef2Values, c.FftRef2PlotValues, c.FftRef2PlotLogBins, c.FftRef2PlotLast,
+            c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast};
+}
+
+// Columns a reference takes on the current axis: all of them when it reaches
+// FreqMax, else the part of the axis up to its top frequency. 0 when that
+// cannot be worked out.
+int refColumns(const RefSlot& slot)
+{
+    const CommonSettings& c = common();
+    if (slot.freqMax > c.FreqMax)
+        return c.PlotColumns;
+    double columns;
+    if (c.XScale == 2) {
+        const float r = static_cast<float>(c.PlotColumns / Log10(c.FftLength / 2.0));
+        columns = r * Log10(static_cast<double>(slot.freqMax) / c.BinWidth);
+    } else {
+        columns = static_cast<double>(slot.freqMax) * c.PlotColumns / c.FreqMax;
+    }
+    if (!std::isfinite(columns) || columns < 0 || columns > 1e9)
+        return 0;
+    return static_cast<int>(num::roundHalfEven(columns));
+}
+
+bool mapRefFull(const RefSlot& slot)
+{
+    const int columns = refColumns(slot);
+    if (columns <= 0)
+        return false;
+    const int bins = std::min(slot.bins, lastIndex(slot.values));
+    if (bins < 0)
+        return false;
+    const int b = bins / columns + 1;
+    common().BinsPerColumn = b;
+    mapWholeGroups(slot.values, bins, b, slot.plotValues, &slot.plotLogBins);
+    slot.plotLast = lastIndex(slot.plotValues);
+    return true;
+}
+
+bool mapRefSpan(const RefSlot& slot)
+{
+    CommonSettings& c = common();
+    if (c.PlotColumns <= 0)
+        return false;
+    const double firstF = c.SpanStart / static_cast<double>(slot.binWidth);
+    const double lastF = c.SpanEnd / static_cast<double>(slot.binWidth);
+    if (!std::isfinite(firstF) || !std::isfinite(lastF) || std::fabs(firstF) > 1e9 || std::fabs(lastF) > 1e9)
+        return false;
+    const int first = static_cast<int>(num::roundHalfEven(firstF));
+    const int last = static_cast<int>(num::roundHalfEven(lastF));
+    const int b = std::max((last - first) / c.PlotColumns + 1, 1);
+    c.BinsPerColumn = b;
+    const int top = lastIndex(slot.values);
+    slot.spanPlotValues.clear();
+    // Every bin starts a point: each is the largest of the b values from it,
+    // cut at the end of the reference.
+    for (int s = std::max(first, 0); s <= last + 1 && s <= top; ++s)
+        slot.spanPlotValues.push_back(groupMaximum(slot.values, s, std::min(s + b - 1, top)).value);
+    slot.spanPlotLast = lastIndex(slot.spanPlotValues);
+    return true;
+}
+
+} // namespace
+
+ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to)
+{
+    ColumnPoint p{values[static_cast<size_t>(from)], from};
+    for (int i = from + 1; i <= to; ++i) {
+        if (values[static_cast<size_t>(i)] >= p.value) {
+            p.value = values[static_cast<size_t>(i)];
+            p.bin = i;
+        }
+    }
+    return p;
+}
+
+void SamToWidth()
+{
+    CommonSettings& c = common();
+    if (c.SpanOn) {
+        GenDrawSpan();
+    } else {
+        c.DisplayBins = static_cast<int>(num::roundHalfEven(c.FftLength / 2.0));
+        GenDraw();
+    }
+    if (!c.SpectrumResizing)
+        callSpectrumResized();
+}
+
+void GenDraw()
+{
+    CommonSettings& c = common();
+    if (c.PlotColumns <= 0 || c.DisplayBins < 0)
+        return;
+    // Never group past the levels the level pass computed.
+    const int bins = std::min(c.DisplayBins, lastIndex(c.SpectrumLevels));
+    if (bins < 0)
+        return;
+    const int b = bins / c.PlotColumns + 1;
+    c.BinsPerColumn = b;
+    mapWholeGroups(c.SpectrumLevels, bins, b, c.PlotValues, &c.PlotLogBins);
+    c.DisplayBins = c.PlotLast = lastIndex(c.PlotValues);
+
+    if (c.ScrollBackward && c.BottomScan >= 1) {
+        const int bottomBins = std::min(bins, lastIndex(c.BottomSpectrumLevels));
+        mapWholeGroups(c.BottomSpectrumLevels, bottomBins, b, c.BottomPlotValues, &c.BottomPlotLogBins);
+    }
+}
+
+void GenDrawSpan()
+{
+    CommonSettings& c = common();
+    if (c.PlotColumns <= 0 || c.SpectrumLevels.empty())
+        return;
+    const int first = std::max(c.SpanFirstBin, 0);
+    const int last = c.SpanLastBin;
+    const int b = std::max((last - c.SpanFirstBin) / c.PlotColumns + 1, 1);
+    c.BinsPerColumn = b;
+    // The last computed level: the level array has one element more than the
+    // spectrum has bins, and that element is no level.
+    int top = lastIndex(c.SpectrumLevels);
+    if (c.AnalysisBins > 0 && c.AnalysisBins <= top)
+        top = c.AnalysisBins - 1;
+    c.SpanPlotValues.clear();
+    for (int s = first; s <= last + 1 && s <= top; s += b)
+        c.SpanPlotValues.push_back(groupMaximum(c.SpectrumLevels, s, std::min(s + b - 1, top)).value);
+    c.SpanPlotLast = c.PlotLast = lastIndex(c.SpanPlotValues);
+}
+
+void SamToWidth_Ref()
+{
+    const CommonSettings& c = common();
+    if (!c.SpanOn || c.XScale == 2)
+        GenDraw_Ref();
+    else
+        GenDrawSpan_Ref();
+}
+
+void GenDraw_Ref()
+{
+    for (int slot = 1; slot <= 2; ++slot) {
+        const RefSlot s = refSlot(slot);
+        if (s.shown && !mapRefFull(s))
+            return; // nothing to draw from: the redraw is left out
+    }
+    callDrawRef();
+}
+
+void GenDrawSpan_Ref()
+{
+    for (int slot = 1; slot <= 2; ++slot) {
+        const RefSlot s = refSlot(slot);
+        if (s.shown && !mapRefSpan(s))
+            return;
+    }
+    callDrawS();
+}
+
+} // namespace vx

@@ -1,0 +1,32 @@
+#pragma once
+// Reduction of per-bin display values to one point per plot column: the
+// largest value of each group of neighbouring bins (of equal maxima the later
+// bin), with the log10 of the bin it came from for the logarithmic axis.
+
+#include <vector>
+
+namespace vx {
+
+// One group of the reduction: its largest value and that value's bin.
+struct ColumnPoint {
+    float value;
+    int bin;
+};
+
+// Largest of values[from..to] (both inclusive, inside the array); of equal
+// maxima the later bin counts.
+ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to);
+
+// Full view or span of the current spectrum, then the spectrum view's resize.
+void SamToWidth();
+// The current spectrum over the whole axis: PlotValues, PlotLogBins, PlotLast.
+void GenDraw();
+// The current spectrum over SpanFirstBin..SpanLastBin: SpanPlotValues.
+void GenDrawSpan();
+
+// The same for the two spectrum reference curves.
+void SamToWidth_Ref();
+void GenDraw_Ref();
+void GenDrawSpan_Ref();
+
+} // namespace vx

@@ -1,0 +1,283 @@
+#include "pipeline/spectrum_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/common_settings.h"
+#include "pipeline/eofft.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/filter.h"
+#include "pipeline/levels.h"
+#include "pipeline/trace_frames.h"
+
+namespace vx {
+
+namespace {
+
+// The start-up value of Pi, for a record whose start-up has not run.
+constexpr double kProgramPi = 3.14159265358979;
+
+bool validLength(int n)
+{
+    return n >= 2 && n <= kMaxFftLength;
+}
+
+void zeroTo(std::vector<float>& v, size_t size)
+{
+    v.assign(size, 0.0f);
+}
+
+void atLeast(std::vector<float>& v, size_t size)
+{
+    if (v.size() < size)
+        v.resize(size, 0.0f);
+}
+
+// The arrays the views read must hold a whole frame, even when the frame
+// set-up or the import has not sized them for this length yet.
+void prepareOutputs(int n)
+{
+    CommonSettings& c = common();
+    const size_t len = static_cast<size_t>(n) + 1;
+    atLeast(c.SpectrumMag, 2 * static_cast<size_t>(n) + 1);
+    atLeast(c.TimeSamples, len);
+    atLeast(c.PhaseDeg, len);
+    PipelineState& st = pipelineState();
+    atLeast(st.AverageSum, len);
+    atLeast(st.AverageScratch, len);
+}
+
+void prepareBottomRows(int n)
+{
+    CommonSettings& c = common();
+    const size_t len = static_cast<size_t>(n) + 1;
+    zeroTo(c.BottomFftSamples, len);
+    zeroTo(pipelineState().BottomFftImag, len);
+    zeroTo(c.BottomSpectrumMag, len);
+    atLeast(c.BottomTimeSamples, len);
+}
+
+bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64_t& lastPos)
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    return file.readMean(firstTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos, dst,
+                         st.AverageSum.data() + 1, st.AverageScratch.data() + 1, c.FftLength, lastPos);
+}
+
+void transformForward(std::vector<float>& re, std::vector<float>& im)
+{
+    EoFFT(pipelineState().FftHandle, re.data() + 1, im.data() + 1);
+}
+
+void magnitudesWithoutFilter()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const float gain = passWindowGain();
+    fillMagnitudes(c.FftSamples, st.FftImag, c.DisplayBins, gain, c.SpectrumMag);
+    if (st.BottomSpectralThisPass)
+        fillMagnitudes(c.BottomFftSamples, st.BottomFftImag, c.DisplayBins, gain, c.BottomSpectrumMag);
+}
+
+void multiply(std::vector<float>& v, int64_t count, float factor)
+{
+    const size_t end = std::min(v.size(), static_cast<size_t>(std::max<int64_t>(count, 0)));
+    for (size_t i = 0; i < end; ++i)
+        v[i] *= factor;
+}
+
+void windowAndTransformBottom()
+{
+    WindowFrame2();
+    transformForward(common().BottomFftSamples, pipelineState().BottomFftImag);
+}
+
+// Filter or plain magnitudes, then close the transforms and run the level
+// pass, the phase and the gain: the end every pass shares.
+void finishPass()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    if (c.BoxFilterOn)
+        boxFilterPass();
+    else
+        magnitudesWithoutFilter();
+    EoFFTClose(st.InverseHandle);
+    EoFFTClose(st.FftHandle);
+    CreatedBArray();
+    // With whitening on, the whitening has already taken the phase from the
+    // whitened spectrum; the arrays now hold the whitened time trace.
+    if (!st.WhiteningPass)
+        fillPhase(c.FftSamples, st.FftImag);
+    // The spectrum is always computed from the samples without gain.
+    if (c.GainOn) {
+        multiply(c.TimeSamples, c.SamplesPerTrace, c.GainFactor);
+        if (c.BscanTimeBottomOn && c.ScrollBackward && st.BottomTimeThisPass)
+            multiply(c.BottomTimeSamples, c.SamplesPerTrace, c.GainFactor);
+    }
+}
+
+bool FyllSpDataAverage(const TraceFileReader& file)
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int n = c.FftLength;
+    const size_t len = static_cast<size_t>(n) + 1;
+    prepareOutputs(n);
+    zeroTo(c.FftSamples, len);
+    zeroTo(st.FftImag, len);
+    c.PhaseCount = n / 2;
+
+    if (!readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
+        return false;
+    WindowFrame();
+    st.FftHandle = EoFFTInit(n, kFftForward);
+    transformForward(c.FftSamples, st.FftImag);
+    st.InverseHandle = EoFFTInit(n, kFftInverse);
+    c.DisplayBins = n / 2;
+
+    // Waterfall rows in Average mode are groups of AverageCount traces, so the
+    // row entering at the bottom is the mean of group BscanBottomTrace.
+    st.BottomTimeThisPass = false;
+    st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
+    if (st.BottomSpectralThisPass) {
+        prepareBottomRows(n);
+        if (!readMean(file, static_cast<int64_t>(c.AverageCount) * c.BscanBottomTrace,
+                      c.BottomFftSamples.data() + 1, c.BottomTracePos))
+            return false;
+        windowAndTransformBottom();
+    }
+    finishPass();
+    return true;
+}
+
+} // namespace
+
+PipelineState& pipelineState()
+{
+    static PipelineState state;
+    return state;
+}
+
+void resetPipelineState()
+{
+    pipelineState() = PipelineState{};
+}
+
+double piValue()
+{
+    const double pi = common().Pi;
+    return pi > 0 ? pi : kProgramPi;
+}
+
+float passWindowGain()
+{
+    const CommonSettings& c = common();
+    return c.WindowGain > 0 ? c.WindowGain : windowInfo(c.FftWindow).gain;
+}
+
+void fillMagnitudes(const std::vector<float>& re, const std::vector<float>& im, int count, float gain,
+                    std::vector<float>& mag)
+{
+    const size_t end = std::min({static_cast<size_t>(std::max(count, 0)), re.size() - 1, im.size() - 1, mag.size()});
+    for (size_t k = 1; k <= end; ++k) {
+        const double r = re[k];
+        const double i = im[k];
+        mag[k - 1] = static_cast<float>(2.0 * std::sqrt(r * r + i * i) / gain);
+    }
+}
+
+void fillPhase(const std::vector<float>& re, const std::vector<float>& im)
+{
+    CommonSettings& c = common();
+    const double toDegrees = 180.0;
+    const double pi = piValue();
+    const size_t end = std::min({static_cast<size_t>(std::max(c.PhaseCount, 0)), re.size() - 1, im.size() - 1,
+                                 c.PhaseDeg.size() - 1});
+    for (size_t k = 1; k <= end; ++k)
+        c.PhaseDeg[k] = static_cast<float>(Atan2(im[k], re[k]) / pi * toDegrees);
+}
+
+double Atan2(double y, double x)
+{
+    constexpr double kHalfPi = 1.5707963267949;
+    constexpr double kPi = 3.14159265358979;
+    if (std::fabs(x) < 1e-7) {
+        if (std::fabs(y) < 1e-7)
+            return 0.0;
+        return y > 0 ? kHalfPi : -kHalfPi;
+    }
+    double r = std::atan(y / x);
+    if (x < 0)
+        r += y >= 0 ? kPi : -kPi;
+    return r;
+}
+
+bool FyllSpData()
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    st.WhiteningPass = false;
+    if (c.TracePos < 0)
+        c.TracePos = c.FirstTracePos;
+    const int n = c.FftLength;
+    if (!validLength(n) || (c.FftMode == ModeAverage && c.AverageCount < 1))
+        return false;
+    TraceFileReader file(c.TraceFile);
+    if (!file.ok())
+        return false;
+
+    if (c.FftMode == ModeAverage && c.BscanTimeBottomTrace <= 0) {
+        c.DisplayBins = n / 2;
+        return FyllSpDataAverage(file);
+    }
+
+    const size_t len = static_cast<size_t>(n) + 1;
+    prepareOutputs(n);
+    zeroTo(c.FftSamples, len);
+    zeroTo(st.FftImag, len);
+    zeroTo(c.PhaseDeg, len);
+    c.DisplayBins = c.PhaseCount = n / 2;
+    if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
+        return false;
+    WindowFrame();
+
+    st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
+    st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
+    if (st.BottomSpectralThisPass || st.BottomTimeThisPass)
+        prepareBottomRows(n);
+
+    st.FftHandle = EoFFTInit(n, kFftForward);
+    transformForward(c.FftSamples, st.FftImag);
+    st.InverseHandle = EoFFTInit(n, kFftInverse);
+
+    if (st.BottomSpectralThisPass) {
+        // Traces lie SamplesPerTrace samples apart in the work file, whatever
+        // FFT length is in use.
+        c.BottomTracePos = tracePosition(c.BscanBottomTrace, c.SamplesPerTrace, c.FirstTracePos);
+        if (!file.read(c.BottomTracePos, c.BottomFftSamples.data() + 1, n))
+            return false;
+        windowAndTransformBottom();
+    }
+    if (st.BottomTimeThisPass) {
+        const int64_t t = c.BscanTimeBottomTrace;
+        if (c.FftMode == ModeAverage) {
+            // The bottom group is tracked in BottomTracePos; TracePos keeps
+            // naming the current trace, so a later pass reads the same frame.
+            const int64_t a = c.AverageCount;
+            if (!readMean(file, a * (t - 1), c.BottomFftSamples.data() + 1, c.BottomTracePos))
+                return false;
+            c.BscanTimeBottomTrace = t - a;
+        } else {
+            c.BottomTracePos = tracePosition(t, c.SamplesPerTrace, c.FirstTracePos);
+            if (!file.read(c.BottomTracePos, c.BottomFftSamples.data() + 1, n))
+                return false;
+        }
+        windowAndTransformBottom();
+    }
+    finishPass();
+    return true;
+}
+
+} // namespace vx

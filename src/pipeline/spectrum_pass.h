@@ -1,0 +1,50 @@
+#pragma once
+// The spectrum pass: the current trace of the work file turned into the time
+// samples, magnitudes, phases, display levels and plot columns the views draw.
+
+#include <vector>
+
+namespace vx {
+
+// Working arrays of the pass that the data-model record does not hold. They
+// persist between passes so a pass allocates nothing once sizes are known.
+struct PipelineState {
+    std::vector<float> FftImag;        // (0 To N), imaginary parts of FftSamples
+    std::vector<float> BottomFftImag;  // (0 To N), imaginary parts of BottomFftSamples
+    std::vector<float> AverageSum;     // (0 To N), running sum of averaged traces
+    std::vector<float> AverageScratch; // one trace of an average, as read
+    int FftHandle = 0;
+    int InverseHandle = 0;
+    bool WhiteningPass = false;        // the whitening's inner level pass is running
+    // Which bottom rows the current pass computed; the filter, the whitening
+    // and the gain touch only those, never a row left from an earlier pass.
+    bool BottomSpectralThisPass = false;
+    bool BottomTimeThisPass = false;
+};
+
+PipelineState& pipelineState();
+// Empties the working arrays (tests call it with resetCommon()).
+void resetPipelineState();
+
+// The spectrum pass of the current trace. Returns false, leaving the spectrum
+// fields as they were, when FftLength is unusable or TraceFile cannot be read;
+// the Average mode pass also ends quietly this way when AverageCount is below 1.
+bool FyllSpData();
+
+// Angle of (x, y) in radians, with the program's own treatment of values near
+// zero: y = 0 with x < 0 gives +pi (180 degrees), never -pi.
+double Atan2(double y, double x);
+
+// ---- helpers shared by the pass, the filter and the whitening ----------------
+
+// The program's pi (CommonSettings::Pi, set at start-up).
+double piValue();
+// WindowGain, or the gain of FftWindow while WindowGain has not been set.
+float passWindowGain();
+// mag[i - 1] = 2 * |re[i] + j im[i]| / gain for i = 1..count (1-based frames).
+void fillMagnitudes(const std::vector<float>& re, const std::vector<float>& im, int count, float gain,
+                    std::vector<float>& mag);
+// PhaseDeg(k) = Atan2(im(k), re(k)) / Pi * 180 for k = 1..PhaseCount.
+void fillPhase(const std::vector<float>& re, const std::vector<float>& im);
+
+} // namespace vx

@@ -1,0 +1,74 @@
+#include "pipeline/trace_frames.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace vx {
+
+TraceFileReader::TraceFileReader(const std::string& path)
+{
+    if (!path.empty())
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+TraceFileReader::~TraceFileReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TraceFileReader::read(int64_t pos, float* dst, int n) const
+{
+    if (fd_ < 0 || pos < 1 || n < 0)
+        return false;
+    auto* bytes = reinterpret_cast<char*>(dst);
+    const size_t wanted = static_cast<size_t>(n) * sizeof(float);
+    size_t got = 0;
+    off_t offset = static_cast<off_t>(pos - 1);
+    while (got < wanted) {
+        const ssize_t r = ::pread(fd_, bytes + got, wanted - got, offset + static_cast<off_t>(got));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    std::memset(bytes + got, 0, wanted - got);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, dst + i, 4);
+            v = __builtin_bswap32(v);
+            std::memcpy(dst + i, &v, 4);
+        }
+    }
+    return true;
+}
+
+bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
+                               float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const
+{
+    if (count < 1)
+        return false;
+    std::memset(sum, 0, static_cast<size_t>(n) * sizeof(float));
+    for (int64_t j = firstTrace; j < firstTrace + count; ++j) {
+        lastPos = tracePosition(j, samplesPerTrace, firstTracePos);
+        if (!read(lastPos, scratch, n))
+            return false;
+        for (int i = 0; i < n; ++i)
+            sum[i] += scratch[i];
+    }
+    const float a = static_cast<float>(count);
+    for (int i = 0; i < n; ++i)
+        dst[i] = sum[i] / a;
+    return true;
+}
+
+} // namespace vx
