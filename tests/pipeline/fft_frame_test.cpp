@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pipeline/levels.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+using FrameSetup = PipelineTest;
+
+TEST_F(FrameSetup, BinWidthAndFreqMaxFollowRateLengthAndStep)
+{
+    struct Case {
+        double rate;
+        int step;
+        int n;
+        float binWidth;
+        float freqMax;
+    };
+    const Case cases[] = {
+        {48000, 1, 1024, 46.875f, 24000.0f},
+        {48000, 2, 1024, 23.4375f, 12000.0f},
+        {1000, 1, 8, 125.0f, 500.0f},
+    };
+    for (const Case& k : cases) {
+        CommonSettings& c = common();
+        c.SampleRate = k.rate;
+        c.DownsampleStep = k.step;
+        c.FftLength = k.n;
+        ASSERT_TRUE(SetupFFTFrame());
+        EXPECT_FLOAT_EQ(c.BinWidth, k.binWidth);
+        EXPECT_EQ(c.DisplayBins, k.n / 2);
+        EXPECT_FLOAT_EQ(c.FreqMax, k.freqMax);
+        EXPECT_EQ(c.SpectrumMag.size(), static_cast<size_t>(2 * k.n + 1));
+        EXPECT_EQ(c.PhaseDeg.size(), static_cast<size_t>(k.n + 1));
+        EXPECT_EQ(c.PeakHoldMag.size(), static_cast<size_t>(k.n / 2 + 1));
+    }
+}
+
+TEST_F(FrameSetup, BottomSpectrumSizedOnlyWhileScrollingBackward)
+{
+    CommonSettings& c = common();
+    c.SampleRate = 1000;
+    c.DownsampleStep = 1;
+    c.FftLength = 16;
+    c.BottomSpectrumMag.assign(5, 1.0f);
+    ASSERT_TRUE(SetupFFTFrame());
+    EXPECT_EQ(c.BottomSpectrumMag.size(), 5u);
+    c.ScrollBackward = true;
+    ASSERT_TRUE(SetupFFTFrame());
+    EXPECT_EQ(c.BottomSpectrumMag, std::vector<float>(33, 0.0f));
+}
+
+TEST_F(FrameSetup, RefusesUnusableLengths)
+{
+    CommonSettings& c = common();
+    c.SampleRate = 1000;
+    for (int n : {0, 1, -8, (1 << 20) + 2}) {
+        c.FftLength = n;
+        c.BinWidth = 7;
+        EXPECT_FALSE(SetupFFTFrame()) << n;
+        EXPECT_EQ(c.BinWidth, 7.0f);
+    }
+}
+
+// SetWindowType over every code: gain and name from the table; any other code
+// is Uniform, so the gain is never 0.
+struct WindowCase {
+    int code;
+    int codeAfter;
+    const char* name;
+    float gain;
+};
+
+class WindowTypes : public PipelineTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowTypes, SetsGainNameAndReadsAToneAtItsAmplitude)
+{
+    const WindowCase w = GetParam();
+    std::vector<std::string> shown;
+    viewHooks().windowName = [&](const std::string& s) { shown.push_back(s); };
+
+    const int n = 1024;
+    load({tone(n, 64, 0.5)});
+    CommonSettings& c = common();
+    c.FftWindow = w.code;
+    SetWindowType();
+    EXPECT_EQ(c.FftWindow, w.codeAfter);
+    EXPECT_FLOAT_EQ(c.WindowGain, w.gain);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), w.name);
+
+    // The gain undoes the window's loss of amplitude: within the spread of the
+    // table's rounded values.
+    ASSERT_TRUE(passAt(0));
+    EXPECT_NEAR(c.SpectrumMag[64], 0.5f, 0.5f * 0.06f) << w.name;
+    EXPECT_EQ(c.PeakBin, 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowTypes,
+    ::testing::Values(WindowCase{1, 1, "Blackman", 0.42f}, WindowCase{2, 2, "Bartlett", 0.5f},
+                      WindowCase{3, 3, "Blackman-Exact", 0.42f}, WindowCase{4, 4, "Blackman-Harris", 0.4f},
+                      WindowCase{5, 5, "Flat top", 0.28f}, WindowCase{6, 6, "Gaussian", 0.43f},
+                      WindowCase{7, 7, "Hann", 0.5f}, WindowCase{8, 8, "Hamming", 0.54f},
+                      WindowCase{9, 9, "Triangular", 0.5f}, WindowCase{10, 10, "Uniform", 1.0f},
+                      WindowCase{0, 10, "Uniform", 1.0f}, WindowCase{11, 10, "Uniform", 1.0f}));
+
+// Shapes of the weights, by the first index of the procedure that uses them.
+TEST(WindowWeights, EndsAndExtremes)
+{
+    for (int n : {8, 64, 1024}) {
+        const double d = n - 1;
+        const auto& bartlett = windowWeights(WindowBartlett, n, 1);
+        EXPECT_EQ(bartlett.front(), 0.0);
+        EXPECT_EQ(bartlett.back(), 0.0);
+        EXPECT_GE(*std::min_element(bartlett.begin(), bartlett.end()), 0.0);
+        EXPECT_FLOAT_EQ(static_cast<float>(bartlett[static_cast<size_t>(n / 2)]), static_cast<float>(n / d));
+
+        for (int first : {0, 1}) {
+            const auto& tri = windowWeights(WindowTriangular, n, first);
+            EXPECT_FLOAT_EQ(static_cast<float>(tri.front()), static_cast<float>(1 / d));
+            EXPECT_FLOAT_EQ(static_cast<float>(tri.back()), static_cast<float>(1 / d));
+            EXPECT_FLOAT_EQ(static_cast<float>(tri[static_cast<size_t>(n / 2 - 1)]), 1.0f);
+            EXPECT_FLOAT_EQ(static_cast<float>(tri[static_cast<size_t>(n / 2)]), 1.0f);
+        }
+
+        // The frame windows run the cosine from index 1: Hann's minimum is the
+        // second-to-last sample and the last nearly equals the first.
+        const auto& hann = windowWeights(WindowHann, n, 1);
+        const auto lowest = std::min_element(hann.begin(), hann.end());
+        EXPECT_EQ(lowest - hann.begin(), n - 2);
+        EXPECT_NEAR(*lowest, 0.0, 1e-6);
+        EXPECT_NEAR(hann.back(), hann.front(), 0.2);
+        // The cursor trace window runs it from index 0.
+        const auto& hann0 = windowWeights(WindowHann, n, 0);
+        EXPECT_EQ(hann0.front(), 0.0);
+        EXPECT_NEAR(hann0.back(), 0.0, 1e-6);
+
+        const auto& flat = windowWeights(WindowFlatTop, n, 0);
+        EXPECT_LT(flat.front(), 0.0);
+        const auto& harris = windowWeights(WindowBlackmanHarris, n, 0);
+        EXPECT_GT(harris.front(), 0.0);
+    }
+}
+
+TEST(WindowWeights, TwoSampleFramesKeepTheMiddleSample)
+{
+    EXPECT_EQ(windowWeights(WindowBartlett, 2, 1), (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(windowWeights(WindowTriangular, 2, 1), (std::vector<double>{1.0, 1.0}));
+}
+
+// The display copy: raw before windowing with TimeWindowed 0, windowed with 1,
+// and no weights at all for Uniform or an unknown code.
+TEST_F(FrameSetup, WindowFrameDisplayCopy)
+{
+    struct Case {
+        int window;
+        int timeWindowed;
+        bool frameWindowed;
+        bool displayWindowed;
+    };
+    const Case cases[] = {
+        {WindowHann, 0, true, false}, {WindowHann, 1, true, true},       {WindowUniform, 0, false, false},
+        {WindowUniform, 1, false, false}, {0, 1, false, false},          {11, 0, false, false},
+    };
+    const int n = 16;
+    const Trace raw = constant(n, 2.0f);
+    const auto& hann = windowWeights(WindowHann, n, 1);
+    for (const Case& k : cases) {
+        CommonSettings& c = common();
+        c.FftLength = n;
+        c.FftWindow = k.window;
+        c.TimeWindowed = k.timeWindowed;
+        c.FftSamples.assign(n + 1, 0.0f);
+        std::copy(raw.begin(), raw.end(), c.FftSamples.begin() + 1);
+        c.TimeSamples.assign(n + 1, -1.0f);
+        WindowFrame();
+        for (int i = 0; i < n; ++i) {
+            const float windowed = static_cast<float>(hann[static_cast<size_t>(i)] * 2.0);
+            EXPECT_FLOAT_EQ(c.FftSamples[static_cast<size_t>(i + 1)], k.frameWindowed ? windowed : 2.0f);
+            EXPECT_FLOAT_EQ(c.TimeSamples[static_cast<size_t>(i)], k.displayWindowed ? windowed : 2.0f);
+        }
+    }
+}
+
+TEST_F(FrameSetup, WindowTimeTraceChangesTheTraceOnlyWhenShownWindowed)
+{
+    CommonSettings& c = common();
+    c.SamplesPerTrace = 8;
+    c.FftWindow = WindowHann;
+    c.BscanTimeCursorSamples.assign(9, 1.0f);
+    c.TimeWindowed = 0;
+    WindowTimeTrace();
+    EXPECT_EQ(c.BscanTimeCursorSamples, std::vector<float>(9, 1.0f));
+    c.TimeWindowed = 1;
+    WindowTimeTrace();
+    EXPECT_EQ(c.BscanTimeCursorSamples[0], 0.0f);
+    EXPECT_NEAR(c.BscanTimeCursorSamples[7], 0.0f, 1e-6);
+    EXPECT_GT(c.BscanTimeCursorSamples[4], 0.9f);
+    EXPECT_EQ(c.BscanTimeCursorSamples[8], 1.0f);
+}
+
+} // namespace
+} // namespace vx::test

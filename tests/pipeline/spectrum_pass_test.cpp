@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pipeline/levels.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+using SpectrumPass = PipelineTest;
+
+TEST_F(SpectrumPass, SineOnABinReadsItsAmplitudeAndFullScaleReadsZeroDb)
+{
+    const int n = 256;
+    load({tone(n, 10, 100.0), tone(n, 37, 0.25)}, 100.0f);
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    EXPECT_NEAR(c.SpectrumMag[10], 100.0f, 1e-3);
+    EXPECT_EQ(c.PeakBin, 10);
+    EXPECT_NEAR(c.PeakDb, 0.0, 1e-4);
+    EXPECT_NEAR(c.SpectrumLevels[10], 0.0f, 1e-4);
+    EXPECT_DOUBLE_EQ(c.PeakFreq, c.BinWidth * 10.0);
+    EXPECT_EQ(c.AnalysisBins, n / 2);
+    EXPECT_EQ(c.PhaseCount, n / 2);
+
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.SpectrumMag[37], 0.25f, 1e-5);
+    EXPECT_NEAR(c.PeakDb, 20 * std::log10(0.25 / 100.0), 1e-3);
+}
+
+TEST_F(SpectrumPass, ConstantTraceDoublesIntoTheDcBin)
+{
+    load({constant(64, 3.0f)});
+    ASSERT_TRUE(passAt(0));
+    EXPECT_NEAR(common().SpectrumMag[0], 6.0f, 1e-5);
+    EXPECT_NEAR(common().SpectrumMag[5], 0.0f, 1e-5);
+}
+
+TEST_F(SpectrumPass, PhaseOfCosineAndSine)
+{
+    const int n = 128;
+    load({tone(n, 12, 1.0, true), tone(n, 12, 1.0, false)});
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    EXPECT_NEAR(c.PhaseDeg[13], 0.0f, 1e-3);
+    EXPECT_EQ(c.PhaseDeg[0], 0.0f);
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.PhaseDeg[13], -90.0f, 1e-3);
+    EXPECT_EQ(c.PhaseDeg[0], 0.0f);
+}
+
+TEST(Atan2, NearZeroAndQuadrants)
+{
+    struct Case {
+        double y, x, want;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {5e-8, -5e-8, 0},
+        {1, 0, 1.5707963267949},
+        {-1, 0, -1.5707963267949},
+        {0, -1, 3.14159265358979},
+        {1, 1, std::atan(1.0)},
+        {-1, -1, std::atan(1.0) - 3.14159265358979},
+        {1, -1, -std::atan(1.0) + 3.14159265358979},
+    };
+    for (const Case& k : cases)
+        EXPECT_DOUBLE_EQ(Atan2(k.y, k.x), k.want) << k.y << ", " << k.x;
+}
+
+TEST_F(SpectrumPass, GainScalesTheShownSamplesOnly)
+{
+    const int n = 64;
+    load({tone(n, 5, 0.5)});
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    const std::vector<float> time = c.TimeSamples;
+    const std::vector<float> mag = c.SpectrumMag;
+    const std::vector<float> phase = c.PhaseDeg;
+
+    c.GainOn = true;
+    c.GainFactor = 2.0f;
+    ASSERT_TRUE(passAt(0));
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(c.TimeSamples[static_cast<size_t>(i)], 2.0f * time[static_cast<size_t>(i)]);
+    EXPECT_EQ(c.SpectrumMag, mag);
+    EXPECT_EQ(c.PhaseDeg, phase);
+}
+
+TEST_F(SpectrumPass, AverageModeTakesTheMeanOfTheGroup)
+{
+    const int n = 32;
+    std::vector<Trace> traces;
+    for (int t = 0; t < 20; ++t)
+        traces.push_back(constant(n, static_cast<float>(t)));
+    load(traces);
+    CommonSettings& c = common();
+    c.FftMode = ModeAverage;
+    c.AverageCount = 4;
+    c.TraceStep = 4;
+    ASSERT_TRUE(passAt(3));
+    // Traces 12..15 average to 13.5; the DC bin doubles it.
+    EXPECT_FLOAT_EQ(c.TimeSamples[0], 13.5f);
+    EXPECT_NEAR(c.SpectrumMag[0], 27.0f, 1e-4);
+    EXPECT_EQ(c.TracePos, 15 * n * 4 + 1);
+}
+
+TEST_F(SpectrumPass, AverageModeWithTheTimeWaterfallBottomRow)
+{
+    const int n = 16;
+    std::vector<Trace> traces;
+    for (int t = 0; t < 12; ++t)
+        traces.push_back(constant(n, static_cast<float>(t)));
+    load(traces);
+    CommonSettings& c = common();
+    c.FftMode = ModeAverage;
+    c.AverageCount = 2;
+    c.TraceStep = 2;
+    c.BscanTimeBottomOn = true;
+    c.BscanTimeBottomTrace = 3;
+    c.CurrentTrace = 0;
+    c.TracePos = 7 * n * 4 + 1; // the single trace 7
+    ASSERT_TRUE(FyllSpData());
+    EXPECT_FLOAT_EQ(c.TimeSamples[0], 7.0f);
+    // Bottom row: mean of traces 4 and 5.
+    EXPECT_FLOAT_EQ(c.BottomTimeSamples[0], 4.5f);
+    EXPECT_EQ(c.BscanTimeBottomTrace, 1);
+    // The current trace's position is kept for the next pass.
+    EXPECT_EQ(c.TracePos, 7 * n * 4 + 1);
+}
+
+TEST_F(SpectrumPass, AverageModeBuildsTheSpectralBottomRowFromItsGroup)
+{
+    const int n = 16;
+    std::vector<Trace> traces;
+    for (int t = 0; t < 12; ++t)
+        traces.push_back(constant(n, static_cast<float>(t)));
+    load(traces);
+    CommonSettings& c = common();
+    c.FftMode = ModeAverage;
+    c.AverageCount = 3;
+    c.TraceStep = 3;
+    c.YScaleLinear = true;
+    c.ScrollBackward = true;
+    c.BottomScan = 1;
+    c.BscanBottomTrace = 2;
+    ASSERT_TRUE(passAt(3));
+    // Group 3 is traces 9..11 (mean 10); group 2 is traces 6..8 (mean 7).
+    EXPECT_NEAR(c.SpectrumMag[0], 20.0f, 1e-4);
+    EXPECT_NEAR(c.BottomSpectrumMag[0], 14.0f, 1e-4);
+    EXPECT_NEAR(c.BottomSpectrumLevels[0], 14.0f, 1e-4);
+    ASSERT_FALSE(c.BottomPlotValues.empty());
+    EXPECT_NEAR(c.BottomPlotValues[0], 14.0f, 1e-4);
+}
+
+TEST_F(SpectrumPass, PeakHoldKeepsTheLargestOverTraces)
+{
+    const int n = 64;
+    Trace a = tone(n, 4, 1.0);
+    Trace b = tone(n, 9, 0.5);
+    for (int i = 0; i < n; ++i)
+        a[static_cast<size_t>(i)] += static_cast<float>(0.25 * std::sin(2 * kTestPi * 9 * i / n));
+    load({a, b});
+    CommonSettings& c = common();
+    c.FftMode = ModePeakHold;
+    ASSERT_TRUE(passAt(0));
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.SpectrumMag[4], 1.0f, 1e-5);
+    EXPECT_NEAR(c.SpectrumMag[9], 0.5f, 1e-5);
+    EXPECT_NEAR(c.PeakHoldMag[9], 0.5f, 1e-5);
+    EXPECT_EQ(c.PeakBin, 4);
+
+    // A cleared hold starts afresh instead of failing.
+    c.PeakHoldMag.assign(1, 0.0f);
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.SpectrumMag[4], 0.0f, 1e-5);
+    EXPECT_NEAR(c.SpectrumMag[9], 0.5f, 1e-5);
+}
+
+TEST_F(SpectrumPass, NegativePositionReadsTheFirstTrace)
+{
+    load({constant(8, 1.0f), constant(8, 5.0f)});
+    CommonSettings& c = common();
+    c.TracePos = -1;
+    ASSERT_TRUE(FyllSpData());
+    EXPECT_EQ(c.TracePos, 1);
+    EXPECT_FLOAT_EQ(c.TimeSamples[0], 1.0f);
+}
+
+TEST_F(SpectrumPass, PartialLastTraceReadsZerosPastTheEnd)
+{
+    load({constant(8, 1.0f)});
+    CommonSettings& c = common();
+    c.TracePos = 1 + 6 * 4; // the last two samples, then the end of the file
+    ASSERT_TRUE(FyllSpData());
+    EXPECT_FLOAT_EQ(c.TimeSamples[1], 1.0f);
+    EXPECT_FLOAT_EQ(c.TimeSamples[2], 0.0f);
+    EXPECT_FLOAT_EQ(c.TimeSamples[7], 0.0f);
+}
+
+TEST_F(SpectrumPass, RefusalsLeaveTheSpectrumAsItWas)
+{
+    load({tone(32, 3, 1.0)});
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    const std::vector<float> mag = c.SpectrumMag;
+    const std::vector<float> plot = c.PlotValues;
+
+    struct Case {
+        const char* what;
+        void (*spoil)(CommonSettings&);
+    };
+    const Case cases[] = {
+        {"missing work file", [](CommonSettings& s) { s.TraceFile += ".gone"; }},
+        {"no work file", [](CommonSettings& s) { s.TraceFile.clear(); }},
+        {"length 1", [](CommonSettings& s) { s.FftLength = 1; }},
+        {"huge length", [](CommonSettings& s) { s.FftLength = 1 << 30; }},
+        {"average of 0 traces",
+         [](CommonSettings& s) {
+             s.FftMode = ModeAverage;
+             s.AverageCount = 0;
+         }},
+    };
+    for (const Case& k : cases) {
+        const CommonSettings saved = c;
+        k.spoil(c);
+        EXPECT_FALSE(FyllSpData()) << k.what;
+        EXPECT_EQ(c.SpectrumMag, mag) << k.what;
+        EXPECT_EQ(c.PlotValues, plot) << k.what;
+        c = saved;
+    }
+}
+
+// Trace positions are 64-bit: a trace 3 GiB into a (sparse) work file.
+TEST_F(SpectrumPass, ReadsTracesBeyondTwoGigabytes)
+{
+    const int n = 64;
+    load({constant(n, 0.0f)});
+    CommonSettings& c = common();
+    const int64_t offset = int64_t{3} << 30;
+    const Trace t = tone(n, 6, 0.75);
+    std::string bytes;
+    for (float v : t)
+        putFloatLE(bytes, v);
+    const int fd = ::open(c.TraceFile.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const bool written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+                         static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    if (!written)
+        GTEST_SKIP() << "no room for a sparse 3 GiB file here";
+
+    c.TracePos = offset + 1;
+    ASSERT_TRUE(FyllSpData());
+    EXPECT_EQ(c.TracePos, offset + 1);
+    EXPECT_NEAR(c.SpectrumMag[6], 0.75f, 1e-5);
+    ::truncate(c.TraceFile.c_str(), 0);
+}
+
+TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfall)
+{
+    const int n = 32;
+    load({tone(n, 2, 1.0), tone(n, 5, 0.5), tone(n, 7, 0.25)});
+    CommonSettings& c = common();
+    c.ScrollBackward = true;
+    c.BottomScan = 1;
+    c.BscanBottomTrace = 2;
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.SpectrumMag[5], 0.5f, 1e-5);
+    EXPECT_NEAR(c.BottomSpectrumMag[7], 0.25f, 1e-5);
+    EXPECT_EQ(c.BottomTracePos, 2 * n * 4 + 1);
+    EXPECT_EQ(c.BottomPlotValues.size(), c.PlotValues.size());
+}
+
+} // namespace
+} // namespace vx::test
