@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "import/export_writer.h"
 #include "platform/numbers.h"
 #include "platform/seams.h"
 
@@ -115,10 +116,6 @@ WriteResult WriteDztFile(const std::string& path)
     // The header keeps N in a 16-bit field, and the scaling divides by FullScale.
     if (n < 2 || n > 32767 || !(c.FullScale > 0) || traces < 0)
         return reportFailure(kFormatNotSupported);
-    auto source = ByteSource::openFile(c.TraceFile);
-    if (!source)
-        return reportFailure(kFileCorrupted);
-
     std::vector<std::uint8_t> header(kDztHeaderBytes + 2, 0);
     const double rate = effectiveSampleRate(c);
     encodeLE<std::int16_t>(&header[0], 255);
@@ -130,31 +127,13 @@ WriteResult WriteDztFile(const std::string& path)
     encodeLE<std::int16_t>(&header[46], 600);
     encodeLE<std::int16_t>(&header[52], 1);
 
-    BlockWriter out(path);
-    out.writeBytes(header);
-    platform::progressBegin(traces);
-    platform::yieldEvents();
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * 4);
     std::vector<std::uint16_t> words(static_cast<std::size_t>(n));
-    bool readable = true;
-    for (std::int64_t t = 0; t < traces && out.ok(); ++t) {
-        if (!source->readZeroFill(std::int64_t{4} * n * t, raw)) {
-            readable = false;
-            break;
-        }
+    const float fullScale = c.FullScale;
+    return writeTracesAfterHeader(path, header, [&](std::span<const std::uint8_t> raw, BlockWriter& out) {
         for (int k = 0; k < n; ++k)
-            words[k] = dztWord(decodeLE<float>(&raw[4 * k]), c.FullScale);
-        out.writeU16(words);
-        platform::progressSet(t);
-    }
-    platform::progressEnd();
-    if (!readable) {
-        out.discard();
-        return reportFailure(kFileCorrupted);
-    }
-    if (!out.commit())
-        return reportFailure(writeFailedMessage(path));
-    return readOk();
+            words[k] = dztWord(decodeLE<float>(&raw[4 * std::size_t(k)]), fullScale);
+        return out.writeU16(words);
+    });
 }
 
 } // namespace vx::import

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
+#include "import/export_writer.h"
 #include "import/import_kinds.h"
 #include "import/work_file.h"
 #include "platform/seams.h"
@@ -32,12 +34,8 @@ WriteResult SaveDataFile(const std::string& path)
     const CommonSettings& c = common();
     const int n = c.SamplesPerTrace;
     const std::int64_t traces = c.TraceCount;
-    if (n < 1 || traces < 0 || traces > INT32_MAX)
+    if (n < 2 || n > 65536 || traces < 0 || traces > std::numeric_limits<std::int32_t>::max())
         return reportFailure(kFormatNotSupported);
-    auto source = ByteSource::openFile(c.TraceFile);
-    if (!source)
-        return reportFailure(kFileCorrupted);
-
     std::array<std::uint8_t, kOwnHeaderBytes> header{};
     std::copy(kMarker.begin(), kMarker.end(), header.begin());
     encodeLE<std::int32_t>(&header[19], n);
@@ -46,25 +44,9 @@ WriteResult SaveDataFile(const std::string& path)
     encodeLE<double>(&header[41], effectiveSampleRate(c));
     encodeLE<float>(&header[49], c.FullScale);
 
-    BlockWriter out(path);
-    out.writeBytes(header);
-    platform::progressBegin(traces);
-    platform::yieldEvents();
-    const std::int64_t traceBytes = std::int64_t{4} * n;
-    std::vector<std::uint8_t> buffer;
-    bool readable = true;
-    for (std::int64_t t = 0; t < traces && out.ok() && readable; ++t) {
-        readable = copyBlock(*source, traceBytes * t, traceBytes, out, buffer) || !out.ok();
-        platform::progressSet(t);
-    }
-    platform::progressEnd();
-    if (!readable) {
-        out.discard();
-        return reportFailure(kFileCorrupted);
-    }
-    if (!out.commit())
-        return reportFailure(writeFailedMessage(path));
-    return readOk();
+    return writeTracesAfterHeader(path, header, [](std::span<const std::uint8_t> raw, BlockWriter& out) {
+        return out.writeBytes(raw);
+    });
 }
 
 ReadResult ReadOwnDataFile(const std::string& path)

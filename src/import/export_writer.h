@@ -1,0 +1,24 @@
+#pragma once
+// The loop both export writers share: a header, then every trace of the
+// loaded data set (read from TraceFile) converted and appended, written to a
+// temporary file renamed over `path` when complete.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+// Appends one trace (its 4 x N raw work-file bytes) to the output.
+using TraceEncoder = std::function<bool(std::span<const std::uint8_t> rawTrace, BlockWriter& out)>;
+
+// A work file shorter than TraceCount traces reads as 0 past its end. Any
+// failure is reported ("File corrupted!" for an unreadable work file, the
+// write message for the target) and leaves an existing file untouched.
+WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std::uint8_t> header,
+                                   const TraceEncoder& encode);
+
+} // namespace vx::import
