@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pipeline/eofft.h"
+#include "pipeline/filter.h"
+#include "pipeline/levels.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+class BoxFilter : public PipelineTest {
+protected:
+    static constexpr int kN = 256;
+
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        CommonSettings& c = common();
+        c.Pi = kTestPi;
+        c.FftLength = kN;
+        c.FilterBinWidth = 10;
+        c.BoxFilterLowEdge = 952.38f;
+        c.BoxFilterLowEdgeBin = 95;
+        c.BoxFilterHpBin = 100;
+        c.BoxFilterLowStep = 18;
+        c.BoxFilterHighEdge = 1280; // FreqMax: position N/2 is the last kept
+        c.BoxFilterLpBin = 120;
+        c.BoxFilterHighEdgeBin = 125;
+        c.BoxFilterHighStep = 18;
+        pipelineState().InverseHandle = EoFFTInit(kN, kFftInverse);
+    }
+
+    // Filters a flat spectrum of ones and returns the weight left at each
+    // position 1..N/2+1 (read back through a forward transform).
+    std::vector<float> weights()
+    {
+        std::vector<float> re(kN + 1, 1.0f);
+        std::vector<float> im(kN + 1, 0.0f);
+        filterFrame(re, im);
+        EoFFT(EoFFTInit(kN, kFftForward), re.data() + 1, im.data() + 1);
+        return std::vector<float>(re.begin(), re.begin() + kN / 2 + 2);
+    }
+};
+
+TEST_F(BoxFilter, ZeroesOutsideTheBandAndTapersTheSkirts)
+{
+    const std::vector<float> w = weights();
+    for (int i = 1; i <= 95; ++i)
+        EXPECT_NEAR(w[static_cast<size_t>(i)], 0.0f, 1e-5) << i;
+    const float lower[] = {0.309017f, 0.587785f, 0.809017f, 0.951057f, 1.0f};
+    for (int s = 0; s < 5; ++s)
+        EXPECT_NEAR(w[static_cast<size_t>(96 + s)], lower[s], 1e-5) << 96 + s;
+    for (int i = 101; i < 120; ++i)
+        EXPECT_NEAR(w[static_cast<size_t>(i)], 1.0f, 1e-5) << i;
+    const float upper[] = {1.0f, 0.951057f, 0.809017f, 0.587785f, 0.309017f, 0.0f};
+    for (int s = 0; s < 6; ++s)
+        EXPECT_NEAR(w[static_cast<size_t>(120 + s)], upper[s], 1e-5) << 120 + s;
+    for (int i = 126; i <= kN / 2; ++i)
+        EXPECT_NEAR(w[static_cast<size_t>(i)], 1.0f, 1e-5) << i;
+    // Frequency N/2 + 1 positions up lies beyond FreqMax.
+    EXPECT_NEAR(w[kN / 2 + 1], 0.0f, 1e-5);
+}
+
+TEST_F(BoxFilter, ZeroStepMakesTheWholeSkirtVanish)
+{
+    common().BoxFilterLowStep = 0;
+    const std::vector<float> w = weights();
+    for (int i = 96; i <= 100; ++i)
+        EXPECT_NEAR(w[static_cast<size_t>(i)], 0.0f, 1e-5) << i;
+    EXPECT_NEAR(w[101], 1.0f, 1e-5);
+}
+
+TEST_F(BoxFilter, SkirtsOutsideTheFrameAreSkipped)
+{
+    CommonSettings& c = common();
+    c.BoxFilterLowEdge = -1e9f;
+    c.BoxFilterLowEdgeBin = -40;
+    c.BoxFilterHpBin = -30;
+    c.BoxFilterLpBin = 5000;
+    c.BoxFilterHighEdgeBin = 6000;
+    const std::vector<float> w = weights();
+    for (int i = 1; i <= kN / 2; ++i)
+        EXPECT_NEAR(w[static_cast<size_t>(i)], 1.0f, 1e-5) << i;
+}
+
+// A tone wholly inside the pass band comes through with its magnitude, and
+// the time view shows the frame as windowed.
+TEST_F(PipelineTest, FilterPassKeepsAToneInsideTheBand)
+{
+    const int n = 256;
+    load({tone(n, 20, 0.8)}, 1.0f, 2560.0);
+    CommonSettings& c = common();
+    c.FftWindow = WindowHann;
+    SetWindowType();
+    c.TimeWindowed = 0;
+    ASSERT_TRUE(passAt(0));
+    const float unfiltered = c.SpectrumMag[20];
+    std::vector<float> windowed(c.FftSamples.size());
+    {
+        Trace t = tone(n, 20, 0.8);
+        applyWindow(t.data(), n, WindowHann, 1);
+        windowed = t;
+    }
+
+    c.BoxFilterOn = true;
+    c.FilterBinWidth = c.FreqMax / (n / 2.0f);
+    c.BoxFilterLowEdge = 1.0f;
+    c.BoxFilterLowEdgeBin = 1;
+    c.BoxFilterHpBin = 2;
+    c.BoxFilterLowStep = 90;
+    c.BoxFilterHighEdge = c.FreqMax;
+    c.BoxFilterLpBin = 120;
+    c.BoxFilterHighEdgeBin = 128;
+    c.BoxFilterHighStep = 10;
+    ASSERT_TRUE(passAt(0));
+    EXPECT_NEAR(c.SpectrumMag[20], unfiltered, 1e-5);
+    EXPECT_NEAR(c.SpectrumMag[20], 0.8f, 0.01f);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(c.TimeSamples[static_cast<size_t>(i)], windowed[static_cast<size_t>(i)], 1e-4) << i;
+}
+
+TEST_F(PipelineTest, WhiteningFlattensTheBand)
+{
+    const int n = 64;
+    load({tone(n, 4, 0.9)});
+    CommonSettings& c = common();
+    int resized = 0;
+    viewHooks().spectrumResized = [&] { ++resized; };
+    c.WhiteningOn = true;
+    c.WhiteningLowBin = 10;
+    c.WhiteningHighBin = 20;
+    c.WhiteningRe = 0.3f;
+    c.WhiteningIm = 0.4f;
+    ASSERT_TRUE(passAt(0));
+
+    // The level pass ran twice: once on the spectrum, once on the whitened one.
+    EXPECT_EQ(resized, 2);
+    EXPECT_TRUE(pipelineState().WhiteningPass);
+    for (int k = 9; k <= 19; ++k) {
+        EXPECT_NEAR(c.SpectrumMag[static_cast<size_t>(k)], 1.0f, 1e-6) << k;
+        // The phase is the whitened spectrum's, not a time sample's.
+        EXPECT_NEAR(c.PhaseDeg[static_cast<size_t>(k + 1)], std::atan2(0.4, 0.3) * 180 / kTestPi, 1e-3) << k;
+    }
+    EXPECT_NEAR(c.SpectrumMag[4], 0.9f, 1e-5);
+    EXPECT_NEAR(c.PhaseDeg[5], -90.0f, 1e-3);
+
+    // The time view shows the whitened frame: its spectrum holds the band.
+    std::vector<float> re(c.TimeSamples.begin(), c.TimeSamples.begin() + n);
+    std::vector<float> im(static_cast<size_t>(n), 0.0f);
+    EoFFT(EoFFTInit(n, kFftForward), re.data(), im.data());
+    EXPECT_NEAR(re[15], 0.3f, 1e-5);
+    EXPECT_NEAR(im[15], 0.4f, 1e-5);
+    EXPECT_NEAR(im[4], -0.45f, 1e-5);
+}
+
+} // namespace
+} // namespace vx::test

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pipeline/levels.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+// The level pass on magnitudes set directly, M = their count.
+class LevelPass : public PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        CommonSettings& c = common();
+        c.FullScale = 1.0f;
+        c.BinWidth = 10.0f;
+        c.FftLength = 64;
+        c.PlotColumns = 400;
+        c.AutotuneDb = 10;
+    }
+    void run(const std::vector<float>& mags)
+    {
+        CommonSettings& c = common();
+        c.SpectrumMag = mags;
+        c.SpectrumMag.resize(2 * mags.size() + 1, 0.0f);
+        c.DisplayBins = static_cast<int>(mags.size());
+        CreatedBArray();
+    }
+    // Magnitudes whose dB levels (re FullScale 1) are `levels`.
+    static std::vector<float> fromDb(const std::vector<float>& levels)
+    {
+        std::vector<float> m;
+        for (float l : levels)
+            m.push_back(static_cast<float>(std::pow(10.0, l / 20.0)));
+        return m;
+    }
+};
+
+TEST(Log10, ZeroGivesMinusHalfFullScale)
+{
+    resetCommon();
+    common().FullScale = 128;
+    EXPECT_EQ(Log10(0), -64.0);
+    EXPECT_DOUBLE_EQ(Log10(1000), 3.0);
+    resetCommon();
+}
+
+TEST_F(LevelPass, EqualMagnitudesPickThePeakByDisplay)
+{
+    common().YScaleLinear = true;
+    run(std::vector<float>(8, 0.5f));
+    EXPECT_EQ(common().PeakBin, 7); // linear: the last of equal maxima
+    EXPECT_FLOAT_EQ(common().SpectrumLevels[3], 0.5f);
+
+    common().YScaleLinear = false;
+    run(std::vector<float>(8, 0.5f));
+    EXPECT_EQ(common().PeakBin, 3); // dB: the first from bin 3 on
+    EXPECT_NEAR(common().SpectrumLevels[3], -6.0206f, 1e-3);
+}
+
+TEST_F(LevelPass, DbDisplaySkipsTheLowestBins)
+{
+    run({0.1f, 1.0f, 0.2f, 0.01f, 0.3f, 0.02f});
+    EXPECT_EQ(common().PeakBin, 4);
+    EXPECT_NEAR(common().PeakDb, 20 * std::log10(0.3), 1e-4);
+    // The minimum is found on the magnitudes, over every bin.
+    EXPECT_NEAR(common().MinLevelDb, -40.0f, 1e-3);
+}
+
+TEST_F(LevelPass, FullScaleMagnitudeIsZeroDbAndZeroIsFarBelow)
+{
+    common().FullScale = 128;
+    run({0, 0, 0, 128.0f, 0});
+    EXPECT_EQ(common().PeakBin, 3);
+    EXPECT_DOUBLE_EQ(common().PeakDb, 0.0);
+    EXPECT_FLOAT_EQ(common().SpectrumLevels[3], 0.0f);
+    EXPECT_FLOAT_EQ(common().SpectrumLevels[0], -1280.0f);
+}
+
+TEST_F(LevelPass, PeakHoldOverTwoPasses)
+{
+    CommonSettings& c = common();
+    c.FftMode = ModePeakHold;
+    c.YScaleLinear = true;
+    c.PeakHoldMag.assign(4, 0.0f);
+    run({1, 5, 2});
+    run({3, 4, 4});
+    EXPECT_EQ(std::vector<float>(c.SpectrumMag.begin(), c.SpectrumMag.begin() + 3), (std::vector<float>{3, 5, 4}));
+    EXPECT_EQ(std::vector<float>(c.PeakHoldMag.begin(), c.PeakHoldMag.begin() + 3), (std::vector<float>{3, 5, 4}));
+    EXPECT_EQ(c.PeakBin, 1);
+}
+
+// A spectrum too short for the dB peak rule, after a longer one: the peak is
+// its largest bin, never a bin of the earlier spectrum.
+TEST_F(LevelPass, ShortSpectrumNeverKeepsAStalePeak)
+{
+    run(fromDb({-50, -50, -50, -50, -50, -50, -50, -3, -50, -50}));
+    ASSERT_EQ(common().PeakBin, 7);
+    run({0.1f, 0.4f, 0.2f});
+    EXPECT_EQ(common().PeakBin, 1);
+    EXPECT_NEAR(common().PeakDb, 20 * std::log10(0.4), 1e-4);
+}
+
+struct AutotuneCase {
+    const char* what;
+    bool linear;
+    std::vector<float> levels; // dB re full scale, bin 0 on
+    int peak, first, last;
+};
+
+class Autotune : public LevelPass, public ::testing::WithParamInterface<AutotuneCase> {};
+
+TEST_P(Autotune, SpanAroundThePeak)
+{
+    const AutotuneCase& k = GetParam();
+    CommonSettings& c = common();
+    c.AutotuneOn = true;
+    c.YScaleLinear = k.linear;
+    // Stale limits of an earlier span, on the wrong side of the peak.
+    c.SpanFirstBin = 30;
+    c.SpanLastBin = 1;
+    run(fromDb(k.levels));
+    EXPECT_EQ(c.PeakBin, k.peak);
+    EXPECT_TRUE(c.SpanOn);
+    EXPECT_EQ(c.SpanFirstBin, k.first);
+    EXPECT_EQ(c.SpanLastBin, k.last);
+    // The span's points (one per bin here) run to the bin after the span,
+    // cut at the last bin of the spectrum.
+    const int m = static_cast<int>(k.levels.size());
+    EXPECT_EQ(c.SpanPlotLast, std::min(k.last + 1, m - 1) - k.first);
+    EXPECT_EQ(c.PlotLast, c.SpanPlotLast);
+    EXPECT_FLOAT_EQ(c.SpanStart, k.first * 10.0f);
+    EXPECT_FLOAT_EQ(c.SpanEnd, k.last * 10.0f);
+    EXPECT_FLOAT_EQ(c.SpanWidth, (k.last - k.first) * 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Autotune,
+    ::testing::Values(
+        // Levels -30, -20, -15, -6, -12, -17, -40 in bins 7 to 13, peak -6 in bin 10.
+        AutotuneCase{"worked example", false,
+                     {-60, -60, -60, -60, -60, -60, -60, -30, -20, -15, -6, -12, -17, -40, -60, -60}, 10, 8, 12},
+        AutotuneCase{"linear display compares in dB", true,
+                     {-60, -60, -60, -60, -60, -60, -60, -30, -20, -15, -6, -12, -17, -40, -60, -60}, 10, 8, 12},
+        AutotuneCase{"no lower limit down to bin 1", false, {-60, -5, -5, -5, -3, -30, -60, -60}, 4, 0, 5},
+        AutotuneCase{"no upper limit", false, {-60, -60, -60, -40, -3, -5, -5, -5}, 4, 3, 7}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (char& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return s;
+    });
+
+} // namespace
+} // namespace vx::test
