@@ -1,0 +1,72 @@
+#pragma once
+// What the radar readers (RD3, DT1, Zon DT) share: searches over the bytes of
+// a header or data file, whose items are found by keywords and markers rather
+// than at fixed offsets, and the loop that turns traces of signed 16-bit
+// samples into the work file.
+//
+// Every search and every read here stays inside the source, reads it in large
+// blocks and counts positions in 64 bits, so neither a long header nor a large
+// damaged data file can make a reader look outside the file or loop on
+// reads of single bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include <vector>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+// The first offset p in [from, last] at which match(bytes from p) holds. The
+// matcher sees `width` bytes; bytes past the end of the source read as 0.
+// Empty when no offset matches, the range is empty, or the file fails to read.
+// Offsets are visited in increasing order, once each, so a matcher may count.
+std::optional<std::int64_t> findFirst(const ByteSource& src, std::int64_t from, std::int64_t last,
+                                      std::size_t width, const std::function<bool(const std::uint8_t*)>& match);
+
+// One letter of a keyword tested at an offset from the match position.
+struct LetterAt {
+    int offset = 0;
+    char letter = 0;
+};
+
+// True when every letter is found at its offset. With ignoreCase the byte is
+// compared after conversion to upper case (the letters are given in upper case).
+bool lettersMatch(const std::uint8_t* bytes, std::span<const LetterAt> letters, bool ignoreCase);
+
+// The width a matcher of these letters needs: one past the largest offset.
+std::size_t lettersWidth(std::span<const LetterAt> letters);
+
+// The number that the `count` bytes at offset begin with, read leniently;
+// bytes past the end read as 0 and end the number.
+double numberAt(const ByteSource& src, std::int64_t offset, std::size_t count);
+
+// N for a file of samplesInFile samples per trace, by the trace-length rule
+// (common().PadToPow2), written to SamplesPerTrace. Where the rule finds no
+// power of two it keeps the previous N; when that N cannot hold the file's
+// samples the file is refused (empty, SamplesPerTrace untouched) rather than
+// written with traces cut at an arbitrary length.
+std::optional<int> fittedTraceLength(double samplesInFile);
+
+// Where a format keeps its traces of signed 16-bit little-endian samples.
+struct Int16Traces {
+    std::int64_t count = 0;                               // traces to write
+    std::function<std::int64_t(std::int64_t)> offsetOf;  // byte offset of trace t
+    std::size_t samples = 0;                              // samples read per trace
+};
+
+// Turns the samples read for one trace into the trace to store (before it is
+// fitted to N). The default converts each sample to float.
+using TraceConvert = std::function<void(std::span<const std::int16_t> read, std::vector<float>& trace)>;
+
+// Writes layout.count traces to WorkFile, each read from its offset (bytes
+// past the end read as 0), converted, fitted to n samples (fitTrace), with the
+// import progress and Stop. Sets TraceFile and WorkFileSize on success.
+ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, int n,
+                            const TraceConvert& convert = {});
+
+} // namespace vx::import
