@@ -1,0 +1,82 @@
+#pragma once
+// The SEG-Y reader, standard and Radsys.
+//
+// Layout: a 3200-byte text header, a 400-byte binary header, then traces of a
+// 240-byte header and S samples each; every trace is taken to have the first
+// trace's S. The byte order follows from the data format code at 3224 (a
+// big-endian code reads as 256 or more when taken little-endian).
+//
+//   standard: code 1 IBM hexadecimal float, code 3 16-bit integer, code 5 IEEE
+//             single, in either byte order; any other code is refused.
+//   Radsys:   16-bit integers in the file's byte order, whatever the code; S
+//             and the interval come from the first trace header.
+//
+// Also here: the trace loop shared with the SEG-2 reader (seismic traces at a
+// fixed stride, converted to floats, full scale from the largest magnitude).
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+// ---- reader entries ------------------------------------------------------------------
+
+enum class SegyVariant { Standard, Radsys };
+
+// Reads ImportPath into WorkFile.
+ReadResult ReadSegyFile();
+ReadResult ReadRadsysFile();
+// The same over any byte source (tests build files in memory).
+ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant);
+
+// IBM System/360 hexadecimal floating point (sign, base-16 exponent biased
+// by 64, 24-bit fraction) as the nearest float; ±infinity beyond its range.
+float ibmToFloat(std::uint32_t bits);
+
+// ---- the seismic trace loop (SEG-Y and SEG-2) ----------------------------------------
+
+enum class SampleKind { Int16, Int32, Ieee32, Ieee64, Ibm32 };
+
+struct SampleCoding {
+    SampleKind kind = SampleKind::Int16;
+    std::endian order = std::endian::little;
+    int bytes() const;
+};
+
+// Where the traces lie in the file and how they are stored.
+struct SeismicTraces {
+    std::int64_t firstSamples = 0;    // byte offset of trace 0's samples
+    std::int64_t stride = 0;          // bytes from one trace's samples to the next
+    std::int64_t samplesInFile = 0;   // S, checked >= 2 by the caller
+    std::int64_t traceCount = 0;      // checked >= 1 by the caller
+    SampleCoding coding;
+};
+
+// The trace length N for S samples after down-sampling by M: the trace-length
+// rule on S / M. Empty when no power of two qualifies.
+std::optional<int> seismicTraceLength(std::int64_t samplesInFile, int step);
+
+// FullScale from the running maximum and minimum (both start at 0): the
+// larger of the maximum and minus the minimum, truncated; when that is 0, the
+// untruncated value, and 1 when every sample was 0, so that a dB level never
+// divides by zero; 33000 or more becomes 32767.
+float seismicFullScale(float maximum, float minimum);
+
+// Converts count samples stored at `bytes` to floats.
+void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out);
+
+// Writes every trace to WorkFile: S samples read (past the end as 0),
+// converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (set by
+// the caller), with the progress bar and Stop. Sets FullScale (also after a
+// Stop) and WorkFileSize.
+ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout);
+
+// "Data format not supported by Vornadexalis!" with the information icon;
+// no data set.
+ReadResult refuseDataFormat();
+
+} // namespace vx::import
