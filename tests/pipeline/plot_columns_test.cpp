@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pipeline/levels.h"
+#include "pipeline/plot_columns.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+// Levels 0..bins where each level is its own bin number, so a group's point
+// is the last bin it read.
+std::vector<float> rising(int bins)
+{
+    std::vector<float> v(static_cast<size_t>(bins) + 1);
+    for (int i = 0; i <= bins; ++i)
+        v[static_cast<size_t>(i)] = static_cast<float>(i);
+    return v;
+}
+
+class PlotColumns : public PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        common().FullScale = 100;
+    }
+};
+
+struct FullCase {
+    int bins, columns, groupSize, points;
+};
+
+class FullView : public PlotColumns, public ::testing::WithParamInterface<FullCase> {};
+
+TEST_P(FullView, WholeGroupsOfTheLargestLevel)
+{
+    const FullCase k = GetParam();
+    CommonSettings& c = common();
+    c.SpectrumLevels = rising(k.bins);
+    c.DisplayBins = k.bins;
+    c.PlotColumns = k.columns;
+    GenDraw();
+    EXPECT_EQ(c.BinsPerColumn, k.groupSize);
+    ASSERT_EQ(static_cast<int>(c.PlotValues.size()), k.points);
+    EXPECT_EQ(c.PlotLast, k.points - 1);
+    EXPECT_EQ(c.DisplayBins, k.points - 1);
+    EXPECT_EQ(c.PlotLogBins.size(), c.PlotValues.size());
+    for (int p = 0; p < k.points; ++p) {
+        const int lastBin = (p + 1) * k.groupSize - 1;
+        ASSERT_EQ(c.PlotValues[static_cast<size_t>(p)], static_cast<float>(lastBin)) << p;
+        const float logBin = lastBin == 0 ? -50.0f : static_cast<float>(std::log10(lastBin));
+        ASSERT_FLOAT_EQ(c.PlotLogBins[static_cast<size_t>(p)], logBin);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullView,
+                         ::testing::Values(FullCase{4096, 400, 11, 372}, FullCase{512, 400, 2, 256},
+                                           FullCase{4096, 512, 9, 455}, FullCase{256, 400, 1, 256},
+                                           FullCase{4, 400, 1, 4}));
+
+struct SpanCase {
+    const char* what;
+    int first, last, columns, groupSize, points;
+    float lastPoint;
+};
+
+class SpanView : public PlotColumns, public ::testing::WithParamInterface<SpanCase> {};
+
+TEST_P(SpanView, GroupsFromTheFirstBinToTheBinAfterTheSpan)
+{
+    const SpanCase k = GetParam();
+    CommonSettings& c = common();
+    c.SpectrumLevels = rising(4096); // bins 0..4095 and the unused element 4096
+    c.AnalysisBins = 4096;
+    c.SpanFirstBin = k.first;
+    c.SpanLastBin = k.last;
+    c.PlotColumns = k.columns;
+    GenDrawSpan();
+    EXPECT_EQ(c.BinsPerColumn, k.groupSize) << k.what;
+    ASSERT_EQ(static_cast<int>(c.SpanPlotValues.size()), k.points) << k.what;
+    EXPECT_EQ(c.SpanPlotLast, k.points - 1);
+    EXPECT_EQ(c.PlotLast, k.points - 1);
+    if (k.points == 0)
+        return;
+    EXPECT_EQ(c.SpanPlotValues.front(), static_cast<float>(std::min(k.first + k.groupSize - 1, 4095)));
+    EXPECT_EQ(c.SpanPlotValues.back(), k.lastPoint) << k.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpanView,
+    ::testing::Values(SpanCase{"wide span", 100, 1100, 400, 3, 334, 1101.0f},
+                      SpanCase{"narrow span", 10, 50, 400, 1, 42, 51.0f},
+                      // At the top of the spectrum the groups stop at its last bin.
+                      SpanCase{"ends at the last bin", 4090, 4095, 400, 1, 6, 4095.0f},
+                      SpanCase{"wide span at the top", 3000, 4095, 400, 3, 366, 4095.0f},
+                      SpanCase{"reversed limits", 50, 40, 400, 1, 0, 0.0f}));
+
+TEST_F(PlotColumns, EqualMaximaRecordTheLaterBin)
+{
+    CommonSettings& c = common();
+    c.SpectrumLevels = {-5, -5, -9, -9, -3, -3, -3, -3, 0};
+    c.DisplayBins = 8;
+    c.PlotColumns = 2; // groups of 5
+    GenDraw();
+    ASSERT_EQ(c.PlotValues.size(), 1u);
+    EXPECT_EQ(c.PlotValues[0], -3.0f);
+    EXPECT_FLOAT_EQ(c.PlotLogBins[0], static_cast<float>(std::log10(4)));
+
+    c.SpectrumLevels = {-1, -2, -3, -4, -5};
+    c.DisplayBins = 4;
+    c.PlotColumns = 2; // groups of 3: the first group's largest is bin 0
+    GenDraw();
+    ASSERT_EQ(c.PlotValues.size(), 1u);
+    EXPECT_EQ(c.PlotLogBins[0], -50.0f); // Log10(0) is -FullScale / 2
+}
+
+TEST_F(PlotColumns, NoColumnsLeavesThePlotAsItWas)
+{
+    CommonSettings& c = common();
+    c.SpectrumLevels = rising(16);
+    c.DisplayBins = 16;
+    c.PlotValues = {7};
+    c.PlotLast = 0;
+    c.PlotColumns = 0;
+    GenDraw();
+    GenDrawSpan();
+    EXPECT_EQ(c.PlotValues, std::vector<float>{7});
+    EXPECT_EQ(c.PlotLast, 0);
+}
+
+TEST_F(PlotColumns, MoreBinsAskedThanLevelsStopsAtTheLevels)
+{
+    CommonSettings& c = common();
+    c.SpectrumLevels = rising(10);
+    c.DisplayBins = 5000; // e.g. left from another data set
+    c.PlotColumns = 400;
+    GenDraw();
+    EXPECT_EQ(c.PlotValues.size(), 10u);
+    EXPECT_EQ(c.PlotLast, 9);
+}
+
+TEST_F(PlotColumns, SamToWidthResizesTheViewUnlessItIsResizing)
+{
+    CommonSettings& c = common();
+    int resized = 0;
+    viewHooks().spectrumResized = [&] { ++resized; };
+    c.FftLength = 64;
+    c.SpectrumLevels = rising(32);
+    c.PlotColumns = 10;
+    SamToWidth();
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(c.PlotValues.size(), 8u); // 32 bins in groups of 4
+    c.SpectrumResizing = true;
+    c.PlotValues.clear();
+    SamToWidth();
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(c.PlotValues.size(), 8u);
+
+    // With no spectrum view open the hook is empty and nothing happens.
+    resetViewHooks();
+    c.SpectrumResizing = false;
+    SamToWidth();
+}
+
+TEST_F(PlotColumns, BottomRowHasAsManyPointsAsTheCurrentRow)
+{
+    CommonSettings& c = common();
+    c.ScrollBackward = true;
+    c.BottomScan = 1;
+    c.SpectrumLevels = rising(512);
+    c.BottomSpectrumLevels = std::vector<float>(513, -20.0f);
+    c.DisplayBins = 512;
+    c.PlotColumns = 400;
+    GenDraw();
+    ASSERT_EQ(c.BottomPlotValues.size(), c.PlotValues.size());
+    EXPECT_EQ(c.BottomPlotValues.front(), -20.0f);
+    EXPECT_FLOAT_EQ(c.BottomPlotLogBins.front(), static_cast<float>(std::log10(1)));
+}
+
+class RefColumns : public PlotColumns {
+protected:
+    void SetUp() override
+    {
+        PlotColumns::SetUp();
+        CommonSettings& c = common();
+        c.FftRefSlot = 1;
+        c.FftRef1Shown = true;
+        c.FftRef1Bins = 1024;
+        c.FftRef1Values = rising(1024);
+        c.FftRef1BinWidth = 1.0f;
+        c.FreqMax = 2048;
+        c.BinWidth = 1;
+        c.FftLength = 4096;
+        c.PlotColumns = 400;
+        c.XScale = 1;
+    }
+};
+
+TEST_F(RefColumns, ReferenceUpToHalfTheAxisTakesHalfTheColumns)
+{
+    CommonSettings& c = common();
+    int drawn = 0;
+    viewHooks().drawRef = [&] { ++drawn; };
+    c.FftRef1FreqMax = 1024;
+    GenDraw_Ref();
+    // 200 columns: groups of 1024 / 200 + 1 = 6 bins.
+    EXPECT_EQ(c.BinsPerColumn, 6);
+    EXPECT_EQ(c.FftRef1PlotValues.size(), 170u);
+    EXPECT_EQ(c.FftRef1PlotLast, 169);
+    EXPECT_EQ(c.FftRef1PlotLogBins.size(), 170u);
+    EXPECT_EQ(drawn, 1);
+
+    // A reference reaching past FreqMax takes every column.
+    c.FftRef1FreqMax = 4096;
+    GenDraw_Ref();
+    EXPECT_EQ(c.BinsPerColumn, 1024 / 400 + 1);
+    EXPECT_EQ(drawn, 2);
+}
+
+TEST_F(RefColumns, NoColumnsSkipsTheRedraw)
+{
+    CommonSettings& c = common();
+    int drawn = 0;
+    viewHooks().drawRef = [&] { ++drawn; };
+    c.FftRef1FreqMax = 0.1f; // rounds to no column
+    c.FftRef1PlotValues = {1, 2};
+    GenDraw_Ref();
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(c.FftRef1PlotValues, (std::vector<float>{1, 2}));
+}
+
+TEST_F(RefColumns, SpanOfAReferenceStartsAPointAtEveryBin)
+{
+    CommonSettings& c = common();
+    int drawn = 0;
+    viewHooks().drawS = [&] { ++drawn; };
+    c.SpanOn = true;
+    c.SpanStart = 10;
+    c.SpanEnd = 20;
+    SamToWidth_Ref();
+    ASSERT_EQ(c.FftRef1SpanPlotValues.size(), 12u);
+    EXPECT_EQ(c.FftRef1SpanPlotLast, 11);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.front(), 10.0f);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.back(), 21.0f);
+    EXPECT_EQ(drawn, 1);
+
+    // A span past the reference's end stops at its last value.
+    c.SpanStart = 1020;
+    c.SpanEnd = 1030;
+    GenDrawSpan_Ref();
+    EXPECT_EQ(c.FftRef1SpanPlotValues.size(), 5u);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.back(), 1024.0f);
+}
+
+} // namespace
+} // namespace vx::test
