@@ -59,6 +59,9 @@ ReadResult ReadDztFrom(const ByteSource& src)
     const std::int64_t dataStart = header->headerBytes + (bytes == 2 ? 2 : 0);
     const std::int64_t blockBytes = std::int64_t{bytes} * m * n;
     const std::int64_t traces = roundedBlockCount(src.size() - header->headerBytes - 1, blockBytes);
+    // A header without even half a scan after it is a truncated file.
+    if (traces == 0)
+        return failRead(kFileCorrupted);
     const double scanRate = std::clamp<double>(header->scansPerSecond, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max());
 

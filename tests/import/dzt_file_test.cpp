@@ -136,6 +136,8 @@ std::vector<DztRefusal> dztRefusals()
     return {
         {"Empty", {}},
         {"ShortHeader", Bytes(full.begin(), full.begin() + 600)},
+        {"HeaderOnly", Bytes(full.begin(), full.begin() + 1024)},
+        {"HugeScanInASmallFile", with([](DztSpec& s) { s.samplesPerScan = 32767; })},
         {"OneSample", with([](DztSpec& s) { s.samplesPerScan = 1; })},
         {"NegativeSamples", with([](DztSpec& s) { s.samplesPerScan = -512; })},
         {"ZeroRange", with([](DztSpec& s) { s.rangeNs = 0; })},
