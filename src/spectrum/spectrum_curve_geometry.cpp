@@ -1,0 +1,170 @@
+#include "spectrum/spectrum_curve_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace vx::spectrum {
+
+namespace {
+
+// Far enough outside any plot that a line to it leaves the picture at the
+// right slope, near enough that every pixel fits an int.
+constexpr double kFar = 1 << 22;
+
+int toPixel(double v)
+{
+    if (std::isnan(v))
+        return static_cast<int>(kFar);
+    return static_cast<int>(num::roundHalfEven(std::clamp(v, -kFar, kFar)));
+}
+
+// One point of a walk: x as the drawing holds it (not yet rounded), y in pixels.
+struct WalkPoint {
+    double x;
+    int y;
+};
+
+struct Range {
+    int first;
+    int last; // inclusive; first > last is empty
+};
+
+class Walker {
+public:
+    Walker(const CurveRequest& r, const CurveScale& s) : r_(r), s_(s)
+    {
+        if (r.kind == CurveKind::Span) {
+            const int gaps = r.last - 1;
+            spanStep_ = gaps > 0 ? static_cast<float>(static_cast<double>(s.plotWidth) / gaps) : 0.0f;
+        }
+    }
+
+    float value(int j) const { return (*r_.values)[static_cast<size_t>(j)]; }
+
+    double x(int j) const
+    {
+        switch (r_.kind) {
+        case CurveKind::Linear:
+            return static_cast<double>(s_.pointSpacing * static_cast<float>(j));
+        case CurveKind::Log: {
+            const float product = (*r_.logBins)[static_cast<size_t>(j)] * s_.decadeWidth;
+            return static_cast<double>(toPixel(product));
+        }
+        case CurveKind::Span:
+            return static_cast<double>(spanStep_ * static_cast<float>(j));
+        }
+        return 0;
+    }
+
+    WalkPoint point(int j) const { return {x(j), levelY(s_, value(j))}; }
+
+private:
+    const CurveRequest& r_;
+    const CurveScale& s_;
+    float spanStep_ = 0;
+};
+
+Range lineRange(const CurveRequest& r, const CurveScale& s)
+{
+    const int last = r.last;
+    if (r.kind == CurveKind::Linear && s.yLinear)
+        return {0, last - 2};
+    return {0, last - 1};
+}
+
+Range barRange(const CurveRequest& r)
+{
+    const int last = r.last;
+    if (r.kind != CurveKind::Span)
+        return {1, last - 1};
+    return r.stacked ? Range{0, last - 2} : Range{0, last - 1};
+}
+
+bool fits(const CurveRequest& r, Range range)
+{
+    if (range.first > range.last)
+        return true;
+    const auto need = static_cast<size_t>(range.last) + 1;
+    if (!r.values || r.values->size() < need)
+        return false;
+    return r.kind != CurveKind::Log || (r.logBins && r.logBins->size() >= need);
+}
+
+void addBar(std::vector<Segment>& out, const WalkPoint& prev, const WalkPoint& next, int bottom)
+{
+    const auto h = static_cast<float>((next.x - prev.x) / 2.0);
+    const int left = toPixel(prev.x - h);
+    const int right = toPixel(next.x - h);
+    out.push_back({{left, prev.y}, {left, bottom}});
+    out.push_back({{left, prev.y}, {right, prev.y}});
+    out.push_back({{right, prev.y}, {right, bottom}});
+}
+
+} // namespace
+
+int levelY(const CurveScale& scale, float level)
+{
+    if (scale.yLinear)
+        return toPixel(static_cast<double>(scale.plotHeight) - static_cast<double>(level * scale.linScaleY));
+    return toPixel((static_cast<double>(level) - scale.plotTopDb) * scale.plotHeight / -static_cast<double>(scale.plotRange));
+}
+
+CurveShape curveShape(const CurveRequest& r, const CurveScale& s)
+{
+    CurveShape shape;
+    if (!s.yLinear && s.plotRange == 0)
+        return shape;
+    const Walker walk(r, s);
+    const bool logDb = r.kind == CurveKind::Log && !s.yLinear;
+    // Where a stacked line and every bar walk begin: the bottom left corner, or
+    // on the log axis in dB the level of point 1.
+    auto start = [&]() -> WalkPoint {
+        if (logDb)
+            return {0.0, levelY(s, walk.value(1))};
+        return {0.0, s.plotHeight};
+    };
+
+    if (r.style == CurveStyle::Line) {
+        const Range range = lineRange(r, s);
+        if (!fits(r, range) || (logDb && r.stacked && !fits(r, {1, 1})))
+            return shape;
+        if (r.stacked) {
+            const WalkPoint p0 = start();
+            shape.line.push_back({toPixel(p0.x), p0.y});
+        }
+        for (int j = range.first; j <= range.last; ++j) {
+            WalkPoint p = walk.point(j);
+            if (r.kind == CurveKind::Span && j == range.last)
+                p.x = s.plotWidth; // the span's last point sits on the right edge
+            shape.line.push_back({toPixel(p.x), p.y});
+        }
+        return shape;
+    }
+
+    const Range range = barRange(r);
+    if (!fits(r, range) || (logDb && !fits(r, {1, 1})))
+        return shape;
+    WalkPoint prev = start();
+    for (int j = range.first; j <= range.last; ++j) {
+        const WalkPoint next = walk.point(j);
+        addBar(shape.bars, prev, next, s.plotHeight);
+        prev = next;
+    }
+    return shape;
+}
+
+std::vector<Segment> gridSegments(const std::vector<int>& gridColX, const std::vector<int>& gridRowY,
+                                  int plotWidth, int plotHeight, bool allColumns)
+{
+    std::vector<Segment> out;
+    const size_t columns = allColumns || gridColX.empty() ? gridColX.size() : gridColX.size() - 1;
+    for (size_t i = 0; i < columns; ++i)
+        out.push_back({{gridColX[i], 0}, {gridColX[i], plotHeight}});
+    for (int y : gridRowY)
+        out.push_back({{0, y}, {plotWidth, y}});
+    return out;
+}
+
+} // namespace vx::spectrum
