@@ -18,33 +18,12 @@ using test::Stored;
 constexpr auto kBig = std::endian::big;
 constexpr auto kLittle = std::endian::little;
 
-class SegyTest : public test::ImportHarness {
+class SegyTest : public test::SeismicHarness {
 protected:
-    std::vector<platform::MsgIcon> icons;
-
-    void SetUp() override
-    {
-        ImportHarness::SetUp();
-        platform::setMessageHandler([this](const platform::Message& m) {
-            messages.push_back(m.text);
-            icons.push_back(m.icon);
-            EXPECT_EQ(m.title, platform::kMessageTitle);
-            return platform::MsgResult::Ok;
-        });
-    }
-
     ReadResult read(const Bytes& bytes, SegyVariant variant = SegyVariant::Standard)
     {
         importFile("data.sgy", bytes);
         return variant == SegyVariant::Radsys ? ReadRadsysFile() : ReadSegyFile();
-    }
-
-    void expectNoDataSet(const ReadResult& r, const std::string& message)
-    {
-        EXPECT_EQ(r.status, ReadStatus::Failed);
-        EXPECT_EQ(messages, std::vector<std::string>{message});
-        EXPECT_EQ(common().WorkFile, "");
-        EXPECT_EQ(test::workFilesLeft(), 0);
     }
 };
 
@@ -150,8 +129,7 @@ TEST_P(SegyRefusedCodes, SayNotSupportedAndLoadNothing)
     spec.code = GetParam().code;
     spec.stored = Stored::Ieee32;
     spec.traces = {{1, 2, 3, 4}};
-    expectNoDataSet(read(test::segyFile(spec)), kFormatNotSupported);
-    EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Information});
+    expectNoDataSet(read(test::segyFile(spec)), kFormatNotSupported, platform::MsgIcon::Information);
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherCodes, SegyRefusedCodes,
@@ -182,8 +160,7 @@ TEST_P(SegyDamaged, SaysFileCorruptedAndLoadsNothing)
     Bytes bytes = test::segyFile(spec);
     if (GetParam().damage)
         GetParam().damage(bytes);
-    expectNoDataSet(read(bytes, GetParam().variant), kFileCorrupted);
-    EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Critical});
+    expectNoDataSet(read(bytes, GetParam().variant), kFileCorrupted, platform::MsgIcon::Critical);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SegyTest, MissingFileIsCorrupted)
 {
     common().ImportPath = test::freshFolder("segy_missing") + "/absent.sgy";
-    expectNoDataSet(ReadSegyFile(), kFileCorrupted);
+    expectNoDataSet(ReadSegyFile(), kFileCorrupted, platform::MsgIcon::Critical);
 }
 
 // ---- header values -------------------------------------------------------------------------

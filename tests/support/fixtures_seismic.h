@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "import/reader_toolkit.h"
 #include "import/work_file.h"
 #include "support/fixtures_import.h"
 
@@ -144,6 +145,7 @@ inline Bytes seg2File(const Seg2Spec& s)
     const std::size_t dataBytes = storedBytes(s.stored) * s.samples;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = b.size();
+        b.resize(at + d + dataBytes, 0);
         putOrdered(b, 32 + 4 * k, static_cast<std::uint32_t>(at), s.order);
         putOrdered<std::uint16_t>(b, at, 0x4422, s.order);
         putOrdered(b, at + 2, static_cast<std::uint16_t>(d), s.order);
@@ -154,7 +156,6 @@ inline Bytes seg2File(const Seg2Spec& s)
             putOrdered(b, at + 32, static_cast<std::uint16_t>(stringBytes), s.order);
             std::memcpy(b.data() + at + 34, s.keyword.data(), s.keyword.size());
         }
-        b.resize(at + d + dataBytes, 0);
         for (std::size_t i = 0; i < s.traces[k].size() && i < s.samples; ++i)
             putSample(b, at + d + i * storedBytes(s.stored), s.traces[k][i], s.stored, s.order);
     }
@@ -187,5 +188,32 @@ inline std::vector<float> fittedTraces(const std::vector<std::vector<double>>& t
             out.push_back(i < t.size() ? static_cast<float>(t[i]) : 0.0f);
     return out;
 }
+
+// The import harness that also records the icon of every message, and the
+// check that a read left no data set behind.
+class SeismicHarness : public ImportHarness {
+protected:
+    std::vector<platform::MsgIcon> icons;
+
+    void SetUp() override
+    {
+        ImportHarness::SetUp();
+        platform::setMessageHandler([this](const platform::Message& m) {
+            messages.push_back(m.text);
+            icons.push_back(m.icon);
+            EXPECT_EQ(m.title, platform::kMessageTitle);
+            return platform::MsgResult::Ok;
+        });
+    }
+
+    void expectNoDataSet(const import::ReadResult& r, const std::string& message, platform::MsgIcon icon)
+    {
+        EXPECT_EQ(r.status, import::ReadStatus::Failed);
+        EXPECT_EQ(messages, std::vector<std::string>{message});
+        EXPECT_EQ(icons, std::vector<platform::MsgIcon>{icon});
+        EXPECT_EQ(common().WorkFile, "");
+        EXPECT_EQ(workFilesLeft(), 0);
+    }
+};
 
 } // namespace vx::test

@@ -1,0 +1,30 @@
+#pragma once
+// The SEG-2 reader, standard and ERA SPRScan (Seg2Era).
+//
+// Layout: the file descriptor (block id 55 3A little-endian or 3A 55
+// big-endian, trace count at 6, first trace pointer at 32), then trace
+// descriptors of D bytes each followed by S samples; every trace is taken to
+// have the first one's D, S and format, the traces following each other
+// directly. Samples are 16-bit (code 1) or 32-bit (code 2) integers, IEEE
+// single (4) or double (5) in the file's byte order. The sample interval is
+// the number after the keyword SAMPLE_INTERVAL (or the SAMPLING_INTERVAL form
+// written by ERA instruments) in the descriptor strings: seconds in a
+// standard file, picoseconds in an ERA file.
+
+#include <optional>
+#include <string>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+// Reads ImportPath into WorkFile; the interval unit follows common().Seg2Era.
+ReadResult ReadSeg2File();
+// The same over any byte source (tests build files in memory).
+ReadResult ReadSeg2From(const ByteSource& src);
+
+// The text after the first interval keyword in [0, end) of the source, up to
+// the end of its string; empty when there is none.
+std::optional<std::string> findSeg2IntervalText(const ByteSource& src, std::int64_t end);
+
+} // namespace vx::import
