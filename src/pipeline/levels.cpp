@@ -61,15 +61,12 @@ int largestBin(const std::vector<float>& mag, int m)
 
 double Log10(double x)
 {
-    if (x == 0)
-        return -common().FullScale / 2.0;
-    return std::log(x) / std::log(10.0);
+    return log10WithFloor(x, common().FullScale);
 }
 
 float levelDb(float magnitude)
 {
-    const float quotient = magnitude / common().FullScale;
-    return static_cast<float>(20.0 * Log10(quotient));
+    return levelDbOf(magnitude, common().FullScale);
 }
 
 void CreatedBArray()
@@ -102,6 +99,7 @@ void CreatedBArray()
             c.BottomSpectrumLevels[k] = c.YScaleLinear ? c.BottomSpectrumMag[k] : levelDb(c.BottomSpectrumMag[k]);
     }
 
+    const float fullScale = c.FullScale;
     for (int k = 0; k < m; ++k) {
         const float mag = c.SpectrumMag[static_cast<size_t>(k)];
         if (c.YScaleLinear) {
@@ -112,7 +110,7 @@ void CreatedBArray()
                 peakFound = true;
             }
         } else {
-            c.SpectrumLevels[static_cast<size_t>(k)] = levelDb(mag);
+            c.SpectrumLevels[static_cast<size_t>(k)] = levelDbOf(mag, fullScale);
             if (k > 2 && mag > largest) { // DC and the lowest bins never peak
                 largest = mag;
                 c.PeakBin = k;
