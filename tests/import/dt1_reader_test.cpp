@@ -20,7 +20,7 @@ using test::readFloats;
 using test::textBytes;
 using test::Trace16;
 
-class Dt1Reader : public test::ImportHarness {
+class Dt1Reader : public test::RadarHarness {
 protected:
     ReadResult read(const Bytes& data, const std::string& header, const std::string& name = "XLINE00.DT1",
                     const std::string& hdName = "XLINE00.HD")
@@ -31,13 +31,6 @@ protected:
         return ReadDt1File();
     }
 
-    void expectNoDataSet(const ReadResult& r)
-    {
-        EXPECT_EQ(r.status, ReadStatus::Failed);
-        EXPECT_EQ(messages, std::vector<std::string>{kFileCorrupted});
-        EXPECT_EQ(common().WorkFile, "");
-        EXPECT_FALSE(fs::exists(import::workFilePath()));
-    }
 };
 
 std::string lowerCase(std::string s)
@@ -65,24 +58,21 @@ TEST_F(Dt1Reader, ReadsAHeaderInLowerCaseAndItsRecords)
 
     std::vector<float> work = readFloats(c.WorkFile);
     ASSERT_EQ(work.size(), 512u * 200u);
-    for (int t : {0, 1, 199}) {
-        for (int k : {0, 1, 499})
-            EXPECT_EQ(work[512 * t + k], radarSample(t, k)) << "trace " << t << " sample " << k;
-        EXPECT_EQ(work[512 * t + 500], 0.0f);
-        EXPECT_EQ(work[512 * t + 511], 0.0f);
-    }
+    for (int t : {0, 1, 199})
+        for (int k : {0, 1, 499, 500})
+            EXPECT_EQ(work[512 * t + k], k < 500 ? radarSample(t, k) : 0) << "trace " << t << " sample " << k;
 }
 
-TEST_F(Dt1Reader, TruncationKeepsTheFirstNSamplesOfEachRecord)
+class Dt1Length : public Dt1Reader, public ::testing::WithParamInterface<test::LengthCase> {};
+
+TEST_P(Dt1Length, FiveHundredSamplesArePaddedOrTruncated)
 {
-    common().PadToPow2 = false;
+    common().PadToPow2 = GetParam().pad;
     ASSERT_TRUE(read(dt1Data(radarTraces(3, 500)), hdHeader("3", "500", "50")).ok());
-    EXPECT_EQ(common().SamplesPerTrace, 256);
-    std::vector<float> work = readFloats(common().WorkFile);
-    ASSERT_EQ(work.size(), 256u * 3u);
-    EXPECT_EQ(work[256 * 2 + 0], radarSample(2, 0));
-    EXPECT_EQ(work[256 * 2 + 255], radarSample(2, 255));
+    expectFiveHundredFitted(GetParam(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Dt1Length, ::testing::ValuesIn(test::kLengthCases), test::CaseName{});
 
 struct ScaleCase {
     const char* name;
@@ -107,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dt1FullScale,
                                            ScaleCase{"PositiveLarger", 1500, -1200, 1500},
                                            ScaleCase{"Extremes", 30000, -32768, 32768},
                                            ScaleCase{"AllZero", 0, 0, 32767}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 struct CapCase {
     const char* name;
@@ -135,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dt1Cap,
                                            CapCase{"PartOfTheLastSamples", "1000", 3 * 144 + 130, 4},
                                            CapCase{"OnlyTheLastTraceHeader", "1000", 3 * 144 + 128, 3},
                                            CapCase{"NoRecords", "5", 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 TEST_F(Dt1Reader, APartlyPresentLastRecordEndsInZeros)
 {
@@ -177,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dt1Companion,
                          ::testing::Values(CompanionCase{"Upper", "LINE.DT1", "LINE.HD"},
                                            CompanionCase{"LowerData", "line.dt1", "line.HD"},
                                            CompanionCase{"LowerHeader", "LINE.DT1", "line.hd"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 struct DamagedCase {
     const char* name;
@@ -211,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"TooManyPointsToPad", hdHeader("3", "99999", "10")},
         DamagedCase{"Truncated", "NUMBER OF TRA"},
         DamagedCase{"Empty", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(Dt1Reader, MissingHeaderFileIsRefused)
 {
@@ -220,15 +210,9 @@ TEST_F(Dt1Reader, MissingHeaderFileIsRefused)
 
 TEST_F(Dt1Reader, StopEndsTheReadAndLeavesNoWorkFile)
 {
-    int yields = 0;
-    platform::setYieldHandler([&yields] {
-        if (++yields == 2)
-            common().ImportCancelled = true;
-    });
+    stopAtYield(2);
     ReadResult r = read(dt1Data(radarTraces(4, 8)), hdHeader("4", "8", "10"));
-    EXPECT_EQ(r.status, ReadStatus::Cancelled);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(fs::exists(import::workFilePath()));
+    expectStopped(r);
 }
 
 TEST_F(Dt1Reader, RealFileReadsWithItsDocumentedValues)

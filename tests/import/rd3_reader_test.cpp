@@ -17,7 +17,7 @@ using test::rd3Data;
 using test::readFloats;
 using test::textBytes;
 
-class Rd3Reader : public test::ImportHarness {
+class Rd3Reader : public test::RadarHarness {
 protected:
     // Writes name (the .rd3) and, when radName is not empty, the header
     // beside it; then reads.
@@ -30,13 +30,6 @@ protected:
         return ReadMalaFile();
     }
 
-    void expectNoDataSet(const ReadResult& r)
-    {
-        EXPECT_EQ(r.status, ReadStatus::Failed);
-        EXPECT_EQ(messages, std::vector<std::string>{kFileCorrupted});
-        EXPECT_EQ(common().WorkFile, "");
-        EXPECT_FALSE(fs::exists(import::workFilePath()));
-    }
 };
 
 TEST_F(Rd3Reader, ReadsHeaderAndTracesIntoTheWorkFile)
@@ -73,31 +66,16 @@ TEST_F(Rd3Reader, HeaderWithLineFeedsOnlyAndBlanksBeforeTheNumbers)
     EXPECT_EQ(common().TraceCount, 3);
 }
 
-struct LengthCase {
-    const char* name;
-    bool pad;
-    int n;
-};
-
-class Rd3Length : public Rd3Reader, public ::testing::WithParamInterface<LengthCase> {};
+class Rd3Length : public Rd3Reader, public ::testing::WithParamInterface<test::LengthCase> {};
 
 TEST_P(Rd3Length, FiveHundredSamplesArePaddedOrTruncated)
 {
     common().PadToPow2 = GetParam().pad;
     ASSERT_TRUE(read(rd3Data(radarTraces(4, 500)), radHeader("500", "40")).ok());
-    const int n = GetParam().n;
-    EXPECT_EQ(common().SamplesPerTrace, n);
-    EXPECT_EQ(common().FileSamplesPerTrace, 500);
-    EXPECT_EQ(common().TraceCount, 4);
-    std::vector<float> work = readFloats(common().WorkFile);
-    ASSERT_EQ(work.size(), static_cast<std::size_t>(n) * 4);
-    for (int k = 0; k < n; ++k)
-        EXPECT_EQ(work[n * 3 + k], k < 500 ? radarSample(3, k) : 0) << k;
+    expectFiveHundredFitted(GetParam(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Rd3Length,
-                         ::testing::Values(LengthCase{"Pad", true, 512}, LengthCase{"Truncate", false, 256}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Rd3Length, ::testing::ValuesIn(test::kLengthCases), test::CaseName{});
 
 struct CountCase {
     const char* name;
@@ -124,7 +102,7 @@ TEST_P(Rd3Count, ALastTraceAtLeastHalfThereIsCompletedWithZeros)
 INSTANTIATE_TEST_SUITE_P(Cases, Rd3Count,
                          ::testing::Values(CountCase{"MoreThanHalf", 600, 201}, CountCase{"LessThanHalf", 400, 200},
                                            CountCase{"Empty", -2 * 512 * 200, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 struct DownsampleCase {
     const char* name;
@@ -154,7 +132,7 @@ TEST_P(Rd3Downsample, StepTwoReducesEachGroupOfSamples)
 INSTANTIATE_TEST_SUITE_P(Cases, Rd3Downsample,
                          ::testing::Values(DownsampleCase{"Average", 0, {2, 4, 6, 8}},
                                            DownsampleCase{"Pick", 1, {1, 3, 5, 7}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 struct CompanionCase {
     const char* name;
@@ -174,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rd3Companion,
                          ::testing::Values(CompanionCase{"Lower", "line1.rd3", "line1.rad"},
                                            CompanionCase{"UpperData", "line1.RD3", "line1.rad"},
                                            CompanionCase{"UpperHeader", "line1.rd3", "LINE1.RAD"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 TEST_F(Rd3Reader, MissingHeaderFileIsRefused)
 {
@@ -218,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // previous trace length cannot hold them either.
                       DamagedCase{"TooManySamplesToPad", radHeader("99999", "99.8")},
                       DamagedCase{"HugeSamplesByExponent", radHeader("9e99", "99.8"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(Rd3Reader, SamplesAboveTheLargestLengthAreTruncatedWhenNotPadding)
 {
@@ -231,16 +209,9 @@ TEST_F(Rd3Reader, SamplesAboveTheLargestLengthAreTruncatedWhenNotPadding)
 
 TEST_F(Rd3Reader, StopEndsTheReadAndLeavesNoWorkFile)
 {
-    int yields = 0;
-    platform::setYieldHandler([&yields] {
-        if (++yields == 3)
-            common().ImportCancelled = true;
-    });
+    stopAtYield(3);
     ReadResult r = read(rd3Data(radarTraces(5, 64)), radHeader("64", "20"));
-    EXPECT_EQ(r.status, ReadStatus::Cancelled);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(fs::exists(import::workFilePath()));
-    EXPECT_EQ(progressEnds, 1);
+    expectStopped(r);
 }
 
 TEST_F(Rd3Reader, RealFileReadsWithItsDocumentedValues)

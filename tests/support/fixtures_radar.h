@@ -4,9 +4,12 @@
 // ends and the spacing the readers rely on, 16-bit little-endian traces.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "import/reader_toolkit.h"
+#include "import/work_file.h"
 #include "support/fixtures_import.h"
 
 namespace vx::test {
@@ -38,6 +41,80 @@ inline Bytes textBytes(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
 }
+
+// ---- harness -----------------------------------------------------------------------
+
+// A file of 500 samples per trace is padded to 512 or truncated to 256.
+struct LengthCase {
+    const char* name;
+    bool pad;
+    int n;
+};
+inline const LengthCase kLengthCases[] = {{"Pad", true, 512}, {"Truncate", false, 256}};
+
+// The name of a parameterised case: its `name` member.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+class RadarHarness : public ImportHarness {
+protected:
+    // The read failed with "File corrupted!" and left no data set behind.
+    void expectNoDataSet(const import::ReadResult& r)
+    {
+        EXPECT_EQ(r.status, import::ReadStatus::Failed);
+        EXPECT_EQ(messages, std::vector<std::string>{import::kFileCorrupted});
+        EXPECT_EQ(common().WorkFile, "");
+        EXPECT_FALSE(std::filesystem::exists(import::workFilePath()));
+    }
+
+    // The read stopped as asked and left no work file.
+    void expectStopped(const import::ReadResult& r)
+    {
+        EXPECT_EQ(r.status, import::ReadStatus::Cancelled);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(std::filesystem::exists(import::workFilePath()));
+        EXPECT_EQ(progressEnds, 1);
+    }
+
+    // Presses Stop while the loop yields for the given time (from 1).
+    void stopAtYield(int when)
+    {
+        platform::setYieldHandler([this, when] {
+            if (++yields_ == when)
+                common().ImportCancelled = true;
+        });
+    }
+
+    // Trace t of the work file holds radarSample(t, k) for the first
+    // fileSamples samples (as many as fit N) and 0 after them.
+    void expectFittedTrace(int t, int fileSamples)
+    {
+        const int n = common().SamplesPerTrace;
+        std::vector<float> work = readFloats(common().WorkFile);
+        ASSERT_GE(work.size(), static_cast<std::size_t>(n) * (t + 1));
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(work[static_cast<std::size_t>(n) * t + k], k < fileSamples ? radarSample(t, k) : 0)
+                << "trace " << t << " sample " << k;
+    }
+
+    // After reading `traces` traces of 500 samples under a LengthCase.
+    void expectFiveHundredFitted(const LengthCase& length, int traces)
+    {
+        EXPECT_EQ(common().SamplesPerTrace, length.n);
+        EXPECT_EQ(common().FileSamplesPerTrace, 500);
+        EXPECT_EQ(common().TraceCount, traces);
+        EXPECT_EQ(common().WorkFileSize, std::int64_t{4} * traces * length.n);
+        expectFittedTrace(traces - 1, 500);
+    }
+
+private:
+    int yields_ = 0;
+};
 
 // ---- MALÅ RD3 + RAD ------------------------------------------------------------------
 
