@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-
 #include <vector>
 
 #include "import/reader_toolkit.h"
