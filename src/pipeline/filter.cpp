@@ -76,7 +76,13 @@ void WhiteSpectrum()
 
     if (c.ScrollBackward) {
         const bool bottomReady = holdsFrame(c.BottomFftSamples, n) && holdsFrame(st.BottomFftImag, n);
-        if (c.BottomScan > 0 && st.BottomSpectralThisPass && bottomReady) {
+        // After the filter the time row's frame holds samples again; the band
+        // is set in its spectrum.
+        if (bottomReady && !st.BottomFrameIsSpectrum && st.BottomTimeThisPass) {
+            EoFFT(st.FftHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
+            st.BottomFrameIsSpectrum = true;
+        }
+        if (c.BottomScan > 0 && st.BottomSpectralThisPass && bottomReady && st.BottomFrameIsSpectrum) {
             setBand(c.BottomFftSamples, st.BottomFftImag, n);
             if (c.BottomSpectrumMag.size() < static_cast<size_t>(n))
                 c.BottomSpectrumMag.resize(static_cast<size_t>(n) + 1, 0.0f);
@@ -86,6 +92,7 @@ void WhiteSpectrum()
             setBand(c.BottomFftSamples, st.BottomFftImag, n);
             EoFFT(st.InverseHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
             copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+            st.BottomFrameIsSpectrum = false;
         }
     }
 
@@ -133,13 +140,15 @@ void boxFilterPass()
 
     if (!c.ScrollBackward)
         return;
-    // Both bottom rows share BottomFftSamples; when both apply the spectral
-    // row works on what the time row left, and only the time row is drawn.
+    // Both bottom rows share BottomFftSamples. Once the time row has turned
+    // it back into samples there is no spectrum left to filter for the
+    // spectral row (which is not drawn while the time waterfall is open).
     if (c.BscanTimeBottomTrace > 0 && st.BottomTimeThisPass) {
         filterFrame(c.BottomFftSamples, st.BottomFftImag);
         copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+        st.BottomFrameIsSpectrum = false;
     }
-    if (c.BottomScan > 0 && st.BottomSpectralThisPass) {
+    if (c.BottomScan > 0 && st.BottomSpectralThisPass && st.BottomFrameIsSpectrum) {
         filterFrame(c.BottomFftSamples, st.BottomFftImag);
         EoFFT(st.FftHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
         fillMagnitudes(c.BottomFftSamples, st.BottomFftImag, n, gain, c.BottomSpectrumMag);

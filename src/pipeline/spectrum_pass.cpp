@@ -91,6 +91,7 @@ void windowAndTransformBottom()
 {
     WindowFrame2();
     transformForward(common().BottomFftSamples, pipelineState().BottomFftImag);
+    pipelineState().BottomFrameIsSpectrum = true;
 }
 
 // Filter or plain magnitudes, then close the transforms and run the level
@@ -113,7 +114,7 @@ void finishPass()
     // The spectrum is always computed from the samples without gain.
     if (c.GainOn) {
         multiply(c.TimeSamples, c.SamplesPerTrace, c.GainFactor);
-        if (c.BscanTimeBottomOn && c.ScrollBackward && st.BottomTimeThisPass)
+        if (c.BscanTimeBottomOn && c.ScrollBackward && (st.BottomTimeThisPass || st.BottomSpectralThisPass))
             multiply(c.BottomTimeSamples, c.SamplesPerTrace, c.GainFactor);
     }
 }

@@ -20,6 +20,9 @@ struct PipelineState {
     // and the gain touch only those, never a row left from an earlier pass.
     bool BottomSpectralThisPass = false;
     bool BottomTimeThisPass = false;
+    // BottomFftSamples holds a spectrum (false once the filter has turned the
+    // time row's frame back into samples).
+    bool BottomFrameIsSpectrum = false;
 };
 
 PipelineState& pipelineState();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -154,6 +155,54 @@ TEST_F(PipelineTest, WhiteningFlattensTheBand)
     EXPECT_NEAR(re[15], 0.3f, 1e-5);
     EXPECT_NEAR(im[15], 0.4f, 1e-5);
     EXPECT_NEAR(im[4], -0.45f, 1e-5);
+}
+
+// Everything on while stepping backward with both bottom rows requested: the
+// bottom rows come from this pass only, and the gain is applied once.
+TEST_F(PipelineTest, FilterWhiteningAndGainWithBothBottomRows)
+{
+    const int n = 32;
+    load({tone(n, 3, 1.0), tone(n, 5, 1.0), tone(n, 7, 0.5)});
+    CommonSettings& c = common();
+    c.ScrollBackward = true;
+    c.BottomScan = 1;
+    c.BscanBottomTrace = 2;
+    c.BscanTimeBottomOn = true;
+    c.BscanTimeBottomTrace = 2;
+    c.BoxFilterOn = true;
+    c.FilterBinWidth = c.FreqMax / (n / 2.0f);
+    c.BoxFilterLowEdge = 1.0f;
+    c.BoxFilterHighEdge = c.FreqMax;
+    c.BoxFilterLowEdgeBin = 0;
+    c.BoxFilterHpBin = 1;
+    c.BoxFilterLowStep = 90;
+    c.BoxFilterLpBin = 15;
+    c.BoxFilterHighEdgeBin = 16;
+    c.BoxFilterHighStep = 90;
+    c.WhiteningOn = true;
+    c.WhiteningLowBin = 10;
+    c.WhiteningHighBin = 12;
+    c.WhiteningRe = 0.1f;
+    c.GainOn = true;
+    c.GainFactor = 3.0f;
+    ASSERT_TRUE(passAt(1));
+    EXPECT_NEAR(c.SpectrumMag[5], 1.0f, 1e-4);
+    EXPECT_NEAR(c.SpectrumMag[10], 0.2f, 1e-5);
+    // The bottom time row is trace 2 (a 0.5 tone on bin 7) filtered and
+    // whitened (band 10..12 at 0.1: at most 3 x 2 x 0.1 on top), gained three
+    // times.
+    float largest = 0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, std::fabs(c.BottomTimeSamples[static_cast<size_t>(i)]));
+    EXPECT_GT(largest, 1.0f);
+    EXPECT_LT(largest, 3.0f * (0.5f + 0.6f) + 1e-3f);
+
+    // A later pass without bottom rows leaves that row alone: no second gain.
+    const std::vector<float> bottom = c.BottomTimeSamples;
+    c.BscanTimeBottomTrace = 0;
+    c.BottomScan = 0;
+    ASSERT_TRUE(passAt(1));
+    EXPECT_EQ(c.BottomTimeSamples, bottom);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +41,23 @@ TEST_F(SpectrumPass, ConstantTraceDoublesIntoTheDcBin)
     ASSERT_TRUE(passAt(0));
     EXPECT_NEAR(common().SpectrumMag[0], 6.0f, 1e-5);
     EXPECT_NEAR(common().SpectrumMag[5], 0.0f, 1e-5);
+}
+
+TEST_F(SpectrumPass, EightSamplesGiveFourBinsAndLeaveTheRestAlone)
+{
+    load({tone(8, 1, 1.0, true)}, 1.0f, 8.0);
+    CommonSettings& c = common();
+    std::fill(c.SpectrumMag.begin() + 4, c.SpectrumMag.end(), -7.0f);
+    c.PhaseDeg.assign(9, -7.0f);
+    ASSERT_TRUE(passAt(0));
+    EXPECT_EQ(c.PhaseCount, 4);
+    EXPECT_FLOAT_EQ(c.FreqMax, 4 * c.BinWidth);
+    EXPECT_NEAR(c.SpectrumMag[1], 1.0f, 1e-6);
+    for (size_t k = 4; k < c.SpectrumMag.size(); ++k)
+        EXPECT_EQ(c.SpectrumMag[k], -7.0f) << k;
+    EXPECT_EQ(c.PhaseDeg[0], 0.0f);
+    EXPECT_NEAR(c.PhaseDeg[2], 0.0f, 1e-4);
+    EXPECT_EQ(c.PhaseDeg[5], 0.0f); // beyond the four bins: cleared, not computed
 }
 
 TEST_F(SpectrumPass, PhaseOfCosineAndSine)
