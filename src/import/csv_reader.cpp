@@ -1,0 +1,214 @@
+#include "import/csv_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "import/single_trace.h"
+#include "import/text_scan.h"
+#include "platform/numbers.h"
+#include "platform/user_settings.h"
+
+namespace vx::import {
+
+namespace {
+
+// A field longer than this is no number; only this much of it is kept, so a
+// line without commas cannot make the reader hold the whole file.
+constexpr std::size_t kMaxFieldChars = 4096;
+
+// A field that is not a number; strict reading never yields NaN.
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+struct CsvField {
+    std::string text;
+    bool cut = false;
+};
+
+// The state machine of one line over a character source with one character
+// of look-ahead (next() and peek() give -1 at the line's end). Calls
+// onField(field) for every field; returns the number of fields.
+template <class Chars, class OnField>
+std::size_t splitFields(Chars& chars, OnField onField)
+{
+    CsvField field;
+    bool quoted = false;
+    std::size_t k = 0;
+    auto append = [&](char ch) {
+        if (field.text.size() < kMaxFieldChars)
+            field.text += ch;
+        else
+            field.cut = true;
+    };
+    auto finish = [&]() {
+        ++k;
+        onField(field);
+        field = CsvField{};
+    };
+    for (int c = chars.next(); c >= 0; c = chars.next()) {
+        if (c == ',') {
+            if (quoted)
+                append(',');
+            else
+                finish();
+        } else if (c == '"') {
+            if (!quoted) {
+                quoted = true;
+            } else if (chars.peek() == '"') {
+                append('"');
+                chars.next();
+            } else {
+                finish();
+                quoted = false;
+                chars.next(); // normally the separating comma
+            }
+        } else {
+            append(static_cast<char>(c));
+        }
+    }
+    if (!field.text.empty() || field.cut)
+        finish();
+    return k;
+}
+
+// Characters of a line held in memory.
+struct StringChars {
+    std::string_view line;
+    std::size_t pos = 0;
+    int next() { return pos < line.size() ? static_cast<unsigned char>(line[pos++]) : -1; }
+    int peek() const { return pos < line.size() ? static_cast<unsigned char>(line[pos]) : -1; }
+};
+
+double fieldNumber(const CsvField& field)
+{
+    if (field.cut)
+        return kNotANumber;
+    return num::strict(field.text).value_or(kNotANumber);
+}
+
+// The text arrays of the design, kept as the numbers their entries convert
+// to (NaN for an entry that is not a number). Index 0 is never converted.
+struct CsvColumns {
+    std::vector<double> times;  // fields 1, 3, 5, ... of every row
+    std::vector<double> values; // fields 2, 4, 6, ...
+    std::int64_t rows = 0;      // R
+};
+
+// Reads at most `lineLimit` rows. Entries past `keep` in either array can
+// never be used (the reader looks at indices below R, R <= lineLimit, and at
+// times 4 and 5) and are not kept.
+std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
+{
+    CsvColumns cols;
+    std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(lineLimit) + 1, 6);
+    TextLines lines(source);
+    std::vector<double> row, previous;
+    while (cols.rows < lineLimit && lines.beginLine()) {
+        row.clear();
+        splitFields(lines, [&](const CsvField& f) {
+            if (row.size() < 2 * keep)
+                row.push_back(fieldNumber(f));
+        });
+        // An empty line leaves the previous line's fields in place: that row repeats.
+        if (row.empty())
+            row = previous;
+        else
+            previous = row;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            auto& column = (i % 2 == 0) ? cols.times : cols.values;
+            if (column.size() < keep)
+                column.push_back(row[i]);
+        }
+        ++cols.rows;
+    }
+    if (lines.failed())
+        return std::nullopt;
+    return cols;
+}
+
+bool isNumberAt(const std::vector<double>& column, std::int64_t index)
+{
+    return index >= 0 && index < static_cast<std::int64_t>(column.size()) &&
+           !std::isnan(column[static_cast<std::size_t>(index)]);
+}
+
+// Entries 1 to R - 1 of a column, all of which must be numbers.
+std::optional<std::vector<double>> numbersOfRows(const std::vector<double>& column, std::int64_t rows)
+{
+    std::vector<double> out;
+    for (std::int64_t i = 1; i <= rows - 1; ++i) {
+        if (!isNumberAt(column, i))
+            return std::nullopt;
+        out.push_back(column[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCsvLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    StringChars chars{line};
+    splitFields(chars, [&](const CsvField& f) { fields.push_back(f.text); });
+    return fields;
+}
+
+ReadResult ReadCsvFile()
+{
+    CommonSettings& c = common();
+    auto source = ByteSource::openFile(c.ImportPath);
+    if (!source)
+        return failRead(kFileCorrupted);
+    auto cols = loadCsvRows(*source, platform::maximumLinesToRead());
+    if (!cols)
+        return failRead(kFileCorrupted);
+    const std::int64_t r = cols->rows;
+
+    // Every time of the rows read must be a number, although only the fifth
+    // and sixth lines' times give the rate.
+    if (!numbersOfRows(cols->times, r) || !isNumberAt(cols->times, 4) || !isNumberAt(cols->times, 5))
+        return failRead(kFileCorrupted);
+    auto values = numbersOfRows(cols->values, r);
+    if (!values)
+        return failRead(kFileCorrupted);
+
+    // The length rules count R - 2 values (the titles and the last row read
+    // are left out), divided by the down-sampling step.
+    const std::int64_t x = r - 2;
+    const int step = downsampleStep();
+    const double s = static_cast<double>(x) / step;
+    if (step > 1) {
+        std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(x, 0));
+        std::vector<double> thinned(count / static_cast<std::size_t>(step));
+        thinned.resize(Decimate<double>(c.DownsampleMode, std::span<const double>(*values).first(count), step,
+                                        std::span(thinned)));
+        values->swap(thinned);
+    }
+    auto n = traceLengthRule(s, c.PadToPow2);
+    if (!n)
+        return failRead(kFileCorrupted);
+
+    float timeStep = static_cast<float>(cols->times[5] - cols->times[4]);
+    if (!(timeStep > 0.0f) || !std::isfinite(timeStep))
+        return failRead(kFileCorrupted);
+
+    // With padding the values up to index S - 1 (rounded) are taken, else N.
+    std::int64_t take = c.PadToPow2 ? num::roundHalfEven(s - 1) + 1 : *n;
+    take = std::clamp<std::int64_t>(take, 0, std::min<std::int64_t>(*n, static_cast<std::int64_t>(values->size())));
+    std::vector<float> trace;
+    float fullScale = textTraceFullScale(std::span<const double>(*values).first(static_cast<std::size_t>(take)), trace);
+    if (!writeSingleTrace(trace, *n))
+        return failRead(writeFailedMessage(c.WorkFile));
+
+    c.SampleRate = 1.0 / static_cast<double>(timeStep);
+    c.SamplesPerTrace = *n;
+    c.FullScale = fullScale;
+    c.VertHalfRange = fullScale;
+    return readOk();
+}
+
+} // namespace vx::import

@@ -1,0 +1,27 @@
+#pragma once
+// Comma-separated text (*.csv): a line of column titles, then lines of a time
+// and a value. One trace is made of the values of the even columns; the sample
+// rate comes from the times of the file's fifth and sixth lines.
+//
+// At most maximumLinesToRead() lines are read (per-user settings). A field may
+// be enclosed in double quotes: inside them a comma belongs to the field and
+// two double quotes stand for one. An empty line repeats the row before it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+// Reads common().ImportPath into common().WorkFile. A file that cannot be
+// read shows "File corrupted!" and leaves no data set.
+ReadResult ReadCsvFile();
+
+// The fields of one line of text (without its line end). A trailing comma
+// adds no empty last field; an empty field between two commas counts; the
+// character right after a closing double quote is skipped.
+std::vector<std::string> SplitCsvLine(std::string_view line);
+
+} // namespace vx::import

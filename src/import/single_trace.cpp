@@ -1,0 +1,35 @@
+#include "import/single_trace.h"
+
+#include <algorithm>
+
+#include "import/reader_toolkit.h"
+
+namespace vx::import {
+
+bool writeSingleTrace(std::span<const float> trace, int n)
+{
+    CommonSettings& c = common();
+    fitTrace(trace, n);
+    BlockWriter work(c.WorkFile);
+    if (!work.writeFloats(c.ImportSamples) || !work.commit())
+        return false;
+    c.WorkFileSize = work.size();
+    c.TraceCount = 1;
+    return true;
+}
+
+float textTraceFullScale(std::span<const double> values, std::vector<float>& trace)
+{
+    trace.resize(values.size());
+    float maximum = -10.0f, minimum = 0.0f;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float v = static_cast<float>(values[i]);
+        maximum = std::max(maximum, v);
+        minimum = std::min(minimum, v);
+        trace[i] = v;
+    }
+    float fullScale = (-minimum <= maximum) ? maximum : -minimum;
+    return fullScale == 0.0f ? 1.0f : fullScale;
+}
+
+} // namespace vx::import

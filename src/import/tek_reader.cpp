@@ -1,0 +1,227 @@
+#include "import/tek_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "import/single_trace.h"
+#include "import/text_scan.h"
+#include "platform/numbers.h"
+
+namespace vx::import {
+
+namespace {
+
+constexpr std::int64_t kDocumentSearchStart = 1999;
+constexpr std::int64_t kHeaderAfterT = 13;
+constexpr std::int64_t kHeaderWindow = 101; // positions from the header start
+constexpr std::int64_t kSamplesAfterU = 12;
+constexpr std::size_t kMaxHeaderFields = 11;
+constexpr std::size_t kMinHeaderText = 17;
+constexpr std::size_t kFieldChars = 17;
+constexpr int kMaxTraceLength = 65000;
+
+// Where the markers of a document are.
+struct TekMarkers {
+    std::int64_t headerStart = 0;
+    std::int64_t headerEnd = 0; // the S of the last "Sample"
+    int channel = 0;
+    std::int64_t sampleStart = 0;
+};
+
+struct TekValues {
+    float voltPerDiv = 0;
+    float timePerDiv = 0;
+    std::int64_t recordLength = 0; // S
+    double sampleRate = 0;
+};
+
+// The first W followed by a from `from` on; a W not followed by a moves the
+// search two bytes on.
+std::optional<std::int64_t> findDocumentMarker(ByteCursor& file, std::int64_t from)
+{
+    for (std::int64_t p = from; p < file.size();) {
+        if (file.at(p) != 'W') {
+            ++p;
+            continue;
+        }
+        if (file.at(p + 1) == 'a')
+            return p;
+        p += 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> findFirst(ByteCursor& file, std::int64_t from, std::int64_t to, std::string_view text)
+{
+    for (std::int64_t p = from; p < to; ++p)
+        if (file.at(p) == static_cast<unsigned char>(text[0]) && file.matches(p, text))
+            return p;
+    return std::nullopt;
+}
+
+// The first C followed by h within [from, to); a C not followed by h moves
+// the search two bytes on.
+std::optional<std::int64_t> findChannelMark(ByteCursor& file, std::int64_t from, std::int64_t to)
+{
+    for (std::int64_t p = from; p < to;) {
+        if (file.at(p) != 'C') {
+            ++p;
+            continue;
+        }
+        if (file.at(p + 1) == 'h')
+            return p;
+        p += 2;
+    }
+    return std::nullopt;
+}
+
+// The markers after the document marker was accepted; empty when one is missing.
+std::optional<TekMarkers> findMarkers(ByteCursor& file)
+{
+    TekMarkers m;
+    auto tek = findFirst(file, 0, file.size(), "TEKTRONIX");
+    if (!tek)
+        return std::nullopt;
+    m.headerStart = *tek + kHeaderAfterT;
+    std::int64_t windowEnd = m.headerStart + kHeaderWindow;
+
+    std::optional<std::int64_t> sample;
+    for (std::int64_t p = m.headerStart; p < windowEnd; ++p)
+        if (file.at(p) == 'S' && file.matches(p, "Sample"))
+            sample = p; // the last one counts
+    if (!sample)
+        return std::nullopt;
+    m.headerEnd = *sample;
+
+    auto ch = findChannelMark(file, m.headerStart, windowEnd);
+    if (!ch)
+        return std::nullopt;
+    int digit = file.at(*ch + 2);
+    if (digit < '0' || digit > '9')
+        return std::nullopt;
+    m.channel = digit - '0';
+
+    // A document without the sample marker has no samples to read.
+    auto u = findFirst(file, m.headerStart, file.size(), "usecuv");
+    if (!u)
+        return std::nullopt;
+    m.sampleStart = *u + kSamplesAfterU;
+    return m;
+}
+
+std::optional<TekValues> readValues(ByteCursor& file, const TekMarkers& m)
+{
+    std::string text;
+    for (std::int64_t p = m.headerStart; p < m.headerEnd; ++p) {
+        int c = file.at(p);
+        if (c < 0)
+            return std::nullopt;
+        text += static_cast<char>(c);
+    }
+    if (text.size() < kMinHeaderText)
+        return std::nullopt;
+    std::vector<std::string> fields = splitTekHeaderText(text);
+    if (fields.size() > kMaxHeaderFields)
+        return std::nullopt;
+    auto number = [&](std::size_t i) {
+        return i < fields.size() ? num::lenient(std::string_view(fields[i]).substr(0, kFieldChars)) : 0.0;
+    };
+
+    TekValues v;
+    v.voltPerDiv = static_cast<float>(number(2));
+    v.timePerDiv = static_cast<float>(number(3));
+    double length = number(4);
+    // A record length that no trace can hold is refused later with its own
+    // message; keep it representable until then.
+    v.recordLength = num::roundHalfEven(std::min(length, 1e15));
+    // A record of no samples, or of a negative count, or a time base that is
+    // not positive, is a damaged header, not a capture.
+    if (v.recordLength <= 0)
+        return std::nullopt;
+    float interval = static_cast<float>(10.0 * static_cast<double>(v.timePerDiv) / static_cast<double>(v.recordLength));
+    if (!(interval > 0.0f) || !std::isfinite(interval))
+        return std::nullopt;
+    v.sampleRate = 1.0 / static_cast<double>(interval);
+    return v;
+}
+
+} // namespace
+
+std::vector<std::string> splitTekHeaderText(std::string_view text)
+{
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ',') {
+            fields.back() += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && text[i + 1] == ',')
+            ++i;
+        fields.emplace_back();
+    }
+    return fields;
+}
+
+ReadResult ReadTekFile()
+{
+    CommonSettings& c = common();
+    auto source = ByteSource::openFile(c.ImportPath);
+    if (!source)
+        return failRead(kFileCorrupted);
+    c.FileSize = source->size();
+    ByteCursor file(*source);
+
+    auto marker = findDocumentMarker(file, kDocumentSearchStart);
+    if (!marker)
+        return failRead(kFileCorrupted);
+    if (!file.matches(*marker, "Waveform Tabular Document")) {
+        c.FileIsSht = false;
+        return failRead(file.failed() ? kFileCorrupted : kNotTabularDocument);
+    }
+
+    auto markers = findMarkers(file);
+    if (!markers)
+        return failRead(kFileCorrupted);
+    auto values = readValues(file, *markers);
+    if (!values || file.failed())
+        return failRead(kFileCorrupted);
+
+    // The trace-length rule works on the record length itself; where no length
+    // qualifies N stays S, which the limit below refuses.
+    std::int64_t s = values->recordLength;
+    std::int64_t n = traceLengthRule(static_cast<double>(s), c.PadToPow2).value_or(s);
+    if (n > kMaxTraceLength)
+        return failRead(kTooManySamples);
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s) * 4);
+    if (!source->readZeroFill(markers->sampleStart, bytes))
+        return failRead(kFileCorrupted);
+    std::vector<float> samples(static_cast<std::size_t>(s));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = decodeLE<float>(bytes.data() + 4 * i);
+
+    int step = downsampleStep();
+    if (step > 1) {
+        std::vector<float> thinned(samples.size() / static_cast<std::size_t>(step));
+        thinned.resize(Decimate<double>(c.DownsampleMode, std::span<const float>(samples), step, std::span(thinned)));
+        samples.swap(thinned);
+    }
+    if (!writeSingleTrace(samples, static_cast<int>(n)))
+        return failRead(writeFailedMessage(c.WorkFile));
+
+    c.TekVoltPerDiv = values->voltPerDiv;
+    c.TekChannel = markers->channel;
+    c.ReferenceVolts = 8.0f * values->voltPerDiv;
+    c.SamplesPerTrace = static_cast<int>(n);
+    c.SampleRate = values->sampleRate;
+    c.FullScale = 20.0f;
+    c.BitsPerWord = 8;
+    c.ScansPerSecond = 0;
+    c.ReadFailed = false;
+    return readOk();
+}
+
+} // namespace vx::import

@@ -1,0 +1,100 @@
+#include "import/text_scan.h"
+
+#include <algorithm>
+#include <span>
+
+namespace vx::import {
+
+ByteCursor::ByteCursor(const ByteSource& source, std::size_t blockBytes)
+    : source_(source), blockBytes_(std::max<std::size_t>(blockBytes, 64))
+{
+}
+
+int ByteCursor::at(std::int64_t pos)
+{
+    if (pos < 0 || pos >= source_.size())
+        return -1;
+    std::int64_t have = static_cast<std::int64_t>(block_.size());
+    if (pos < blockStart_ || pos >= blockStart_ + have) {
+        // The block starts where it was first needed, so the look-ahead of a
+        // forward scan stays inside it.
+        std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(blockBytes_), source_.size() - pos);
+        block_.resize(static_cast<std::size_t>(n));
+        blockStart_ = pos;
+        if (!source_.read(pos, std::span(block_))) {
+            block_.clear();
+            failed_ = true;
+            return -1;
+        }
+    }
+    return block_[static_cast<std::size_t>(pos - blockStart_)];
+}
+
+bool ByteCursor::matches(std::int64_t pos, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (at(pos + static_cast<std::int64_t>(i)) != static_cast<unsigned char>(text[i]))
+            return false;
+    return true;
+}
+
+bool TextLines::beginLine()
+{
+    while (lineOpen_)
+        next();
+    if (cursor_.at(pos_) < 0)
+        return false;
+    lineOpen_ = true;
+    return true;
+}
+
+int TextLines::next()
+{
+    if (!lineOpen_)
+        return -1;
+    int c = cursor_.at(pos_);
+    if (c < 0) {
+        lineOpen_ = false;
+        return -1;
+    }
+    ++pos_;
+    if (c == '\n' || c == '\r') {
+        if (c == '\r' && cursor_.at(pos_) == '\n')
+            ++pos_;
+        lineOpen_ = false;
+        return -1;
+    }
+    return c;
+}
+
+int TextLines::peek()
+{
+    if (!lineOpen_)
+        return -1;
+    int c = cursor_.at(pos_);
+    return (c == '\n' || c == '\r') ? -1 : c;
+}
+
+std::string TextLines::restWithoutBlanks(std::size_t maxChars)
+{
+    std::string out;
+    for (int c = next(); c >= 0; c = next())
+        if (c != ' ' && c != '\t' && out.size() < maxChars)
+            out += static_cast<char>(c);
+    return out;
+}
+
+std::string TextLines::rest(std::size_t maxChars, bool& cut)
+{
+    std::string out;
+    cut = false;
+    for (int c = next(); c >= 0; c = next()) {
+        if (out.size() < maxChars)
+            out += static_cast<char>(c);
+        else
+            cut = true;
+    }
+    return out;
+}
+
+} // namespace vx::import

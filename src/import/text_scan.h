@@ -1,0 +1,70 @@
+#pragma once
+// Forward reading of a source through one cached block, for the readers that
+// search a file for text markers (Tektronix) or read it as lines of text
+// (CSV, DAT). A forward scan with short look-aheads costs one read per block,
+// never one per byte, and nothing here holds more than a block of the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/byte_source.h"
+
+namespace vx::import {
+
+class ByteCursor {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
+    explicit ByteCursor(const ByteSource& source, std::size_t blockBytes = kBlockBytes);
+
+    std::int64_t size() const { return source_.size(); }
+    // The byte at pos (0..255), or -1 outside the source or when it cannot be read.
+    int at(std::int64_t pos);
+    // True when the bytes from pos on are exactly `text` (all inside the source).
+    bool matches(std::int64_t pos, std::string_view text);
+    // True once a read of the file failed (an I/O error, not the end).
+    bool failed() const { return failed_; }
+
+private:
+    const ByteSource& source_;
+    std::size_t blockBytes_;
+    std::vector<std::uint8_t> block_;
+    std::int64_t blockStart_ = 0;
+    bool failed_ = false;
+};
+
+// Lines of text. A line ends at LF, CR or CR LF; the last line of a file may
+// lack its end, and a file that ends with a line end has no empty line after it.
+class TextLines {
+public:
+    explicit TextLines(const ByteSource& source) : cursor_(source) {}
+
+    // Opens the next line (skipping what is left of the current one); false
+    // at the end of the file.
+    bool beginLine();
+    // The next character of the open line, or -1 at its end.
+    int next();
+    // The character next() would give, without taking it.
+    int peek();
+
+    // The open line's characters with blanks, tabs and line ends left out,
+    // at most maxChars of them; the rest of the line is skipped. Lenient
+    // number reading ignores those blanks wherever they stand, so the number
+    // a line begins with reads the same from this text.
+    std::string restWithoutBlanks(std::size_t maxChars);
+    // The open line's characters, at most maxChars of them (the rest is
+    // skipped); `cut` tells whether there were more.
+    std::string rest(std::size_t maxChars, bool& cut);
+
+    bool failed() const { return cursor_.failed(); }
+
+private:
+    ByteCursor cursor_;
+    std::int64_t pos_ = 0;
+    bool lineOpen_ = false;
+};
+
+} // namespace vx::import

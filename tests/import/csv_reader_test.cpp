@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "import/csv_reader.h"
+#include "support/fixtures_text.h"
+#include "support/user_settings_scope.h"
+
+namespace vx::import {
+namespace {
+
+using V = std::vector<std::string>;
+
+// ---- splitting one line ------------------------------------------------------------
+
+struct SplitCase {
+    const char* name;
+    std::string line;
+    V fields;
+};
+
+class CsvSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CsvSplit, FollowsTheQuoteRules)
+{
+    EXPECT_EQ(SplitCsvLine(GetParam().line), GetParam().fields);
+}
+
+const SplitCase kSplitCases[] = {
+    {"Plain", "0.5,1.25", {"0.5", "1.25"}},
+    {"QuotedComma", "\"1,5\",2", {"1,5", "2"}},
+    {"DoubledQuote", "\"say \"\"hi\"\"\",3", {"say \"hi\"", "3"}},
+    // The character after a closing quote is skipped, so the comma after the
+    // blank ends an empty field.
+    {"BlankAfterClosingQuote", "\"1\" ,2", {"1", "", "2"}},
+    {"TextAfterClosingQuote", "\"a\"b,c", {"a", "", "c"}},
+    {"TrailingComma", "1,2,", {"1", "2"}},
+    {"LeadingComma", ",1", {"", "1"}},
+    {"EmptyBetweenCommas", "1,,2", {"1", "", "2"}},
+    {"EmptyQuotes", "\"\"", {""}},
+    {"EmptyLine", "", {}},
+    {"UnclosedQuote", "\"1,2", {"1,2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CsvSplit, ::testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the reader --------------------------------------------------------------------
+
+class CsvReader : public test::ImportHarness {
+protected:
+    void SetUp() override
+    {
+        test::ImportHarness::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& ch : name)
+            if (ch == '/')
+                ch = '_';
+        settings = std::make_unique<test::UserSettingsScope>(test::freshFolder("config-" + name));
+    }
+    void TearDown() override
+    {
+        settings.reset();
+        test::ImportHarness::TearDown();
+    }
+
+    ReadResult read(const std::string& text)
+    {
+        workPath = common().WorkFile;
+        importFile("scope.csv", test::textBytes(text));
+        return ReadCsvFile();
+    }
+
+    std::vector<float> trace() const { return test::readFloats(workPath); }
+
+    std::unique_ptr<test::UserSettingsScope> settings;
+    std::string workPath;
+};
+
+TEST_F(CsvReader, ReadsTheFirstThousandLinesWithPadding)
+{
+    ASSERT_TRUE(read(test::csvText(test::rampValues(2000))).ok());
+    const CommonSettings& c = common();
+    // R = 1000 lines read, X = 998: the values of lines 2 to 999, then zeros.
+    EXPECT_EQ(c.SamplesPerTrace, 1024);
+    EXPECT_EQ(c.TraceCount, 1);
+    EXPECT_EQ(c.WorkFileSize, 4096);
+    EXPECT_DOUBLE_EQ(c.SampleRate, 1.0 / static_cast<double>(1e-6f));
+    auto t = trace();
+    ASSERT_EQ(t.size(), 1024u);
+    EXPECT_EQ(t[0], 1.0f);
+    EXPECT_EQ(t[997], 998.0f);
+    EXPECT_EQ(t[998], 0.0f);
+    EXPECT_EQ(t[1023], 0.0f);
+    EXPECT_EQ(c.FullScale, 998.0f);
+    EXPECT_EQ(c.VertHalfRange, 998.0f);
+    EXPECT_TRUE(messages.empty());
+}
+
+// Line limit, length rule and down-sampling, on a ramp of values 1, 2, ...
+struct CsvCase {
+    const char* name;
+    int rows;             // data lines after the title line
+    std::string limit;    // MaximumLinesToRead, "" for none
+    bool pad;
+    int step;
+    int mode;
+    int n;
+    int stored;
+};
+
+class CsvVariants : public CsvReader, public ::testing::WithParamInterface<CsvCase> {};
+
+TEST_P(CsvVariants, FillTheTrace)
+{
+    const CsvCase& k = GetParam();
+    if (!k.limit.empty())
+        settings->write("[Settings]\nMaximumLinesToRead=" + k.limit + "\n");
+    test::setReadRules(k.pad, k.step, k.mode);
+    ASSERT_TRUE(read(test::csvText(test::rampValues(k.rows))).ok());
+    EXPECT_EQ(common().SamplesPerTrace, k.n);
+    auto t = trace();
+    ASSERT_EQ(t.size(), static_cast<std::size_t>(k.n));
+    for (int i = 0; i < k.n; ++i) {
+        float want = 0;
+        if (i < k.stored)
+            want = k.step == 1 || k.mode == 1 ? static_cast<float>(i * k.step + 1)
+                                              : static_cast<float>(i * k.step + (k.step + 1) / 2.0);
+        ASSERT_EQ(t[static_cast<std::size_t>(i)], want) << "sample " << i;
+    }
+}
+
+const CsvCase kCsvCases[] = {
+    {"TruncatedToFirst512", 2000, "", false, 1, 0, 512, 512},
+    {"ShortFilePadded", 300, "", true, 1, 0, 512, 299},
+    {"ShortFileTruncated", 300, "", false, 1, 0, 256, 256},
+    {"LimitFromSettings", 2000, "500", true, 1, 0, 512, 498},
+    {"AveragedPairs", 2000, "", true, 2, 0, 512, 499},
+    {"PickedThirds", 3001, "3002", false, 3, 1, 512, 512},
+    {"AveragedThirdsPadded", 3001, "3002", true, 3, 0, 1024, 1000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, CsvVariants, ::testing::ValuesIn(kCsvCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvReader, TakesQuotedFieldsAndLineEndsOfAnyKind)
+{
+    std::string text = "\"Time\",\"Volts, channel 1\"\r\n";
+    for (int j = 0; j < 9; ++j)
+        text += "\"" + test::numberText(j * 0.5) + "\",\"" + test::numberText(j - 4) + "\"\r\n";
+    ASSERT_TRUE(read(text).ok());
+    EXPECT_DOUBLE_EQ(common().SampleRate, 2.0);
+    EXPECT_EQ(common().SamplesPerTrace, 8);
+    EXPECT_EQ(trace(), (std::vector<float>{-4, -3, -2, -1, 0, 1, 2, 3}));
+}
+
+TEST_F(CsvReader, RepeatsTheRowBeforeAnEmptyLine)
+{
+    ASSERT_TRUE(read("t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n\n5,6\n6,7\n7,8\n").ok());
+    EXPECT_DOUBLE_EQ(common().SampleRate, 1.0);
+    EXPECT_EQ(trace(), (std::vector<float>{1, 2, 3, 4, 5, 5, 6, 7}));
+}
+
+// The full scale is the larger of the highest value and minus the lowest, of
+// the values stored (the last row read is not).
+struct ScaleCase {
+    const char* name;
+    std::vector<double> values;
+    float fullScale;
+};
+
+class CsvFullScale : public CsvReader, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(CsvFullScale, ComesFromTheStoredValues)
+{
+    ASSERT_TRUE(read(test::csvText(GetParam().values)).ok());
+    EXPECT_EQ(common().SamplesPerTrace, 8);
+    EXPECT_EQ(common().FullScale, GetParam().fullScale);
+    EXPECT_EQ(common().VertHalfRange, GetParam().fullScale);
+}
+
+const ScaleCase kScaleCases[] = {
+    {"PositivePeak", {-0.5, 0.8, 0.1, 0.2, 0.3, 0.4, 0.5, 9}, 0.8f},
+    {"NegativePeak", {-3, 2, 1, 0, -1, 1, 0, 0}, 3.0f},
+    {"AllBelowStart", {-20, -15, -12, -11, -20, -19, -18, -30}, 20.0f},
+    // No dB value may divide by a full scale of 0.
+    {"AllZero", {0, 0, 0, 0, 0, 0, 0, 0}, 1.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, CsvFullScale, ::testing::ValuesIn(kScaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that cannot be read: "File corrupted!" and no data set.
+struct CsvFailure {
+    const char* name;
+    std::string text;
+    std::string limit; // MaximumLinesToRead, "" for none
+};
+
+class CsvFailures : public CsvReader, public ::testing::WithParamInterface<CsvFailure> {};
+
+TEST_P(CsvFailures, EndWithFileCorrupted)
+{
+    if (!GetParam().limit.empty())
+        settings->write("[Settings]\nMaximumLinesToRead=" + GetParam().limit + "\n");
+    ReadResult r = read(GetParam().text);
+    EXPECT_FALSE(r.ok());
+    test::expectNoDataSet(messages, workPath, kFileCorrupted);
+}
+
+const CsvFailure kCsvFailures[] = {
+    {"FiveLines", "t,v\n0,1\n1,2\n2,3\n3,4\n", ""},
+    {"EqualTimesAtLinesFiveAndSix", "t,v\n0,1\n1,2\n2,3\n3,4\n3,5\n4,6\n", ""},
+    {"FallingTimes", "t,v\n5,1\n4,2\n3,3\n2,4\n1,5\n0,6\n", ""},
+    {"ValueNotANumber", "t,v\n0,1\n1,2\n2,abc\n3,4\n4,5\n5,6\n", ""},
+    {"DecimalComma", "t,v\n0,1\n1,2\n2,\"1,5\"\n3,4\n4,5\n5,6\n", ""},
+    {"TimeMissing", "t,v\n0,1\n,2\n2,3\n3,4\n4,5\n5,6\n", ""},
+    {"ValueMissing", "t,v\n0,1\n1\n2,3\n3,4\n4,5\n5,6\n", ""},
+    {"LimitBelowSixLines", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n", "5"},
+    {"Binary", std::string("\x00\xff\x10,\x80\n\x01\x02", 9), ""},
+    {"Empty", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damaged, CsvFailures, ::testing::ValuesIn(kCsvFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvReader, RefusesAFileThatIsNotThere)
+{
+    workPath = common().WorkFile;
+    common().ImportPath = test::freshFolder("csv-missing") + "/gone.csv";
+    EXPECT_FALSE(ReadCsvFile().ok());
+    test::expectNoDataSet(messages, workPath, kFileCorrupted);
+}
+
+} // namespace
+} // namespace vx::import
