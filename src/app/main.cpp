@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/qt_seams.h"
 
 int main(int argc, char** argv)
 {
@@ -14,7 +15,14 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    vx::gui::FrmMain& frame = vx::gui::frmMain();
-    frame.show();
-    return app.exec();
+    QApplication::setApplicationName(QString::fromUtf8(vx::gui::kProductName));
+    vx::gui::installQtSeams();
+    int rc;
+    {
+        // The frame's shutdown removes the private work folder.
+        vx::gui::FrmMain frame;
+        frame.show();
+        rc = app.exec();
+    }
+    return rc;
 }

@@ -1,21 +1,533 @@
 #include "mainwindow/frm_main.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cstdio>
+#include <filesystem>
+
+#include "mainwindow/icons.h"
+#include "mainwindow/tiling.h"
+#include "mainwindow/toolbar_table.h"
+#include "mainwindow/view_registry.h"
+#include "model/common_settings.h"
+#include "model/settings_file.h"
+#include "pipeline/view_hooks.h"
+#include "platform/folders.h"
 
 namespace vx::gui {
 
+namespace {
+FrmMain*& currentFrame()
+{
+    static FrmMain* frame = nullptr;
+    return frame;
+}
+
+// Designed widths of the ten status panels, in twips.
+constexpr int kPanelTwips[kPanelCount] = {1500, 1500, 1500, 1600, 2500, 3000, 2000, 2000, 2500, 1440};
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// A child window that reports its closing, so the frame can run the view's
+// closing steps while the view still exists.
+class ViewSubWindow : public QMdiSubWindow {
+public:
+    ViewSubWindow(ViewKind kind, std::function<void(ViewKind)> onClose)
+        : kind_(kind), onClose_(std::move(onClose))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && !closed_) {
+            closed_ = true;
+            onClose_(kind_);
+        }
+    }
+
+private:
+    ViewKind kind_;
+    std::function<void(ViewKind)> onClose_;
+    bool closed_ = false;
+};
+
+bool& openFlag(ViewKind kind)
+{
+    auto& c = common();
+    switch (kind) {
+    case ViewTime:
+        return c.TimeViewOpen;
+    case ViewSpectrum:
+        return c.SpectrumViewOpen;
+    case ViewPhase:
+        return c.PhaseViewOpen;
+    case ViewBscan:
+        return c.BscanViewOpen;
+    case ViewBscanTime:
+        return c.BscanTimeViewOpen;
+    }
+    return c.SpareViewOpen;
+}
+
+void removeQuietly(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+} // namespace
+
 FrmMain::FrmMain()
 {
+    setWindowIcon(programIcon());
     mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
-    setWindowTitle(QStringLiteral("Vornadexalis "));
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::viewActivated);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    installCommands();
     resize(1024, 720);
+    currentFrame() = this;
+    Form_Load();
 }
+
+FrmMain::~FrmMain()
+{
+    Form_Unload();
+    // Child windows go before the maps that their destruction handlers use.
+    delete mdi_;
+    mdi_ = nullptr;
+    if (currentFrame() == this)
+        currentFrame() = nullptr;
+}
+
+// ---- building ------------------------------------------------------------------
+
+void FrmMain::buildMenus()
+{
+    for (const MenuSpec& spec : menuTable()) {
+        MenuEntry entry;
+        entry.kind = spec.kind;
+        QMenu* parent = spec.parent.empty() ? nullptr : menu(spec.parent);
+        switch (spec.kind) {
+        case MenuKind::Menu:
+        case MenuKind::Popup:
+            entry.menu = parent ? parent->addMenu(qs(spec.caption)) : new QMenu(qs(spec.caption), this);
+            if (spec.kind == MenuKind::Menu && !parent)
+                menuBar()->addMenu(entry.menu);
+            entry.action = entry.menu->menuAction();
+            break;
+        case MenuKind::Divider:
+            entry.action = parent->addSeparator();
+            break;
+        case MenuKind::Item: {
+            entry.action = parent->addAction(qs(spec.caption));
+            if (!spec.shortcut.empty())
+                entry.action->setShortcut(QKeySequence(qs(spec.shortcut)));
+            std::string name(spec.name);
+            connect(entry.action, &QAction::triggered, this, [this, name] {
+                // Qt toggles a marked item on its own; the mark belongs to the command.
+                auto it = menus_.find(name);
+                it->second.action->setChecked(it->second.marked);
+                clickMenu(name);
+            });
+            break;
+        }
+        }
+        entry.action->setObjectName(qs(spec.name));
+        entry.action->setEnabled(spec.enabledAtStart);
+        menus_.emplace(std::string(spec.name), entry);
+    }
+}
+
+void FrmMain::buildToolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("TB"));
+    toolbar_->setObjectName(QStringLiteral("TB"));
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setMovable(false);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    for (const ToolButtonSpec& spec : toolButtonTable()) {
+        auto* action = new QAction(this);
+        action->setData(spec.index);
+        action->setObjectName(QStringLiteral("TB%1").arg(spec.index));
+        action->setProperty("tag", qs(spec.tag));
+        action->setProperty("key", qs(spec.key));
+        switch (spec.style) {
+        case ButtonStyle::Separator:
+            action->setSeparator(true);
+            break;
+        case ButtonStyle::Empty:
+            action->setIcon(QIcon(blank));
+            break;
+        case ButtonStyle::Check:
+        case ButtonStyle::Button:
+            action->setCheckable(spec.style == ButtonStyle::Check);
+            action->setText(qs(spec.tag));
+            action->setToolTip(qs(spec.toolTip));
+            action->setIcon(toolIcon(spec.icon));
+            connect(action, &QAction::triggered, this, [this, index = spec.index] { TB_ButtonClick(index); });
+            break;
+        }
+        toolbar_->addAction(action);
+        buttons_.push_back(action);
+    }
+}
+
+void FrmMain::buildStatusBar()
+{
+    statusBar()->setSizeGripEnabled(true);
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("SB%1").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(8);
+        // The designed widths set the share of each panel; they shrink together.
+        statusBar()->addPermanentWidget(panel, kPanelTwips[i] / 100);
+        panels_.push_back(panel);
+    }
+}
+
+// ---- start-up and shutdown ------------------------------------------------------
+
+void FrmMain::Form_Load()
+{
+    auto& c = common();
+    std::error_code ec;
+    std::filesystem::current_path(vx::platform::programFolder(), ec);
+    c.Pi = 3.14159265358979;
+    c.ButtonCount = kButtonCount;
+    setPanelText(1, kMakerName);
+    c.ClientTopOffset = 1200;
+    c.DownsampleMode = 0;
+    c.ViewRatio = 1;
+    c.SpectrumViewOpen = c.TimeViewOpen = c.PhaseViewOpen = c.BscanViewOpen = false;
+    c.BoxFilterOn = c.AutotuneOn = c.WhiteningOn = false;
+    c.AutotuneDb = 10;
+    for (const char* item : {"mnuFFT", "mnuTime", "mnuPhase", "mnuBscan", "mnuExport"})
+        setItemEnabled(item, false);
+    c.AllOpenTiled = false;
+    setButtonsVisible(4, c.ButtonCount, false);
+    c.WorkFile.clear();
+    // An empty temp.vx is there from the start; an existing one is kept as it is.
+    const std::string temp = vx::platform::joinPath(vx::platform::workFolder(), "temp.vx");
+    if (std::FILE* f = std::fopen(temp.c_str(), "ab"))
+        std::fclose(f);
+    c.XScale = 1;
+    c.WavChannel = 1;
+    c.SpectrumAnalysisOn = c.MarkersOn = false;
+    c.MarkerCount = 0;
+    vx::viewHooks().windowName = [this](const std::string& name) { setPanelText(7, name); };
+    ReadINI();
+    setItemMarked("mnuOlOp", allStartViewsOn());
+    c.SpectrumViewOpen = c.PhaseViewOpen = c.TimeViewOpen = c.BscanViewOpen = c.SpareViewOpen = false;
+    c.PosiblValue = 3.0f;
+    setWindowTitle(QString::fromUtf8(kProductName) + ' ' + QString::fromUtf8(kVersionText));
+}
+
+void FrmMain::Form_Unload()
+{
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    common().PlayPaused = true; // a running playback loop ends at its next step
+    // Each clean-up step runs on its own: a missing file never keeps the
+    // others from running.
+    const std::string work = vx::platform::workFolder();
+    removeQuietly(vx::platform::joinPath(work, "temp.vx"));
+    removeQuietly(vx::platform::joinPath(work, "print.bmp"));
+    if (dialogs().closeMarkerList)
+        runGuarded(dialogs().closeMarkerList);
+    if (mdi_)
+        mdi_->closeAllSubWindows();
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        dialog->close();
+    if (currentFrame() == this)
+        vx::viewHooks().windowName = nullptr;
+    vx::platform::removeWorkFolder();
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+// ---- menus -----------------------------------------------------------------------
+
+QAction* FrmMain::menuItem(std::string_view name) const
+{
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second.action;
+}
+
+QMenu* FrmMain::menu(std::string_view name) const
+{
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second.menu;
+}
+
+bool FrmMain::itemEnabled(std::string_view name) const
+{
+    QAction* a = menuItem(name);
+    return a && a->isEnabled();
+}
+
+void FrmMain::setItemEnabled(std::string_view name, bool on)
+{
+    if (QAction* a = menuItem(name))
+        a->setEnabled(on);
+}
+
+bool FrmMain::itemMarked(std::string_view name) const
+{
+    auto it = menus_.find(name);
+    return it != menus_.end() && it->second.marked;
+}
+
+void FrmMain::setItemMarked(std::string_view name, bool on)
+{
+    auto it = menus_.find(name);
+    if (it == menus_.end() || it->second.kind != MenuKind::Item)
+        return;
+    it->second.marked = on;
+    // Only a marked item is checkable, so unmarked items show no check box.
+    it->second.action->setCheckable(on);
+    it->second.action->setChecked(on);
+}
+
+void FrmMain::clickMenu(std::string_view name)
+{
+    auto it = menuCommands_.find(name);
+    if (it != menuCommands_.end() && it->second)
+        runGuarded(it->second);
+}
+
+void FrmMain::setMenuCommand(const std::string& name, std::function<void()> command)
+{
+    menuCommands_[name] = std::move(command);
+}
+
+// ---- toolbar -----------------------------------------------------------------------
+
+QAction* FrmMain::button(int index) const
+{
+    return index >= 1 && index <= int(buttons_.size()) ? buttons_[index - 1] : nullptr;
+}
+
+bool FrmMain::buttonVisible(int index) const
+{
+    QAction* b = button(index);
+    return b && b->isVisible();
+}
+
+void FrmMain::setButtonVisible(int index, bool on)
+{
+    if (QAction* b = button(index))
+        b->setVisible(on);
+}
+
+void FrmMain::setButtonsVisible(int first, int last, bool on)
+{
+    for (int i = first; i <= last; ++i)
+        setButtonVisible(i, on);
+}
+
+int FrmMain::buttonValue(int index) const
+{
+    QAction* b = button(index);
+    return b && b->isCheckable() && b->isChecked() ? 1 : 0;
+}
+
+void FrmMain::setButtonValue(int index, int value)
+{
+    QAction* b = button(index);
+    if (b && b->isCheckable())
+        b->setChecked(value == 1);
+}
+
+void FrmMain::TB_ButtonClick(int index)
+{
+    if (index < 1 || index > kButtonCount)
+        return;
+    const ToolButtonSpec& spec = toolButtonTable()[index - 1];
+    if (spec.style != ButtonStyle::Button && spec.style != ButtonStyle::Check)
+        return; // separators and empty buttons have no command
+    auto it = toolCommands_.find(spec.tag);
+    if (it != toolCommands_.end() && it->second)
+        runGuarded(it->second);
+}
+
+void FrmMain::setToolCommand(const std::string& tag, std::function<void()> command)
+{
+    toolCommands_[tag] = std::move(command);
+}
+
+void FrmMain::runGuarded(const std::function<void()>& command)
+{
+    // A failing command ends quietly; the steps it already did stay done.
+    try {
+        command();
+    } catch (...) {
+    }
+}
+
+// ---- status bar --------------------------------------------------------------------
+
+std::string FrmMain::panelText(int panel) const
+{
+    if (panel < 1 || panel > kPanelCount)
+        return {};
+    return panels_[panel - 1]->text().toStdString();
+}
+
+void FrmMain::setPanelText(int panel, const std::string& text)
+{
+    if (panel >= 1 && panel <= kPanelCount)
+        panels_[panel - 1]->setText(QString::fromStdString(text));
+}
+
+// ---- view windows --------------------------------------------------------------------
+
+QMdiSubWindow* FrmMain::viewWindow(ViewKind kind) const
+{
+    auto it = viewWindows_.find(kind);
+    return it == viewWindows_.end() ? nullptr : it->second;
+}
+
+bool FrmMain::activateView(ViewKind kind)
+{
+    QMdiSubWindow* w = viewWindow(kind);
+    if (!w)
+        return false;
+    mdi_->setActiveSubWindow(w);
+    w->raise();
+    w->setFocus();
+    return true;
+}
+
+bool FrmMain::loadView(ViewKind kind)
+{
+    if (activateView(kind))
+        return true;
+    ViewFactory factory = detail::viewFactory(kind);
+    View* view = factory ? factory() : nullptr;
+    if (!view || !view->widget())
+        return false;
+    auto* window = new ViewSubWindow(kind, [this](ViewKind k) { viewClosing(k); });
+    window->setWidget(view->widget());
+    window->setWindowTitle(QString::fromStdString(view->caption()));
+    window->setWindowIcon(programIcon());
+    mdi_->addSubWindow(window);
+    viewWindows_[kind] = window;
+    connect(window, &QObject::destroyed, this, [this, kind, window] { viewDestroyed(kind, window); });
+    detail::setOpenView(kind, view);
+    openFlag(kind) = true;
+    common().ActiveView = kind;
+    window->show();
+    TBButtons_View();
+    return true;
+}
+
+void FrmMain::closeView(ViewKind kind)
+{
+    if (QMdiSubWindow* w = viewWindow(kind))
+        w->close();
+}
+
+void FrmMain::viewActivated(QMdiSubWindow* window)
+{
+    if (!window || shutDown_)
+        return;
+    for (const auto& [kind, w] : viewWindows_) {
+        if (w == window) {
+            common().ActiveView = kind;
+            TBButtons_View();
+            return;
+        }
+    }
+}
+
+void FrmMain::viewClosing(ViewKind kind)
+{
+    auto& c = common();
+    viewWindows_.erase(kind);
+    detail::forgetOpenView(kind);
+    openFlag(kind) = false;
+    switch (kind) {
+    case ViewSpectrum:
+        NoMarkers();
+        NoAnalys();
+        CleanSet();
+        break;
+    case ViewTime:
+        c.WaveformFlipped = false;
+        CleanSet();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::viewDestroyed(ViewKind kind, QMdiSubWindow* window)
+{
+    // A child window destroyed without closing (the frame going away).
+    auto it = viewWindows_.find(kind);
+    if (it != viewWindows_.end() && it->second == window) {
+        viewWindows_.erase(it);
+        detail::forgetOpenView(kind);
+        openFlag(kind) = false;
+    }
+}
+
+void FrmMain::arrange(Arrange how)
+{
+    if (how == Arrange::Cascade) {
+        mdi_->cascadeSubWindows();
+        return;
+    }
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.insert(windows.begin(), w); // the topmost first
+    const auto rects = tileRects(mdi_->viewport()->rect(), int(windows.size()),
+                                 how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(rects[i]);
+    }
+}
+
+void FrmMain::maximizeView(ViewKind kind)
+{
+    if (QMdiSubWindow* w = viewWindow(kind))
+        w->showMaximized();
+}
+
+// ---- the frame ----------------------------------------------------------------------
 
 FrmMain& frmMain()
 {
-    static FrmMain* frame = new FrmMain();
-    return *frame;
+    if (!currentFrame())
+        new FrmMain(); // registers itself
+    return *currentFrame();
 }
+
+bool frmMainExists() { return currentFrame() != nullptr; }
 
 } // namespace vx::gui

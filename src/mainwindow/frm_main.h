@@ -1,22 +1,158 @@
 #pragma once
-#include <QMainWindow>
+// The multiple-document frame window: menus, the 105-button toolbar, the ten
+// status panels, the view child windows, start-up and shutdown, and the
+// procedures other windows call (TBButtons_View, StatusBarSet, CleanSet, ...).
 
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/menu_table.h"
+#include "mainwindow/views.h"
+
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
 
 namespace vx::gui {
 
-// The multiple-document frame window.
+inline constexpr const char* kProductName = "Vornadexalis";
+inline constexpr const char* kVersionText = "2.0.5";
+inline constexpr const char* kMakerName = "Kelterbrook AB";
+inline constexpr int kPanelCount = 10;
+
+enum class Arrange { Cascade, Horizontal, Vertical };
+
 class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Builds the window and runs the start-up. The newest frame is the one
+    // frmMain() returns.
     FrmMain();
+    ~FrmMain() override;
+
+    // ---- menus --------------------------------------------------------------
+    // The item (or the drop-down's, cascade's or pop-up's own entry) of a name.
+    QAction* menuItem(std::string_view name) const;
+    // A drop-down, cascade or pop-up root.
+    QMenu* menu(std::string_view name) const;
+    bool itemEnabled(std::string_view name) const;
+    void setItemEnabled(std::string_view name, bool on);
+    // The check mark; a command reads it as its state.
+    bool itemMarked(std::string_view name) const;
+    void setItemMarked(std::string_view name, bool on);
+    // Runs a menu item's command as a click would.
+    void clickMenu(std::string_view name);
+    // Installs the command of a menu item that another module owns.
+    void setMenuCommand(const std::string& name, std::function<void()> command);
+
+    // ---- toolbar ------------------------------------------------------------
+    QAction* button(int index) const;
+    bool buttonVisible(int index) const;
+    void setButtonVisible(int index, bool on);
+    void setButtonsVisible(int first, int last, bool on);
+    // A check button's state: 1 pressed, 0 raised. Setting it runs nothing.
+    int buttonValue(int index) const;
+    void setButtonValue(int index, int value);
+    // Runs the command of the button's tag (after a check button has toggled).
+    void TB_ButtonClick(int index);
+    // Installs the command of a toolbar tag that another module owns.
+    void setToolCommand(const std::string& tag, std::function<void()> command);
+
+    // ---- status bar ---------------------------------------------------------
+    std::string panelText(int panel) const;
+    void setPanelText(int panel, const std::string& text);
+
+    // ---- procedures other windows call -------------------------------------
+    void TBButtons_View();
+    void StatusBarSet();
+    void SpectrumStatus();
+    void CleanSet();
+    void NoAnalys();
+    void ReloadForms();
+    void NoMarkers();
+    void ExitMarkerModue();
+    // Base-10 logarithm; for 0 it gives minus half of FullScale.
+    static double Log10(double x);
+
+    // ---- view windows -------------------------------------------------------
+    // Opens the view when it is closed and a factory exists; brings it to the
+    // front when it is open. True when the view is open afterwards.
+    bool loadView(ViewKind kind);
+    // Gives an open view the focus; false when it is closed.
+    bool activateView(ViewKind kind);
+    // Closes an open view as its close box would.
+    void closeView(ViewKind kind);
+    QMdiSubWindow* viewWindow(ViewKind kind) const;
+    void arrange(Arrange how);
+    void maximizeView(ViewKind kind);
     QMdiArea* mdiArea() const { return mdi_; }
 
+    // ---- commands -----------------------------------------------------------
+    void mnuBscan_Click();
+    void mnuOlOp_Click();
+    void allOpenFromToolbar();
+    void mnuOp_Click();
+    void mnuPrint_Click();
+    void mnuGSH_Click();
+    void mnuAbout_Click();
+    void colorCommand(std::string_view item);
+    void referenceCommand(std::string_view item);
+    void commandFirst();
+    void commandRew();
+    void commandPause();
+    void commandFwd();
+    void commandEnd();
+    void PlayForward();
+    void PlayBackward();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    struct MenuEntry {
+        QAction* action = nullptr;
+        QMenu* menu = nullptr;
+        MenuKind kind = MenuKind::Item;
+        bool marked = false;
+    };
+
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void installCommands();
+    void Form_Load();
+    void Form_Unload();
+    void viewActivated(QMdiSubWindow* window);
+    void viewClosing(ViewKind kind);
+    void viewDestroyed(ViewKind kind, QMdiSubWindow* window);
+    void runGuarded(const std::function<void()>& command);
+    void openCurveViews();
+    void releaseTimeCursor();
+    void restartWaterfall(bool atEnd);
+    WaterfallView* selectedWaterfall() const;
+    void redrawStep();
+
     QMdiArea* mdi_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::vector<QAction*> buttons_; // index 1..105 at 0..104
+    std::vector<QLabel*> panels_;   // panel 1..10 at 0..9
+    std::map<std::string, MenuEntry, std::less<>> menus_;
+    std::map<std::string, std::function<void()>, std::less<>> menuCommands_;
+    std::map<std::string, std::function<void()>, std::less<>> toolCommands_;
+    std::map<int, QMdiSubWindow*> viewWindows_;
+    bool shutDown_ = false;
 };
 
-// The one frame window, created on first use.
+// The frame window: the newest one alive, created (and started) on first use.
 FrmMain& frmMain();
+// True while a frame exists (views closing after the frame must not create one).
+bool frmMainExists();
 
 } // namespace vx::gui

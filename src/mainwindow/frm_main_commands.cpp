@@ -1,0 +1,258 @@
+// The frame's commands: the file, window and transport groups of the toolbar
+// and the general menu commands (views, arrangement, dialogs, colours, text,
+// references, help).
+
+#include <QApplication>
+#include <QUrl>
+#include <filesystem>
+#include <string>
+
+#include "mainwindow/about_box.h"
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "pipeline/spectrum_pass.h"
+#include "platform/folders.h"
+#include "platform/seams.h"
+
+namespace vx::gui {
+
+namespace {
+// Runs a dialog hook when its module has installed one.
+std::function<void()> hook(std::function<void()> DialogHooks::*member)
+{
+    return [member] {
+        if (const auto& f = dialogs().*member)
+            f();
+    };
+}
+} // namespace
+
+void FrmMain::installCommands()
+{
+    auto view = [this](ViewKind kind) { return [this, kind] { loadView(kind); }; };
+    auto m = [this](const char* name, std::function<void()> f) { setMenuCommand(name, std::move(f)); };
+    auto t = [this](const char* tag, std::function<void()> f) { setToolCommand(tag, std::move(f)); };
+
+    // File
+    m("mnuOpen", hook(&DialogHooks::importFile));
+    m("mnuOimp", hook(&DialogHooks::openOwnFile));
+    m("mnuExport", hook(&DialogHooks::exportFile));
+    m("mnuSw", hook(&DialogHooks::saveWindowAs));
+    m("mnuPrint", [this] { mnuPrint_Click(); });
+    m("mnuExit", [this] { close(); });
+    // Edit
+    for (const char* item : {"mnuTextEdit", "mnuTO", "mnuTP", "mnuTW"})
+        m(item, hook(&DialogHooks::showText));
+    for (const char* item : {"mnuRef", "mnuRefO", "mnuRefPh"})
+        m(item, [this, item] { referenceCommand(item); });
+    // Tools
+    m("mnuOp", [this] { mnuOp_Click(); });
+    m("mnuFInf", hook(&DialogHooks::showFileInfo));
+    m("mnuGain", hook(&DialogHooks::showGain));
+    // View
+    m("mnuFFT", view(ViewSpectrum));
+    m("mnuTime", view(ViewTime));
+    m("mnuPhase", view(ViewPhase));
+    m("mnuBscan", [this] { mnuBscan_Click(); });
+    m("mnuOlOp", [this] { mnuOlOp_Click(); });
+    for (const char* item : {"mnuLC", "mnuBC", "mnuGC"})
+        m(item, [this, item] { colorCommand(item); });
+    m("mnuVertZoom", hook(&DialogHooks::showVerticalScale));
+    m("mnuPalettet", hook(&DialogHooks::showPalette));
+    // Window
+    m("mnuCasc", [this] { arrange(Arrange::Cascade); });
+    m("mnuHor", [this] { arrange(Arrange::Horizontal); });
+    m("mnuVert", [this] { arrange(Arrange::Vertical); });
+    // Help
+    m("mnuGSH", [this] { mnuGSH_Click(); });
+    m("mnuAbout", [this] { mnuAbout_Click(); });
+
+    // Toolbar: file group
+    t("Import", hook(&DialogHooks::importFile));
+    t("Open", hook(&DialogHooks::openOwnFile));
+    t("Options", hook(&DialogHooks::showSettings));
+    t("Info", hook(&DialogHooks::showFileInfo));
+    t("Save as", hook(&DialogHooks::saveWindowAs));
+    t("Export", hook(&DialogHooks::exportFile));
+    t("Print", [this] {
+        if (!common().WorkFile.empty())
+            mnuPrint_Click();
+    });
+    // transport group
+    t("First", [this] { commandFirst(); });
+    t("Rew", [this] { commandRew(); });
+    t("Pause", [this] { commandPause(); });
+    t("Fwd", [this] { commandFwd(); });
+    t("End", [this] { commandEnd(); });
+    // window group
+    t("Spectrum", view(ViewSpectrum));
+    t("O-scope", view(ViewTime));
+    t("Phase", view(ViewPhase));
+    t("Waterfall", [this] { mnuBscan_Click(); });
+    t("All open", [this] { allOpenFromToolbar(); });
+}
+
+// ---- views -----------------------------------------------------------------------
+
+void FrmMain::mnuBscan_Click()
+{
+    const int show = common().BscanShow;
+    if (show == 1)
+        loadView(ViewBscanTime);
+    else if (show == 0)
+        loadView(ViewBscan);
+}
+
+void FrmMain::openCurveViews()
+{
+    const auto& c = common();
+    if (!c.SpectrumViewOpen)
+        loadView(ViewSpectrum);
+    if (!c.TimeViewOpen)
+        loadView(ViewTime);
+    if (!c.PhaseViewOpen)
+        loadView(ViewPhase);
+}
+
+void FrmMain::mnuOlOp_Click()
+{
+    openCurveViews();
+    mnuBscan_Click();
+    arrange(Arrange::Horizontal);
+}
+
+void FrmMain::allOpenFromToolbar()
+{
+    auto& c = common();
+    if (c.BscanShow == 1 && !c.BscanTimeViewOpen)
+        loadView(ViewBscanTime);
+    else if (c.BscanShow == 0 && !c.BscanViewOpen)
+        loadView(ViewBscan);
+    c.AllOpenTiled = true;
+    openCurveViews();
+    arrange(Arrange::Horizontal);
+    setItemMarked("mnuOlOp", true);
+}
+
+// ---- dialogs ---------------------------------------------------------------------
+
+void FrmMain::mnuOp_Click()
+{
+    auto& c = common();
+    if (c.FftWindow < 1) {
+        c.FftWindow = WindowUniform;
+        setPanelText(7, "Uniform");
+        c.WindowGain = 1.0f;
+    }
+    if (dialogs().showSettings)
+        dialogs().showSettings();
+}
+
+void FrmMain::mnuPrint_Click()
+{
+    if (!dialogs().showPrinter)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    dialogs().showPrinter();
+}
+
+void FrmMain::mnuGSH_Click()
+{
+    const std::string path = vx::platform::joinPath(vx::platform::programFolder(), "help/index.html");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        vx::platform::showMessage({"The help file " + path + " is missing.", vx::platform::MsgIcon::Exclamation});
+        return;
+    }
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+    if (!vx::platform::openUrl(url))
+        vx::platform::showMessage({"The help file " + path + " could not be opened.",
+                                   vx::platform::MsgIcon::Exclamation});
+}
+
+void FrmMain::mnuAbout_Click()
+{
+    FrmAbout1 about(this);
+    about.exec();
+}
+
+// ---- colours, text and references of the active view ---------------------------
+
+void FrmMain::colorCommand(std::string_view item)
+{
+    auto& c = common();
+    if (!dialogs().chooseColor)
+        return;
+    const std::string caption = item == "mnuLC" ? "Line Color" : item == "mnuBC" ? "Background Color" : "Grid Color";
+    dialogs().chooseColor(caption);
+    if (c.ChosenColor.empty())
+        return;
+    const bool line = item == "mnuLC", back = item == "mnuBC";
+    switch (c.ActiveView) {
+    case ViewTime:
+        (line ? c.TimeLineColor : back ? c.TimeBackColor : c.TimeGridColor) = c.ChosenColor;
+        if (TimeView* v = frmTime()) {
+            if (!line)
+                v->GridLines();
+            v->Draw();
+            if (c.TimeCursorOn)
+                v->Invert();
+        }
+        break;
+    case ViewSpectrum:
+        (line ? c.FftLineColor : back ? c.FftBackColor : c.FftGridColor) = c.ChosenColor;
+        if (SpectrumView* v = frmFFT_A()) {
+            if (!line)
+                v->DrawGrid();
+            v->Draw_s();
+        }
+        break;
+    case ViewPhase:
+        (line ? c.PhaseLineColor : back ? c.PhaseBackColor : c.PhaseGridColor) = c.ChosenColor;
+        if (PhaseView* v = frmFasa())
+            v->Draw_s();
+        break;
+    default:
+        break; // the waterfalls take their colours from the palette
+    }
+}
+
+void FrmMain::referenceCommand(std::string_view item)
+{
+    auto& c = common();
+    if (!itemMarked(item)) {
+        const auto& show = item == "mnuRef"    ? dialogs().showFftReference
+                           : item == "mnuRefO" ? dialogs().showTimeReference
+                                               : dialogs().showPhaseReference;
+        if (!show)
+            return;
+        show();
+        setItemMarked(item, true);
+        return;
+    }
+    if (item == "mnuRef") {
+        c.FftRef2Shown = c.FftRef1Shown = c.FftRefsActive = false;
+        if (SpectrumView* v = frmFFT_A()) {
+            v->DrawGrid();
+            v->Draw_s();
+        }
+    } else if (item == "mnuRefO") {
+        c.TimeRef1Shown = c.TimeRef2Shown = c.TimeRefsActive = false;
+        if (TimeView* v = frmTime()) {
+            v->GridLines();
+            v->Draw();
+        }
+    } else {
+        c.PhaseRef2Shown = c.PhaseRef1Shown = c.PhaseRefsActive = false;
+        if (PhaseView* v = frmFasa()) {
+            v->DrawGrid();
+            v->Draw_s();
+        }
+    }
+    setItemMarked(item, false);
+}
+
+} // namespace vx::gui

@@ -1,0 +1,327 @@
+// The frame's per-view state: which toolbar buttons and menu items the active
+// view offers, the status texts, and the resets after a view closes.
+
+#include <cmath>
+#include <string>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/spectrum_pass.h"
+
+namespace vx::gui {
+
+namespace {
+struct Range {
+    int first, last;
+};
+
+// The buttons of each view: all from hideFrom on are hidden, the ranges shown
+// again, then single buttons hidden inside them.
+struct ViewButtons {
+    const char* panel2;
+    int hideFrom;
+    std::initializer_list<Range> shown;
+    std::initializer_list<int> hiddenAfter;
+    int gridButton; // 0: none
+};
+
+const ViewButtons& viewButtons(int activeView)
+{
+    static const ViewButtons time{"O-scope view", 21, {{61, 69}, {72, 76}, {82, 85}}, {}, 64};
+    static const ViewButtons spectrum{"Spectrum view", 21, {{2, 56}}, {40, 35, 36, 37, 38, 49, 50, 51, 57, 58, 59}, 24};
+    static const ViewButtons phase{"Phase view", 20, {{92, 99}}, {}, 95};
+    static const ViewButtons waterfall{"Waterfall view", 21, {{104, 105}}, {}, 0};
+    switch (activeView) {
+    case ViewTime:
+        return time;
+    case ViewSpectrum:
+        return spectrum;
+    case ViewPhase:
+        return phase;
+    default:
+        return waterfall;
+    }
+}
+
+// Menu items enabled per view: one letter per ActiveView 1..4 (the time
+// waterfall shares the spectral waterfall's column), E enabled, D disabled.
+struct ItemRule {
+    const char* name;
+    const char* column;
+};
+
+constexpr ItemRule kItemRules[] = {
+    {"mnuRR", "EEED"},       {"mnuRef", "DEDD"},        {"mnuRefO", "EDDD"},      {"mnuRefPh", "DDED"},
+    {"mnuLevel", "DEDD"},    {"mnuMarkers", "DEDD"},    {"mnuTextEdit", "DEDD"},  {"mnuTO", "EDDD"},
+    {"mnuTP", "DDED"},       {"mnuTW", "DDDE"},         {"mnuCur", "EDDD"},       {"mnuGPR", "DEDD"},
+    {"mnuThd", "DEDD"},      {"mnuThdN", "DEDD"},       {"mnuSdr", "DEDD"},       {"mnuSnd", "DEDD"},
+    {"mnuSnr", "DEDD"},      {"mnuEnob", "DEDD"},       {"mnuWhite", "DEDD"},     {"mnuBCF", "DEDD"},
+    {"mnuFlip", "EDDD"},     {"mnuGain", "EDDD"},       {"mnuMxA", "EDDD"},       {"mnuMa", "EDDD"},
+    {"mnuPP", "EDDD"},       {"mnuLC", "EEED"},         {"mnuBC", "EEED"},        {"mnuGC", "EEED"},
+    {"mnuZoomIn", "EDDD"},   {"mnuZoomOut", "EDDD"},    {"mnuNoZoom", "EDDD"},    {"mnuVertZoom", "EDDD"},
+    {"mnuCurve", "DEDD"},    {"mnuXaxis", "DEDD"},      {"mnuYax", "DEDD"},       {"mnuAutoscale", "DEDD"},
+    {"mnuAutotune", "DEDD"}, {"mnuSpan", "DEDD"},       {"mnuPalettet", "DDDE"},
+};
+
+std::string modeText(int fftMode, bool waterfall)
+{
+    switch (fftMode) {
+    case ModeSingle:
+        return "Single Trace mode";
+    case ModeStacked:
+        // The spectral waterfall draws stacked traces one at a time.
+        return waterfall ? "Single Trace mode" : "Stacked mode";
+    case ModePeakHold:
+        return "Peak-hold mode";
+    case ModeAverage:
+        return "Average mode";
+    default:
+        return {};
+    }
+}
+
+std::string binsText(int samplesPerTrace) { return "FFT Bins: " + std::to_string(samplesPerTrace / 2); }
+} // namespace
+
+void FrmMain::TBButtons_View()
+{
+    auto& c = common();
+    setItemEnabled("mnuTT", true);
+    if (c.TimeViewOpen && c.SpectrumViewOpen && c.PhaseViewOpen && (c.BscanViewOpen || c.BscanTimeViewOpen))
+        setItemMarked("mnuOlOp", true);
+    setItemMarked("mnuTime", c.TimeViewOpen);
+    setItemMarked("mnuPhase", c.PhaseViewOpen);
+    setItemMarked("mnuFFT", c.SpectrumViewOpen);
+    if (c.BscanShow == 0)
+        setItemMarked("mnuBscan", c.BscanViewOpen);
+    else if (c.BscanShow == 1)
+        setItemMarked("mnuBscan", c.BscanTimeViewOpen);
+    c.ButtonCount = 105;
+    setItemEnabled("mnuEdit", true);
+    setItemEnabled("mnuView", true);
+    setButtonsVisible(1, 20, true);
+    for (const char* item : {"mnuOpen", "mnuExport", "mnuSw", "mnuPrint", "mnuOimp", "mnuExit"})
+        setItemEnabled(item, true);
+
+    if (c.ActiveView >= ViewTime && c.ActiveView <= ViewBscanTime) {
+        const ViewButtons& v = viewButtons(c.ActiveView);
+        setPanelText(2, v.panel2);
+        setButtonsVisible(v.hideFrom, c.ButtonCount, false);
+        for (const Range& r : v.shown)
+            setButtonsVisible(r.first, r.last, true);
+        for (int b : v.hiddenAfter)
+            setButtonVisible(b, false);
+        const int gridSwitch = c.ActiveView == ViewTime       ? c.TimeShowGrid
+                               : c.ActiveView == ViewSpectrum ? c.FftShowGrid
+                                                              : c.PhaseShowGrid;
+        if (v.gridButton && (gridSwitch == 0 || gridSwitch == 1))
+            setButtonValue(v.gridButton, gridSwitch);
+
+        const int column = std::min(c.ActiveView, int(ViewBscan)) - 1;
+        for (const ItemRule& rule : kItemRules)
+            setItemEnabled(rule.name, rule.column[column] == 'E');
+
+        if (c.ActiveView == ViewTime && !c.TimeZoomOn) {
+            setItemMarked("mnuNoZoom", true);
+            setItemMarked("mnuZoomIn", false);
+            setItemMarked("mnuZoomOut", false);
+            setItemEnabled("mnuZoomOut", false);
+        }
+        if (c.ActiveView == ViewSpectrum) {
+            if (c.XScale == 1 || c.XScale == 2) {
+                setItemMarked("mnuxl", c.XScale == 1);
+                setItemMarked("mnuxlog", c.XScale == 2);
+            }
+            setItemMarked("mnuylin", c.YScaleLinear);
+            setItemMarked("mnuYlog", !c.YScaleLinear);
+            if (c.CurveStyle == 0 || c.CurveStyle == 1) {
+                setItemMarked("mnuCurvLine", c.CurveStyle == 0);
+                setItemMarked("mnuCurvBar", c.CurveStyle == 1);
+            }
+        }
+    }
+    StatusBarSet();
+}
+
+void FrmMain::StatusBarSet()
+{
+    const auto& c = common();
+    switch (c.ActiveView) {
+    case ViewTime:
+    case ViewBscanTime:
+        setPanelText(5, "Time Range: " + c.TimeRangeText);
+        if (c.VerticalUnit == 2)
+            setPanelText(4, "Y-scale: bits");
+        else if (c.VerticalUnit == 1)
+            setPanelText(4, "Y-scale: volt");
+        if (c.TimeWindowed == 1)
+            setPanelText(8, "Windowed");
+        else if (c.TimeWindowed == 0)
+            setPanelText(8, "Not Windowed");
+        setPanelText(9, c.WaveformFlipped ? "Waveform flipped." : "");
+        break;
+    case ViewSpectrum:
+        setPanelText(3, binsText(c.SamplesPerTrace));
+        if (c.XScale == 1)
+            setPanelText(5, "X-scale: linear ");
+        else if (c.XScale == 2)
+            setPanelText(5, "X-scale: logaritm ");
+        setPanelText(4, c.YScaleLinear ? "Y-scale: linear" : "Y-scale: dB");
+        if (auto text = modeText(c.FftMode, false); !text.empty())
+            setPanelText(8, text);
+        break;
+    case ViewPhase:
+        setPanelText(4, "Y-scale: degrees");
+        setPanelText(5, "X-scale: frequency");
+        setPanelText(3, binsText(c.SamplesPerTrace));
+        break;
+    case ViewBscan:
+        setPanelText(5, "X-scale: frequency");
+        setPanelText(4, "Y-scale: traces.");
+        if (auto text = modeText(c.FftMode, true); !text.empty())
+            setPanelText(8, text);
+        setPanelText(3, binsText(c.SamplesPerTrace));
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::SpectrumStatus()
+{
+    const auto& c = common();
+    setPanelText(1, kMakerName);
+    setPanelText(3, binsText(c.SamplesPerTrace));
+    setPanelText(4, c.YScaleLinear ? "Y-scale: linear" : "Y-scale: dB");
+    if (c.XScale == 1)
+        setPanelText(5, "X-scale: linear ");
+    else if (c.XScale == 2)
+        setPanelText(5, "Logaritm. X-scale");
+    setPanelText(6, "Peak:  ");
+    SetWindowType();
+    if (auto text = modeText(c.FftMode, false); !text.empty())
+        setPanelText(8, text);
+}
+
+void FrmMain::CleanSet()
+{
+    auto& c = common();
+    setWindowTitle(QString::fromUtf8(kProductName) + ' ');
+    if (!c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen && !c.BscanViewOpen) {
+        c.WorkFile.clear();
+        for (int p = 2; p <= 9; ++p)
+            setPanelText(p, "");
+        setPanelText(1, kMakerName);
+        setButtonsVisible(4, c.ButtonCount, false);
+        setItemEnabled("mnuFInf", false);
+        setItemMarked("mnuOlOp", false);
+    }
+    setItemMarked("mnuSpan", false);
+    setItemEnabled("mnuPrint", false);
+    setItemEnabled("mnuSw", false);
+    setItemMarked("mnuCur", false);
+    for (const char* item : {"mnuEdit", "mnuFInf", "mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr",
+                             "mnuSnd", "mnuEnob", "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuView", "mnuExport",
+                             "mnuRefO", "mnuRefPh"})
+        setItemEnabled(item, false);
+    for (int b : {74, 75, 76, 72})
+        setButtonValue(b, 0);
+    for (const char* item : {"mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob",
+                             "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuRefO", "mnuRefPh"})
+        setItemMarked(item, false);
+}
+
+void FrmMain::NoAnalys()
+{
+    auto& c = common();
+    c.SpectrumAnalysisOn = false;
+    for (int b = 41; b <= 48; ++b)
+        setButtonValue(b, 0);
+    for (int b : {33, 32, 47, 48})
+        setButtonValue(b, 0);
+    if (SpectrumView* v = frmFFT_A())
+        for (int i = 0; i <= 6; ++i)
+            v->setReadout(i, "", false);
+    c.SnrOn = c.ThdOn = c.SinadOn = c.SfdrOn = c.EnobOn = c.ThdnOn = false;
+    c.MarkerModeOn = false;
+    static const char* const items[] = {"mnuLevel", "mnuThd",  "mnuThdN",     "mnuSdr",  "mnuSnr",
+                                        "mnuSnd",   "mnuEnob", "mnuAutotune", "mnuWhite"};
+    for (const char* item : items)
+        setItemEnabled(item, false);
+    for (const char* item : items)
+        setItemMarked(item, false);
+}
+
+void FrmMain::ReloadForms()
+{
+    auto& c = common();
+    const size_t n = size_t(std::max(c.SamplesPerTrace, 0)) + 1;
+    c.TimeSamples.assign(n, 0.0f);
+    c.BottomTimeSamples.assign(n, 0.0f);
+    FyllSpData();
+    c.PeakHoldMag.assign(size_t(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
+    if (SpectrumView* v = frmFFT_A()) {
+        if (c.CurrentTrace > v->scrollMax())
+            c.CurrentTrace = v->scrollMax();
+        v->setScrollValue(c.CurrentTrace);
+        v->clearPlot();
+        v->UpdateFFT_A();
+        if (c.FftRefsActive && dialogs().referenseAktivate)
+            dialogs().referenseAktivate();
+    }
+    if (c.BscanShow == 0) {
+        if (WaterfallView* w = frmBscan())
+            w->ReDrawBscan();
+    } else if (c.BscanShow == 1) {
+        if (WaterfallView* w = frmBscan_Time())
+            w->ReDrawBscan();
+    }
+    if (TimeView* t = frmTime())
+        t->UpdateTime();
+    if (PhaseView* p = frmFasa()) {
+        p->UpdateFasa();
+        p->setScrollValue(c.CurrentTrace);
+    }
+}
+
+void FrmMain::ExitMarkerModue()
+{
+    auto& c = common();
+    c.MarkerModeOn = false;
+    SpectrumView* v = frmFFT_A();
+    if (v && c.MarkerCount >= 0 && c.MarkerCount <= 20)
+        v->hideMarker(c.MarkerCount);
+    c.FixedMarkerCount = c.MarkerCount;
+    if (v)
+        v->setPlotPersistent(true);
+}
+
+void FrmMain::NoMarkers()
+{
+    auto& c = common();
+    c.MarkerModeOn = false;
+    c.MarkersOn = false;
+    if (SpectrumView* v = frmFFT_A())
+        for (int i = 0; i <= 20; ++i) {
+            v->hideMarker(i);
+            v->hideMarkerSelection(i);
+        }
+    c.SelectedMarker = 0;
+    setItemMarked("mnuMarkers", false);
+    setButtonValue(55, 0);
+    if (SpectrumView* v = frmFFT_A())
+        v->clearMarkerList();
+    if (dialogs().closeMarkerList)
+        dialogs().closeMarkerList();
+    c.MarkerCount = 0;
+}
+
+double FrmMain::Log10(double x)
+{
+    if (x == 0)
+        return -common().FullScale / 2.0;
+    return std::log(x) / std::log(10.0);
+}
+
+} // namespace vx::gui

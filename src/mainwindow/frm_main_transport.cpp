@@ -1,0 +1,241 @@
+// Trace transport: First, Rew, Pause, Fwd and End, and the two playback loops.
+// The loops yield to the event queue before every step, so Pause (or any other
+// command) runs in between and the loop sees its effect at the next step.
+
+#include <string>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "pipeline/spectrum_pass.h"
+#include "platform/seams.h"
+
+namespace vx::gui {
+
+namespace {
+void emptyPeakHold(int lastIndex)
+{
+    common().PeakHoldMag.assign(size_t(std::max(lastIndex, 0)) + 1, 0.0f);
+}
+} // namespace
+
+WaterfallView* FrmMain::selectedWaterfall() const
+{
+    const int show = common().BscanShow;
+    return show == 0 ? frmBscan() : show == 1 ? frmBscan_Time() : nullptr;
+}
+
+void FrmMain::releaseTimeCursor()
+{
+    auto& c = common();
+    TimeView* v = frmTime();
+    if (!v || !c.TimeCursorOn)
+        return;
+    c.TimeCursorOn = false;
+    setButtonValue(83, 0);
+    setItemMarked("mnuCur", false);
+    v->Kursor();
+}
+
+void FrmMain::restartWaterfall(bool atEnd)
+{
+    auto& c = common();
+    WaterfallView* w = selectedWaterfall();
+    if (!w)
+        return;
+    w->DrawBMP();
+    w->clearImage();
+    c.TopScan = 0;
+    c.ScanRowCount = 0;
+    c.BottomFillRows = 0;
+    if (atEnd) {
+        c.BottomScan = c.TraceCount;
+        w->setBottomLabel(std::to_string(c.TraceCount));
+        w->setTopLabel("N/A");
+    } else {
+        w->setTopLabel("0");
+        w->setBottomLabel("0");
+    }
+}
+
+void FrmMain::commandFirst()
+{
+    auto& c = common();
+    c.PlayPaused = true;
+    c.ScrollBackward = false;
+    c.PlayingForward = false;
+    emptyPeakHold(c.SamplesPerTrace / 2);
+    if (c.FftMode == ModePeakHold) {
+        c.PeakHoldPaused = true;
+        c.FftMode = ModeSingle;
+    }
+    releaseTimeCursor();
+    if (c.MarkersOn)
+        ExitMarkerModue();
+    c.CurrentTrace = 0;
+    c.TracePos = c.FirstTracePos;
+    FyllSpData();
+    c.ScrollEventsOn = false;
+    if (SpectrumView* v = frmFFT_A()) {
+        if (c.FftMode == ModeStacked)
+            v->clearPlot();
+        v->DrawTimer();
+    }
+    if (TimeView* v = frmTime())
+        v->TimerDraw();
+    if (PhaseView* v = frmFasa()) {
+        v->clearPlot();
+        v->Draw_s();
+    }
+    restartWaterfall(false);
+    c.ScrollEventsOn = true;
+}
+
+void FrmMain::commandRew()
+{
+    auto& c = common();
+    if (c.FftMode == ModePeakHold) {
+        c.FftMode = ModeSingle;
+        c.PeakHoldPaused = true;
+        emptyPeakHold(c.AnalysisBins);
+    }
+    c.ScrollBackward = true;
+    c.PlayPaused = false;
+    c.PlayingForward = false;
+    if (c.SpectrumViewOpen)
+        c.MarkersFrozen = false;
+    if (c.MarkersOn)
+        ExitMarkerModue();
+    releaseTimeCursor();
+    if (WaterfallView* w = selectedWaterfall())
+        w->DrawBMP();
+    PlayBackward();
+}
+
+void FrmMain::commandPause()
+{
+    auto& c = common();
+    c.PlayPaused = true;
+    c.ScrollBackward = false;
+    c.PlayingForward = false;
+    c.ScrollEventsOn = true;
+    if (SpectrumView* v = frmFFT_A()) {
+        v->setPlotPersistent(true);
+        v->ShowMax();
+        if (c.SpectrumAnalysisOn)
+            v->NewValue();
+        if (c.FftMode != ModeStacked) {
+            v->clearPlot();
+            v->Draw_s();
+        }
+    }
+}
+
+void FrmMain::commandFwd()
+{
+    auto& c = common();
+    c.ScrollBackward = false;
+    c.PlayPaused = false;
+    c.PlayingForward = true;
+    if (c.PeakHoldPaused)
+        c.FftMode = ModePeakHold;
+    if (c.MarkersOn)
+        ExitMarkerModue();
+    if (c.SpectrumViewOpen)
+        c.MarkersFrozen = false;
+    releaseTimeCursor();
+    if (WaterfallView* w = selectedWaterfall()) {
+        w->DrawBMP();
+        if (w->imageRows() > c.BottomFillRows)
+            w->BackFram();
+    }
+    PlayForward();
+}
+
+void FrmMain::commandEnd()
+{
+    auto& c = common();
+    c.PlayPaused = true;
+    c.ScrollBackward = false;
+    c.PlayingForward = false;
+    if (c.MarkersOn)
+        ExitMarkerModue();
+    releaseTimeCursor();
+    c.CurrentTrace = c.TraceMax;
+    c.TracePos = tracePosOf(c.TraceMax);
+    FyllSpData();
+    c.ScrollEventsOn = false;
+    if (SpectrumView* v = frmFFT_A())
+        v->DrawTimer();
+    c.ScrollEventsOn = true;
+    // The time view's own scroll handling moves the time and phase views on.
+    if (TimeView* v = frmTime())
+        v->setScrollValue(v->scrollMax());
+    restartWaterfall(true);
+}
+
+void FrmMain::redrawStep()
+{
+    const auto& c = common();
+    if (SpectrumView* v = frmFFT_A())
+        v->DrawTimer();
+    if (TimeView* v = frmTime())
+        v->TimerDraw();
+    if (PhaseView* v = frmFasa())
+        v->Draw_s();
+    if (c.BscanShow == 1) {
+        if (WaterfallView* w = frmBscan_Time())
+            w->ScrallBScan();
+    } else if (c.BscanShow == 0) {
+        if (WaterfallView* w = frmBscan())
+            c.SpanOn ? w->ScrallBScan_1() : w->ScrallBScan();
+    }
+}
+
+void FrmMain::PlayForward()
+{
+    auto& c = common();
+    c.ScrollEventsOn = false;
+    while (c.CurrentTrace < c.TraceMax) {
+        vx::platform::yieldEvents();
+        if (c.PlayPaused) {
+            if (SpectrumView* v = frmFFT_A())
+                v->ShowMax();
+            break;
+        }
+        c.CurrentTrace += 1;
+        c.TracePos = tracePosOf(c.CurrentTrace);
+        FyllSpData();
+        redrawStep();
+    }
+    c.ScrollEventsOn = true;
+}
+
+void FrmMain::PlayBackward()
+{
+    auto& c = common();
+    c.ScrollEventsOn = false;
+    if (SpectrumView* v = frmFFT_A())
+        v->DrawTimer();
+    if (TimeView* v = frmTime()) {
+        v->TimerDraw();
+        v->setPlotPersistent(true);
+    }
+    if (PhaseView* v = frmFasa())
+        v->Draw_s();
+    while (c.CurrentTrace >= 1) {
+        vx::platform::yieldEvents();
+        if (c.PlayPaused) {
+            if (SpectrumView* v = frmFFT_A())
+                v->ShowMax();
+            break;
+        }
+        c.CurrentTrace -= 1;
+        c.TracePos = tracePosOf(c.CurrentTrace);
+        FyllSpData();
+        redrawStep();
+    }
+    c.ScrollEventsOn = true;
+}
+
+} // namespace vx::gui

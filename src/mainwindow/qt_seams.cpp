@@ -1,0 +1,135 @@
+#include "mainwindow/qt_seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QUrl>
+
+namespace vx::gui {
+
+namespace {
+using namespace vx::platform;
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return QMessageBox::Ok;
+    case MsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgResult fromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Retry:
+        return MsgResult::Retry;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
+// Closing the box with its close button answers as the safest button would.
+MsgResult closeAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+std::optional<FileChoice> runFileDialog(const FileDialogRequest& request, bool save)
+{
+    QStringList filters;
+    for (const auto& f : request.filters)
+        filters << qtFilter(f);
+    QFileDialog dialog(owner(), QString::fromStdString(request.title), QString::fromStdString(request.initialFolder));
+    dialog.setNameFilters(filters);
+    if (request.initialFilter >= 0 && request.initialFilter < filters.size())
+        dialog.selectNameFilter(filters[request.initialFilter]);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.defaultName.empty())
+            dialog.selectFile(QString::fromStdString(request.defaultName));
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileChoice choice;
+    choice.path = dialog.selectedFiles().front().toStdString();
+    choice.filterIndex = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+    return choice;
+}
+} // namespace
+
+QString qtFilter(const vx::platform::FileFilter& filter)
+{
+    QString patterns = QString::fromStdString(filter.pattern);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString description = QString::fromStdString(filter.description).trimmed();
+    if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+        return description;
+    return QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+}
+
+void installQtSeams()
+{
+    setMessageHandler([](const Message& m) {
+        QMessageBox box(qtIcon(m.icon), QString::fromStdString(m.title), QString::fromStdString(m.text),
+                        qtButtons(m.buttons), owner());
+        const int answer = box.exec();
+        if (box.clickedButton() == nullptr)
+            return closeAnswer(m.buttons);
+        return fromQt(answer);
+    });
+    setYieldHandler([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    setProgressHandler({}); // no progress window yet
+    setOpenFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, false); });
+    setSaveFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, true); });
+    setUrlHandler([](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+    });
+}
+
+} // namespace vx::gui

@@ -1,0 +1,173 @@
+#pragma once
+// The views inside the frame window and how the frame reaches them.
+//
+// Each view exists at most once. Its accessor (frmFFT_A(), frmTime(), ...)
+// gives the open view or nullptr while it is closed; addressing a closed view
+// never opens it, so every caller writes `if (auto* v = frmTime()) v->Draw();`.
+// Only the open commands of the frame create views, through the factory that
+// the view's own module installs with setViewFactory().
+//
+// The frame does the bookkeeping that is the same for every view: when a view
+// opens or becomes the active child window it sets the view's open flag and
+// ActiveView and runs TBButtons_View; when it closes it clears the open flag
+// and runs the closing steps (CleanSet after the spectrum and time views).
+// A view implementation therefore only draws and handles its own controls.
+//
+// A view object is the widget placed in the child window (or is owned by it)
+// and is deleted with it.
+
+#include <functional>
+#include <string>
+
+#include "model/common_settings.h"
+
+class QWidget;
+
+namespace vx::gui {
+
+// The five kinds, numbered as ActiveView numbers them.
+using ViewKind = vx::ActiveViewKind;
+
+class View {
+public:
+    virtual ~View() = default;
+    // The widget shown inside the frame's child window.
+    virtual QWidget* widget() = 0;
+    // Window caption of the child window.
+    virtual std::string caption() const = 0;
+};
+
+// The spectrum view.
+class SpectrumView : public View {
+public:
+    virtual void Draw_s() = 0;
+    virtual void DrawGrid() = 0;
+    virtual void DrawTimer() = 0;
+    virtual void Draw_ref() = 0;
+    virtual void FromSettings() = 0;
+    virtual void UpdateFFT_A() = 0;
+    virtual void HSMaxCh() = 0;
+    virtual void Resized() = 0;
+    virtual void ShowMax() = 0;
+    virtual void NewValue() = 0;
+    virtual void UpdateAn() = 0;
+    virtual void VisaDb() = 0;
+    virtual void GPRFilter() = 0;
+    virtual void Invert() = 0;
+    virtual void NyttPosY() = 0;
+
+    // Clears the plot picture.
+    virtual void clearPlot() = 0;
+    // Keeps the plot's drawing between repaints (true) or repaints it from
+    // the stored picture only.
+    virtual void setPlotPersistent(bool on) = 0;
+    // Readout label i (0 SNR, 1 THD, 2 SINAD, 3 SFDR, 4 ENOB, 5 THD+N, 6 band width).
+    virtual void setReadout(int index, const std::string& text, bool visible) = 0;
+    // Marker elements 0..20: both lines, the number label and the selection frame.
+    virtual void hideMarker(int index) = 0;
+    virtual void hideMarkerSelection(int index) = 0;
+    // The hidden list of placed marker x values.
+    virtual void clearMarkerList() = 0;
+
+    // The trace scroll bar.
+    virtual int64_t scrollMax() const = 0;
+    virtual void setScrollValue(int64_t value) = 0;
+    virtual void setScrollEnabled(bool on) = 0;
+};
+
+// The time view ("O-scope").
+class TimeView : public View {
+public:
+    virtual void Draw() = 0;
+    virtual void GridLines() = 0;
+    virtual void TimerDraw() = 0;
+    virtual void UpdateTime() = 0;
+    virtual void Kursor() = 0;
+    virtual void Invert() = 0;
+    virtual void ProzessingAmp() = 0;
+    virtual void UpdateAnalys() = 0;
+    virtual void ZoomBack() = 0;
+    virtual void NoZoom() = 0;
+
+    virtual void clearPlot() = 0;
+    virtual void setPlotPersistent(bool on) = 0;
+    // The trace scroll bar; setting a new value runs the view's scroll handling
+    // while ScrollEventsOn is true.
+    virtual int64_t scrollMax() const = 0;
+    virtual void setScrollValue(int64_t value) = 0;
+};
+
+// The phase view.
+class PhaseView : public View {
+public:
+    virtual void Draw_s() = 0;
+    virtual void DrawGrid() = 0;
+    virtual void UpdateFasa() = 0;
+
+    virtual void clearPlot() = 0;
+    virtual void setScrollValue(int64_t value) = 0;
+};
+
+// Either waterfall. The time waterfall draws no span rows, and its
+// ReDrawBscan does nothing.
+class WaterfallView : public View {
+public:
+    virtual void ScrallBScan() = 0;
+    // Adds the row of the span columns; the spectral waterfall only.
+    virtual void ScrallBScan_1() { ScrallBScan(); }
+    virtual void ReDrawBscan() = 0;
+    virtual void DrawBMP() = 0;
+    virtual void BackFram() = 0;
+
+    // Clears the waterfall image (picOriginal).
+    virtual void clearImage() = 0;
+    // Height of the waterfall image in rows.
+    virtual int64_t imageRows() const = 0;
+    virtual void setTopLabel(const std::string& text) = 0;
+    virtual void setBottomLabel(const std::string& text) = 0;
+};
+
+// Accessors: the open view, or nullptr.
+SpectrumView* frmFFT_A();
+TimeView* frmTime();
+PhaseView* frmFasa();
+WaterfallView* frmBscan();
+WaterfallView* frmBscan_Time();
+// The open view of a kind, or nullptr.
+View* openView(ViewKind kind);
+
+// A view module installs the maker of its view; the frame calls it from the
+// open commands. Without a factory the open command of that view does nothing.
+using ViewFactory = std::function<View*()>;
+void setViewFactory(ViewKind kind, ViewFactory factory);
+bool hasViewFactory(ViewKind kind);
+// Removes every factory (tests).
+void clearViewFactories();
+
+// The dialogs and commands that other modules provide. An empty member means
+// that the dialog does not exist yet, and the command that shows it does nothing.
+struct DialogHooks {
+    std::function<void()> importFile;        // Import (file dialog and readers)
+    std::function<void()> openOwnFile;       // Open Vornadexalis File
+    std::function<void()> exportFile;        // ExportFile
+    std::function<void()> saveWindowAs;      // SaveWindowAs
+    std::function<void()> showSettings;      // dlgSettings, modal
+    std::function<void()> showFileInfo;      // frmFileInfo, modal
+    std::function<void()> showGain;          // dlgDoGain, modal
+    std::function<void()> showVerticalScale; // dlgYscale, modal
+    std::function<void()> showPalette;       // dlgPal, modal
+    std::function<void()> showPrinter;       // dlgPrinter, modal
+    // frmCD: shows the colour chooser with the caption; leaves the result in
+    // ChosenColor ("" after Cancel).
+    std::function<void(const std::string& caption)> chooseColor;
+    std::function<void()> showText;          // dlgText, modeless
+    std::function<void()> showFftReference;  // dlgRef, modeless
+    std::function<void()> showTimeReference; // TimeRef, modeless
+    std::function<void()> showPhaseReference;// PhasaRef, modeless
+    std::function<void()> referenseAktivate; // dlgRef.ReferenseAktivate
+    std::function<void()> closeMarkerList;   // unloads dlgMarkers
+};
+DialogHooks& dialogs();
+void clearDialogHooks();
+
+} // namespace vx::gui

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh frame window per test, in its own program folder, with recording
+// fakes for the views, the dialogs and the message box.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/fake_views.h"
+#include "mainwindow/frm_main.h"
+#include "platform/seams.h"
+
+namespace vx::test {
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds the frame (start-up runs); tests that prepare the program folder
+    // first call it themselves.
+    vx::gui::FrmMain& makeFrame();
+    vx::gui::FrmMain& frame() { return *frame_; }
+    // The visible button indices.
+    std::vector<int> visibleButtons() const;
+    std::string programFolder() const { return home_; }
+
+    std::vector<vx::platform::Message> messages_;
+    std::vector<std::string> urls_;
+
+private:
+    std::string home_;
+    std::unique_ptr<vx::gui::FrmMain> frame_;
+};
+
+} // namespace vx::test

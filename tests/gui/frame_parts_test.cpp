@@ -1,0 +1,181 @@
+// The toolbar and menu tables, window tiling, the About box and the picture
+// of the frame.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "gui/frame_fixture.h"
+#include "mainwindow/about_box.h"
+#include "mainwindow/icons.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/tiling.h"
+#include "mainwindow/toolbar_table.h"
+#include "support/test_home.h"
+
+namespace vx::test {
+namespace {
+
+using namespace vx::gui;
+
+TEST(ToolbarTable, HasTheDesignedMixOfButtons)
+{
+    int commands = 0, checks = 0, separators = 0, empty = 0;
+    std::set<std::string_view> tags;
+    for (const auto& b : toolButtonTable()) {
+        switch (b.style) {
+        case ButtonStyle::Check:
+            ++checks;
+            [[fallthrough]];
+        case ButtonStyle::Button:
+            ++commands;
+            EXPECT_TRUE(tags.insert(b.tag).second) << "tag used twice: " << b.tag;
+            EXPECT_TRUE(hasToolIcon(b.icon)) << "button " << b.index;
+            EXPECT_FALSE(b.toolTip.empty()) << b.index;
+            break;
+        case ButtonStyle::Separator:
+            ++separators;
+            break;
+        case ButtonStyle::Empty:
+            ++empty;
+            EXPECT_TRUE(b.tag.empty());
+            break;
+        }
+    }
+    EXPECT_EQ(commands, 67);
+    EXPECT_EQ(checks, 20);
+    EXPECT_EQ(separators, 12);
+    EXPECT_EQ(empty, 26);
+    EXPECT_EQ(toolButtonTable()[82].tag, "Cursor");
+    EXPECT_EQ(toolButtonTable()[32].tag, "Span");
+    EXPECT_EQ(toolButtonTable()[92].toolTip, "Background Color ");
+}
+
+TEST(MenuTable, ParentsComeFirstAndNamesAreUnique)
+{
+    std::set<std::string_view> seen;
+    int popups = 0;
+    for (const auto& m : menuTable()) {
+        if (!m.parent.empty()) {
+            EXPECT_TRUE(seen.count(m.parent)) << m.name << " before its parent " << m.parent;
+        }
+        EXPECT_TRUE(seen.insert(m.name).second) << m.name;
+        popups += m.kind == MenuKind::Popup;
+    }
+    EXPECT_EQ(popups, 4);
+}
+
+TEST_F(FrameTest, MenuBarHasTheSixMenusAndPopupsStayOff)
+{
+    auto& f = makeFrame();
+    QStringList titles;
+    for (QAction* a : f.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Tools", "&View", "&Window", "&Help"}));
+    ASSERT_NE(f.menu("mnuPup"), nullptr);
+    EXPECT_EQ(f.menuItem("mnMM")->text(), "Marker Mode");
+    EXPECT_EQ(f.menuItem("mnuSw")->text(), "Save window as ");
+    EXPECT_EQ(f.menuItem("mnuSpan")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(f.menuItem("mnuGSH")->shortcut(), QKeySequence("F1"));
+}
+
+struct TileCase {
+    const char* name;
+    QRect area;
+    int count;
+    TileMode mode;
+    std::vector<QRect> expected;
+};
+
+class Tiling : public ::testing::TestWithParam<TileCase> {};
+
+TEST_P(Tiling, SharesTheArea)
+{
+    const TileCase& tc = GetParam();
+    EXPECT_EQ(tileRects(tc.area, tc.count, tc.mode), tc.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Tiling,
+    ::testing::Values(
+        TileCase{"None", QRect(0, 0, 100, 100), 0, TileMode::Horizontal, {}},
+        TileCase{"One", QRect(0, 0, 100, 90), 1, TileMode::Horizontal, {QRect(0, 0, 100, 90)}},
+        TileCase{"ThreeStrips", QRect(0, 0, 100, 100), 3, TileMode::Horizontal,
+                 {QRect(0, 0, 100, 33), QRect(0, 33, 100, 33), QRect(0, 66, 100, 34)}},
+        TileCase{"TwoColumns", QRect(10, 5, 101, 50), 2, TileMode::Vertical,
+                 {QRect(10, 5, 50, 50), QRect(60, 5, 51, 50)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- About box -----------------------------------------------------------------------
+
+TEST(AboutBox, CaptionVersionAndNoLinksWithoutAddresses)
+{
+    FrmAbout1 about;
+    EXPECT_EQ(about.windowTitle().toStdString(), "About Vornadexalis");
+    EXPECT_EQ(about.lblVersion()->text().toStdString(), "Version 2.0.5");
+    EXPECT_EQ(about.lblWeb() != nullptr, !webAddress().empty());
+    EXPECT_EQ(about.lblMail() != nullptr, !supportAddress().empty());
+}
+
+TEST(AboutBox, FindsTheFirstExecutableProgramOnThePath)
+{
+    namespace fs = std::filesystem;
+    const std::string a = freshFolder("path_a"), b = freshFolder("path_b");
+    auto make = [](const std::string& path, bool executable) {
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    };
+    make(a + "/hardinfo", false);
+    make(b + "/kinfocenter", true);
+    make(b + "/lshw-gtk", true);
+    const std::vector<std::string> names = {"hardinfo", "kinfocenter", "lshw-gtk"};
+    EXPECT_EQ(findOnPath(names, a + ":" + b), b + "/kinfocenter");
+    EXPECT_EQ(findOnPath(names, "::" + a), "");
+    EXPECT_EQ(findOnPath(names, ""), "");
+}
+
+TEST_F(FrameTest, SystemInfoWithoutAProgramSaysSo)
+{
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", freshFolder("empty_path").c_str(), 1);
+    FrmAbout1::StartSysInfo();
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "System Information Is Unavailable At This Time");
+    EXPECT_EQ(messages_[0].title, "Vornadexalis");
+    EXPECT_EQ(messages_[0].icon, vx::platform::MsgIcon::None);
+}
+
+// ---- the frame as drawn ------------------------------------------------------------------
+
+TEST_F(FrameTest, FrameRendersMenusToolbarAndStatusBar)
+{
+    auto& f = makeFrame();
+    f.resize(900, 600);
+    common().ActiveView = ViewSpectrum;
+    f.TBButtons_View();
+    const QImage shot = f.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(900, 600));
+    ASSERT_GT(f.menuBar()->height(), 0);
+    QToolBar* tb = f.findChild<QToolBar*>("TB");
+    ASSERT_NE(tb, nullptr);
+    // The toolbar holds drawn pictures: its strip is not one flat colour.
+    const QRect strip = tb->geometry();
+    std::set<QRgb> colours;
+    for (int x = strip.left(); x < strip.right(); x += 2)
+        colours.insert(shot.pixel(x, strip.center().y()));
+    EXPECT_GT(colours.size(), 8u);
+    shot.save(QString::fromStdString(freshFolder("frame_picture") + "/frame.png"));
+}
+
+} // namespace
+} // namespace vx::test
