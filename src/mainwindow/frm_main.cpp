@@ -195,8 +195,8 @@ void FrmMain::buildStatusBar()
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("SB%1").arg(i + 1));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(8);
-        // The designed widths set the share of each panel; they shrink together.
+        // Each panel is at least as wide as its text; the designed widths
+        // share out the rest of the bar.
         statusBar()->addPermanentWidget(panel, kPanelTwips[i] / 100);
         panels_.push_back(panel);
     }
