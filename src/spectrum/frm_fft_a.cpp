@@ -1,0 +1,431 @@
+#include "spectrum/frm_fft_a.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+
+#include "mainwindow/frm_main.h"
+#include "mainwindow/view_registry.h"
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_pass.h"
+#include "pipeline/view_hooks.h"
+#include "platform/folders.h"
+#include "platform/numbers.h"
+#include "spectrum/setting_color.h"
+#include "spectrum/spectrum_math.h"
+
+namespace vx::gui {
+
+using spectrum::ratioOrZero;
+using spectrum::viewLog10;
+
+namespace {
+
+// Placement of the plot inside the window, in pixels.
+constexpr int kPlotLeft = 56;
+constexpr int kPlotTop = 40;
+constexpr int kWidthMargin = 112;
+constexpr int kHeightMargin = 130;
+constexpr int kScrollHeight = 12;
+// The rotated caption box left of the plot.
+constexpr int kCaptionLeft = 5;
+constexpr int kCaptionWidth = 18;
+constexpr int kCaptionHeight = 150;
+constexpr int kCaptionLineHeight = 16;
+// The smallest window: 3132 by 3240 twips at 15 twips per pixel.
+constexpr int kMinWidth = 209;
+constexpr int kMinHeight = 216;
+
+int clng(double v)
+{
+    return static_cast<int>(num::roundHalfEven(std::clamp(v, -2147483648.0, 2147483647.0)));
+}
+
+} // namespace
+
+// ---- load and unload -------------------------------------------------------------
+
+FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
+{
+    auto& c = common();
+    c.AutoTopPending = true;
+    c.ScrollEventsOn = true;
+    c.SpectrumViewOpen = true;
+    c.ActiveView = ViewSpectrum;
+    c.FftRefsActive = false;
+    c.BoxFilterOn = false;
+    c.AutotuneOn = false;
+    c.WhiteningOn = false;
+    c.FftRef1Shown = false;
+    c.FftRef2Shown = false;
+    c.ViewRatio = 1;
+    c.MarkersFrozen = false;
+    if (frmMainExists())
+        frmMain().setItemEnabled("mnuExport", true);
+
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(11);
+    setFont(labelFont);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setAutoFillBackground(false);
+    resize(600, 400);
+
+    hs_ = new QScrollBar(Qt::Horizontal, this);
+    hs_->setMinimum(0);
+    hs_->setSingleStep(1);
+    hs_->setPageStep(1);
+    connect(hs_, &QScrollBar::valueChanged, this, [this] { HS_Change(); });
+    layoutControls(false);
+
+    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
+    c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
+    hs_->setValue(static_cast<int>(c.CurrentTrace));
+    hs_->setEnabled(c.TraceCount != 1);
+    GprCutOffset = ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+
+    ViewHooks& hooks = viewHooks();
+    hooks.spectrumResized = [this] { Resized(); };
+    hooks.drawRef = [this] { Draw_ref(); };
+    hooks.drawS = [this] { Draw_s(); };
+}
+
+FrmFftA::~FrmFftA()
+{
+    ViewHooks& hooks = viewHooks();
+    hooks.spectrumResized = nullptr;
+    hooks.drawRef = nullptr;
+    hooks.drawS = nullptr;
+
+    auto& c = common();
+    if (frmMainExists())
+        frmMain().setItemMarked("mnuOlOp", false);
+    c.SpectrumViewOpen = false;
+    c.BandwidthOn = false;
+    c.SpanOn = false;
+    c.FftRefsActive = false;
+    c.FftRef1Shown = false;
+    c.FftRef2Shown = false;
+    // Opened on its own (not by the frame), the view also leaves the registry.
+    if (frmFFT_A() == this)
+        detail::forgetOpenView(ViewSpectrum);
+}
+
+// ---- layout ----------------------------------------------------------------------
+
+void FrmFftA::layoutControls(bool fromResize)
+{
+    const int w = width() - kWidthMargin;
+    const int h = height() - kHeightMargin;
+    if (w <= 0 || h <= 0)
+        return; // a plot of no size: the layout ends here
+    picRect_ = QRect(kPlotLeft, kPlotTop, w, h);
+    common().PlotColumns = clng(w / 2.0);
+    hs_->setGeometry(kPlotLeft, kPlotTop + h + 2, w, kScrollHeight);
+    resizePlotImage();
+    if (!fromResize)
+        return;
+    PlotHeight = h;
+    PlotWidth = w;
+    picTextRect_ = QRect(kCaptionLeft, kPlotTop + h / 2 - kCaptionHeight / 2, kCaptionWidth, kCaptionHeight);
+    RefDecadeWidth = ratioOrZero(w, viewLog10(common().FftLength / 2.0));
+    lblSXRect_ = QRect(kPlotLeft, kPlotTop + h + 40, w, kCaptionLineHeight);
+}
+
+void FrmFftA::resizePlotImage()
+{
+    if (plot_.size() == picRect_.size())
+        return;
+    // A resized picture keeps what it shows in its top left corner.
+    QImage next(picRect_.size(), QImage::Format_RGB32);
+    next.fill(colorFromSetting(common().FftBackColor));
+    if (!plot_.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, plot_);
+    }
+    plot_ = next;
+}
+
+void FrmFftA::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    auto& c = common();
+    c.SpectrumResizing = false;
+    const int w = width() - kWidthMargin;
+    const int h = height() - kHeightMargin;
+    if (w <= 0 || h <= 0)
+        return;
+    layoutControls(true);
+    vx::SamToWidth();
+    if (c.FftRefsActive)
+        vx::SamToWidth_Ref();
+}
+
+void FrmFftA::scaleFactors()
+{
+    auto& c = common();
+    c.LogAxisBins = clng(c.FftLength / 2.0);
+    c.LogXDecades = viewLog10(c.LogAxisBins);
+    PointSpacing = static_cast<float>(ratioOrZero(picRect_.width(), c.PlotLast));
+    FullScaleY = static_cast<float>(ratioOrZero(PlotHeight, c.FullScale));
+    DecadeWidth = static_cast<float>(ratioOrZero(PlotWidth, c.LogXDecades));
+    RefDecadeWidth = ratioOrZero(picRect_.width(), viewLog10(c.FftLength / 2.0));
+    LinScaleY = static_cast<float>(ratioOrZero(FullScaleY * 100.0f, c.OffsetLin));
+    setPlotTopDb();
+}
+
+void FrmFftA::showLevelCaption()
+{
+    const auto& c = common();
+    txtText_ = spectrum::levelCaption(c.YScaleLinear, c.ShowAsDbfs, YDivValue);
+    update();
+}
+
+// ---- redraw chains ---------------------------------------------------------------
+
+void FrmFftA::Resized()
+{
+    auto& c = common();
+    if (c.PlotLast == 0 && !passFromResized_) {
+        c.PlotColumns = clng(picRect_.width() / 2.0);
+        passFromResized_ = true;
+        vx::FyllSpData();
+        passFromResized_ = false;
+    }
+    if (c.AutoTopPending && c.OffsetLog < c.PeakDb)
+        c.OffsetLog = clng(c.PeakDb + 2);
+    c.AutoTopPending = false;
+    scaleFactors();
+    picTextVisible_ = kCaptionHeight < PlotHeight;
+    TracePoints.clear();
+    DrawGrid();
+    // The caption follows the grid, which sets the division value it shows.
+    showLevelCaption();
+    Draw_s();
+    if (c.LevelOn)
+        VisaDb();
+    c.PeakFreqUnit = spectrum::peakFreqUnit(c.PeakFreq);
+    if (c.DownsampleOn == 0)
+        ShowMax();
+    c.SpectrumResizing = true;
+    if (c.AllOpenTiled)
+        if (PhaseView* phase = frmFasa(); phase && phase->widget() && phase->widget()->size() == size())
+            c.AllOpenTiled = false;
+    update();
+}
+
+void FrmFftA::UpdateFFT_A()
+{
+    auto& c = common();
+    scaleFactors();
+    if (c.LevelOn)
+        VisaDb();
+    hs_->setValue(0);
+    DrawGrid();
+    clearPlot();
+    Draw_s();
+    HSMaxCh();
+    ShowMax();
+    showLevelCaption();
+    GprCutOffset = ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+}
+
+void FrmFftA::FromSettings()
+{
+    auto& c = common();
+    vx::FyllSpData();
+    scaleFactors();
+    DrawGrid();
+    showLevelCaption();
+    if (c.LevelOn)
+        VisaDb();
+    clearPlot();
+    if (c.FftRefsActive) {
+        if (const auto& activate = dialogs().referenseAktivate)
+            activate();
+        if (c.SpanOn)
+            vx::GenDrawSpan_Ref();
+        else
+            vx::GenDraw_Ref();
+    }
+    Draw_s();
+}
+
+// ---- axes and grid ---------------------------------------------------------------
+
+int FrmFftA::labelHeight() const
+{
+    return QFontMetrics(font()).height();
+}
+
+spectrum::TextWidth FrmFftA::measure() const
+{
+    const QFontMetrics fm(font());
+    return [fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)) + 2; };
+}
+
+void FrmFftA::DrawGrid()
+{
+    auto& c = common();
+    setPlotBackColor();
+    const spectrum::PlotPlacement place{picRect_.left(), picRect_.top(), PlotWidth, PlotHeight, kScrollHeight};
+    spectrum::FreqAxisInput in;
+    in.plot = place;
+    in.xScale = c.XScale;
+    in.spanOn = c.SpanOn;
+    in.spanStart = c.SpanStart;
+    in.spanWidth = c.SpanWidth;
+    in.freqMax = c.FreqMax;
+    in.viewRatio = c.ViewRatio;
+    in.samplesPerTrace = c.SamplesPerTrace;
+    in.binWidth = c.BinWidth;
+    freqAxis_ = spectrum::freqAxis(in, measure());
+    if (freqAxis_.setsUnitCaption)
+        c.FreqUnitCaption = freqAxis_.freqUnitCaption;
+    if (freqAxis_.setsUnitText)
+        c.FreqUnitText = freqAxis_.freqUnitText;
+    GridColX = freqAxis_.gridColX;
+
+    const double top = c.ShowAsDbfs ? c.OffsetLog : 0.0;
+    levelAxis_ = c.YScaleLinear ? spectrum::linLevelAxis(place, c.OffsetLin, labelHeight(), measure())
+                                : spectrum::dbLevelAxis(place, c.PlotRange, top, labelHeight(), measure());
+    GridRowY = levelAxis_.gridRowY;
+    YDivValue = levelAxis_.step;
+    update();
+}
+
+// ---- plot picture ----------------------------------------------------------------
+
+void FrmFftA::setPlotBackColor()
+{
+    if (!plot_.isNull())
+        plot_.fill(colorFromSetting(common().FftBackColor));
+    update();
+}
+
+void FrmFftA::clearPlot()
+{
+    setPlotBackColor();
+}
+
+namespace {
+// Draws into the plot picture with a one-pixel pen, antialiasing off.
+template <typename Paint>
+void paintPlot(QImage& plot, const QColor& color, Paint paint)
+{
+    QPainter p(&plot);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(color, 0));
+    paint(p);
+}
+} // namespace
+
+void FrmFftA::polyline(const std::vector<IPoint>& points, const QColor& color)
+{
+    if (plot_.isNull() || points.empty())
+        return;
+    std::vector<QPoint> qp;
+    qp.reserve(points.size());
+    for (const IPoint& pt : points)
+        qp.emplace_back(pt.x, pt.y);
+    paintPlot(plot_, color, [&](QPainter& p) { p.drawPolyline(qp.data(), static_cast<int>(qp.size())); });
+    update();
+}
+
+void FrmFftA::drawSegments(const std::vector<Segment>& segments, const QColor& color)
+{
+    if (plot_.isNull() || segments.empty())
+        return;
+    paintPlot(plot_, color, [&](QPainter& p) {
+        for (const Segment& s : segments)
+            p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
+    });
+    update();
+}
+
+// ---- painting --------------------------------------------------------------------
+
+void FrmFftA::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(rect(), Qt::white);
+    if (!plot_.isNull())
+        p.drawImage(picRect_.topLeft(), plot_);
+
+    p.setPen(Qt::black);
+    const int lh = labelHeight();
+    auto paintAxis = [&](const auto& labels, const auto& ticks, Qt::Alignment align) {
+        for (const auto& t : ticks)
+            if (t.visible)
+                p.drawLine(QLineF(t.x1, t.y1, t.x2, t.y2));
+        for (const auto& l : labels)
+            if (l.visible)
+                p.drawText(QRectF(l.left, l.top, l.width, lh), align, QString::fromStdString(l.text));
+    };
+    paintAxis(freqAxis_.labels, freqAxis_.ticks, Qt::AlignHCenter | Qt::AlignTop);
+    paintAxis(levelAxis_.labels, levelAxis_.ticks, Qt::AlignRight | Qt::AlignVCenter);
+    p.drawText(lblSXRect_, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(freqAxis_.caption));
+
+    if (picTextVisible_ && picTextRect_.isValid()) {
+        // The level caption reads from bottom to top, centred in its box.
+        p.fillRect(picTextRect_, Qt::white);
+        QFont captionFont(QStringLiteral("Arial"));
+        captionFont.setPixelSize(13);
+        p.save();
+        p.setFont(captionFont);
+        p.translate(picTextRect_.center());
+        p.rotate(-90);
+        const QRect box(-picTextRect_.height() / 2, -picTextRect_.width() / 2, picTextRect_.height(),
+                        picTextRect_.width());
+        p.drawText(box, Qt::AlignCenter, QString::fromStdString(txtText_));
+        p.restore();
+    }
+}
+
+// ---- the scroll bar --------------------------------------------------------------
+
+int64_t FrmFftA::scrollMax() const { return hs_->maximum(); }
+int64_t FrmFftA::scrollValue() const { return hs_->value(); }
+bool FrmFftA::scrollEnabled() const { return hs_->isEnabled(); }
+
+void FrmFftA::setScrollValue(int64_t value)
+{
+    hs_->setValue(static_cast<int>(std::clamp<int64_t>(value, hs_->minimum(), hs_->maximum())));
+}
+
+void FrmFftA::setScrollEnabled(bool on) { hs_->setEnabled(on); }
+
+// ---- snapshot --------------------------------------------------------------------
+
+bool FrmFftA::PrintNu()
+{
+    const QImage shot = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString target = QString::fromStdString(platform::joinPath(platform::workFolder(), "print.bmp"));
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (shot.isNull() || !shot.save(temp, "BMP")) {
+        QFile::remove(temp);
+        return false;
+    }
+    // The finished picture replaces the old one in one step.
+    if (std::rename(temp.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+// ---- installation ----------------------------------------------------------------
+
+void installSpectrumView()
+{
+    setViewFactory(ViewSpectrum, [] { return static_cast<View*>(new FrmFftA); });
+}
+
+} // namespace vx::gui

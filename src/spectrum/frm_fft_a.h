@@ -1,0 +1,169 @@
+#pragma once
+// The spectrum view: the magnitude spectrum of the current trace in a plot
+// picture, with its axes, the trace scroll bar and the redraw chains through
+// which the frame and the dialogs refresh it.
+//
+// The plot is a persistent image: drawings accumulate in it until something
+// clears it, which is what lets the stacked mode pile successive curves and
+// lets a line drawing erase only its own previous curve.
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "mainwindow/views.h"
+#include "spectrum/spectrum_axes_geometry.h"
+#include "spectrum/spectrum_curve_geometry.h"
+
+class QScrollBar;
+
+namespace vx::gui {
+
+using spectrum::CurveKind;
+using spectrum::CurveScale;
+using spectrum::FreqAxis;
+using spectrum::IPoint;
+using spectrum::LevelAxis;
+using spectrum::Segment;
+using spectrum::TextWidth;
+
+class FrmFftA : public QWidget, public SpectrumView {
+    Q_OBJECT
+public:
+    // The view's load: sets the data model up for an open spectrum view and
+    // installs the pipeline's calls into it.
+    explicit FrmFftA(QWidget* parent = nullptr);
+    // The view's unload.
+    ~FrmFftA() override;
+
+    // ---- View -------------------------------------------------------------------
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "Spectrum"; }
+
+    // ---- redraw chains ----------------------------------------------------------
+    void Resized() override;
+    void UpdateFFT_A() override;
+    void FromSettings() override;
+
+    // ---- drawing ----------------------------------------------------------------
+    void Draw_s() override;
+    void DrawGrid() override;
+    void Draw_ref() override;
+    void DrawSpan();
+
+    // ---- stepping ---------------------------------------------------------------
+    // One step to the scroll bar's value, and every open view follows.
+    void ScrollNu();
+    void DrawTimer() override;
+    void HSMaxCh() override;
+    void LastPart();
+
+    // ---- snapshot ---------------------------------------------------------------
+    // Writes the view as shown into print.bmp in the work folder. False when
+    // the file could not be written; an older print.bmp is then left as it was.
+    bool PrintNu();
+
+    // ---- readouts, markers and the level line (their own modules fill these) ------
+    void ShowMax() override {}
+    void NewValue() override {}
+    void UpdateAn() override {}
+    void VisaDb() override {}
+    void GPRFilter() override {}
+    void Invert() override {}
+    void NyttPosY() override {}
+    void setReadout(int, const std::string&, bool) override {}
+    void hideMarker(int) override {}
+    void hideMarkerSelection(int) override {}
+    void clearMarkerList() override {}
+
+    void clearPlot() override;
+    void setPlotPersistent(bool) override {}
+
+    // ---- the scroll bar ---------------------------------------------------------
+    int64_t scrollMax() const override;
+    void setScrollValue(int64_t value) override;
+    void setScrollEnabled(bool on) override;
+    int64_t scrollValue() const;
+    bool scrollEnabled() const;
+
+    // ---- what the view shows (tests and the snapshot read these) ----------------
+    const QImage& plotImage() const { return plot_; }
+    QRect plotRect() const { return picRect_; }
+    const FreqAxis& freqAxisLayout() const { return freqAxis_; }
+    const LevelAxis& levelAxisLayout() const { return levelAxis_; }
+    const std::string& levelCaptionText() const { return txtText_; }
+    bool levelCaptionShown() const { return picTextVisible_; }
+    const std::vector<IPoint>& storedCurve() const { return TracePoints; }
+    const std::vector<int>& gridColumns() const { return GridColX; }
+    const std::vector<int>& gridRows() const { return GridRowY; }
+
+    // Window-level scale (pixels of the plot).
+    int PlotWidth = 0;
+    int PlotHeight = 0;
+    float PointSpacing = 0;
+    float DecadeWidth = 0;
+    double RefDecadeWidth = 0;
+    float FullScaleY = 0;
+    float LinScaleY = 0;
+    float YDivValue = 0;
+    double GprCutOffset = 0;
+
+    // Reference polylines, built by the reference module; drawn when shown.
+    std::vector<IPoint> Ref1Points;
+    std::vector<IPoint> Ref2Points;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Layout of plot, scroll bar and captions for the window's size.
+    void layoutControls(bool fromResize);
+    void resizePlotImage();
+    void scaleFactors();
+    void showLevelCaption();
+    void HS_Change();
+
+    // Curve drawing procedures.
+    void DrawLin();
+    void DrawLog();
+    void DrawLin_Stak();
+    void DrawLog_Stak();
+    void DrawSpan_Stak();
+    CurveScale curveScale() const;
+    void setPlotTopDb();
+    void drawCurve(CurveKind kind, bool stacked, bool storeLine);
+    void drawReferences();
+    void eraseStoredCurve();
+    void repaintGrid(bool allColumns, bool evenWhenHidden);
+
+    // Plot picture operations.
+    void setPlotBackColor();
+    void polyline(const std::vector<IPoint>& points, const QColor& color);
+    void drawSegments(const std::vector<Segment>& segments, const QColor& color);
+    int labelHeight() const;
+    TextWidth measure() const;
+
+    QScrollBar* hs_ = nullptr;
+    QImage plot_;
+    QRect picRect_;
+    QRect picTextRect_;
+    QRect lblSXRect_;
+    bool picTextVisible_ = true;
+    std::string txtText_;
+    FreqAxis freqAxis_;
+    LevelAxis levelAxis_;
+    std::vector<int> GridColX;
+    std::vector<int> GridRowY;
+    std::vector<IPoint> TracePoints;
+    // Set while Resized runs the pass for a view without points, so that a pass
+    // that still yields none cannot start another.
+    bool passFromResized_ = false;
+};
+
+// Makes the frame able to open the spectrum view and installs the spectrum
+// toolbar commands. Called once at start-up.
+void installSpectrumView();
+
+} // namespace vx::gui

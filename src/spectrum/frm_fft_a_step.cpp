@@ -1,0 +1,112 @@
+// Stepping through the traces with the spectrum view's scroll bar: the
+// spectrum of the new trace is computed once, then every open view follows.
+
+#include <QScrollBar>
+#include <algorithm>
+#include <string>
+
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "pipeline/spectrum_pass.h"
+#include "platform/numbers.h"
+#include "spectrum/frm_fft_a.h"
+
+namespace vx::gui {
+
+void FrmFftA::HS_Change()
+{
+    if (common().ScrollEventsOn)
+        ScrollNu();
+    ShowMax();
+}
+
+void FrmFftA::ScrollNu()
+{
+    auto& c = common();
+    if (c.ScrollEventsOn) {
+        const int64_t next = hs_->value();
+        const int64_t previous = c.CurrentTrace;
+
+        // Peak hold pauses while the user steps backwards and restarts from
+        // the trace reached by the next step forwards.
+        if (c.FftMode == ModePeakHold && previous > next) {
+            c.FftMode = ModeSingle;
+            c.PeakHoldMag.assign(static_cast<size_t>(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
+            c.PeakHoldPaused = true;
+        }
+        if (c.PeakHoldPaused && previous < next)
+            c.FftMode = ModePeakHold;
+
+        // The waterfall's edge and direction are known before the pass, which
+        // prepares the trace entering at the bottom edge on a backward step.
+        WaterfallView* spectral = c.BscanShow == 0 && c.BscanViewOpen ? frmBscan() : nullptr;
+        WaterfallView* timeFall = c.BscanShow == 1 && c.BscanTimeViewOpen ? frmBscan_Time() : nullptr;
+        if (spectral) {
+            c.TopScan = next;
+            spectral->setTopLabel(std::to_string(c.TopScan));
+            if (next != previous)
+                c.ScrollBackward = next < previous;
+        }
+        if (timeFall) {
+            c.TopScan = next;
+            timeFall->setTopLabel(std::to_string(c.TopScan));
+            c.BottomScan = num::roundHalfEven(static_cast<double>(c.TopScan - timeFall->imageRows()));
+            timeFall->setBottomLabel(std::to_string(c.BottomScan));
+            if (next != previous)
+                c.ScrollBackward = next < previous;
+        }
+
+        c.CurrentTrace = next;
+        c.TracePos = tracePosOf(next);
+        vx::FyllSpData();
+
+        // The new row shows the spectrum (or trace) just computed.
+        if (spectral)
+            spectral->ScrallBScan();
+        if (timeFall && next != previous) {
+            timeFall->ScrallBScan();
+            if (next < previous)
+                c.PlayPaused = true;
+        }
+        if (c.SpectrumAnalysisOn)
+            NewValue();
+        if (c.PhaseViewOpen)
+            if (PhaseView* phase = frmFasa()) {
+                c.ScrollEventsOn = false;
+                phase->Draw_s();
+                c.ScrollEventsOn = true;
+            }
+        if (c.TimeViewOpen)
+            if (TimeView* time = frmTime()) {
+                c.ScrollEventsOn = false;
+                time->Draw();
+                time->setScrollValue(next);
+                c.ScrollEventsOn = true;
+            }
+    }
+    Draw_s();
+}
+
+void FrmFftA::DrawTimer()
+{
+    auto& c = common();
+    c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
+    hs_->setValue(static_cast<int>(c.CurrentTrace));
+    Draw_s();
+}
+
+void FrmFftA::HSMaxCh()
+{
+    auto& c = common();
+    vx::BigFile();
+    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
+    if (c.FftMode == ModeAverage)
+        hs_->setValue(0);
+}
+
+void FrmFftA::LastPart()
+{
+    hs_->setValue(hs_->maximum());
+}
+
+} // namespace vx::gui

@@ -1,0 +1,543 @@
+// The spectrum view rendered offscreen: curve pixels, axes, grid, stacked
+// mode, trace stepping against recording stand-ins of the other views, and
+// the snapshot file.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/view_registry.h"
+#include "model/trace_geometry.h"
+#include "pipeline/pipeline_support.h"
+#include "platform/folders.h"
+#include "platform/numbers.h"
+#include "spectrum/frm_fft_a.h"
+
+namespace vx::spectrum_test {
+namespace {
+
+using gui::FrmFftA;
+using test::Trace;
+
+const QColor kLine(255, 0, 0);       // "255"
+const QColor kBack(255, 255, 255);   // "16777215"
+const QColor kGrid(192, 192, 192);   // "12632256"
+
+// Steps and redraws of the views, in call order.
+std::vector<std::string>& calls()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+std::string flagText(bool scrollEvents) { return scrollEvents ? "" : "(events off)"; }
+
+class RecordingPhase : public QWidget, public gui::PhaseView {
+public:
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "Phase"; }
+    void Draw_s() override { calls().push_back("frmFasa.Draw_s" + flagText(common().ScrollEventsOn)); }
+    void DrawGrid() override {}
+    void UpdateFasa() override {}
+    void clearPlot() override {}
+    void setScrollValue(int64_t) override {}
+};
+
+class RecordingTime : public QWidget, public gui::TimeView {
+public:
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "O-scope"; }
+    void Draw() override { calls().push_back("frmTime.Draw" + flagText(common().ScrollEventsOn)); }
+    void GridLines() override {}
+    void TimerDraw() override {}
+    void UpdateTime() override {}
+    void Kursor() override {}
+    void Invert() override {}
+    void ProzessingAmp() override {}
+    void UpdateAnalys() override {}
+    void ZoomBack() override {}
+    void NoZoom() override {}
+    void clearPlot() override {}
+    void setPlotPersistent(bool) override {}
+    int64_t scrollMax() const override { return 0; }
+    void setScrollValue(int64_t v) override
+    {
+        calls().push_back("frmTime.HS=" + std::to_string(v) + flagText(common().ScrollEventsOn));
+    }
+};
+
+// Records each row with the peak bin of the spectrum it would show.
+class RecordingWaterfall : public QWidget, public gui::WaterfallView {
+public:
+    explicit RecordingWaterfall(std::string name) : name_(std::move(name)) {}
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return name_; }
+    void ScrallBScan() override
+    {
+        calls().push_back(name_ + ".ScrallBScan peak " + std::to_string(common().PeakBin));
+    }
+    void ReDrawBscan() override {}
+    void DrawBMP() override {}
+    void BackFram() override {}
+    void clearImage() override {}
+    int64_t imageRows() const override { return 40; }
+    void setTopLabel(const std::string& t) override { calls().push_back(name_ + ".top=" + t); }
+    void setBottomLabel(const std::string& t) override { calls().push_back(name_ + ".bottom=" + t); }
+
+private:
+    std::string name_;
+};
+
+// The spectrum view with its own redraw and readout calls recorded.
+class RecordingSpectrum : public FrmFftA {
+public:
+    void Draw_s() override
+    {
+        calls().push_back("frmFFT_A.Draw_s");
+        FrmFftA::Draw_s();
+    }
+    void NewValue() override { calls().push_back("frmFFT_A.NewValue"); }
+};
+
+// Tone bin of trace t: peaks far enough apart to land in different columns.
+int toneBin(int t) { return 50 + 40 * t; }
+
+class SpectrumViewTest : public test::PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        calls().clear();
+    }
+
+    void TearDown() override
+    {
+        view_.reset();
+        for (auto kind : {ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
+            gui::detail::forgetOpenView(kind);
+        PipelineTest::TearDown();
+    }
+
+    // Traces with one tone each, 1024 samples at 40 kHz: 0 .. 20 kHz.
+    void loadTones(int traces, int n = 1024, double sampleRate = 40000)
+    {
+        std::vector<Trace> data;
+        for (int t = 0; t < traces; ++t)
+            data.push_back(test::tone(n, toneBin(t) % (n / 2), 0.5));
+        load(data, 1.0f, sampleRate);
+        auto& c = common();
+        c.FftLineColor = "255";
+        c.FftBackColor = "16777215";
+        c.FftGridColor = "12632256";
+        c.FftShowGrid = 1;
+        c.PlotRange = 100;
+        c.OffsetLog = 0;
+        c.OffsetLin = 100;
+        c.ViewRatio = 1;
+        BigFile();
+        ASSERT_TRUE(passAt(0));
+    }
+
+    // A window of 612 by 430 pixels: a plot of 500 by 300.
+    template <typename V = FrmFftA>
+    V* open()
+    {
+        auto* v = new V;
+        view_.reset(v);
+        v->resize(612, 430);
+        v->show();
+        QApplication::processEvents();
+        return v;
+    }
+
+    QColor pixel(int x, int y) const { return view_->plotImage().pixelColor(x, y); }
+
+    // x of the plot point that holds bin `bin` on the linear axis.
+    int linearX(int bin) const
+    {
+        const int j = bin / common().BinsPerColumn;
+        return static_cast<int>(num::roundHalfEven(view_->PointSpacing * static_cast<float>(j)));
+    }
+
+    int redInRow(int y) const
+    {
+        int n = 0;
+        for (int x = 0; x < view_->plotImage().width(); ++x)
+            n += pixel(x, y) == kLine;
+        return n;
+    }
+
+    std::unique_ptr<FrmFftA> view_;
+};
+
+TEST_F(SpectrumViewTest, DbcPeakOnTheTopEdgeLinearLevelAtItsHeight)
+{
+    loadTones(1);
+    FrmFftA* v = open();
+    ASSERT_EQ(v->plotImage().size(), QSize(500, 300));
+    EXPECT_EQ(common().PlotColumns, 250);
+    // dBc: the peak is the top of the scale.
+    EXPECT_EQ(pixel(linearX(50), 0), kLine);
+    EXPECT_EQ(redInRow(0), 1);
+    EXPECT_EQ(v->storedCurve().size(), static_cast<size_t>(common().PlotLast));
+
+    // Linear levels: magnitude 0.5 of full scale 1 with the top at 100 % lies half-way.
+    common().YScaleLinear = true;
+    v->FromSettings();
+    EXPECT_EQ(pixel(linearX(50), 150), kLine);
+    EXPECT_NE(pixel(linearX(50), 0), kLine);
+    EXPECT_EQ(v->levelCaptionText(), "Percent Full Scale (%)");
+}
+
+TEST_F(SpectrumViewTest, LogarithmicAxisPlacesThePeakByDecades)
+{
+    loadTones(1);
+    common().XScale = 2;
+    FrmFftA* v = open();
+    // 512 bins over 500 pixels: bin 50 sits at 500 * log10(50) / log10(512).
+    const double expected = 500.0 * std::log10(50.0) / std::log10(512.0);
+    int found = -1;
+    for (int x = 0; x < 500; ++x)
+        if (pixel(x, 0) == kLine)
+            found = x;
+    EXPECT_NEAR(found, expected, 1.0);
+    EXPECT_EQ(v->freqAxisLayout().caption, "Frequency Hz");
+    // Grid columns at the decade ticks, the last one included.
+    const auto& cols = v->gridColumns();
+    ASSERT_FALSE(cols.empty());
+    EXPECT_EQ(pixel(cols.front(), 200), kGrid);
+}
+
+TEST_F(SpectrumViewTest, BarsDrawATopAcrossEachColumn)
+{
+    loadTones(1);
+    common().CurveStyle = 1;
+    FrmFftA* v = open();
+    // A bar is as wide as a point step: its top covers three pixels here.
+    EXPECT_GE(redInRow(0), 3);
+    EXPECT_EQ(pixel(linearX(50), 0), kLine);
+    EXPECT_TRUE(v->storedCurve().empty());
+    // The bar's sides reach the bottom edge.
+    int sides = 0;
+    for (int x = linearX(50) - 3; x <= linearX(50) + 3; ++x)
+        sides += pixel(x, 299) == kLine;
+    EXPECT_EQ(sides, 2);
+}
+
+TEST_F(SpectrumViewTest, GridShownAndHidden)
+{
+    loadTones(1);
+    FrmFftA* v = open();
+    const int col = v->gridColumns()[4];
+    const int row = v->gridRows()[1];
+    EXPECT_EQ(col, 250);
+    EXPECT_EQ(pixel(col, 100), kGrid);
+    EXPECT_EQ(pixel(400, row), kGrid);
+    // The right edge has no grid line of its own.
+    EXPECT_EQ(pixel(499, 100), kBack);
+
+    common().FftShowGrid = 0;
+    v->FromSettings();
+    EXPECT_EQ(pixel(col, 100), kBack);
+    EXPECT_EQ(pixel(400, row), kBack);
+    EXPECT_EQ(pixel(linearX(50), 0), kLine);
+}
+
+TEST_F(SpectrumViewTest, AxisTextsAndTheirPaint)
+{
+    loadTones(1);
+    FrmFftA* v = open();
+    const auto& f = v->freqAxisLayout();
+    EXPECT_EQ(f.caption, "2 kHz/div");
+    std::vector<std::string> texts;
+    for (int i = 0; i <= 9; ++i)
+        texts.push_back(f.labels[i].text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.0", "2.0", "4.0", "6.0", "8.0", "10.0", "12.0", "14.0", "16.0",
+                                                "18.0"}));
+    EXPECT_EQ(common().FreqUnitCaption, "(  kHz)");
+    std::vector<std::string> levels;
+    for (const auto& l : v->levelAxisLayout().labels)
+        if (l.visible)
+            levels.push_back(l.text);
+    EXPECT_EQ(levels, (std::vector<std::string>{"0", "-20", "-40", "-60", "-80"}));
+    EXPECT_EQ(v->levelCaptionText(), "20 dBc/Div");
+
+    // The rendered window shows text where the labels stand, and the plot where it is.
+    const QImage shot = v->grab().toImage();
+    const auto& l1 = f.labels[1];
+    int dark = 0;
+    for (int y = static_cast<int>(l1.top); y < static_cast<int>(l1.top) + 12; ++y)
+        for (int x = static_cast<int>(l1.left); x < static_cast<int>(l1.left + l1.width); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 3);
+    const QRect r = v->plotRect();
+    EXPECT_EQ(QColor(shot.pixel(r.left() + linearX(50), r.top())), kLine);
+}
+
+TEST_F(SpectrumViewTest, SpanLayoutFollowsTheSpanOnTheLogScaleToo)
+{
+    loadTones(1);
+    auto& c = common();
+    c.XScale = 2;
+    c.SpanOn = true;
+    c.SpanStart = 900;
+    c.SpanWidth = 200;
+    c.SpanFirstBin = 23;
+    c.SpanLastBin = 28;
+    FrmFftA* v = open();
+    EXPECT_EQ(v->freqAxisLayout().caption, "20.00Hz/Div");
+    EXPECT_EQ(v->gridColumns().size(), 10u);
+    EXPECT_EQ(c.FreqUnitCaption, "( Hz )");
+}
+
+TEST_F(SpectrumViewTest, StackedModeKeepsEveryStepsCurve)
+{
+    loadTones(3);
+    common().FftMode = ModeStacked;
+    FrmFftA* v = open();
+    v->setScrollValue(1);
+    v->setScrollValue(2);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_EQ(pixel(linearX(toneBin(t)), 0), kLine) << "trace " << t;
+
+    // Single-trace mode erases the previous curve: only the newest peak stays.
+    common().FftMode = ModeSingle;
+    v->FromSettings();
+    v->setScrollValue(1);
+    EXPECT_EQ(pixel(linearX(toneBin(1)), 0), kLine);
+    EXPECT_NE(pixel(linearX(toneBin(2)), 0), kLine);
+    EXPECT_NE(pixel(linearX(toneBin(0)), 0), kLine);
+}
+
+TEST_F(SpectrumViewTest, StackedBarsOverlayAndGridStaysOffWhenHidden)
+{
+    loadTones(2);
+    auto& c = common();
+    c.FftMode = ModeStacked;
+    c.CurveStyle = 1;
+    c.FftShowGrid = 0;
+    FrmFftA* v = open();
+    v->setScrollValue(1);
+    EXPECT_EQ(pixel(linearX(toneBin(0)), 0), kLine);
+    EXPECT_EQ(pixel(linearX(toneBin(1)), 0), kLine);
+    EXPECT_EQ(pixel(v->gridColumns()[4], 100), kBack);
+}
+
+// ---- stepping ----------------------------------------------------------------
+
+class SpectrumStepTest : public SpectrumViewTest {
+protected:
+    void openAll(int bscanShow)
+    {
+        auto& c = common();
+        c.BscanShow = bscanShow;
+        c.PhaseViewOpen = true;
+        c.TimeViewOpen = true;
+        c.BscanViewOpen = bscanShow == 0;
+        c.BscanTimeViewOpen = bscanShow == 1;
+        c.SpectrumAnalysisOn = true;
+        gui::detail::setOpenView(ViewPhase, &phase_);
+        gui::detail::setOpenView(ViewTime, &time_);
+        gui::detail::setOpenView(ViewBscan, &spectral_);
+        gui::detail::setOpenView(ViewBscanTime, &timeFall_);
+        open<RecordingSpectrum>();
+        calls().clear();
+    }
+
+    RecordingPhase phase_;
+    RecordingTime time_;
+    RecordingWaterfall spectral_{"frmBscan"};
+    RecordingWaterfall timeFall_{"frmBscan_Time"};
+};
+
+TEST_F(SpectrumStepTest, OneStepComputesOnceThenEveryViewFollows)
+{
+    loadTones(4);
+    openAll(0);
+    view_->setScrollValue(2);
+    const std::vector<std::string> expected{
+        "frmBscan.top=2",
+        "frmBscan.ScrallBScan peak " + std::to_string(toneBin(2)), // the new trace's spectrum
+        "frmFFT_A.NewValue",
+        "frmFasa.Draw_s(events off)",
+        "frmTime.Draw(events off)",
+        "frmTime.HS=2(events off)",
+        "frmFFT_A.Draw_s",
+    };
+    EXPECT_EQ(calls(), expected);
+    const auto& c = common();
+    EXPECT_EQ(c.CurrentTrace, 2);
+    EXPECT_EQ(c.TopScan, 2);
+    EXPECT_FALSE(c.ScrollBackward);
+    EXPECT_TRUE(c.ScrollEventsOn);
+    EXPECT_EQ(c.PeakBin, toneBin(2));
+
+    calls().clear();
+    view_->setScrollValue(1);
+    EXPECT_TRUE(common().ScrollBackward);
+    EXPECT_FALSE(common().PlayPaused);
+}
+
+TEST_F(SpectrumStepTest, TimeWaterfallRowsOnlyOnAChangeAndPauseOnBackwardSteps)
+{
+    loadTones(4);
+    openAll(1);
+    view_->setScrollValue(3);
+    EXPECT_EQ(calls()[0], "frmBscan_Time.top=3");
+    EXPECT_EQ(calls()[1], "frmBscan_Time.bottom=-37"); // 3 - 40 rows
+    EXPECT_EQ(calls()[2], "frmBscan_Time.ScrallBScan peak " + std::to_string(toneBin(3)));
+    EXPECT_FALSE(common().PlayPaused);
+
+    calls().clear();
+    view_->setScrollValue(2);
+    EXPECT_TRUE(common().ScrollBackward);
+    EXPECT_TRUE(common().PlayPaused);
+    EXPECT_EQ(calls()[2], "frmBscan_Time.ScrallBScan peak " + std::to_string(toneBin(2)));
+
+    // The same trace again adds no row to the time waterfall.
+    calls().clear();
+    common().CurrentTrace = 2;
+    view_->ScrollNu();
+    for (const auto& entry : calls())
+        EXPECT_EQ(entry.find("ScrallBScan"), std::string::npos) << entry;
+}
+
+TEST_F(SpectrumStepTest, EventsOffUpdateOnlyTheCurve)
+{
+    loadTones(4);
+    openAll(0);
+    common().ScrollEventsOn = false;
+    common().CurrentTrace = 3;
+    view_->DrawTimer();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"frmFFT_A.Draw_s"}));
+    EXPECT_EQ(view_->scrollValue(), 3);
+    EXPECT_EQ(common().CurrentTrace, 3);
+    common().ScrollEventsOn = true;
+}
+
+TEST_F(SpectrumStepTest, PeakHoldPausedOnABackwardStep)
+{
+    loadTones(12, 1024);
+    auto& c = common();
+    c.FftMode = ModePeakHold;
+    openAll(0);
+    view_->setScrollValue(10);
+    ASSERT_EQ(c.FftMode, ModePeakHold);
+
+    view_->setScrollValue(9);
+    EXPECT_EQ(c.FftMode, ModeSingle);
+    EXPECT_TRUE(c.PeakHoldPaused);
+    ASSERT_EQ(c.PeakHoldMag.size(), static_cast<size_t>(c.AnalysisBins) + 1);
+    for (float v : c.PeakHoldMag)
+        ASSERT_EQ(v, 0.0f);
+
+    // Forward again: peak hold restarts from trace 10 alone.
+    view_->setScrollValue(10);
+    EXPECT_EQ(c.FftMode, ModePeakHold);
+    EXPECT_TRUE(c.PeakHoldPaused);
+    const int bin10 = toneBin(10) % 512;
+    const int bin9 = toneBin(9) % 512;
+    EXPECT_GT(c.PeakHoldMag[bin10], 0.4f);
+    EXPECT_LT(c.PeakHoldMag[bin9], 0.01f);
+}
+
+TEST_F(SpectrumStepTest, TracePositionsBeyondTwoGigabytes)
+{
+    // 65536 samples of 4 bytes: position 9000 starts 2.36 GB into the file.
+    // The file is short; the pass reads the missing bytes as silence.
+    loadTones(1, 65536, 65536);
+    auto& c = common();
+    c.TraceCount = 20000;
+    BigFile();
+    open();
+    view_->setScrollValue(9000);
+    EXPECT_EQ(c.CurrentTrace, 9000);
+    EXPECT_EQ(c.TracePos, int64_t{9000} * 65536 * 4 + 1);
+}
+
+TEST_F(SpectrumStepTest, ScrollRangeAndLastPart)
+{
+    loadTones(5);
+    openAll(0);
+    EXPECT_EQ(view_->scrollMax(), 4);
+    EXPECT_TRUE(view_->scrollEnabled());
+    static_cast<FrmFftA*>(view_.get())->LastPart();
+    EXPECT_EQ(common().CurrentTrace, 4);
+    common().FftMode = ModeAverage;
+    common().AverageCount = 2;
+    view_->HSMaxCh();
+    EXPECT_EQ(view_->scrollValue(), 0);
+    EXPECT_EQ(common().CurrentTrace, 0);
+}
+
+TEST_F(SpectrumViewTest, OneTraceDisablesTheScrollBarAndTheViewClosesCleanly)
+{
+    loadTones(1);
+    FrmFftA* v = open();
+    EXPECT_FALSE(v->scrollEnabled());
+    EXPECT_TRUE(common().SpectrumViewOpen);
+    EXPECT_TRUE(static_cast<bool>(viewHooks().spectrumResized));
+    common().SpanOn = true;
+    view_.reset();
+    EXPECT_FALSE(common().SpectrumViewOpen);
+    EXPECT_FALSE(common().SpanOn);
+    EXPECT_FALSE(static_cast<bool>(viewHooks().spectrumResized));
+    EXPECT_FALSE(static_cast<bool>(viewHooks().drawS));
+}
+
+TEST_F(SpectrumViewTest, TwoSamplesPerTraceOpenWithoutEndlessPasses)
+{
+    // One plot point only (index 0): the view must not keep re-running the pass.
+    std::vector<Trace> data{Trace{0.5f, -0.5f}, Trace{0.25f, -0.25f}};
+    load(data, 1.0f, 1000);
+    BigFile();
+    common().PlotRange = 100;
+    common().XScale = 2;
+    FrmFftA* v = open();
+    EXPECT_EQ(v->plotImage().size(), QSize(500, 300));
+    EXPECT_EQ(v->freqAxisLayout().gridColX, std::vector<int>{0});
+}
+
+// ---- snapshot ----------------------------------------------------------------
+
+TEST_F(SpectrumViewTest, SnapshotWritesTheViewIntoPrintBmp)
+{
+    loadTones(2);
+    FrmFftA* v = open();
+    const std::string path = platform::joinPath(platform::workFolder(), "print.bmp");
+    ASSERT_TRUE(v->PrintNu());
+    QImage first(QString::fromStdString(path));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), v->size());
+    const QRect r = v->plotRect();
+    EXPECT_EQ(first.pixelColor(r.left() + linearX(toneBin(0)), r.top()), kLine);
+
+    // A second snapshot replaces the first.
+    v->setScrollValue(1);
+    ASSERT_TRUE(v->PrintNu());
+    QImage second(QString::fromStdString(path));
+    EXPECT_EQ(second.pixelColor(r.left() + linearX(toneBin(1)), r.top()), kLine);
+    EXPECT_NE(second.pixelColor(r.left() + linearX(toneBin(0)), r.top()), kLine);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(SpectrumViewTest, SnapshotThatCannotBeWrittenReportsIt)
+{
+    loadTones(1);
+    FrmFftA* v = open();
+    const std::string path = platform::joinPath(platform::workFolder(), "print.bmp");
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path + "/occupied");
+    EXPECT_FALSE(v->PrintNu());
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::filesystem::remove_all(path);
+}
+
+} // namespace
+} // namespace vx::spectrum_test
