@@ -206,6 +206,10 @@ ReadResult ReadCsvFile()
 
     c.SampleRate = 1.0 / static_cast<double>(timeStep);
     c.SamplesPerTrace = *n;
+    // The file information lists the sweep as the file holds it: its values
+    // and its length in seconds (kept in TimeWindowNs, as for Zon files).
+    c.FileSamplesPerTrace = static_cast<int>(std::max<std::int64_t>(x, 0));
+    c.TimeWindowNs = static_cast<float>(static_cast<double>(std::max<std::int64_t>(x, 0)) * timeStep);
     c.FullScale = fullScale;
     c.VertHalfRange = fullScale;
     return readOk();

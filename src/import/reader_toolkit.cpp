@@ -97,18 +97,6 @@ int downsampleStep()
     return std::clamp(common().DownsampleStep, 1, 20);
 }
 
-int sampleThinning(const CommonSettings& c)
-{
-    if (c.FileIsDzt || c.FileIsOwnFormat)
-        return 1;
-    return std::clamp(c.DownsampleStep, 1, 20);
-}
-
-double effectiveSampleRate(const CommonSettings& c)
-{
-    return c.SampleRate / sampleThinning(c);
-}
-
 namespace {
 std::int16_t toInt16(double mean)
 {

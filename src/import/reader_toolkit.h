@@ -109,14 +109,7 @@ int TraceLength(double samplesInFile);
 // reader divide by 0 or allocate blocks of absurd length).
 int downsampleStep();
 
-// The factor by which the samples of the loaded data set are thinned in time:
-// the down-sampling step, except after a DZT file, which thins scans (traces)
-// and keeps every sample of the scans it takes, and after an own data file,
-// which is always read with step 1. Bin widths and the exported sample rate
-// use this, not DownsampleStep.
-int sampleThinning(const CommonSettings& c);
-// SampleRate / sampleThinning(): the rate of the samples in the work file.
-double effectiveSampleRate(const CommonSettings& c);
+// sampleThinning() and effectiveSampleRate() live with the record (model/common_settings.h).
 
 enum DownsampleModeKind : int { DownsampleAverage = 0, DownsamplePick = 1 };
 

@@ -1,5 +1,7 @@
 #include "model/common_settings.h"
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -13,6 +15,18 @@ CommonSettings& instance()
 CommonSettings& common()
 {
     return instance();
+}
+
+int sampleThinning(const CommonSettings& c)
+{
+    if (c.FileIsDzt || c.FileIsOwnFormat)
+        return 1;
+    return std::clamp(c.DownsampleStep, 1, 20);
+}
+
+double effectiveSampleRate(const CommonSettings& c)
+{
+    return c.SampleRate / sampleThinning(c);
 }
 
 void resetCommon()

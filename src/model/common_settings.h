@@ -348,6 +348,15 @@ CommonSettings& common();
 // Tests call it in their fixtures.
 void resetCommon();
 
+// The factor by which the samples of the loaded data set are thinned in time:
+// the down-sampling step (held to 1..20), except after a DZT file, which thins
+// scans and keeps every sample of the scans it takes, and after an own data
+// file, which is always read with step 1. Bin widths and exported sample
+// rates use this, not DownsampleStep.
+int sampleThinning(const CommonSettings& c);
+// SampleRate / sampleThinning(): the rate of the samples in the work file.
+double effectiveSampleRate(const CommonSettings& c);
+
 // True when any of the ten file-kind flags is set.
 inline bool anyFileKind(const CommonSettings& c)
 {

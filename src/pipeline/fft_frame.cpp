@@ -173,8 +173,9 @@ bool SetupFFTFrame()
     const int n = c.FftLength;
     if (n < 2 || n > kMaxFftLength)
         return false;
-    // A step below 1 means no down-sampling.
-    const int64_t step = std::max(1, c.DownsampleStep);
+    // Bins follow the thinning of the samples: a DZT file thins scans, not
+    // samples, and a step below 1 means no down-sampling.
+    const int64_t step = sampleThinning(c);
     const float period = static_cast<float>(1.0 / c.SampleRate);
     const int64_t frameLength = step * n;
     const float duration = static_cast<float>(static_cast<double>(period) * static_cast<double>(frameLength));

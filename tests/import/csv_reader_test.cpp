@@ -97,6 +97,9 @@ TEST_F(CsvReader, ReadsTheFirstThousandLinesWithPadding)
     EXPECT_EQ(t[1023], 0.0f);
     EXPECT_EQ(c.FullScale, 998.0f);
     EXPECT_EQ(c.VertHalfRange, 998.0f);
+    // The file information shows this sweep, not values of an earlier file.
+    EXPECT_EQ(c.FileSamplesPerTrace, 998);
+    EXPECT_NEAR(c.TimeWindowNs, 998e-6, 1e-9);
     EXPECT_TRUE(messages.empty());
 }
 

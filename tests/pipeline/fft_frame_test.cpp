@@ -20,14 +20,18 @@ TEST_F(FrameSetup, BinWidthAndFreqMaxFollowRateLengthAndStep)
         int n;
         float binWidth;
         float freqMax;
+        bool dzt = false;
     };
     const Case cases[] = {
         {48000, 1, 1024, 46.875f, 24000.0f},
         {48000, 2, 1024, 23.4375f, 12000.0f},
         {1000, 1, 8, 125.0f, 500.0f},
+        // A DZT reload thins scans, not samples: the bins stay as they were.
+        {1000, 4, 8, 125.0f, 500.0f, true},
     };
     for (const Case& k : cases) {
         CommonSettings& c = common();
+        c.FileIsDzt = k.dzt;
         c.SampleRate = k.rate;
         c.DownsampleStep = k.step;
         c.FftLength = k.n;
