@@ -4,6 +4,7 @@
 
 #include "mainwindow/frm_main.h"
 #include "mainwindow/qt_seams.h"
+#include "spectrum/frm_fft_a.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     {
         // The frame's shutdown removes the private work folder.
         vx::gui::FrmMain frame;
+        vx::gui::installSpectrumView(frame);
         frame.show();
         rc = app.exec();
     }

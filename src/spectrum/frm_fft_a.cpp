@@ -18,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/numbers.h"
 #include "spectrum/setting_color.h"
+#include "spectrum/spectrum_commands.h"
 #include "spectrum/spectrum_math.h"
 
 namespace vx::gui {
@@ -423,9 +424,10 @@ bool FrmFftA::PrintNu()
 
 // ---- installation ----------------------------------------------------------------
 
-void installSpectrumView()
+void installSpectrumView(FrmMain& frame)
 {
     setViewFactory(ViewSpectrum, [] { return static_cast<View*>(new FrmFftA); });
+    installSpectrumCommands(frame);
 }
 
 } // namespace vx::gui

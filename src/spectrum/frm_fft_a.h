@@ -162,8 +162,10 @@ private:
     bool passFromResized_ = false;
 };
 
+class FrmMain;
+
 // Makes the frame able to open the spectrum view and installs the spectrum
 // toolbar commands. Called once at start-up.
-void installSpectrumView();
+void installSpectrumView(FrmMain& frame);
 
 } // namespace vx::gui
