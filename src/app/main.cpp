@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
 #include "spectrum/frm_fft_a.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     {
         // The frame's shutdown removes the private work folder.
         vx::gui::FrmMain frame;
+        vx::gui::installImportCommands(frame);
         vx::gui::installSpectrumView(frame);
         frame.show();
         rc = app.exec();

@@ -118,11 +118,23 @@ std::string ImportFilterList::text() const
     return s;
 }
 
+std::string bothCases(const std::string& pattern)
+{
+    std::string lower = pattern, upper = pattern;
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return lower == upper ? pattern : lower + ";" + upper;
+}
+
 std::vector<platform::FileFilter> ImportFilterList::dialogFilters() const
 {
+    // File names on Linux are case-sensitive, and instruments write both
+    // MYFILE.DZT and myfile.dzt: every filter lists both spellings.
     std::vector<platform::FileFilter> out;
     for (const auto& f : filters)
-        out.push_back(platform::FileFilter{f.description, f.pattern});
+        out.push_back(platform::FileFilter{f.description, bothCases(f.pattern)});
     return out;
 }
 

@@ -34,6 +34,9 @@ struct ImportFilter {
     std::string text() const;
 };
 
+// "*.dzt" -> "*.dzt;*.DZT".
+std::string bothCases(const std::string& pattern);
+
 // Filter `type` (1..12).
 ImportFilter importFilter(int type);
 
@@ -43,7 +46,8 @@ struct ImportFilterList {
     int eraPosition = 0;               // position (from 1) of filter 12, 0 when absent
     // All filter texts concatenated.
     std::string text() const;
-    // The filters as the file-dialog seam takes them.
+    // The filters as the file-dialog seam takes them, each pattern in lower
+    // and upper case ("*.wav;*.WAV").
     std::vector<platform::FileFilter> dialogFilters() const;
 };
 

@@ -108,8 +108,11 @@ QString qtFilter(const vx::platform::FileFilter& filter)
     QString patterns = QString::fromStdString(filter.pattern);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     const QString description = QString::fromStdString(filter.description).trimmed();
-    if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
-        return description;
+    // Qt takes the patterns from the last parenthesised group: a description
+    // that ends in one gets the real patterns there.
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (description.endsWith(QLatin1Char(')')) && open >= 0)
+        return description.left(open + 1) + patterns.simplified() + QLatin1Char(')');
     return QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
 }
 

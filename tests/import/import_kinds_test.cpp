@@ -88,7 +88,9 @@ TEST(FilterText, TheDialogTextsAreTheProgramsOwn)
     ImportFilterList list = importFilters(11);
     EXPECT_EQ(list.text().rfind("Dat Files (*.dat)|*.dat|Malå", 0), 0u);
     ASSERT_EQ(list.dialogFilters().size(), 12u);
-    EXPECT_EQ(list.dialogFilters()[0].pattern, "*.dat");
+    // The dialog shows MYFILE.DAT as well as myfile.dat.
+    EXPECT_EQ(list.dialogFilters()[0].pattern, "*.dat;*.DAT");
+    EXPECT_EQ(bothCases("*.SHT"), "*.sht;*.SHT");
 }
 
 TEST(VariantChoice, FollowsTheSelectedFilterPosition)

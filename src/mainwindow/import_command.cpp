@@ -1,0 +1,403 @@
+#include "mainwindow/import_command.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "import/import_flow.h"
+#include "mainwindow/frm_main.h"
+#include "model/file_info.h"
+#include "platform/seams.h"
+
+namespace vx::gui {
+
+namespace {
+
+using import::LoadOutcome;
+
+// ---- import progress dialog ---------------------------------------------------------
+
+// Shows the trace count, a bar over the traces and Stop while a reader runs.
+// It has no close box: Stop is the one way to end a read early.
+class DlgImportFile : public QDialog {
+public:
+    explicit DlgImportFile(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setModal(false);
+        Label1 = new QLabel(this);
+        PB = new QProgressBar(this);
+        PB->setTextVisible(false);
+        auto* stop = new QPushButton(QStringLiteral("Stop"), this);
+        connect(stop, &QPushButton::clicked, this, [] { common().ImportCancelled = true; });
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Label1);
+        layout->addWidget(PB);
+        layout->addWidget(stop, 0, Qt::AlignHCenter);
+        setMinimumWidth(320);
+    }
+
+    void Form_Load(int64_t traceCount)
+    {
+        setWindowTitle(QString::fromUtf8(nextCaption_.c_str()));
+        nextCaption_ = "Import file";
+        PB->setMaximum(0);
+        PB->setValue(0);
+        Label1->setText(QString::number(traceCount));
+        // Progress bars count in int; very long files are shown scaled.
+        scale_ = traceCount > INT32_MAX ? traceCount / INT32_MAX + 1 : 1;
+        PB->setMaximum(static_cast<int>(traceCount / scale_));
+        show();
+    }
+    void setValue(int64_t t) { PB->setValue(static_cast<int>(t / scale_)); }
+    void setNextCaption(const std::string& caption) { nextCaption_ = caption; }
+    // Ignores the Escape key, which would otherwise close the dialog.
+    void reject() override {}
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* PB = nullptr;
+
+private:
+    std::string nextCaption_ = "Import file";
+    int64_t scale_ = 1;
+};
+
+QPointer<DlgImportFile>& progressDialog()
+{
+    static QPointer<DlgImportFile> dialog;
+    return dialog;
+}
+
+void installProgressDialog(FrmMain& frame)
+{
+    delete progressDialog();
+    progressDialog() = new DlgImportFile(&frame);
+    platform::setProgressHandler({
+        [](int64_t maximum) {
+            if (DlgImportFile* d = progressDialog().data())
+                d->Form_Load(maximum);
+        },
+        [](int64_t value) {
+            if (DlgImportFile* d = progressDialog().data())
+                d->setValue(value);
+        },
+        [] {
+            if (DlgImportFile* d = progressDialog().data())
+                d->hide();
+        },
+    });
+}
+
+// ---- file information window -------------------------------------------------------
+
+void showFileInfo(FrmMain& frame)
+{
+    const CommonSettings& c = common();
+    QDialog dialog(&frame);
+    dialog.setObjectName(QStringLiteral("frmFileInfo"));
+    dialog.setWindowTitle(QStringLiteral("File Info"));
+    auto* grid = new QGridLayout;
+    auto add = [&](int row, const char* caption, const std::string& value, const char* name) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
+        auto* label = new QLabel(QString::fromStdString(value));
+        label->setObjectName(QString::fromUtf8(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, row, 1);
+    };
+    add(0, "File name:", c.FileTitle, "lblFN");
+    add(1, "Path:", c.FilePath, "lblFD");
+    add(2, "File size:", fileSizeText(c.FileSize), "lblFS");
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("List1"));
+    for (const std::string& line : fileInfoLines(c))
+        list->addItem(QString::fromStdString(line));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(grid);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.adjustSize();
+    // Beside the spectrum plot's right edge, just below its top, when the
+    // spectrum view is open; otherwise where the window system puts it.
+    if (QMdiSubWindow* w = frame.viewWindow(ViewSpectrum)) {
+        const QPoint topRight = w->mapToGlobal(QPoint(w->width(), 0));
+        int left = topRight.x() + 7 - dialog.width();
+        if (left < 0)
+            left = 1;
+        int top = topRight.y() + 7;
+        if (top + dialog.height() >= frame.geometry().bottom())
+            top = frame.geometry().top() + 87;
+        dialog.move(left, top);
+    }
+    dialog.exec();
+}
+
+// ---- the steps the three commands share ----------------------------------------
+
+// Import, Open and Options stay disabled while a read runs: a second read
+// started from the event queue would delete the work file being written.
+class ReadingScope {
+public:
+    explicit ReadingScope(FrmMain& frame) : frame_(frame) { setEnabled(false); }
+    ~ReadingScope() { setEnabled(true); }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    void setEnabled(bool on)
+    {
+        for (int b = 1; b <= 3; ++b)
+            if (QAction* a = frame_.button(b))
+                a->setEnabled(on);
+        for (const char* item : {"mnuOpen", "mnuOimp", "mnuOp"})
+            frame_.setItemEnabled(item, on);
+    }
+    FrmMain& frame_;
+};
+
+// The one way a load that did not succeed ends: no data set, no work file,
+// the frame as CleanSet leaves it with Import, Open and Options shown.
+void errorPath(FrmMain& frame)
+{
+    import::discardLoad();
+    frame.CleanSet();
+    frame.setButtonsVisible(1, 3, true);
+    common().WorkFile.clear();
+}
+
+void setCaptionAndBins(FrmMain& frame)
+{
+    const CommonSettings& c = common();
+    frame.setWindowTitle(QString::fromUtf8(kProductName) + QStringLiteral("   ") +
+                         QString::fromStdString(c.FileTitle));
+    frame.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
+}
+
+void showChannelPanel(FrmMain& frame)
+{
+    const CommonSettings& c = common();
+    if (c.FileIsWav)
+        frame.setPanelText(9, c.ChannelCount > 1 ? "Stereo/left ch." : "Mono");
+}
+
+void enableDataCommands(FrmMain& frame)
+{
+    for (const char* item : {"mnuFInf", "mnuPrint", "mnuSw", "mnuFFT", "mnuTime", "mnuPhase", "mnuBscan", "mnuOlOp",
+                             "mnuExport"})
+        frame.setItemEnabled(item, true);
+}
+
+void openSpectrumWithScroll(FrmMain& frame)
+{
+    frame.loadView(ViewSpectrum);
+    frame.setButtonsVisible(2, common().ButtonCount, true);
+    if (SpectrumView* v = frmFFT_A())
+        v->HSMaxCh();
+}
+
+// Opens the views the start keys name and arranges them.
+void openStartViews(FrmMain& frame)
+{
+    CommonSettings& c = common();
+    if (c.StartSpectrum == 1) {
+        openSpectrumWithScroll(frame);
+        c.VertHalfRange = c.FullScale;
+    }
+    if (c.StartOscope == 1)
+        frame.loadView(ViewTime);
+    if (c.StartPhase == 1)
+        frame.loadView(ViewPhase);
+    if (c.StartWaterfall == 1)
+        frame.mnuBscan_Click();
+
+    const int keys[4] = {c.StartSpectrum, c.StartOscope, c.StartPhase, c.StartWaterfall};
+    auto only = [&](int index) {
+        for (int i = 0; i < 4; ++i)
+            if (keys[i] != (i == index ? 1 : 0))
+                return false;
+        return true;
+    };
+    auto none = [&] {
+        for (int k : keys)
+            if (k != 0)
+                return false;
+        return true;
+    };
+    if (only(0)) {
+        frame.maximizeView(ViewSpectrum);
+    } else if (none()) {
+        frame.loadView(ViewSpectrum);
+        frame.maximizeView(ViewSpectrum);
+    } else if (only(1)) {
+        frame.maximizeView(ViewTime);
+    } else if (only(2)) {
+        frame.maximizeView(ViewPhase);
+    } else if (only(3)) {
+        frame.maximizeView(c.BscanShow == 1 ? ViewBscanTime : ViewBscan);
+    } else {
+        frame.arrange(Arrange::Horizontal);
+    }
+}
+
+std::optional<platform::FileChoice> askForFile(const std::string& title, const import::ImportFilterList& list)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.filters = list.dialogFilters();
+    request.initialFilter = 0;
+    return platform::openFileDialog(request);
+}
+
+} // namespace
+
+void CloseAllViews(FrmMain& frame)
+{
+    CommonSettings& c = common();
+    import::resetProcessing(c);
+    frame.closeView(ViewSpectrum);
+    frame.closeView(ViewPhase);
+    frame.closeView(ViewTime);
+    if (c.BscanShow == 0)
+        frame.closeView(ViewBscan);
+    if (c.BscanShow == 1)
+        frame.closeView(ViewBscanTime);
+    // Whatever BscanShow says now, no waterfall stays open on the old data.
+    frame.closeView(ViewBscan);
+    frame.closeView(ViewBscanTime);
+    for (const char* item : {"mnuFInf", "mnuSw", "mnuPrint", "mnuFFT", "mnuTime", "mnuPhase", "mnuBscan", "mnuExport",
+                             "mnuTO", "mnuTP", "mnuTW"})
+        frame.setItemEnabled(item, false);
+    for (int p = 2; p <= 8; ++p)
+        frame.setPanelText(p, "");
+    frame.setItemMarked("mnuRef", false);
+    frame.setButtonValue(54, 0);
+    frame.setItemMarked("mnuLevel", false);
+    // Closing the views ran their own resets; the data set is gone either way.
+    import::resetProcessing(c);
+}
+
+void mnuOpen_Click(FrmMain& frame)
+{
+    if (import::loadInProgress())
+        return;
+    CommonSettings& c = common();
+    c.FileIsOwnFormat = false;
+    import::beginLoad(c);
+    CloseAllViews(frame);
+
+    const import::ImportFilterList filters = import::importFilters(c.DefaultFileType);
+    auto choice = askForFile("Import data files", filters);
+    if (!choice) {
+        errorPath(frame);
+        return;
+    }
+    LoadOutcome outcome;
+    {
+        ReadingScope reading(frame);
+        outcome = import::importFile(choice->path, choice->filterIndex + 1, filters);
+    }
+    if (outcome != LoadOutcome::Loaded) {
+        if (outcome == LoadOutcome::Cancelled)
+            CloseAllViews(frame);
+        errorPath(frame);
+        return;
+    }
+    c.FirstTracePos = 1;
+    frame.SpectrumStatus();
+    setCaptionAndBins(frame);
+    showChannelPanel(frame);
+    enableDataCommands(frame);
+    frame.setButtonsVisible(1, 3, true);
+    import::finishLoad(true);
+    setCaptionAndBins(frame);
+    openStartViews(frame);
+}
+
+void mnuOimp_Click(FrmMain& frame)
+{
+    if (import::loadInProgress())
+        return;
+    CommonSettings& c = common();
+    import::beginLoad(c);
+    CloseAllViews(frame);
+
+    import::ImportFilterList list;
+    list.filters.push_back({0, "Vornadexalis File(*.vdx)", "*.vdx"});
+    auto choice = askForFile("Open Vornadexalis File", list);
+    if (!choice) {
+        errorPath(frame);
+        return;
+    }
+    if (DlgImportFile* d = progressDialog().data())
+        d->setNextCaption("Read vdx file");
+    LoadOutcome outcome;
+    {
+        ReadingScope reading(frame);
+        outcome = import::openOwnFile(choice->path);
+    }
+    if (outcome != LoadOutcome::Loaded) {
+        errorPath(frame);
+        return;
+    }
+    frame.SpectrumStatus();
+    setCaptionAndBins(frame);
+    enableDataCommands(frame);
+    frame.setButtonVisible(2, true);
+    import::finishLoad(false);
+    setCaptionAndBins(frame);
+    frame.setButtonsVisible(2, c.ButtonCount, true);
+    c.VertHalfRange = c.FullScale;
+    openStartViews(frame);
+}
+
+void ChNewDS(FrmMain& frame)
+{
+    if (import::loadInProgress())
+        return;
+    for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
+        frame.closeView(kind);
+    LoadOutcome outcome;
+    {
+        ReadingScope reading(frame);
+        outcome = import::reloadFile();
+    }
+    if (outcome != LoadOutcome::Loaded) {
+        errorPath(frame);
+        return;
+    }
+    setCaptionAndBins(frame);
+    showChannelPanel(frame);
+    for (const char* item : {"mnuFInf", "mnuPrint", "mnuSw"})
+        frame.setItemEnabled(item, true);
+    frame.setButtonVisible(2, true);
+    frame.setButtonVisible(3, true);
+    import::finishLoad(false);
+    setCaptionAndBins(frame);
+    openSpectrumWithScroll(frame);
+    // The views closed above may have emptied the panels through CleanSet.
+    frame.SpectrumStatus();
+    setCaptionAndBins(frame);
+    showChannelPanel(frame);
+}
+
+void installImportCommands(FrmMain& frame)
+{
+    installProgressDialog(frame);
+    dialogs().importFile = [&frame] { mnuOpen_Click(frame); };
+    dialogs().openOwnFile = [&frame] { mnuOimp_Click(frame); };
+    dialogs().showFileInfo = [&frame] {
+        if (!common().WorkFile.empty())
+            showFileInfo(frame);
+    };
+}
+
+} // namespace vx::gui

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "gui/frame_fixture.h"
+#include "import/work_file.h"
+#include "mainwindow/import_command.h"
+#include "model/common_settings.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "support/fixtures_import.h"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<int> ramp(int count)
+{
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back((i % 50) * 100);
+    return v;
+}
+
+class ImportCommand : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        folder_ = freshFolder(std::string("data_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void prepare(const std::map<std::string, std::string>& gen)
+    {
+        // VX.ini comes from the shipped one; a few keys set per test.
+        vx::platform::programFolder();
+        for (const auto& [key, value] : gen)
+            vx::platform::WriteIni("Gen", key, value, vx::platform::iniPath());
+        makeFrame();
+        vx::gui::installImportCommands(frame());
+    }
+    // The next file dialog answers with this file and filter (0-based).
+    void choose(const std::string& name, const Bytes& bytes, int filterIndex = 0)
+    {
+        std::string path = folder_ + "/" + name;
+        writeBytes(path, bytes);
+        vx::platform::setOpenFileHandler([path, filterIndex, this](const vx::platform::FileDialogRequest& r) {
+            requests_.push_back(r);
+            return std::optional<vx::platform::FileChoice>({path, filterIndex});
+        });
+    }
+    Bytes wav(int samples, int channels = 1)
+    {
+        return wavFile({.channels = channels, .samples = pcm16(ramp(samples))});
+    }
+    bool noWorkFiles() const
+    {
+        return !fs::exists(vx::import::workFilePath()) && !fs::exists(vx::import::workFileLeftPath()) &&
+               !fs::exists(vx::import::workFileRightPath());
+    }
+
+    std::string folder_;
+    std::vector<vx::platform::FileDialogRequest> requests_;
+};
+
+TEST_F(ImportCommand, ImportedWavSetsCaptionBinsGeometryAndOpensTheStartViews)
+{
+    prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "0"}, {"StWat", "0"}});
+    choose("tone.wav", wav(64 * 5));
+    frame().TB_ButtonClick(1);
+    const CommonSettings& c = common();
+    ASSERT_FALSE(c.WorkFile.empty());
+    EXPECT_EQ(frame().windowTitle().toStdString(), "Vornadexalis   tone.wav");
+    EXPECT_EQ(frame().panelText(3), "FFT Bins: 32");
+    EXPECT_EQ(c.TraceCount, 5);
+    EXPECT_EQ(c.TraceMax, 4);
+    EXPECT_EQ(c.CurrentTrace, 0);
+    EXPECT_EQ(c.FftLength, 64);
+    EXPECT_GT(c.SpectrumMag.size(), 32u);
+    EXPECT_TRUE(c.SpectrumViewOpen);
+    EXPECT_TRUE(c.TimeViewOpen);
+    EXPECT_FALSE(c.PhaseViewOpen);
+    EXPECT_TRUE(logged("frmFFT_A.HSMaxCh"));
+    EXPECT_TRUE(frame().itemEnabled("mnuFInf"));
+    EXPECT_TRUE(frame().itemEnabled("mnuExport"));
+    // The dialog listed every filter in both letter cases, WAV first.
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].title, "Import data files");
+    EXPECT_EQ(requests_[0].filters[0].pattern, "*.wav;*.WAV");
+    EXPECT_EQ(requests_[0].filters.size(), 12u);
+}
+
+TEST_F(ImportCommand, CancelInTheDialogLeavesNoDataSetEvenAfterAnEarlierImport)
+{
+    prepare({{"Sp_Samples", "64"}});
+    choose("tone.wav", wav(64 * 3));
+    frame().TB_ButtonClick(1);
+    ASSERT_FALSE(common().WorkFile.empty());
+    vx::platform::setOpenFileHandler([](const vx::platform::FileDialogRequest&) {
+        return std::optional<vx::platform::FileChoice>();
+    });
+    frame().TB_ButtonClick(1);
+    EXPECT_EQ(common().WorkFile, "");
+    EXPECT_FALSE(common().SpectrumViewOpen);
+    EXPECT_TRUE(noWorkFiles());
+    EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(frame().windowTitle().toStdString(), "Vornadexalis ");
+}
+
+TEST_F(ImportCommand, FailedAndUnknownFilesEndThroughTheErrorPath)
+{
+    prepare({});
+    for (const char* name : {"broken.wav", "notes.xyz"}) {
+        messages_.clear();
+        choose(name, Bytes{'j', 'u', 'n', 'k'});
+        frame().TB_ButtonClick(1);
+        ASSERT_EQ(messages_.size(), 1u) << name;
+        EXPECT_EQ(messages_[0].text, std::string(name) == "broken.wav" ? "File corrupted!"
+                                                                       : "Data format not supported by Vornadexalis!");
+        EXPECT_EQ(common().WorkFile, "");
+        EXPECT_TRUE(noWorkFiles());
+        EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+    }
+}
+
+TEST_F(ImportCommand, StopInTheProgressDialogLeavesNoDataSet)
+{
+    prepare({{"Sp_Samples", "8"}});
+    choose("long.dzt", dztFile({.samplesPerScan = 8, .data = Bytes(16 * 50, 0x80)}));
+    // Press Stop as soon as the progress dialog shows.
+    bool sawDialog = false;
+    bool importDisabled = false;
+    vx::platform::setYieldHandler([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == "Import file") {
+                sawDialog = true;
+                importDisabled = !frame().button(1)->isEnabled() && !frame().itemEnabled("mnuOpen");
+                for (QObject* child : d->children())
+                    if (auto* b = qobject_cast<QAbstractButton*>(child); b && b->text() == "Stop")
+                        b->click();
+            }
+    });
+    frame().TB_ButtonClick(1);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(importDisabled);
+    EXPECT_TRUE(frame().button(1)->isEnabled());
+    EXPECT_EQ(common().WorkFile, "");
+    EXPECT_FALSE(common().SpectrumViewOpen);
+    EXPECT_TRUE(noWorkFiles());
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ImportCommand, ReloadTakesTheNewDownsamplingStepAndOpensOnlyTheSpectrum)
+{
+    prepare({{"Sp_Samples", "64"}, {"NewDS", "1"}, {"StSp", "1"}, {"StOs", "1"}});
+    choose("tone.wav", wav(64 * 8));
+    frame().TB_ButtonClick(1);
+    ASSERT_EQ(common().TraceCount, 8);
+    vx::platform::WriteIni("Gen", "NewDS", "4", vx::platform::iniPath());
+    common().CurrentTrace = 5;
+    vx::gui::ChNewDS(frame());
+    const CommonSettings& c = common();
+    EXPECT_EQ(c.DownsampleStep, 4);
+    EXPECT_EQ(c.TraceCount, 2);
+    EXPECT_EQ(c.CurrentTrace, 0);
+    EXPECT_TRUE(c.SpectrumViewOpen);
+    EXPECT_FALSE(c.TimeViewOpen);
+    EXPECT_EQ(frame().panelText(3), "FFT Bins: 32");
+    EXPECT_EQ(frame().windowTitle().toStdString(), "Vornadexalis   tone.wav");
+}
+
+TEST_F(ImportCommand, OwnDataFileOpensWithItsOwnCaption)
+{
+    prepare({{"StSp", "1"}, {"StOs", "0"}, {"StPh", "0"}, {"StWat", "0"}});
+    std::vector<float> samples(16 * 3, 0.5f);
+    choose("saved.vdx", vdxFile({.samplesPerTrace = 16, .traceCount = 3, .samples = samples}));
+    frame().TB_ButtonClick(2);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].title, "Open Vornadexalis File");
+    const CommonSettings& c = common();
+    EXPECT_TRUE(c.FileIsOwnFormat);
+    EXPECT_EQ(c.TraceCount, 3);
+    // A maximised child adds its own name, as the window system shows it.
+    EXPECT_TRUE(frame().windowTitle().startsWith("Vornadexalis   saved.vdx"));
+    EXPECT_EQ(frame().panelText(3), "FFT Bins: 8");
+    EXPECT_TRUE(c.SpectrumViewOpen);
+    EXPECT_EQ(c.VertHalfRange, c.FullScale);
+}
+
+TEST_F(ImportCommand, FileInfoListsTheLoadedFile)
+{
+    prepare({{"Sp_Samples", "64"}});
+    choose("tone.wav", wav(64 * 2, 2));
+    frame().TB_ButtonClick(1);
+    ASSERT_FALSE(common().WorkFile.empty());
+    QStringList lines;
+    QString name;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "frmFileInfo") {
+                name = d->findChild<QLabel*>("lblFN")->text();
+                auto* list = d->findChild<QListWidget*>("List1");
+                for (int i = 0; i < list->count(); ++i)
+                    lines << list->item(i)->text();
+                d->accept();
+            }
+    });
+    frame().clickMenu("mnuFInf");
+    EXPECT_EQ(name, "tone.wav");
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front(), "Samples/trace : 64");
+    EXPECT_EQ(lines.back(), "Stereo File");
+}
+
+} // namespace
+} // namespace vx::test
