@@ -17,6 +17,16 @@ void emptyPeakHold(int lastIndex)
 {
     common().PeakHoldMag.assign(size_t(std::max(lastIndex, 0)) + 1, 0.0f);
 }
+
+// The scroll handlers stay off while a loop moves the scroll bars, and come
+// back on however the loop ends, an exception from a step included.
+class ScrollEventsOff {
+public:
+    ScrollEventsOff() { common().ScrollEventsOn = false; }
+    ~ScrollEventsOff() { common().ScrollEventsOn = true; }
+    ScrollEventsOff(const ScrollEventsOff&) = delete;
+    ScrollEventsOff& operator=(const ScrollEventsOff&) = delete;
+};
 } // namespace
 
 WaterfallView* FrmMain::selectedWaterfall() const
@@ -195,7 +205,7 @@ void FrmMain::redrawStep()
 void FrmMain::PlayForward()
 {
     auto& c = common();
-    c.ScrollEventsOn = false;
+    ScrollEventsOff scrolling;
     while (c.CurrentTrace < c.TraceMax) {
         vx::platform::yieldEvents();
         if (c.PlayPaused) {
@@ -208,13 +218,12 @@ void FrmMain::PlayForward()
         FyllSpData();
         redrawStep();
     }
-    c.ScrollEventsOn = true;
 }
 
 void FrmMain::PlayBackward()
 {
     auto& c = common();
-    c.ScrollEventsOn = false;
+    ScrollEventsOff scrolling;
     if (SpectrumView* v = frmFFT_A())
         v->DrawTimer();
     if (TimeView* v = frmTime()) {
@@ -235,7 +244,6 @@ void FrmMain::PlayBackward()
         FyllSpData();
         redrawStep();
     }
-    c.ScrollEventsOn = true;
 }
 
 } // namespace vx::gui

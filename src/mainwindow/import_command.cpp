@@ -290,6 +290,8 @@ void mnuOpen_Click(FrmMain& frame)
     if (import::loadInProgress())
         return;
     CommonSettings& c = common();
+    // A new file ends any playback; the loop sees it after its next yield.
+    c.PlayPaused = true;
     c.FileIsOwnFormat = false;
     import::beginLoad(c);
     CloseAllViews(frame);
@@ -327,6 +329,7 @@ void mnuOimp_Click(FrmMain& frame)
     if (import::loadInProgress())
         return;
     CommonSettings& c = common();
+    c.PlayPaused = true;
     import::beginLoad(c);
     CloseAllViews(frame);
 
@@ -363,6 +366,7 @@ void ChNewDS(FrmMain& frame)
 {
     if (import::loadInProgress())
         return;
+    common().PlayPaused = true;
     for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
         frame.closeView(kind);
     LoadOutcome outcome;

@@ -221,3 +221,81 @@ TEST_F(ImportCommand, FileInfoListsTheLoadedFile)
 
 } // namespace
 } // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+class PlaybackOverAFile : public ImportCommand {
+protected:
+    void SetUp() override
+    {
+        ImportCommand::SetUp();
+        prepare({{"Sp_Samples", "16"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "0"}});
+        choose("tone.wav", wav(16 * 12));
+        frame().TB_ButtonClick(1);
+        ASSERT_EQ(common().TraceMax, 11);
+        viewLog().clear();
+    }
+    int count(const std::string& entry) { return int(std::count(viewLog().begin(), viewLog().end(), entry)); }
+};
+
+TEST_F(PlaybackOverAFile, ForwardPlayStepsEveryTraceInOrderAndEndsAtTheLast)
+{
+    std::vector<int64_t> positions;
+    vx::platform::setYieldHandler([&] { positions.push_back(common().CurrentTrace); });
+    frame().TB_ButtonClick(12); // Fwd
+    EXPECT_EQ(common().CurrentTrace, 11);
+    EXPECT_EQ(common().TracePos, 16 * 4 * 11 + 1);
+    EXPECT_EQ(positions, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(count("frmFFT_A.DrawTimer"), 11);
+    EXPECT_TRUE(common().ScrollEventsOn);
+    // Each step draws spectrum, time, then phase.
+    auto first = std::find(viewLog().begin(), viewLog().end(), "frmFFT_A.DrawTimer");
+    ASSERT_NE(first, viewLog().end());
+    EXPECT_EQ(*(first + 1), "frmTime.TimerDraw");
+    EXPECT_EQ(*(first + 2), "frmFasa.Draw_s");
+}
+
+TEST_F(PlaybackOverAFile, AViewClosedDuringPlayIsNotDrawnAgain)
+{
+    int yields = 0;
+    vx::platform::setYieldHandler([&] {
+        if (++yields == 3)
+            frame().closeView(ViewTime);
+    });
+    frame().TB_ButtonClick(12);
+    EXPECT_EQ(common().CurrentTrace, 11);
+    EXPECT_EQ(count("frmTime.TimerDraw"), 2);
+    EXPECT_EQ(count("frmFFT_A.DrawTimer"), 11);
+}
+
+TEST_F(PlaybackOverAFile, ImportOrShutdownDuringPlayEndsTheLoopCleanly)
+{
+    int yields = 0;
+    vx::platform::setOpenFileHandler([](const vx::platform::FileDialogRequest&) {
+        return std::optional<vx::platform::FileChoice>(); // the user cancels the new import
+    });
+    vx::platform::setYieldHandler([&] {
+        if (++yields == 4)
+            frame().TB_ButtonClick(1);
+    });
+    frame().TB_ButtonClick(12);
+    EXPECT_EQ(common().CurrentTrace, 3);
+    EXPECT_EQ(common().WorkFile, "");
+    EXPECT_TRUE(common().ScrollEventsOn);
+
+    // Closing the frame mid-play: the loop stops before its next step.
+    choose("tone.wav", wav(16 * 12));
+    frame().TB_ButtonClick(1);
+    yields = 0;
+    vx::platform::setYieldHandler([&] {
+        if (++yields == 2)
+            frame().close();
+    });
+    frame().TB_ButtonClick(12);
+    EXPECT_EQ(common().CurrentTrace, 1);
+    EXPECT_TRUE(common().ScrollEventsOn);
+}
+
+} // namespace
+} // namespace vx::test
