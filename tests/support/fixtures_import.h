@@ -69,7 +69,8 @@ inline std::vector<float> readFloats(const std::string& path)
 {
     Bytes b = readBytes(path);
     std::vector<float> v(b.size() / 4);
-    std::memcpy(v.data(), b.data(), v.size() * 4);
+    if (!v.empty())
+        std::memcpy(v.data(), b.data(), v.size() * 4);
     return v;
 }
 
