@@ -89,6 +89,8 @@ LoadOutcome settle(const ReadResult& result, FileKind kind)
         return LoadOutcome::Failed;
     if (c.TraceCount < 1 || c.SamplesPerTrace < 1) {
         platform::showError("The file holds no complete trace.");
+        // The reader wrote an empty work file; a refused file leaves none.
+        discardLoad();
         return LoadOutcome::Failed;
     }
     if (kind == FileKind::Wav && c.ChannelCount > 1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -67,6 +68,13 @@ ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
     if (n < 2 || n > 65536 || traces < 1 ||
         src.size() != kOwnHeaderBytes + std::int64_t{4} * n * traces)
         return failRead(kFileCorrupted);
+    // The writer only ever stores a positive rate and full scale; anything
+    // else is a damaged header, and would make every frequency and dB level
+    // of the data set meaningless (or a division by zero).
+    const double sampleRate = *src.le<double>(41);
+    const float fullScale = *src.le<float>(49);
+    if (!(sampleRate > 0) || !std::isfinite(sampleRate) || !(fullScale > 0) || !std::isfinite(fullScale))
+        return failRead(kFileCorrupted);
 
     CommonSettings& c = common();
     clearFileKindFlags(c);
@@ -79,8 +87,8 @@ ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
     c.SamplesPerTrace = n;
     c.TraceCount = traces;
     c.BitsPerWord = *src.le<std::int16_t>(39);
-    c.SampleRate = *src.le<double>(41);
-    c.FullScale = *src.le<float>(49);
+    c.SampleRate = sampleRate;
+    c.FullScale = fullScale;
     c.FileSamplesPerTrace = n;
     c.FileSize = std::int64_t{4} * n * traces;
 

@@ -80,14 +80,21 @@ protected:
 
     void load(const std::vector<Trace>& traces, float fullScale = 1.0f, double sampleRate = 1024.0)
     {
+        const std::string path =
+            writeWorkFile(freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()), traces);
+        useWorkFile(path, static_cast<int>(traces.front().size()), static_cast<int64_t>(traces.size()), fullScale,
+                    sampleRate);
+    }
+
+    // The same over a work file already written: traceCount traces of n samples.
+    void useWorkFile(const std::string& path, int n, int64_t traceCount, float fullScale, double sampleRate)
+    {
         CommonSettings& c = common();
-        const int n = static_cast<int>(traces.front().size());
         c.Pi = kTestPi;
-        c.TraceFile = writeWorkFile(freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()),
-                                    traces);
+        c.TraceFile = path;
         c.SamplesPerTrace = n;
         c.FftLength = n;
-        c.TraceCount = static_cast<int64_t>(traces.size());
+        c.TraceCount = traceCount;
         c.SampleRate = sampleRate;
         c.DownsampleStep = 1;
         c.FullScale = fullScale;
