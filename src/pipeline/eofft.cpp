@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "pipeline/spectrum_kernels.h"
+
 namespace vx {
 
 namespace {
@@ -86,16 +88,8 @@ bool EoFFT(int handle, float* re, float* im)
     if (p->direction == kFftForward) {
         std::memcpy(p->real, re, sizeof(float) * static_cast<size_t>(n));
         fftwf_execute(p->plan);
-        const float scale = 1.0f / static_cast<float>(n);
-        for (int k = 0; k <= half; ++k) {
-            re[k] = p->half[k][0] * scale;
-            im[k] = p->half[k][1] * scale;
-        }
         // The input is real, so the upper bins mirror the lower ones.
-        for (int k = half + 1; k < n; ++k) {
-            re[k] = re[n - k];
-            im[k] = -im[n - k];
-        }
+        kernels::unpackSpectrum(&p->half[0][0], n, 1.0f / static_cast<float>(n), re, im);
     } else {
         for (int k = 0; k <= half; ++k) {
             p->half[k][0] = re[k];

@@ -7,6 +7,7 @@
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
+#include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
 
@@ -162,9 +163,7 @@ void applyWindow(float* samples, int n, int code, int firstIndex)
 {
     if (!knownWindow(code) || code == WindowUniform || n < 2)
         return;
-    const std::vector<double>& w = windowWeights(code, n, firstIndex);
-    for (int i = 0; i < n; ++i)
-        samples[i] = static_cast<float>(w[static_cast<size_t>(i)] * samples[i]);
+    kernels::applyWeights(samples, windowWeights(code, n, firstIndex).data(), n);
 }
 
 bool SetupFFTFrame()

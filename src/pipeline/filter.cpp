@@ -162,9 +162,10 @@ void FyllWhite()
     const int n = c.FftLength;
     if (n < 2 || n > kMaxFftLength || !holdsFrame(c.FftSamples, n) || !holdsFrame(st.FftImag, n))
         return;
-    TraceFileReader file(c.TraceFile);
-    if (!file.ok())
+    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile);
+    if (!opened)
         return;
+    const TraceFileReader& file = *opened;
     // The views show the current trace (or its group), so that is the frame
     // whitened, also while the user steps backward.
     if (c.FftMode == ModeAverage) {

@@ -7,6 +7,7 @@
 #include "model/common_settings.h"
 #include "pipeline/filter.h"
 #include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_kernels.h"
 #include "pipeline/spectrum_pass.h"
 
 namespace vx {
@@ -48,13 +49,31 @@ void AutotuneBand(int m)
 
 // The bin of the largest magnitude, first of equal ones; the peak of a
 // spectrum in which the search found no candidate.
-int largestBin(const std::vector<float>& mag, int m)
+int largestBinAnywhere(const std::vector<float>& mag, int m)
 {
     int best = 0;
     for (int k = 1; k < m; ++k)
         if (mag[static_cast<size_t>(k)] > mag[static_cast<size_t>(best)])
             best = k;
     return best;
+}
+
+// Levels are rebuilt every pass; only the element past the last bin, which
+// no level fills, is cleared.
+void sizeLevels(std::vector<float>& levels, size_t bins)
+{
+    if (levels.size() != bins + 1)
+        levels.assign(bins + 1, 0.0f);
+    else
+        levels[bins] = 0.0f;
+}
+
+void toLevels(const float* mag, int count, bool linear, float fullScale, float* levels)
+{
+    if (linear)
+        std::copy_n(mag, count, levels);
+    else
+        kernels::levelsDb(mag, count, fullScale, levels);
 }
 
 } // namespace
@@ -86,46 +105,32 @@ void CreatedBArray()
         }
     }
 
-    float largest = -c.FullScale;
-    float smallest = c.FullScale;
-    int minBin = 0;
-    bool peakFound = false;
-    c.SpectrumLevels.assign(mz + 1, 0.0f);
+    const float fullScale = c.FullScale;
+    sizeLevels(c.SpectrumLevels, mz);
 
     if (c.ScrollBackward && c.BottomScan > 0) {
-        c.BottomSpectrumLevels.assign(mz + 1, 0.0f);
-        const size_t end = std::min(mz, c.BottomSpectrumMag.size());
-        for (size_t k = 0; k < end; ++k)
-            c.BottomSpectrumLevels[k] = c.YScaleLinear ? c.BottomSpectrumMag[k] : levelDb(c.BottomSpectrumMag[k]);
+        sizeLevels(c.BottomSpectrumLevels, mz);
+        const int end = static_cast<int>(std::min(mz, c.BottomSpectrumMag.size()));
+        std::fill(c.BottomSpectrumLevels.begin() + end, c.BottomSpectrumLevels.end(), 0.0f);
+        toLevels(c.BottomSpectrumMag.data(), end, c.YScaleLinear, fullScale, c.BottomSpectrumLevels.data());
     }
 
-    const float fullScale = c.FullScale;
-    for (int k = 0; k < m; ++k) {
-        const float mag = c.SpectrumMag[static_cast<size_t>(k)];
-        if (c.YScaleLinear) {
-            c.SpectrumLevels[static_cast<size_t>(k)] = mag;
-            if (mag >= largest) { // of equal maxima the last wins
-                largest = mag;
-                c.PeakBin = k;
-                peakFound = true;
-            }
-        } else {
-            c.SpectrumLevels[static_cast<size_t>(k)] = levelDbOf(mag, fullScale);
-            if (k > 2 && mag > largest) { // DC and the lowest bins never peak
-                largest = mag;
-                c.PeakBin = k;
-                peakFound = true;
-            }
-        }
-        if (mag < smallest) {
-            smallest = mag;
-            minBin = k;
-        }
-    }
+    // Levels, then peak and minimum, found on the magnitudes. Linear: of
+    // equal maxima the last wins. dB: the first, and DC and the lowest bins
+    // never peak. Both searches start from -FullScale, the minimum's from
+    // +FullScale.
+    const float* mag = c.SpectrumMag.data();
+    toLevels(mag, m, c.YScaleLinear, fullScale, c.SpectrumLevels.data());
+    const int peak = c.YScaleLinear ? kernels::largestBin(mag, 0, m, -fullScale, true)
+                                    : kernels::largestBin(mag, 3, m, -fullScale, false);
+    const bool peakFound = peak >= 0;
+    if (peakFound)
+        c.PeakBin = peak;
+    const int minBin = std::max(kernels::smallestBin(mag, 0, m, fullScale), 0);
     // A spectrum too short for the dB rule (or of NaNs) must not leave the
     // peak on a bin of an earlier, longer spectrum.
     if (m > 0 && (!peakFound || c.PeakBin < 0 || c.PeakBin >= m))
-        c.PeakBin = largestBin(c.SpectrumMag, m);
+        c.PeakBin = largestBinAnywhere(c.SpectrumMag, m);
 
     c.AnalysisBins = m;
     if (m > 0) {

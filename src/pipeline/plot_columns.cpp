@@ -6,6 +6,7 @@
 
 #include "model/common_settings.h"
 #include "pipeline/levels.h"
+#include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
 
@@ -16,6 +17,22 @@ namespace {
 int lastIndex(const std::vector<float>& v)
 {
     return static_cast<int>(v.size()) - 1;
+}
+
+// Log10 of a bin index as float, from a table that grows to the largest bin
+// asked for: the same values as Log10, without a logarithm per point.
+float logOfBin(int bin)
+{
+    if (bin <= 0)
+        return static_cast<float>(Log10(bin));
+    static std::vector<float> table;
+    if (static_cast<size_t>(bin) >= table.size()) {
+        const size_t from = table.size();
+        table.resize(std::max(static_cast<size_t>(bin) + 1, 2 * from));
+        for (size_t i = std::max<size_t>(from, 1); i < table.size(); ++i)
+            table[i] = static_cast<float>(log10WithFloor(static_cast<double>(i), 1.0f));
+    }
+    return table[static_cast<size_t>(bin)];
 }
 
 // Whole groups of b bins from 0 while a group fits in 0..bins-1 (the bins
@@ -30,7 +47,7 @@ void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vect
         const ColumnPoint p = groupMaximum(source, s, s + b - 1);
         values.push_back(p.value);
         if (logBins)
-            logBins->push_back(static_cast<float>(Log10(p.bin)));
+            logBins->push_back(logOfBin(p.bin));
     }
 }
 
@@ -122,14 +139,8 @@ bool mapRefSpan(const RefSlot& slot)
 
 ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to)
 {
-    ColumnPoint p{values[static_cast<size_t>(from)], from};
-    for (int i = from + 1; i <= to; ++i) {
-        if (values[static_cast<size_t>(i)] >= p.value) {
-            p.value = values[static_cast<size_t>(i)];
-            p.bin = i;
-        }
-    }
-    return p;
+    const int bin = kernels::groupMaximumBin(values.data(), from, to);
+    return {values[static_cast<size_t>(bin)], bin};
 }
 
 void SamToWidth()

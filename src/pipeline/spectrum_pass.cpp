@@ -8,6 +8,7 @@
 #include "pipeline/fft_frame.h"
 #include "pipeline/filter.h"
 #include "pipeline/levels.h"
+#include "pipeline/spectrum_kernels.h"
 #include "pipeline/trace_frames.h"
 
 namespace vx {
@@ -25,6 +26,16 @@ bool validLength(int n)
 void zeroTo(std::vector<float>& v, size_t size)
 {
     v.assign(size, 0.0f);
+}
+
+// A frame array of `size` elements whose every element the pass is about to
+// write, except element 0: no need to clear the rest first.
+void frameSized(std::vector<float>& v, size_t size)
+{
+    if (v.size() != size)
+        v.assign(size, 0.0f);
+    else
+        v[0] = 0.0f;
 }
 
 void atLeast(std::vector<float>& v, size_t size)
@@ -126,8 +137,8 @@ bool FyllSpDataAverage(const TraceFileReader& file)
     const int n = c.FftLength;
     const size_t len = static_cast<size_t>(n) + 1;
     prepareOutputs(n);
-    zeroTo(c.FftSamples, len);
-    zeroTo(st.FftImag, len);
+    frameSized(c.FftSamples, len);
+    frameSized(st.FftImag, len);
     c.PhaseCount = n / 2;
 
     if (!readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
@@ -164,6 +175,7 @@ PipelineState& pipelineState()
 void resetPipelineState()
 {
     pipelineState() = PipelineState{};
+    closePassTraceFile();
 }
 
 double piValue()
@@ -181,23 +193,20 @@ float passWindowGain()
 void fillMagnitudes(const std::vector<float>& re, const std::vector<float>& im, int count, float gain,
                     std::vector<float>& mag)
 {
+    if (re.empty() || im.empty())
+        return;
     const size_t end = std::min({static_cast<size_t>(std::max(count, 0)), re.size() - 1, im.size() - 1, mag.size()});
-    for (size_t k = 1; k <= end; ++k) {
-        const double r = re[k];
-        const double i = im[k];
-        mag[k - 1] = static_cast<float>(2.0 * std::sqrt(r * r + i * i) / gain);
-    }
+    kernels::magnitudes(re.data() + 1, im.data() + 1, static_cast<int>(end), gain, mag.data());
 }
 
 void fillPhase(const std::vector<float>& re, const std::vector<float>& im)
 {
     CommonSettings& c = common();
-    const double toDegrees = 180.0;
-    const double pi = piValue();
+    if (re.empty() || im.empty() || c.PhaseDeg.empty())
+        return;
     const size_t end = std::min({static_cast<size_t>(std::max(c.PhaseCount, 0)), re.size() - 1, im.size() - 1,
                                  c.PhaseDeg.size() - 1});
-    for (size_t k = 1; k <= end; ++k)
-        c.PhaseDeg[k] = static_cast<float>(Atan2(im[k], re[k]) / pi * toDegrees);
+    kernels::phaseDegrees(re.data() + 1, im.data() + 1, static_cast<int>(end), piValue(), c.PhaseDeg.data() + 1);
 }
 
 double Atan2(double y, double x)
@@ -225,9 +234,10 @@ bool FyllSpData()
     const int n = c.FftLength;
     if (!validLength(n) || (c.FftMode == ModeAverage && c.AverageCount < 1))
         return false;
-    TraceFileReader file(c.TraceFile);
-    if (!file.ok())
+    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile);
+    if (!opened)
         return false;
+    const TraceFileReader& file = *opened;
 
     if (c.FftMode == ModeAverage && c.BscanTimeBottomTrace <= 0) {
         c.DisplayBins = n / 2;
@@ -236,10 +246,12 @@ bool FyllSpData()
 
     const size_t len = static_cast<size_t>(n) + 1;
     prepareOutputs(n);
-    zeroTo(c.FftSamples, len);
-    zeroTo(st.FftImag, len);
-    zeroTo(c.PhaseDeg, len);
+    frameSized(c.FftSamples, len);
+    frameSized(st.FftImag, len);
     c.DisplayBins = c.PhaseCount = n / 2;
+    // The phase step writes elements 1..N/2; the rest of the array is zero.
+    frameSized(c.PhaseDeg, len);
+    std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
     if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
         return false;
     WindowFrame();

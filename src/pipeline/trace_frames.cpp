@@ -1,15 +1,17 @@
 #include "pipeline/trace_frames.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace vx {
 
-TraceFileReader::TraceFileReader(const std::string& path)
+TraceFileReader::TraceFileReader(const std::string& path) : path_(path)
 {
     if (!path.empty())
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -19,6 +21,12 @@ TraceFileReader::~TraceFileReader()
 {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool TraceFileReader::stillNamed() const
+{
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
@@ -69,6 +77,34 @@ bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPer
     for (int i = 0; i < n; ++i)
         dst[i] = sum[i] / a;
     return true;
+}
+
+namespace {
+
+std::shared_ptr<const TraceFileReader>& keptTraceFile()
+{
+    static std::shared_ptr<const TraceFileReader> file;
+    return file;
+}
+
+} // namespace
+
+std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path)
+{
+    std::shared_ptr<const TraceFileReader>& kept = keptTraceFile();
+    if (kept && kept->path() == path && kept->stillNamed())
+        return kept;
+    kept.reset();
+    auto file = std::make_shared<const TraceFileReader>(path);
+    if (!file->ok())
+        return nullptr;
+    kept = file;
+    return kept;
+}
+
+void closePassTraceFile()
+{
+    keptTraceFile().reset();
 }
 
 } // namespace vx

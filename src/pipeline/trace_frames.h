@@ -2,6 +2,7 @@
 // Reading frames of the current data set from the work file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vx {
@@ -16,6 +17,11 @@ public:
     TraceFileReader& operator=(const TraceFileReader&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    // False once the open file has lost its name: a new import has renamed a
+    // new work file over it, or the file was deleted.
+    bool stillNamed() const;
 
     // Reads n floats at 1-based byte position pos into dst. Bytes past the end
     // of the file read as 0 (a last, partial trace). False for a position below
@@ -31,8 +37,18 @@ public:
                   float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const;
 
 private:
+    std::string path_;
     int fd_ = -1;
 };
+
+// The work file the spectrum passes read, kept open from pass to pass (a pass
+// costs one read, not an open, a read and a close). It is opened afresh when
+// the path differs or the open file is no longer the one at that path.
+// Null when the file cannot be opened. The caller shares ownership, so a
+// nested pass that reopens the file never pulls it from under the caller.
+std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path);
+// Closes the kept file (tests, and whoever deletes the work file).
+void closePassTraceFile();
 
 // Byte position of trace t: samplesPerTrace * 4 * t + firstTracePos, in 64 bits.
 inline int64_t tracePosition(int64_t trace, int64_t samplesPerTrace, int64_t firstTracePos)

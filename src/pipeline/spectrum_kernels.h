@@ -1,0 +1,47 @@
+#pragma once
+// The per-bin arithmetic of the spectrum pass as flat loops over arrays, so
+// the compiler turns them into SIMD code (spectrum_kernels.cpp is built with
+// -O3 and, on x86-64, also for AVX2 with the choice made at run time).
+//
+// Magnitudes, levels and phases are computed in single precision. Each result
+// stays within a few float ulps of the double-precision formula it stands for
+// (the values are stored as float and drawn at pixel resolution); zeros,
+// infinities, NaNs and values near the float limits give what the formula
+// gives. The window weights and the FFT output are handled exactly as before.
+
+namespace vx::kernels {
+
+// mag[k] = 2 * sqrt(re[k]^2 + im[k]^2) / gain, k = 0..count-1.
+void magnitudes(const float* re, const float* im, int count, float gain, float* mag);
+
+// levels[k] = 20 * log10(mag[k] / fullScale), the quotient rounded to float
+// first; a quotient of 0 gives 20 * (-fullScale / 2), the level Log10 gives 0.
+void levelsDb(const float* mag, int count, float fullScale, float* levels);
+
+// deg[k] = Atan2(im[k], re[k]) / pi * 180, Atan2 being the program's angle
+// with its treatment of values near zero.
+void phaseDegrees(const float* re, const float* im, int count, double pi, float* deg);
+
+// samples[i] = float(weights[i] * samples[i]), the product in double.
+void applyWeights(float* samples, const double* weights, int n);
+
+// FFTW's half spectrum (n/2 + 1 interleaved re, im pairs) times `scale` into
+// re[0..n/2] and im[0..n/2]; the bins above mirror them (re[k] = re[n-k],
+// im[k] = -im[n-k]) as the spectrum of a real signal does.
+void unpackSpectrum(const float* halfSpectrum, int n, float scale, float* re, float* im);
+
+// The bin of the largest value of v[from..to-1] (NaNs never count): of equal
+// maxima the first, or the last with lastOfEqual. Only values above `floor`
+// (at least `floor` with lastOfEqual) qualify; -1 when none does.
+int largestBin(const float* v, int from, int to, float floor, bool lastOfEqual);
+
+// The bin of the smallest value of v[from..to-1] below `ceiling`, first of
+// equal minima (NaNs never count); -1 when none is below it.
+int smallestBin(const float* v, int from, int to, float ceiling);
+
+// The largest of v[from..to] (both inclusive) taken as a running maximum that
+// starts at v[from] and is replaced by every value at least as large: of equal
+// maxima the last counts, and a NaN at `from` stays. Returns its bin.
+int groupMaximumBin(const float* v, int from, int to);
+
+} // namespace vx::kernels
