@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
+# libFuzzer), writes their seed corpora and runs each target in turn.
+#
+#   scripts/fuzz.sh [seconds per target] [target ...]
+#
+# Defaults: 20 s each, every target (the CI smoke run). Environment:
+#   VX_FUZZ_MAX_LEN  longest input tried (default 65536; real files are cut to it)
+#   VX_FUZZ_FORK     run that many fuzzing processes per target (default: one, in-process)
+# A crash stops the run with its reproducer in build/fuzz-clang/artifacts/;
+# replay it with build/fuzz-clang/fuzz/fuzz_<target> <file>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-20}
+shift || true
+
+# The fuzz build needs clang and its sanitizer and fuzzer runtimes besides the usual packages.
+scripts/deps.sh clang libclang-rt-14-dev
+
+build=build/fuzz-clang
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON \
+  -DVX_BUILD_GUI=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+rm -rf "$build/seeds"
+"$build/fuzz/make_seeds" "$build/seeds" "$root/../shared/realdata" "$root/resources/VX.ini"
+
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  read -r -a targets < "$build/fuzz_targets.txt"
+fi
+
+mkdir -p "$build/artifacts"
+options=(-max_total_time="$seconds" -max_len="${VX_FUZZ_MAX_LEN:-65536}" -timeout=10 -rss_limit_mb=2048
+         -malloc_limit_mb=1024 -print_final_stats=1)
+if [ -n "${VX_FUZZ_FORK:-}" ]; then
+  options+=(-fork="$VX_FUZZ_FORK")
+fi
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+failed=()
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  mkdir -p "$corpus"
+  echo "== fuzz_$t for ${seconds}s"
+  if ! "$build/fuzz/fuzz_$t" "${options[@]}" -artifact_prefix="$build/artifacts/$t-" \
+       "$corpus" "$build/seeds/$t" > "$build/fuzz_$t.log" 2>&1; then
+    failed+=("$t")
+    tail -n 60 "$build/fuzz_$t.log"
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$build/fuzz_$t.log" | tr '\n' ' '
+    echo
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzzing found failures in: ${failed[*]} (reproducers in $build/artifacts/)"
+  exit 1
+fi
+echo "Fuzzing: no failures in ${#targets[@]} targets."
