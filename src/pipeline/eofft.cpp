@@ -49,6 +49,13 @@ Plan* planOf(int handle)
     return cache[static_cast<size_t>(handle - 1)].get();
 }
 
+void forwardFromInput(const Plan& p, float* re, float* im)
+{
+    fftwf_execute(p.plan);
+    // The input is real, so the upper bins mirror the lower ones.
+    kernels::unpackSpectrum(&p.half[0][0], p.n, 1.0f / static_cast<float>(p.n), re, im);
+}
+
 } // namespace
 
 int EoFFTInit(int n, int direction)
@@ -87,9 +94,7 @@ bool EoFFT(int handle, float* re, float* im)
     const int half = n / 2;
     if (p->direction == kFftForward) {
         std::memcpy(p->real, re, sizeof(float) * static_cast<size_t>(n));
-        fftwf_execute(p->plan);
-        // The input is real, so the upper bins mirror the lower ones.
-        kernels::unpackSpectrum(&p->half[0][0], n, 1.0f / static_cast<float>(n), re, im);
+        forwardFromInput(*p, re, im);
     } else {
         for (int k = 0; k <= half; ++k) {
             p->half[k][0] = re[k];
@@ -99,6 +104,21 @@ bool EoFFT(int handle, float* re, float* im)
         std::memcpy(re, p->real, sizeof(float) * static_cast<size_t>(n));
         std::fill(im, im + n, 0.0f);
     }
+    return true;
+}
+
+float* EoFFTInput(int handle)
+{
+    Plan* p = planOf(handle);
+    return p && p->direction == kFftForward ? p->real : nullptr;
+}
+
+bool EoFFTFromInput(int handle, float* re, float* im)
+{
+    Plan* p = planOf(handle);
+    if (!p || p->direction != kFftForward || !re || !im)
+        return false;
+    forwardFromInput(*p, re, im);
     return true;
 }
 

@@ -35,6 +35,13 @@ int EoFFTInit(int n, int direction);
 // both arrays alone) for an unknown handle or a null array.
 bool EoFFT(int handle, float* re, float* im);
 
+// The input buffer (n floats) of a forward set-up, or null. A caller that
+// fills it itself and calls EoFFTFromInput saves the copy EoFFT makes.
+float* EoFFTInput(int handle);
+// EoFFT of a forward set-up on what its input buffer holds; the spectrum goes
+// to re[0..n-1] and im[0..n-1] as EoFFT leaves it.
+bool EoFFTFromInput(int handle, float* re, float* im);
+
 // Releases a handle. The plan behind it stays cached for the next pass.
 void EoFFTClose(int handle);
 

@@ -121,21 +121,33 @@ void copyForDisplay(const std::vector<float>& frame, std::vector<float>& display
     std::copy_n(frame.begin() + 1, n, display.begin());
 }
 
-void windowFrameInto(std::vector<float>& frame, std::vector<float>& display)
+// Windows frame(1..n) into windowed[0..n-1] (frame.data() + 1 for in place)
+// and gives the display its copy before or after, as TimeWindowed asks.
+void windowFrameInto(std::vector<float>& frame, std::vector<float>& display, float* windowed)
 {
     const CommonSettings& c = common();
     const int n = c.FftLength;
     if (n < 2 || frame.size() < static_cast<size_t>(n) + 1)
         return;
+    const float* raw = frame.data() + 1;
     const bool windowedDisplay = c.TimeWindowed != 0;
     if (!windowedDisplay || c.FftWindow == WindowUniform) {
         copyForDisplay(frame, display, n);
-        if (c.FftWindow == WindowUniform)
+        if (c.FftWindow == WindowUniform) {
+            if (windowed != raw)
+                std::copy_n(raw, n, windowed);
             return;
+        }
     }
-    applyWindow(frame.data() + 1, n, c.FftWindow, 1);
-    if (windowedDisplay)
-        copyForDisplay(frame, display, n);
+    if (knownWindow(c.FftWindow))
+        applyWindow(raw, n, c.FftWindow, 1, windowed);
+    else if (windowed != raw)
+        std::copy_n(raw, n, windowed);
+    if (windowedDisplay) {
+        if (display.size() < static_cast<size_t>(n) + 1)
+            display.resize(static_cast<size_t>(n) + 1, 0.0f);
+        std::copy_n(windowed, n, display.begin());
+    }
 }
 
 } // namespace
@@ -161,9 +173,17 @@ const std::vector<double>& windowWeights(int code, int n, int firstIndex)
 
 void applyWindow(float* samples, int n, int code, int firstIndex)
 {
-    if (!knownWindow(code) || code == WindowUniform || n < 2)
+    applyWindow(samples, n, code, firstIndex, samples);
+}
+
+void applyWindow(const float* samples, int n, int code, int firstIndex, float* out)
+{
+    if (!knownWindow(code) || code == WindowUniform || n < 2) {
+        if (out != samples && n > 0)
+            std::copy_n(samples, n, out);
         return;
-    kernels::applyWeights(samples, windowWeights(code, n, firstIndex).data(), n);
+    }
+    kernels::applyWeights(samples, windowWeights(code, n, firstIndex).data(), n, out);
 }
 
 bool SetupFFTFrame()
@@ -194,13 +214,19 @@ bool SetupFFTFrame()
 void WindowFrame()
 {
     CommonSettings& c = common();
-    windowFrameInto(c.FftSamples, c.TimeSamples);
+    windowFrameInto(c.FftSamples, c.TimeSamples, c.FftSamples.data() + 1);
+}
+
+void WindowFrameTo(float* windowed)
+{
+    CommonSettings& c = common();
+    windowFrameInto(c.FftSamples, c.TimeSamples, windowed);
 }
 
 void WindowFrame2()
 {
     CommonSettings& c = common();
-    windowFrameInto(c.BottomFftSamples, c.BottomTimeSamples);
+    windowFrameInto(c.BottomFftSamples, c.BottomTimeSamples, c.BottomFftSamples.data() + 1);
 }
 
 void WindowTimeTrace()

@@ -22,6 +22,10 @@ bool SetupFFTFrame();
 // Windows FftSamples(1..FftLength) in place and copies the trace to
 // TimeSamples(0..N-1), raw or windowed as TimeWindowed asks.
 void WindowFrame();
+// WindowFrame with the windowed samples written to `windowed` (N values, the
+// FFT's input) instead of back into FftSamples, which keeps the samples as
+// read; TimeSamples gets what WindowFrame gives it.
+void WindowFrameTo(float* windowed);
 // The same on BottomFftSamples, copying to BottomTimeSamples.
 void WindowFrame2();
 // Windows BscanTimeCursorSamples(0..SamplesPerTrace-1) when TimeWindowed is
@@ -39,8 +43,9 @@ void SetWindowType();
 // and first index, so repeated passes compute no cosines.
 const std::vector<double>& windowWeights(int code, int n, int firstIndex);
 
-// Applies windowWeights to samples[0..n-1] in place; the product is stored as
-// float.
+// Applies windowWeights to samples[0..n-1], in place or into `out`; the
+// product is stored as float.
 void applyWindow(float* samples, int n, int code, int firstIndex);
+void applyWindow(const float* samples, int n, int code, int firstIndex, float* out);
 
 } // namespace vx

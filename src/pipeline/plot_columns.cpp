@@ -19,20 +19,19 @@ int lastIndex(const std::vector<float>& v)
     return static_cast<int>(v.size()) - 1;
 }
 
-// Log10 of a bin index as float, from a table that grows to the largest bin
-// asked for: the same values as Log10, without a logarithm per point.
-float logOfBin(int bin)
+// Log10 of every bin index up to `last` as float, bin 0 left out (Log10
+// gives 0 the floor of the full scale): the same values as Log10, computed
+// once instead of one logarithm per point and pass.
+const float* logOfBins(int last)
 {
-    if (bin <= 0)
-        return static_cast<float>(Log10(bin));
     static std::vector<float> table;
-    if (static_cast<size_t>(bin) >= table.size()) {
-        const size_t from = table.size();
-        table.resize(std::max(static_cast<size_t>(bin) + 1, 2 * from));
-        for (size_t i = std::max<size_t>(from, 1); i < table.size(); ++i)
+    if (static_cast<size_t>(last) >= table.size()) {
+        const size_t from = std::max<size_t>(table.size(), 1);
+        table.resize(std::max(static_cast<size_t>(last) + 1, 2 * table.size()));
+        for (size_t i = from; i < table.size(); ++i)
             table[i] = static_cast<float>(log10WithFloor(static_cast<double>(i), 1.0f));
     }
-    return table[static_cast<size_t>(bin)];
+    return table.data();
 }
 
 // Whole groups of b bins from 0 while a group fits in 0..bins-1 (the bins
@@ -40,14 +39,19 @@ float logOfBin(int bin)
 void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vector<float>& values,
                     std::vector<float>* logBins)
 {
-    values.clear();
-    if (logBins)
+    const int groups = b > 0 && bins >= b ? (bins - b) / b + 1 : 0;
+    static std::vector<int> pointBins;
+    values.resize(static_cast<size_t>(groups));
+    pointBins.resize(static_cast<size_t>(groups));
+    kernels::groupMaxima(source.data(), groups, b, values.data(), pointBins.data());
+    if (logBins && groups > 0) {
+        logBins->resize(static_cast<size_t>(groups));
+        const float* logs = logOfBins(groups * b);
+        const float logOfZero = static_cast<float>(Log10(0));
+        for (size_t g = 0; g < static_cast<size_t>(groups); ++g)
+            (*logBins)[g] = pointBins[g] > 0 ? logs[pointBins[g]] : logOfZero;
+    } else if (logBins) {
         logBins->clear();
-    for (int s = 0; s <= bins - b; s += b) {
-        const ColumnPoint p = groupMaximum(source, s, s + b - 1);
-        values.push_back(p.value);
-        if (logBins)
-            logBins->push_back(logOfBin(p.bin));
     }
 }
 

@@ -15,7 +15,7 @@
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 // One copy for AVX2 machines, one for every x86-64; the loader picks.
-#define VX_KERNEL __attribute__((target_clones("avx2", "default")))
+#define VX_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 #endif
 #ifndef VX_KERNEL
@@ -166,29 +166,33 @@ VX_KERNEL void phaseDegrees(const float* __restrict re, const float* __restrict 
     }
 }
 
-VX_KERNEL void applyWeights(float* __restrict samples, const double* __restrict weights, int n)
+VX_KERNEL void applyWeights(const float* samples, const double* __restrict weights, int n, float* out)
 {
     for (int i = 0; i < n; ++i)
-        samples[i] = static_cast<float>(weights[i] * samples[i]);
+        out[i] = static_cast<float>(weights[i] * samples[i]);
 }
 
 VX_KERNEL void unpackSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
                               float* __restrict im)
 {
     const int half = n / 2;
-    for (int k = 0; k <= half; ++k) {
-        re[k] = halfSpectrum[2 * k] * scale;
-        im[k] = halfSpectrum[2 * k + 1] * scale;
+    re[0] = halfSpectrum[0] * scale;
+    im[0] = halfSpectrum[1] * scale;
+    // Each lower bin is written with its mirror image in one go.
+    const int paired = (n - 1) / 2; // bins 1..paired have a mirror n - k
+    float* __restrict upRe = re + n - paired;
+    float* __restrict upIm = im + n - paired;
+    for (int k = 1; k <= paired; ++k) {
+        const float r = halfSpectrum[2 * k] * scale;
+        const float i = halfSpectrum[2 * k + 1] * scale;
+        re[k] = r;
+        im[k] = i;
+        upRe[paired - k] = r;
+        upIm[paired - k] = -i;
     }
-    // The upper bins are read from the lower half, written after it.
-    const float* __restrict lowRe = re;
-    const float* __restrict lowIm = im;
-    float* __restrict upRe = re + half + 1;
-    float* __restrict upIm = im + half + 1;
-    const int upper = n - half - 1;
-    for (int j = 0; j < upper; ++j) {
-        upRe[j] = lowRe[n - half - 1 - j];
-        upIm[j] = -lowIm[n - half - 1 - j];
+    if (n % 2 == 0) { // the Nyquist bin is its own mirror
+        re[half] = halfSpectrum[2 * half] * scale;
+        im[half] = halfSpectrum[2 * half + 1] * scale;
     }
 }
 
@@ -272,7 +276,10 @@ VX_KERNEL int smallestBin(const float* v, int from, int to, float ceiling)
     return -1;
 }
 
-VX_KERNEL int groupMaximumBin(const float* v, int from, int to)
+namespace {
+
+// groupMaximumBin's work, inlined into each SIMD copy of its callers.
+inline __attribute__((always_inline)) int groupMaximumIn(const float* v, int from, int to)
 {
     const float first = v[from];
     if (first != first)
@@ -298,6 +305,42 @@ VX_KERNEL int groupMaximumBin(const float* v, int from, int to)
         if (v[k] == best)
             return k;
     return from;
+}
+
+} // namespace
+
+VX_KERNEL int groupMaximumBin(const float* v, int from, int to)
+{
+    return groupMaximumIn(v, from, to);
+}
+
+VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, float* __restrict values,
+                           int* __restrict bins)
+{
+    if (size == 1) { // more columns than bins: every bin is a point
+        for (int g = 0; g < groups; ++g) {
+            values[g] = v[g];
+            bins[g] = g;
+        }
+        return;
+    }
+    if (size < 2 * kLanes) { // short groups: the running maximum itself
+        for (int g = 0; g < groups; ++g) {
+            const int from = g * size;
+            int bin = from;
+            for (int i = from + 1; i < from + size; ++i)
+                bin = v[i] >= v[bin] ? i : bin;
+            values[g] = v[bin];
+            bins[g] = bin;
+        }
+        return;
+    }
+    for (int g = 0; g < groups; ++g) {
+        const int from = g * size;
+        const int bin = groupMaximumIn(v, from, from + size - 1);
+        values[g] = v[bin];
+        bins[g] = bin;
+    }
 }
 
 } // namespace vx::kernels

@@ -22,8 +22,9 @@ void levelsDb(const float* mag, int count, float fullScale, float* levels);
 // with its treatment of values near zero.
 void phaseDegrees(const float* re, const float* im, int count, double pi, float* deg);
 
-// samples[i] = float(weights[i] * samples[i]), the product in double.
-void applyWeights(float* samples, const double* weights, int n);
+// out[i] = float(weights[i] * samples[i]), the product in double; out may be
+// samples itself.
+void applyWeights(const float* samples, const double* weights, int n, float* out);
 
 // FFTW's half spectrum (n/2 + 1 interleaved re, im pairs) times `scale` into
 // re[0..n/2] and im[0..n/2]; the bins above mirror them (re[k] = re[n-k],
@@ -43,5 +44,9 @@ int smallestBin(const float* v, int from, int to, float ceiling);
 // starts at v[from] and is replaced by every value at least as large: of equal
 // maxima the last counts, and a NaN at `from` stays. Returns its bin.
 int groupMaximumBin(const float* v, int from, int to);
+
+// groupMaximumBin over `groups` consecutive groups of `size` values from
+// v[0]: values[g] and bins[g] are the maximum of group g and its bin.
+void groupMaxima(const float* v, int groups, int size, float* values, int* bins);
 
 } // namespace vx::kernels

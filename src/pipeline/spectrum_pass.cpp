@@ -98,6 +98,23 @@ void multiply(std::vector<float>& v, int64_t count, float factor)
         v[i] *= factor;
 }
 
+// WindowFrame and the forward transform of the main frame; the windowed
+// samples go straight into the transform's input, and FftSamples receives the
+// spectrum as before.
+void windowAndTransformMain(int n)
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    st.FftHandle = EoFFTInit(n, kFftForward);
+    if (float* input = EoFFTInput(st.FftHandle)) {
+        WindowFrameTo(input);
+        EoFFTFromInput(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
+    } else {
+        WindowFrame();
+        transformForward(c.FftSamples, st.FftImag);
+    }
+}
+
 void windowAndTransformBottom()
 {
     WindowFrame2();
@@ -143,9 +160,7 @@ bool FyllSpDataAverage(const TraceFileReader& file)
 
     if (!readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
         return false;
-    WindowFrame();
-    st.FftHandle = EoFFTInit(n, kFftForward);
-    transformForward(c.FftSamples, st.FftImag);
+    windowAndTransformMain(n);
     st.InverseHandle = EoFFTInit(n, kFftInverse);
     c.DisplayBins = n / 2;
 
@@ -254,15 +269,13 @@ bool FyllSpData()
     std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
     if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
         return false;
-    WindowFrame();
 
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
     st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
     if (st.BottomSpectralThisPass || st.BottomTimeThisPass)
         prepareBottomRows(n);
 
-    st.FftHandle = EoFFTInit(n, kFftForward);
-    transformForward(c.FftSamples, st.FftImag);
+    windowAndTransformMain(n);
     st.InverseHandle = EoFFTInit(n, kFftInverse);
 
     if (st.BottomSpectralThisPass) {
