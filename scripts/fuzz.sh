@@ -51,8 +51,8 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     tail -n 60 "$build/fuzz_$t.log"
   else
-    grep -E "^stat::number_of_executed_units|^Done" "$build/fuzz_$t.log" | tr '\n' ' '
-    echo
+    # The last status line: inputs run, coverage, corpus size.
+    grep -E "^#[0-9]+" "$build/fuzz_$t.log" | tail -n 1 || true
   fi
 done
 

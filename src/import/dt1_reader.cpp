@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "import/radar_support.h"
@@ -122,6 +124,20 @@ std::int64_t recordsHeld(std::int64_t fileSize, std::int64_t recordBytes)
     return (sampleBytes + recordBytes - 1) / recordBytes;
 }
 
+// The lowest and highest sample of a trace, and 0 when all are above or
+// below it. Found on the integers in locals of its own: a loop that updated
+// the captured extremes instead stored and reloaded them for every sample.
+std::pair<int, int> int16Range(std::span<const std::int16_t> values)
+{
+    int low = 0;
+    int high = 0;
+    for (std::int16_t v : values) {
+        low = std::min<int>(low, v);
+        high = std::max<int>(high, v);
+    }
+    return {low, high};
+}
+
 ReadResult ReadDt1Traces(const ByteSource& dt1, const HdHeader& header)
 {
     CommonSettings& c = common();
@@ -145,10 +161,9 @@ ReadResult ReadDt1Traces(const ByteSource& dt1, const HdHeader& header)
     float smallest = 0;
     auto convert = [&](std::span<const std::int16_t> read, std::vector<float>& trace) {
         trace.assign(read.begin(), read.end());
-        for (float v : trace) {
-            largest = std::max(largest, v);
-            smallest = std::min(smallest, v);
-        }
+        const auto [low, high] = int16Range(read);
+        largest = std::max(largest, static_cast<float>(high));
+        smallest = std::min(smallest, static_cast<float>(low));
     };
     ReadResult r = writeInt16Traces(
         dt1, {traces, [recordBytes](std::int64_t k) { return recordBytes * k + kTraceHeaderBytes; }, converted}, *n,

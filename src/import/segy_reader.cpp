@@ -1,6 +1,7 @@
 #include "import/segy_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -58,6 +59,34 @@ void decodeEach(const std::uint8_t* bytes, std::size_t count, std::endian order,
         out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), order));
 }
 
+// Widens [minimum, maximum] to the samples of one trace. Four running
+// extremes, each over every fourth sample, keep the comparisons independent
+// of one another; merged at the end they give the same extremes. Kept out of
+// line so that the trace loop's extremes, which live across its calls, are
+// not held in memory while the samples are scanned.
+[[gnu::noinline]] void extendRange(std::span<const float> trace, float& maximum, float& minimum)
+{
+    float hi[4] = {maximum, maximum, maximum, maximum};
+    float lo[4] = {minimum, minimum, minimum, minimum};
+    std::size_t i = 0;
+    for (; i + 4 <= trace.size(); i += 4)
+        for (std::size_t j = 0; j < 4; ++j) {
+            const float v = trace[i + j];
+            hi[j] = v > hi[j] ? v : hi[j];
+            lo[j] = v < lo[j] ? v : lo[j];
+        }
+    for (; i < trace.size(); ++i) {
+        hi[0] = trace[i] > hi[0] ? trace[i] : hi[0];
+        lo[0] = trace[i] < lo[0] ? trace[i] : lo[0];
+    }
+    for (std::size_t j = 1; j < 4; ++j) {
+        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+    }
+    maximum = hi[0];
+    minimum = lo[0];
+}
+
 ReadResult readSegyPath(SegyVariant variant)
 {
     auto src = ByteSource::openFile(common().ImportPath);
@@ -74,7 +103,16 @@ float ibmToFloat(std::uint32_t bits)
     const int exponent = static_cast<int>((bits >> 24) & 0x7Fu);
     const std::uint32_t fraction = bits & 0x00FFFFFFu;
     // value = 0.fraction (24 bits) x 16^(exponent - 64)
-    const double magnitude = std::ldexp(static_cast<double>(fraction), 4 * (exponent - 64) - 24);
+    // The scale 2^(4 x (exponent - 64) - 24) of every exponent, from a table:
+    // all 128 lie well inside the double range, so the product is the exact
+    // value, as ldexp would give it, at a fraction of ldexp's cost per sample.
+    static const auto kScale = [] {
+        std::array<double, 128> scale{};
+        for (int e = 0; e < 128; ++e)
+            scale[static_cast<std::size_t>(e)] = std::ldexp(1.0, 4 * (e - 64) - 24);
+        return scale;
+    }();
+    const double magnitude = static_cast<double>(fraction) * kScale[static_cast<std::size_t>(exponent)];
     return narrowToFloat(negative ? -magnitude : magnitude);
 }
 
@@ -175,12 +213,7 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
             trace = std::span<const float>(thinned).first(kept);
         }
         trace = trace.first(std::min(trace.size(), static_cast<std::size_t>(std::max(n, 0))));
-        for (float v : trace) {
-            if (v > maximum)
-                maximum = v;
-            if (v < minimum)
-                minimum = v;
-        }
+        extendRange(trace, maximum, minimum);
         fitTrace(trace, n);
         if (!work.writeFloats(c.ImportSamples))
             return failWrite(work);
