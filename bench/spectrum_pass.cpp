@@ -96,7 +96,8 @@ void BM_SpectrumPass(benchmark::State& state)
 }
 
 // The same pass without the phase: read, window, FFT, magnitudes, then the
-// level pass (levels, peak, plot columns). Shows what the phase costs.
+// level pass (levels, peak, plot columns), through the calls the pass makes.
+// Shows what the phase costs.
 void BM_PassWithoutPhase(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -106,15 +107,14 @@ void BM_PassWithoutPhase(benchmark::State& state)
     vx::FyllSpData();
     int64_t t = 0;
     for (auto _ : state) {
-        const vx::TraceFileReader file(c.TraceFile);
+        const auto file = vx::passTraceFile(c.TraceFile);
         c.TracePos = t * n * 4 + c.FirstTracePos;
-        c.FftSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
-        st.FftImag.assign(static_cast<size_t>(n) + 1, 0.0f);
         c.DisplayBins = n / 2;
-        if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
+        if (!file || !file->read(c.TracePos, c.FftSamples.data() + 1, n))
             state.SkipWithError("the read failed");
-        vx::WindowFrame();
-        vx::EoFFT(vx::EoFFTInit(n, vx::kFftForward), c.FftSamples.data() + 1, st.FftImag.data() + 1);
+        const int handle = vx::EoFFTInit(n, vx::kFftForward);
+        vx::WindowFrameTo(vx::EoFFTInput(handle));
+        vx::EoFFTFromInput(handle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
         vx::fillMagnitudes(c.FftSamples, st.FftImag, c.DisplayBins, c.WindowGain, c.SpectrumMag);
         vx::CreatedBArray();
         benchmark::DoNotOptimize(c.PlotValues.data());

@@ -29,6 +29,7 @@ namespace {
 // Eight floats, for the reductions the compiler would not vectorise itself
 // (a NaN must never win a comparison, so no plain max instruction will do).
 typedef float Floats8 __attribute__((vector_size(32)));
+typedef int Ints8 __attribute__((vector_size(32)));
 
 constexpr int kLanes = 8;
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -284,27 +285,43 @@ inline __attribute__((always_inline)) int groupMaximumIn(const float* v, int fro
     const float first = v[from];
     if (first != first)
         return from; // nothing is at least as large as a NaN
-    // With the first value a number, the running maximum ends at the largest
-    // number of the group, on the last bin that holds it.
+    // With the first value a number, the running maximum ends on the last bin
+    // holding the largest number. Each lane keeps its own running maximum and
+    // the bin of it (a NaN never compares at least as large); the lanes are
+    // then merged, of equal maxima the later bin winning.
     float best = first;
+    int bin = from;
     int i = from + 1;
     if (to - i + 1 >= 2 * kLanes) {
         Floats8 acc;
-        for (int l = 0; l < kLanes; ++l)
+        Ints8 accBin;
+        Ints8 lanesBin;
+        for (int l = 0; l < kLanes; ++l) {
             acc[l] = first;
+            accBin[l] = from;
+            lanesBin[l] = i + l;
+        }
         for (; i + kLanes - 1 <= to; i += kLanes) {
             VX_LOAD8(x, v + i);
-            acc = x > acc ? x : acc;
+            const Ints8 atLeast = x >= acc;
+            acc = atLeast ? x : acc;
+            accBin = atLeast ? lanesBin : accBin;
+            lanesBin += kLanes;
         }
-        for (int l = 0; l < kLanes; ++l)
-            best = acc[l] > best ? acc[l] : best;
+        for (int l = 0; l < kLanes; ++l) {
+            if (acc[l] > best || (acc[l] == best && accBin[l] > bin)) {
+                best = acc[l];
+                bin = accBin[l];
+            }
+        }
     }
-    for (; i <= to; ++i)
-        best = v[i] > best ? v[i] : best;
-    for (int k = to; k > from; --k)
-        if (v[k] == best)
-            return k;
-    return from;
+    for (; i <= to; ++i) {
+        if (v[i] >= best) {
+            best = v[i];
+            bin = i;
+        }
+    }
+    return bin;
 }
 
 } // namespace

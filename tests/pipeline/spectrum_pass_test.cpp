@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,29 @@ TEST_F(SpectrumPass, ReadsTracesBeyondTwoGigabytes)
     EXPECT_EQ(c.TracePos, offset + 1);
     EXPECT_NEAR(c.SpectrumMag[6], 0.75f, 1e-5);
     ::truncate(c.TraceFile.c_str(), 0);
+}
+
+// The work file stays open between passes; a new one renamed over it (as an
+// import writes it) or its removal must be seen by the next pass.
+TEST_F(SpectrumPass, ReadsTheWorkFileThatIsThereNow)
+{
+    const int n = 32;
+    load({constant(n, 1.0f)});
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    EXPECT_FLOAT_EQ(c.TimeSamples[0], 1.0f);
+
+    const std::string path = c.TraceFile;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    std::filesystem::create_directories(folder + "/next");
+    const std::string replacement = writeWorkFile(folder + "/next", {constant(n, 4.0f)});
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(passAt(0));
+    EXPECT_FLOAT_EQ(c.TimeSamples[0], 4.0f);
+    EXPECT_NEAR(c.SpectrumMag[0], 8.0f, 1e-5);
+
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_FALSE(passAt(0));
 }
 
 TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfall)

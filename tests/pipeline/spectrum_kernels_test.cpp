@@ -1,0 +1,290 @@
+// The SIMD kernels of the spectrum pass against the double-precision formulas
+// they stand for: within a few float ulps over the whole float range, and
+// exactly what the formulas give for zeros, infinities, NaNs and the values
+// near zero that Atan2 treats apart.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "pipeline/levels.h"
+#include "pipeline/spectrum_kernels.h"
+#include "pipeline/spectrum_pass.h"
+
+namespace vx::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Distance in representable floats; NaN matches NaN only.
+int64_t ulpsApart(float a, float b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
+    const auto ordered = [](float f) {
+        int32_t i;
+        std::memcpy(&i, &f, 4);
+        return i < 0 ? int64_t{INT32_MIN} - i : int64_t{i};
+    };
+    return std::llabs(ordered(a) - ordered(b));
+}
+
+// Floats spread over every binade from the smallest denormal to the largest
+// number, both signs, plus the values the kernels treat apart.
+std::vector<float> wideFloats(size_t count, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> exponent(-149, 127);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::vector<float> v{0.0f, -0.0f, 1.0f, -1.0f, 1e-7f, -1e-7f, 9.9999e-8f, 1.0000001e-7f,
+                         std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    while (v.size() < count) {
+        const float x = std::ldexp(mantissa(gen), exponent(gen));
+        v.push_back(std::isfinite(x) ? (gen() % 2 ? x : -x) : 1.0f);
+    }
+    return v;
+}
+
+float phaseFormula(float im, float re)
+{
+    return static_cast<float>(Atan2(im, re) / kPi * 180.0);
+}
+
+float magnitudeFormula(float re, float im, float gain)
+{
+    const double r = re;
+    const double i = im;
+    return static_cast<float>(2.0 * std::sqrt(r * r + i * i) / gain);
+}
+
+TEST(SpectrumKernels, LevelsFollowTheDbFormulaOverTheWholeRange)
+{
+    std::vector<float> mags = wideFloats(200000, 1);
+    for (float& m : mags)
+        m = std::fabs(m);
+    for (const float fullScale : {1.0f, 32768.0f, 2.5e-3f}) {
+        std::vector<float> levels(mags.size());
+        kernels::levelsDb(mags.data(), static_cast<int>(mags.size()), fullScale, levels.data());
+        int64_t worst = 0;
+        for (size_t k = 0; k < mags.size(); ++k) {
+            const int64_t d = ulpsApart(levels[k], levelDbOf(mags[k], fullScale));
+            ASSERT_LE(d, 2) << "magnitude " << mags[k] << " full scale " << fullScale;
+            worst = std::max(worst, d);
+        }
+        RecordProperty("worstUlps", static_cast<int>(worst));
+    }
+}
+
+TEST(SpectrumKernels, LevelsOfSpecialMagnitudes)
+{
+    struct Case {
+        float mag, want;
+    };
+    const float fullScale = 128.0f;
+    const Case cases[] = {
+        {128.0f, 0.0f},            // full scale is exactly 0 dB
+        {0.0f, -1280.0f},          // Log10's floor: 20 * (-full scale / 2)
+        {-0.0f, -1280.0f},
+        {kInf, kInf},
+        {kNaN, kNaN},
+        {-1.0f, kNaN},             // no logarithm of a negative
+        {12.8f, levelDbOf(12.8f, fullScale)},
+    };
+    for (const Case& k : cases) {
+        float level = 0;
+        kernels::levelsDb(&k.mag, 1, fullScale, &level);
+        EXPECT_LE(ulpsApart(level, k.want), k.mag == 12.8f ? 2 : 0) << k.mag;
+    }
+}
+
+TEST(SpectrumKernels, PhaseFollowsAtan2OverTheWholeRange)
+{
+    const std::vector<float> re = wideFloats(200000, 2);
+    std::vector<float> im = wideFloats(200000, 3);
+    // Ratios near 1, where the reduction switches, and small ratios.
+    for (size_t k = 0; k < 20000; ++k)
+        im[k] = re[k] * (0.4f + 2.1f * static_cast<float>(k) / 20000.0f);
+    std::vector<float> deg(re.size());
+    kernels::phaseDegrees(re.data(), im.data(), static_cast<int>(re.size()), kPi, deg.data());
+    for (size_t k = 0; k < re.size(); ++k) {
+        const float want = phaseFormula(im[k], re[k]);
+        // The last bits of a result far below a degree are below anything
+        // the phase view can show; they count relative to one degree.
+        const int64_t d = std::fabs(want) < 1e-30f ? 0 : ulpsApart(deg[k], want);
+        ASSERT_LE(d, 4) << "atan2(" << im[k] << ", " << re[k] << ") gave " << deg[k] << ", want " << want;
+    }
+}
+
+TEST(SpectrumKernels, PhaseOfSpecialValuesIsExactlyAtan2s)
+{
+    struct Case {
+        float im, re;
+    };
+    const float big = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {0.0f, 0.0f},      {5e-8f, -5e-8f},  {1.0f, 0.0f},     {-1.0f, 0.0f},     {1.0f, 9e-8f},
+        {-1.0f, -9e-8f},   {0.0f, -1.0f},    {-0.0f, -1.0f},   {0.0f, 1.0f},      {-0.0f, 1.0f},
+        {kNaN, 1.0f},      {1.0f, kNaN},     {kNaN, 0.0f},     {kInf, 1.0f},      {-kInf, -1.0f},
+        {1.0f, kInf},      {1.0f, -kInf},    {kInf, kInf},     {big, big},        {-big, big},
+        {big, -big},       {3.0f, 3.0f},     {-3.0f, -3.0f},   {1e-30f, 1e30f},   {1e30f, -1e-6f},
+    };
+    for (const Case& k : cases) {
+        float deg = 0;
+        kernels::phaseDegrees(&k.re, &k.im, 1, kPi, &deg);
+        const float want = phaseFormula(k.im, k.re);
+        EXPECT_LE(ulpsApart(deg, want), 1) << "atan2(" << k.im << ", " << k.re << ") gave " << deg;
+        if (want == 0.0f) {
+            EXPECT_EQ(std::signbit(deg), std::signbit(want)) << k.im << ", " << k.re;
+        }
+    }
+    // The exact results the views rely on.
+    const float re[] = {0.0f, 1e-8f, -1.0f, 2.0f};
+    const float im[] = {-2.0f, 3.0f, 0.0f, 0.0f};
+    float deg[4];
+    kernels::phaseDegrees(re, im, 4, kPi, deg);
+    EXPECT_EQ(deg[0], -90.0f);
+    EXPECT_EQ(deg[1], 90.0f);
+    EXPECT_EQ(deg[2], 180.0f); // never -180
+    EXPECT_EQ(deg[3], 0.0f);
+}
+
+TEST(SpectrumKernels, MagnitudesFollowTheFormulaEvenAtTheFloatLimits)
+{
+    const std::vector<float> re = wideFloats(100000, 4);
+    const std::vector<float> im = wideFloats(100000, 5);
+    for (const float gain : {1.0f, 0.4f, 0.28f}) {
+        std::vector<float> mag(re.size());
+        kernels::magnitudes(re.data(), im.data(), static_cast<int>(re.size()), gain, mag.data());
+        for (size_t k = 0; k < re.size(); ++k)
+            ASSERT_LE(ulpsApart(mag[k], magnitudeFormula(re[k], im[k], gain)), 1)
+                << re[k] << ", " << im[k] << " gain " << gain;
+    }
+    // Squares that leave the float range: taken in double, exactly.
+    const float re2[] = {3e-30f, 3e30f, 0.0f, kInf, kNaN, 1e-45f};
+    const float im2[] = {4e-30f, -4e30f, -0.0f, 1.0f, 1.0f, 0.0f};
+    float mag2[6];
+    kernels::magnitudes(re2, im2, 6, 0.5f, mag2);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(ulpsApart(mag2[k], magnitudeFormula(re2[k], im2[k], 0.5f)), 0) << k;
+}
+
+TEST(SpectrumKernels, UnpackedSpectrumMirrorsTheUpperBins)
+{
+    for (const int n : {2, 3, 8, 9, 1024, 1000}) {
+        std::vector<float> half(2 * static_cast<size_t>(n / 2 + 1));
+        for (size_t i = 0; i < half.size(); ++i)
+            half[i] = static_cast<float>(i) * 0.75f - 3.0f;
+        std::vector<float> re(static_cast<size_t>(n), -9.0f);
+        std::vector<float> im(static_cast<size_t>(n), -9.0f);
+        const float scale = 1.0f / static_cast<float>(n);
+        kernels::unpackSpectrum(half.data(), n, scale, re.data(), im.data());
+        for (int k = 0; k <= n / 2; ++k) {
+            ASSERT_EQ(re[static_cast<size_t>(k)], half[2 * static_cast<size_t>(k)] * scale) << n << " " << k;
+            ASSERT_EQ(im[static_cast<size_t>(k)], half[2 * static_cast<size_t>(k) + 1] * scale) << n << " " << k;
+        }
+        for (int k = n / 2 + 1; k < n; ++k) {
+            ASSERT_EQ(re[static_cast<size_t>(k)], re[static_cast<size_t>(n - k)]) << n << " " << k;
+            ASSERT_EQ(im[static_cast<size_t>(k)], -im[static_cast<size_t>(n - k)]) << n << " " << k;
+        }
+    }
+}
+
+// The scalar rules the searches must follow.
+int runningMaximumBin(const std::vector<float>& v, int from, int to)
+{
+    int bin = from;
+    for (int i = from + 1; i <= to; ++i)
+        if (v[static_cast<size_t>(i)] >= v[static_cast<size_t>(bin)])
+            bin = i;
+    return bin;
+}
+
+int referenceLargest(const std::vector<float>& v, int from, int to, float floor, bool lastOfEqual)
+{
+    float largest = floor;
+    int bin = -1;
+    for (int k = from; k < to; ++k) {
+        const float x = v[static_cast<size_t>(k)];
+        if (lastOfEqual ? x >= largest : x > largest) {
+            largest = x;
+            bin = k;
+        }
+    }
+    return bin;
+}
+
+int referenceSmallest(const std::vector<float>& v, int from, int to, float ceiling)
+{
+    float smallest = ceiling;
+    int bin = -1;
+    for (int k = from; k < to; ++k)
+        if (v[static_cast<size_t>(k)] < smallest) {
+            smallest = v[static_cast<size_t>(k)];
+            bin = k;
+        }
+    return bin;
+}
+
+// Values with many ties, signed zeros and NaNs: what decides first against last.
+std::vector<float> tiedValues(size_t count, unsigned seed, bool withNaNs)
+{
+    std::mt19937 gen(seed);
+    std::vector<float> v(count);
+    for (float& x : v) {
+        const unsigned r = gen() % 16;
+        x = r == 0 ? -0.0f : r == 1 && withNaNs ? kNaN : static_cast<float>(static_cast<int>(gen() % 9) - 4);
+    }
+    return v;
+}
+
+TEST(SpectrumKernels, GroupMaximaKeepTheLastOfEqualMaxima)
+{
+    for (const bool withNaNs : {false, true}) {
+        const std::vector<float> v = tiedValues(4000, withNaNs ? 7 : 6, withNaNs);
+        for (const int size : {1, 2, 7, 15, 16, 17, 55, 333}) {
+            const int groups = static_cast<int>(v.size()) / size;
+            std::vector<float> values(static_cast<size_t>(groups));
+            std::vector<int> bins(static_cast<size_t>(groups));
+            kernels::groupMaxima(v.data(), groups, size, values.data(), bins.data());
+            for (int g = 0; g < groups; ++g) {
+                const int want = runningMaximumBin(v, g * size, g * size + size - 1);
+                ASSERT_EQ(bins[static_cast<size_t>(g)], want) << "size " << size << " group " << g;
+                ASSERT_EQ(ulpsApart(values[static_cast<size_t>(g)], v[static_cast<size_t>(want)]), 0);
+                ASSERT_EQ(kernels::groupMaximumBin(v.data(), g * size, g * size + size - 1), want);
+            }
+        }
+    }
+}
+
+TEST(SpectrumKernels, PeakAndMinimumSearchesFollowTheScalarRules)
+{
+    for (const bool withNaNs : {false, true}) {
+        const std::vector<float> v = tiedValues(3000, withNaNs ? 9 : 8, withNaNs);
+        const int n = static_cast<int>(v.size());
+        struct Range {
+            int from, to;
+        };
+        for (const Range r : {Range{0, n}, Range{3, n}, Range{3, 3}, Range{5, 70}, Range{1000, 1064}, Range{7, 2999}})
+            for (const float bound : {-5.0f, 3.0f, 4.0f, 10.0f}) {
+                for (const bool last : {false, true})
+                    ASSERT_EQ(kernels::largestBin(v.data(), r.from, r.to, bound, last),
+                              referenceLargest(v, r.from, r.to, bound, last))
+                        << r.from << ".." << r.to << " bound " << bound << " last " << last;
+                ASSERT_EQ(kernels::smallestBin(v.data(), r.from, r.to, -bound),
+                          referenceSmallest(v, r.from, r.to, -bound))
+                    << r.from << ".." << r.to << " bound " << -bound;
+            }
+    }
+}
+
+} // namespace
+} // namespace vx::test
