@@ -14,7 +14,9 @@
 
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-// One copy for AVX2 machines, one for every x86-64; the loader picks.
+// Copies for AVX-512 and AVX2 machines and one for every x86-64; the loader
+// picks. Without contraction into fused multiply-adds all three give the
+// same results.
 #define VX_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 #endif

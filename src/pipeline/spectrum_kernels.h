@@ -1,7 +1,7 @@
 #pragma once
 // The per-bin arithmetic of the spectrum pass as flat loops over arrays, so
 // the compiler turns them into SIMD code (spectrum_kernels.cpp is built with
-// -O3 and, on x86-64, also for AVX2 with the choice made at run time).
+// -O3 and, on x86-64, also for AVX2 and AVX-512, chosen at run time).
 //
 // Magnitudes, levels and phases are computed in single precision. Each result
 // stays within a few float ulps of the double-precision formula it stands for
