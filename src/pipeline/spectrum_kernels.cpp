@@ -1,8 +1,8 @@
-// Built with -O3 -fno-math-errno -fno-trapping-math (see CMakeLists.txt):
-// neither changes a value; they let the loops below become SIMD code. Every
-// loop is branch-free in its body (selects instead of ifs) for the same
-// reason, and no expression relies on reassociation or contraction, so the
-// SIMD code gives exactly what the scalar code would.
+// Built with -O3 -fno-math-errno -fno-trapping-math -ffp-contract=off (see
+// CMakeLists.txt): none of them changes a value; they let the loops below
+// become SIMD code. The per-bin loops are branch-free (selects instead of
+// ifs) for the same reason, and nothing is reassociated or fused into a
+// multiply-add, so every SIMD copy gives exactly what the scalar code would.
 
 #include "pipeline/spectrum_kernels.h"
 
@@ -15,8 +15,7 @@
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 // Copies for AVX-512 and AVX2 machines and one for every x86-64; the loader
-// picks. Without contraction into fused multiply-adds all three give the
-// same results.
+// picks. All three give the same results.
 #define VX_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 #endif
