@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 constexpr int kTraceLength = 1024; // N from VX.ini
 
 using Clock = std::chrono::steady_clock;
@@ -265,9 +265,12 @@ int importChild(const std::string& path)
     return 0;
 }
 
-// Child: copies `bytes` bytes of from into to, 1 MiB at a time; prints "<seconds> <bytes>".
+// Child: copies the file `from` to `to`, 1 MiB at a time; prints "<seconds> <bytes>".
 int copyChild(const std::string& from, const std::string& to)
 {
+    // Into a new file, as the import writes its work files: truncating an
+    // old one of the same size would add the freeing of its blocks.
+    ::unlink(to.c_str());
     const auto start = Clock::now();
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(to.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
@@ -326,19 +329,13 @@ ChildResult runChild(const std::vector<std::string>& args)
     return r;
 }
 
-// The fastest of kRepeats runs, and the largest peak memory.
-ChildResult bestOf(const std::vector<std::string>& args)
+// Keeps the fastest run and the largest peak memory.
+void keepBest(ChildResult& best, const ChildResult& r)
 {
-    ChildResult best;
-    for (int i = 0; i < kRepeats; ++i) {
-        ChildResult r = runChild(args);
-        if (r.seconds < 0)
-            return r;
-        if (best.seconds < 0 || r.seconds < best.seconds)
-            best = ChildResult{r.seconds, r.bytes, std::max(best.peakMiB, r.peakMiB)};
-        best.peakMiB = std::max(best.peakMiB, r.peakMiB);
-    }
-    return best;
+    const double peak = std::max(best.peakMiB, r.peakMiB);
+    if (r.seconds >= 0 && (best.seconds < 0 || r.seconds < best.seconds))
+        best = r;
+    best.peakMiB = peak;
 }
 
 void makeFileOf(const std::string& path, std::int64_t bytes)
@@ -383,18 +380,30 @@ int main(int argc, char** argv)
     for (const Format& f : formats()) {
         const std::string path = folder + "/" + f.fileName;
         f.write(path, small);
+        ::sync();
         const ChildResult smallRun = runChild({"--import", path});
         f.write(path, large);
-        const ChildResult run = bestOf({"--import", path});
-        if (run.seconds < 0 || smallRun.seconds < 0) {
+        ::sync();
+        const ChildResult first = runChild({"--import", path});
+        if (first.seconds < 0 || smallRun.seconds < 0) {
             std::printf("%-18s import failed\n", f.label);
             allMet = false;
             continue;
         }
         const std::string copyFrom = folder + "/copy_from.bin";
         const std::string copyTo = folder + "/copy_to.bin";
-        makeFileOf(copyFrom, run.bytes);
-        const ChildResult copy = bestOf({"--copy", copyFrom, copyTo});
+        makeFileOf(copyFrom, first.bytes);
+        // Imports and copies take turns, each after the page cache has
+        // written out what the one before left, so that neither pays for
+        // the other's write-back.
+        ChildResult run = first;
+        ChildResult copy;
+        for (int i = 0; i < kRepeats; ++i) {
+            ::sync();
+            keepBest(copy, runChild({"--copy", copyFrom, copyTo}));
+            ::sync();
+            keepBest(run, runChild({"--import", path}));
+        }
         const double ratio = run.seconds / copy.seconds;
         const bool met = ratio <= 2.0 && run.peakMiB < 100.0 && run.peakMiB < smallRun.peakMiB * 1.25 + 4.0;
         allMet = allMet && met;

@@ -1,8 +1,9 @@
 #include "import/segy_reader.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <span>
@@ -26,6 +27,9 @@ constexpr std::int64_t kTraceInterval = 3716;
 constexpr std::int64_t kFirstTraceHeader = 3600;
 constexpr std::int64_t kTraceHeaderBytes = 240;
 constexpr std::int64_t kFirstSamples = 3840;
+
+// How much of the file the trace loop reads at a time.
+constexpr std::int64_t kReadGroupBytes = std::int64_t{1} << 20;
 
 // A code taken little-endian above this is a big-endian code (1, 3 and 5
 // read as 256, 768 and 1280).
@@ -55,8 +59,50 @@ float narrowToFloat(double v)
 template <class T, class Convert>
 void decodeEach(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out, Convert convert)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), order));
+    // One loop per byte order, so that no sample tests the order.
+    if (order == std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), std::endian::little));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), std::endian::big));
+    }
+}
+
+// IBM exponents whose values are normal floats (or 0): fraction x 2^-124 is
+// never below the smallest normal float, (2^24 - 1) x 2^104 is the largest.
+constexpr std::uint32_t kIbmFirstNormal = 39;
+constexpr std::uint32_t kIbmLastNormal = 96;
+
+// IBM samples of a trace. Samples of the common exponents are converted
+// without a branch or a call (the 24-bit fraction times a power of two built
+// from the exponent: both floats, the product exact), so the compiler can
+// vectorise the loop (for big-endian files only where the target has a byte
+// shuffle); the rare others are converted again one by one afterwards.
+template <std::endian Order>
+void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    std::uint32_t outside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + 4 * i, 4);
+        if constexpr (Order != std::endian::native)
+            bits = __builtin_bswap32(bits);
+        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+        outside |= static_cast<std::uint32_t>(exponent - kIbmFirstNormal > kIbmLastNormal - kIbmFirstNormal);
+        // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153.
+        const float scale = std::bit_cast<float>((4 * exponent - 153) << 23);
+        const float magnitude = static_cast<float>(static_cast<std::int32_t>(bits & 0x00FFFFFFu)) * scale;
+        out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (bits & 0x80000000u));
+    }
+    if (outside == 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto bits = decodeAs<std::uint32_t>(bytes + 4 * i, Order);
+        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+        if (exponent < kIbmFirstNormal || exponent > kIbmLastNormal)
+            out[i] = ibmToFloat(bits);
+    }
 }
 
 // Widens [minimum, maximum] to the samples of one trace. Four running
@@ -102,17 +148,9 @@ float ibmToFloat(std::uint32_t bits)
     const bool negative = (bits >> 31) != 0;
     const int exponent = static_cast<int>((bits >> 24) & 0x7Fu);
     const std::uint32_t fraction = bits & 0x00FFFFFFu;
-    // value = 0.fraction (24 bits) x 16^(exponent - 64)
-    // The scale 2^(4 x (exponent - 64) - 24) of every exponent, from a table:
-    // all 128 lie well inside the double range, so the product is the exact
-    // value, as ldexp would give it, at a fraction of ldexp's cost per sample.
-    static const auto kScale = [] {
-        std::array<double, 128> scale{};
-        for (int e = 0; e < 128; ++e)
-            scale[static_cast<std::size_t>(e)] = std::ldexp(1.0, 4 * (e - 64) - 24);
-        return scale;
-    }();
-    const double magnitude = static_cast<double>(fraction) * kScale[static_cast<std::size_t>(exponent)];
+    // value = 0.fraction (24 bits) x 16^(exponent - 64) = fraction x 2^(4 x (exponent - 64) - 24),
+    // exact in a double, then narrowed once.
+    const double magnitude = std::ldexp(static_cast<double>(fraction), 4 * (exponent - 64) - 24);
     return narrowToFloat(negative ? -magnitude : magnitude);
 }
 
@@ -148,7 +186,10 @@ void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding co
         decodeEach<double>(bytes, count, order, out, narrowToFloat);
         break;
     case SampleKind::Ibm32:
-        decodeEach<std::uint32_t>(bytes, count, order, out, ibmToFloat);
+        if (order == std::endian::little)
+            decodeIbm<std::endian::little>(bytes, count, out);
+        else
+            decodeIbm<std::endian::big>(bytes, count, out);
         break;
     }
 }
@@ -190,7 +231,11 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
     // that bounds the buffers whatever S the header gives.
     const auto s = static_cast<std::size_t>(
         std::min<std::int64_t>(layout.samplesInFile, std::int64_t{std::max(n, 0)} * m));
-    std::vector<std::uint8_t> raw(s * static_cast<std::size_t>(layout.coding.bytes()));
+    const auto traceBytes = static_cast<std::int64_t>(s) * layout.coding.bytes();
+    // Traces are read in groups of about 1 MiB, one system call per group
+    // rather than per trace; a group is never less than one trace.
+    const std::int64_t group = std::max<std::int64_t>(1, kReadGroupBytes / std::max<std::int64_t>(layout.stride, 1));
+    std::vector<std::uint8_t> block;
     std::vector<float> samples(s);
     std::vector<float> thinned(m > 1 ? s / static_cast<std::size_t>(m) : 0);
     float maximum = 0.0f;
@@ -204,9 +249,14 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
             return cancelRead();
         }
         // A last trace cut short by the end of the file reads its missing samples as 0.
-        if (!src.readZeroFill(layout.firstSamples + k * layout.stride, raw))
-            return failRead(kFileCorrupted);
-        decodeSamples(raw.data(), s, layout.coding, samples.data());
+        const std::int64_t inGroup = k % group;
+        if (inGroup == 0) {
+            const std::int64_t count = std::min(group, layout.traceCount - k);
+            block.resize(static_cast<std::size_t>((count - 1) * layout.stride + traceBytes));
+            if (!src.readZeroFill(layout.firstSamples + k * layout.stride, block))
+                return failRead(kFileCorrupted);
+        }
+        decodeSamples(block.data() + inGroup * layout.stride, s, layout.coding, samples.data());
         std::span<const float> trace(samples);
         if (m > 1) {
             std::size_t kept = Decimate<double>(c.DownsampleMode, trace, m, std::span<float>(thinned));
