@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -126,8 +127,17 @@ void installQtSeams()
             return closeAnswer(m.buttons);
         return fromQt(answer);
     });
-    setYieldHandler([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    setProgressHandler({}); // no progress window yet
+    setYieldHandler([] {
+        // Loops yield once per trace; a survey of a million short traces
+        // would spend seconds just polling an idle queue. Events are still
+        // handled every few milliseconds, well within what a user notices.
+        static QElapsedTimer sinceLast;
+        if (sinceLast.isValid() && sinceLast.elapsed() < 8)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sinceLast.start();
+    });
+    setProgressHandler({}); // the import command installs its progress dialog
     setOpenFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, false); });
     setSaveFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, true); });
     setUrlHandler([](const std::string& url) {

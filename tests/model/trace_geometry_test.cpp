@@ -38,8 +38,9 @@ TEST_P(TraceGeometry, PositionsCoverTheFileWithoutReachingPastIt)
     EXPECT_EQ(c.StepBytes, g.traceStep * 256 * 4);
     EXPECT_EQ(c.CurrentTrace, 0);
     EXPECT_LE(c.TraceMax, kMaxTracePosition);
-    if (g.traces > 0)
+    if (g.traces > 0) {
         EXPECT_LE((c.TraceMax + 1) * c.TraceStep, g.traces);
+    }
     EXPECT_EQ(tracePosOf(3), 3 * c.StepBytes + 1);
 }
 
