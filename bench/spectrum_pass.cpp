@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,14 +27,10 @@
 
 namespace {
 
+using namespace vx::bench;
+
 constexpr int kTraces = 8;
 constexpr double kGoal = 2.0;
-
-std::string& folder()
-{
-    static std::string f;
-    return f;
-}
 
 // A work file of kTraces traces of n samples: a tone over a little noise.
 std::string writeWorkFile(int n)
@@ -137,29 +135,13 @@ BENCHMARK(BM_SpectrumPass)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchma
 BENCHMARK(BM_PassWithoutPhase)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftAlone)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the time per iteration of every run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
+    if (!makeScratchFolder())
         return 1;
-    }
-    folder() = tmpl;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -171,10 +153,7 @@ int main(int argc, char** argv)
     std::printf("\n%8s %12s %12s %12s %8s %12s\n", "N", "pass (us)", "no phase", "FFT (us)", "ratio",
                 "no phase");
     bool met = true;
-    const auto time = [&](const char* name, int n) {
-        const auto it = reporter.times.find(std::string(name) + "/" + std::to_string(n));
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
     for (int n = 1024; n <= 65536; n *= 4) {
         const double pass = time("BM_SpectrumPass", n);
         const double noPhase = time("BM_PassWithoutPhase", n);
@@ -186,7 +165,6 @@ int main(int argc, char** argv)
     }
     std::printf("goal (pass <= %.0f x FFT at every size): %s\n", kGoal, met ? "met" : "NOT met");
 
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
+    removeScratchFolder();
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,13 +29,9 @@
 
 namespace {
 
-constexpr int kTraces = 8;
+using namespace vx::bench;
 
-std::string& folder()
-{
-    static std::string f;
-    return f;
-}
+constexpr int kTraces = 8;
 
 // kTraces traces of n samples: a tone whose frequency moves from trace to
 // trace, over a little noise.
@@ -128,30 +126,15 @@ BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepLine)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepBars)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
+    if (!makeScratchFolder())
         return 1;
-    }
-    folder() = tmpl;
     // The program folder and its work folder go into the same scratch folder.
-    setenv("VX_HOME", tmpl.c_str(), 1);
+    setenv("VX_HOME", folder().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
@@ -162,10 +145,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto time = [&](const char* name, int n) {
-        const auto it = reporter.times.find(std::string(name) + "/" + std::to_string(n));
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
     std::printf("\n%8s %12s %12s %12s %10s %10s\n", "N", "pass (us)", "line (us)", "bars (us)", "line/pass",
                 "bars/pass");
     for (int n : {4096, 65536}) {
@@ -178,7 +158,6 @@ int main(int argc, char** argv)
     }
 
     vx::resetViewHooks();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
+    removeScratchFolder();
     return 0;
 }
