@@ -80,7 +80,7 @@ constexpr std::uint32_t kIbmLastNormal = 96;
 // vectorise the loop (for big-endian files only where the target has a byte
 // shuffle); the rare others are converted again one by one afterwards.
 template <std::endian Order>
-void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
+[[gnu::always_inline]] inline void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
 {
     std::uint32_t outside = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -104,6 +104,31 @@ void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
             out[i] = ibmToFloat(bits);
     }
 }
+
+} // namespace
+
+// Big-endian IBM words need a byte shuffle to vectorise, which plain x86-64
+// lacks: an AVX2 copy is built beside the plain one and the loader picks.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VX_IBM_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VX_IBM_CLONES
+#define VX_IBM_CLONES
+#endif
+
+VX_IBM_CLONES void decodeIbmBigEndian(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    decodeIbm<std::endian::big>(bytes, count, out);
+}
+
+VX_IBM_CLONES void decodeIbmLittleEndian(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    decodeIbm<std::endian::little>(bytes, count, out);
+}
+
+namespace {
 
 // Widens [minimum, maximum] to the samples of one trace. Four running
 // extremes, each over every fourth sample, keep the comparisons independent
@@ -187,9 +212,9 @@ void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding co
         break;
     case SampleKind::Ibm32:
         if (order == std::endian::little)
-            decodeIbm<std::endian::little>(bytes, count, out);
+            decodeIbmLittleEndian(bytes, count, out);
         else
-            decodeIbm<std::endian::big>(bytes, count, out);
+            decodeIbmBigEndian(bytes, count, out);
         break;
     }
 }

@@ -152,7 +152,9 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::entries(std::strin
 
 void ProfileFile::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string newLine = std::string(trim(key)) + "=" + std::string(value);
+    std::string newLine(trim(key));
+    newLine += '=';
+    newLine += value;
     bool inSection = false;
     bool sectionFound = false;
     size_t lastContentInSection = 0;
@@ -182,7 +184,10 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     }
     while (!lines_.empty() && trim(lines_.back()).empty())
         lines_.pop_back();
-    lines_.push_back("[" + std::string(trim(section)) + "]");
+    std::string header = "[";
+    header += trim(section);
+    header += ']';
+    lines_.push_back(std::move(header));
     lines_.push_back(newLine);
 }
 
