@@ -65,6 +65,12 @@ FileKind fileKindFromName(std::string_view fileTitle)
     for (auto [ext, kind] : kFirst)
         if (three == ext)
             return kind;
+    // Seismic recorders and processing tools also write the long extensions.
+    const std::string five = upperTail(fileTitle, 5);
+    if (five == ".SEGY")
+        return FileKind::Sgy;
+    if (five == ".SEG2")
+        return FileKind::Sg2;
     if (upperTail(fileTitle, 2) == "DT")
         return FileKind::Dt;
     if (three == "CSV")
@@ -133,8 +139,14 @@ std::vector<platform::FileFilter> ImportFilterList::dialogFilters() const
     // File names on Linux are case-sensitive, and instruments write both
     // MYFILE.DZT and myfile.dzt: every filter lists both spellings.
     std::vector<platform::FileFilter> out;
-    for (const auto& f : filters)
-        out.push_back(platform::FileFilter{f.description, bothCases(f.pattern)});
+    for (const auto& f : filters) {
+        std::string patterns = bothCases(f.pattern);
+        if (f.pattern == "*.sgy")
+            patterns += ";" + bothCases("*.segy");
+        else if (f.pattern == "*.sg2")
+            patterns += ";" + bothCases("*.seg2");
+        out.push_back(platform::FileFilter{f.description, patterns});
+    }
     return out;
 }
 

@@ -15,8 +15,9 @@ namespace vx::import {
 enum class FileKind { None, Wav, Sht, Dzt, Rd3, Sgy, Sg2, Dt1, Dt, Csv, Dat };
 
 // The kind from the name's last letters, compared in upper case: three
-// letters against WAV, SHT, DZT, RD3, SGY, SG2, DT1, then two against DT,
-// then three against CSV and DAT. None when nothing matches.
+// letters against WAV, SHT, DZT, RD3, SGY, SG2, DT1, then the long seismic
+// extensions .SEGY and .SEG2, then two letters against DT, then three against
+// CSV and DAT. None when nothing matches.
 FileKind fileKindFromName(std::string_view fileTitle);
 
 // Sets the kind's flag True and the other nine False, FileIsOwnFormat False.
@@ -47,7 +48,8 @@ struct ImportFilterList {
     // All filter texts concatenated.
     std::string text() const;
     // The filters as the file-dialog seam takes them, each pattern in lower
-    // and upper case ("*.wav;*.WAV").
+    // and upper case ("*.wav;*.WAV"); the seismic filters also list the long
+    // extensions (*.segy, *.seg2).
     std::vector<platform::FileFilter> dialogFilters() const;
 };
 

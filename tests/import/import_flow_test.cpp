@@ -171,3 +171,21 @@ TEST_F(ImportFlow, AverageModeNeverAveragesMoreTracesThanTheFileHas)
 
 } // namespace
 } // namespace vx::import
+
+namespace vx::import {
+namespace {
+
+TEST_F(ImportFlow, RealSeg2FileWithTheLongExtensionImports)
+{
+    const std::string path = std::string(VX_REALDATA_DIR) + "/seg2/20130107_103041000.CET.3c.cont.0.seg2";
+    if (!fs::exists(path))
+        GTEST_SKIP() << "no real data at " << path;
+    beginLoad(common());
+    ASSERT_EQ(import::importFile(path, 1, importFilters(1)), LoadOutcome::Loaded);
+    EXPECT_TRUE(common().FileIsSg2);
+    EXPECT_EQ(common().TraceCount, 3);
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
+} // namespace vx::import

@@ -26,7 +26,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"A.DT1", FileKind::Dt1}, KindCase{"A.dt", FileKind::Dt},
                       KindCase{"a.csv", FileKind::Csv}, KindCase{"a.dat", FileKind::Dat},
                       KindCase{"notes.txt", FileKind::None}, KindCase{"a.vdx", FileKind::None},
-                      KindCase{"", FileKind::None}, KindCase{"dt", FileKind::Dt}));
+                      KindCase{"", FileKind::None}, KindCase{"dt", FileKind::Dt},
+                      // Real seismic files often carry the long extensions.
+                      KindCase{"20130107_103041000.CET.3c.cont.0.seg2", FileKind::Sg2},
+                      KindCase{"LINE7.SEGY", FileKind::Sgy}, KindCase{"x.aseg2", FileKind::None}));
 
 TEST(KindFlags, ExactlyOneFlagAndNoneChangesNothing)
 {
@@ -91,6 +94,7 @@ TEST(FilterText, TheDialogTextsAreTheProgramsOwn)
     // The dialog shows MYFILE.DAT as well as myfile.dat.
     EXPECT_EQ(list.dialogFilters()[0].pattern, "*.dat;*.DAT");
     EXPECT_EQ(bothCases("*.SHT"), "*.sht;*.SHT");
+    EXPECT_EQ(importFilters(7).dialogFilters()[0].pattern, "*.sg2;*.SG2;*.seg2;*.SEG2");
 }
 
 TEST(VariantChoice, FollowsTheSelectedFilterPosition)
