@@ -174,12 +174,11 @@ void errorPath(FrmMain& frame)
     common().WorkFile.clear();
 }
 
-void setCaptionAndBins(FrmMain& frame)
+// The bins panel is SpectrumStatus's; each command calls it before this.
+void setCaption(FrmMain& frame)
 {
-    const CommonSettings& c = common();
     frame.setWindowTitle(QString::fromUtf8(kProductName) + QStringLiteral("   ") +
-                         QString::fromStdString(c.FileTitle));
-    frame.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
+                         QString::fromStdString(common().FileTitle));
 }
 
 void showChannelPanel(FrmMain& frame)
@@ -266,11 +265,7 @@ void CloseAllViews(FrmMain& frame)
     frame.closeView(ViewSpectrum);
     frame.closeView(ViewPhase);
     frame.closeView(ViewTime);
-    if (c.BscanShow == 0)
-        frame.closeView(ViewBscan);
-    if (c.BscanShow == 1)
-        frame.closeView(ViewBscanTime);
-    // Whatever BscanShow says now, no waterfall stays open on the old data.
+    // Both waterfalls, whatever BscanShow says now: none stays open on the old data.
     frame.closeView(ViewBscan);
     frame.closeView(ViewBscanTime);
     for (const char* item : {"mnuFInf", "mnuSw", "mnuPrint", "mnuFFT", "mnuTime", "mnuPhase", "mnuBscan", "mnuExport",
@@ -313,14 +308,12 @@ void mnuOpen_Click(FrmMain& frame)
         errorPath(frame);
         return;
     }
-    c.FirstTracePos = 1;
     frame.SpectrumStatus();
-    setCaptionAndBins(frame);
     showChannelPanel(frame);
     enableDataCommands(frame);
     frame.setButtonsVisible(1, 3, true);
     import::finishLoad(true);
-    setCaptionAndBins(frame);
+    setCaption(frame);
     openStartViews(frame);
 }
 
@@ -352,11 +345,10 @@ void mnuOimp_Click(FrmMain& frame)
         return;
     }
     frame.SpectrumStatus();
-    setCaptionAndBins(frame);
     enableDataCommands(frame);
     frame.setButtonVisible(2, true);
     import::finishLoad(false);
-    setCaptionAndBins(frame);
+    setCaption(frame);
     frame.setButtonsVisible(2, c.ButtonCount, true);
     c.VertHalfRange = c.FullScale;
     openStartViews(frame);
@@ -378,18 +370,15 @@ void ChNewDS(FrmMain& frame)
         errorPath(frame);
         return;
     }
-    setCaptionAndBins(frame);
-    showChannelPanel(frame);
     for (const char* item : {"mnuFInf", "mnuPrint", "mnuSw"})
         frame.setItemEnabled(item, true);
     frame.setButtonVisible(2, true);
     frame.setButtonVisible(3, true);
     import::finishLoad(false);
-    setCaptionAndBins(frame);
     openSpectrumWithScroll(frame);
-    // The views closed above may have emptied the panels through CleanSet.
+    // Closing the views above may have emptied the caption and panels (CleanSet).
     frame.SpectrumStatus();
-    setCaptionAndBins(frame);
+    setCaption(frame);
     showChannelPanel(frame);
 }
 
