@@ -1,7 +1,6 @@
 #include "import/radar_support.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -9,49 +8,6 @@
 #include "platform/numbers.h"
 
 namespace vx::import {
-
-namespace {
-constexpr std::int64_t kScanBlockBytes = std::int64_t{64} << 10;
-} // namespace
-
-std::optional<std::int64_t> findFirst(const ByteSource& src, std::int64_t from, std::int64_t last,
-                                      std::size_t width, const std::function<bool(const std::uint8_t*)>& match)
-{
-    from = std::max<std::int64_t>(from, 0);
-    last = std::min<std::int64_t>(last, src.size() - 1);
-    if (from > last || width == 0)
-        return std::nullopt;
-    const auto overlap = static_cast<std::int64_t>(width) - 1;
-    std::vector<std::uint8_t> block;
-    for (std::int64_t start = from; start <= last; start += kScanBlockBytes) {
-        const std::int64_t positions = std::min(kScanBlockBytes, last - start + 1);
-        block.resize(static_cast<std::size_t>(positions + overlap));
-        if (!src.readZeroFill(start, block))
-            return std::nullopt;
-        for (std::int64_t i = 0; i < positions; ++i)
-            if (match(block.data() + i))
-                return start + i;
-    }
-    return std::nullopt;
-}
-
-bool lettersMatch(const std::uint8_t* bytes, std::span<const LetterAt> letters, bool ignoreCase)
-{
-    return std::all_of(letters.begin(), letters.end(), [&](const LetterAt& l) {
-        int b = bytes[l.offset];
-        if (ignoreCase)
-            b = std::toupper(b);
-        return b == static_cast<unsigned char>(l.letter);
-    });
-}
-
-std::size_t lettersWidth(std::span<const LetterAt> letters)
-{
-    int width = 0;
-    for (const LetterAt& l : letters)
-        width = std::max(width, l.offset + 1);
-    return static_cast<std::size_t>(width);
-}
 
 double numberAt(const ByteSource& src, std::int64_t offset, std::size_t count)
 {

@@ -1,13 +1,11 @@
 #pragma once
-// What the radar readers (RD3, DT1, Zon DT) share: searches over the bytes of
-// a header or data file, whose items are found by keywords and markers rather
-// than at fixed offsets, and the loop that turns traces of signed 16-bit
-// samples into the work file.
+// What the radar readers (RD3, DT1, Zon DT) share: numbers read from their
+// header texts (found with the toolkit's findFirst), their trace-length rule,
+// and the loop that turns traces of signed 16-bit samples into the work file.
 //
-// Every search and every read here stays inside the source, reads it in large
-// blocks and counts positions in 64 bits, so neither a long header nor a large
-// damaged data file can make a reader look outside the file or loop on
-// reads of single bytes.
+// Every read here stays inside the source and counts positions in 64 bits, so
+// neither a long header nor a large damaged data file can make a reader look
+// outside the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,26 +17,6 @@
 #include "import/reader_toolkit.h"
 
 namespace vx::import {
-
-// The first offset p in [from, last] at which match(bytes from p) holds. The
-// matcher sees `width` bytes; bytes past the end of the source read as 0.
-// Empty when no offset matches, the range is empty, or the file fails to read.
-// Offsets are visited in increasing order, once each, so a matcher may count.
-std::optional<std::int64_t> findFirst(const ByteSource& src, std::int64_t from, std::int64_t last,
-                                      std::size_t width, const std::function<bool(const std::uint8_t*)>& match);
-
-// One letter of a keyword tested at an offset from the match position.
-struct LetterAt {
-    int offset = 0;
-    char letter = 0;
-};
-
-// True when every letter is found at its offset. With ignoreCase the byte is
-// compared after conversion to upper case (the letters are given in upper case).
-bool lettersMatch(const std::uint8_t* bytes, std::span<const LetterAt> letters, bool ignoreCase);
-
-// The width a matcher of these letters needs: one past the largest offset.
-std::size_t lettersWidth(std::span<const LetterAt> letters);
 
 // The number that the `count` bytes at offset begin with, read leniently;
 // bytes past the end read as 0 and end the number.

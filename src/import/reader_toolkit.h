@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -182,6 +183,32 @@ void fitTrace(std::span<const float> trace, int samplesPerTrace);
 // Number of blocks in `available` bytes, a block that is at least half there
 // counting as one (halves to even). 0 when nothing or a block of 0 bytes.
 std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBytes);
+
+// ---- searching a source ------------------------------------------------------------
+// Headers whose items are found by keywords and markers rather than at fixed
+// offsets (RD3, DT1, Zon DT, SEG-2). The search reads the source in large
+// blocks and counts positions in 64 bits, so neither a long header nor a large
+// damaged file can make a reader look outside the file or read single bytes.
+
+// The first offset p in [from, last] at which match(bytes from p) holds. The
+// matcher sees `width` bytes; bytes past the end of the source read as 0.
+// Empty when no offset matches, the range is empty, or the file fails to read.
+// Offsets are visited in increasing order, once each, so a matcher may count.
+std::optional<std::int64_t> findFirst(const ByteSource& src, std::int64_t from, std::int64_t last,
+                                      std::size_t width, const std::function<bool(const std::uint8_t*)>& match);
+
+// One letter of a keyword tested at an offset from the match position.
+struct LetterAt {
+    int offset = 0;
+    char letter = 0;
+};
+
+// True when every letter is found at its offset. With ignoreCase the byte is
+// compared after conversion to upper case (the letters are given in upper case).
+bool lettersMatch(const std::uint8_t* bytes, std::span<const LetterAt> letters, bool ignoreCase);
+
+// The width a matcher of these letters needs: one past the largest offset.
+std::size_t lettersWidth(std::span<const LetterAt> letters);
 
 // ---- files -------------------------------------------------------------------------
 

@@ -1,12 +1,10 @@
 #include "import/seg2_reader.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
-#include <string_view>
-#include <vector>
 
 #include "import/segy_reader.h"
 #include "platform/numbers.h"
@@ -28,33 +26,33 @@ constexpr std::int64_t kDescriptorFieldBytes = kFormatField + 1;
 constexpr std::uint16_t kBlockIdLittle = 0x3A55; // bytes 55 3A
 constexpr std::uint16_t kBlockIdBig = 0x553A;    // bytes 3A 55
 
+// A keyword's letters at their places.
+template <std::size_t N>
+constexpr std::array<LetterAt, N - 1> lettersOf(const char (&word)[N])
+{
+    std::array<LetterAt, N - 1> letters{};
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        letters[i] = {static_cast<int>(i), word[i]};
+    return letters;
+}
+
 // The keyword of the standard, and the 17-byte form ERA instruments write,
 // recognised by its letters S, A, M, L, N, E, L at 0, 1, 2, 4, 10, 12, 16
-// (SAMPLING_INTERVAL).
-constexpr std::string_view kSampleInterval = "SAMPLE_INTERVAL";
+// (SAMPLING_INTERVAL). Both are compared without regard to case.
+constexpr auto kSampleInterval = lettersOf("SAMPLE_INTERVAL");
+constexpr std::array<LetterAt, 7> kSamplingPattern{
+    {{0, 'S'}, {1, 'A'}, {2, 'M'}, {4, 'L'}, {10, 'N'}, {12, 'E'}, {16, 'L'}}};
 constexpr std::size_t kSamplingPatternBytes = 17;
-constexpr struct {
-    std::size_t at;
-    char letter;
-} kSamplingPattern[] = {{0, 'S'}, {1, 'A'}, {2, 'M'}, {4, 'L'}, {10, 'N'}, {12, 'E'}, {16, 'L'}};
 // Longest number text taken after the keyword.
 constexpr std::size_t kIntervalTextBytes = 48;
 
-bool sameLetter(std::uint8_t byte, char upper)
+// The keyword's length when one starts at bytes[0] (kSamplingPatternBytes
+// bytes are there), else 0.
+std::size_t keywordAt(const std::uint8_t* bytes)
 {
-    return std::toupper(byte) == static_cast<unsigned char>(upper);
-}
-
-// The keyword's length when one starts at bytes[0], else 0.
-std::size_t keywordAt(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() >= kSampleInterval.size()
-        && std::equal(kSampleInterval.begin(), kSampleInterval.end(), bytes.begin(),
-                      [](char k, std::uint8_t b) { return sameLetter(b, k); }))
+    if (lettersMatch(bytes, kSampleInterval, true))
         return kSampleInterval.size();
-    if (bytes.size() >= kSamplingPatternBytes
-        && std::all_of(std::begin(kSamplingPattern), std::end(kSamplingPattern),
-                       [&](const auto& p) { return sameLetter(bytes[p.at], p.letter); }))
+    if (lettersMatch(bytes, kSamplingPattern, true))
         return kSamplingPatternBytes;
     return 0;
 }
@@ -63,32 +61,21 @@ std::size_t keywordAt(std::span<const std::uint8_t> bytes)
 
 std::optional<std::string> findSeg2IntervalText(const ByteSource& src, std::int64_t end)
 {
-    end = std::min(end, src.size());
-    // Scanned in blocks that overlap by a keyword and its number, so memory
-    // stays small whatever the header claims.
-    constexpr std::int64_t kBlock = std::int64_t{1} << 16;
-    constexpr std::int64_t kOverlap = kSamplingPatternBytes + kIntervalTextBytes;
-    std::vector<std::uint8_t> buffer;
-    for (std::int64_t from = 0; from < end; from += kBlock) {
-        const std::int64_t length = std::min(kBlock + kOverlap, end - from);
-        buffer.resize(static_cast<std::size_t>(length));
-        if (!src.read(from, buffer))
-            return std::nullopt;
-        const std::span<const std::uint8_t> bytes(buffer);
-        const std::size_t starts = static_cast<std::size_t>(std::min(kBlock, length));
-        for (std::size_t i = 0; i < starts; ++i) {
-            const std::size_t keyword = keywordAt(bytes.subspan(i));
-            if (keyword == 0)
-                continue;
-            // The value runs to the end of its string.
-            auto value = bytes.subspan(i + keyword);
-            value = value.first(std::min(value.size(), kIntervalTextBytes));
-            auto stop = std::find_if(value.begin(), value.end(),
-                                     [](std::uint8_t b) { return b == 0 || b == '\n' || b == '\r'; });
-            return std::string(value.begin(), stop);
-        }
-    }
-    return std::nullopt;
+    // Searched inside [0, end) only: past its end the bytes read as 0, which
+    // no keyword letter matches and which ends the value.
+    const ByteSource strings = src.window(0, end);
+    auto at = findFirst(strings, 0, strings.size() - 1, kSamplingPatternBytes,
+                        [](const std::uint8_t* b) { return keywordAt(b) != 0; });
+    if (!at)
+        return std::nullopt;
+    std::array<std::uint8_t, kSamplingPatternBytes + kIntervalTextBytes> bytes{};
+    if (!strings.readZeroFill(*at, bytes))
+        return std::nullopt;
+    // The value runs to the end of its string.
+    const auto value = std::span(bytes).subspan(keywordAt(bytes.data()), kIntervalTextBytes);
+    auto stop = std::find_if(value.begin(), value.end(),
+                             [](std::uint8_t b) { return b == 0 || b == '\n' || b == '\r'; });
+    return std::string(value.begin(), stop);
 }
 
 ReadResult ReadSeg2File()
