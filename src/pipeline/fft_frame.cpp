@@ -112,17 +112,9 @@ struct WeightCache {
     std::vector<double> weights;
 };
 
-// Copies frame(1..n) to display(0..n-1), growing display only when it is
-// too short to hold the trace.
-void copyForDisplay(const std::vector<float>& frame, std::vector<float>& display, int n)
-{
-    if (display.size() < static_cast<size_t>(n) + 1)
-        display.resize(static_cast<size_t>(n) + 1, 0.0f);
-    std::copy_n(frame.begin() + 1, n, display.begin());
-}
-
 // Windows frame(1..n) into windowed[0..n-1] (frame.data() + 1 for in place)
 // and gives the display its copy before or after, as TimeWindowed asks.
+// applyWindow copies the samples unchanged for Uniform and unknown codes.
 void windowFrameInto(std::vector<float>& frame, std::vector<float>& display, float* windowed)
 {
     const CommonSettings& c = common();
@@ -131,26 +123,21 @@ void windowFrameInto(std::vector<float>& frame, std::vector<float>& display, flo
         return;
     const float* raw = frame.data() + 1;
     const bool windowedDisplay = c.TimeWindowed != 0;
-    if (!windowedDisplay || c.FftWindow == WindowUniform) {
-        copyForDisplay(frame, display, n);
-        if (c.FftWindow == WindowUniform) {
-            if (windowed != raw)
-                std::copy_n(raw, n, windowed);
-            return;
-        }
-    }
-    if (knownWindow(c.FftWindow))
-        applyWindow(raw, n, c.FftWindow, 1, windowed);
-    else if (windowed != raw)
-        std::copy_n(raw, n, windowed);
-    if (windowedDisplay) {
-        if (display.size() < static_cast<size_t>(n) + 1)
-            display.resize(static_cast<size_t>(n) + 1, 0.0f);
-        std::copy_n(windowed, n, display.begin());
-    }
+    if (!windowedDisplay)
+        copyToTimeRow(raw, display, n);
+    applyWindow(raw, n, c.FftWindow, 1, windowed);
+    if (windowedDisplay)
+        copyToTimeRow(windowed, display, n);
 }
 
 } // namespace
+
+void copyToTimeRow(const float* samples, std::vector<float>& time, int n)
+{
+    if (time.size() < static_cast<size_t>(n) + 1)
+        time.resize(static_cast<size_t>(n) + 1, 0.0f);
+    std::copy_n(samples, n, time.begin());
+}
 
 const WindowInfo& windowInfo(int code)
 {

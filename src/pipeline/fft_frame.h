@@ -28,6 +28,9 @@ void WindowFrame();
 void WindowFrameTo(float* windowed);
 // The same on BottomFftSamples, copying to BottomTimeSamples.
 void WindowFrame2();
+// Copies samples[0..n-1] to time(0..n-1), growing time to N + 1 elements only
+// when it is too short to hold the trace.
+void copyToTimeRow(const float* samples, std::vector<float>& time, int n);
 // Windows BscanTimeCursorSamples(0..SamplesPerTrace-1) when TimeWindowed is
 // set; with it clear the trace stays raw.
 void WindowTimeTrace();

@@ -36,13 +36,6 @@ bool holdsFrame(const std::vector<float>& v, int n)
     return v.size() >= static_cast<size_t>(n) + 1;
 }
 
-void copyToTime(const std::vector<float>& frame, std::vector<float>& time, int n)
-{
-    if (time.size() < static_cast<size_t>(n))
-        time.resize(static_cast<size_t>(n) + 1, 0.0f);
-    std::copy_n(frame.begin() + 1, n, time.begin());
-}
-
 void setBand(std::vector<float>& re, std::vector<float>& im, int n)
 {
     const CommonSettings& c = common();
@@ -72,7 +65,7 @@ void WhiteSpectrum()
     fillPhase(c.FftSamples, st.FftImag);
 
     EoFFT(st.InverseHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
-    copyToTime(c.FftSamples, c.TimeSamples, n);
+    copyToTimeRow(c.FftSamples.data() + 1, c.TimeSamples, n);
 
     if (c.ScrollBackward) {
         const bool bottomReady = holdsFrame(c.BottomFftSamples, n) && holdsFrame(st.BottomFftImag, n);
@@ -91,7 +84,7 @@ void WhiteSpectrum()
         if (c.BscanTimeBottomTrace > 0 && st.BottomTimeThisPass && bottomReady) {
             setBand(c.BottomFftSamples, st.BottomFftImag, n);
             EoFFT(st.InverseHandle, c.BottomFftSamples.data() + 1, st.BottomFftImag.data() + 1);
-            copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+            copyToTimeRow(c.BottomFftSamples.data() + 1, c.BottomTimeSamples, n);
             st.BottomFrameIsSpectrum = false;
         }
     }
@@ -134,7 +127,7 @@ void boxFilterPass()
     const float gain = passWindowGain();
 
     filterFrame(c.FftSamples, st.FftImag);
-    copyToTime(c.FftSamples, c.TimeSamples, n);
+    copyToTimeRow(c.FftSamples.data() + 1, c.TimeSamples, n);
     EoFFT(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
     fillMagnitudes(c.FftSamples, st.FftImag, n, gain, c.SpectrumMag);
 
@@ -145,7 +138,7 @@ void boxFilterPass()
     // spectral row (which is not drawn while the time waterfall is open).
     if (c.BscanTimeBottomTrace > 0 && st.BottomTimeThisPass) {
         filterFrame(c.BottomFftSamples, st.BottomFftImag);
-        copyToTime(c.BottomFftSamples, c.BottomTimeSamples, n);
+        copyToTimeRow(c.BottomFftSamples.data() + 1, c.BottomTimeSamples, n);
         st.BottomFrameIsSpectrum = false;
     }
     if (c.BottomScan > 0 && st.BottomSpectralThisPass && st.BottomFrameIsSpectrum) {
