@@ -162,15 +162,7 @@ void FyllWhite()
     // The views show the current trace (or its group), so that is the frame
     // whitened, also while the user steps backward.
     if (c.FftMode == ModeAverage) {
-        if (c.AverageCount < 1)
-            return;
-        if (st.AverageSum.size() < static_cast<size_t>(n) + 1)
-            st.AverageSum.resize(static_cast<size_t>(n) + 1, 0.0f);
-        if (st.AverageScratch.size() < static_cast<size_t>(n) + 1)
-            st.AverageScratch.resize(static_cast<size_t>(n) + 1, 0.0f);
-        if (!file.readMean(c.TraceStep * c.CurrentTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos,
-                           c.FftSamples.data() + 1, st.AverageSum.data() + 1, st.AverageScratch.data() + 1, n,
-                           c.TracePos))
+        if (c.AverageCount < 1 || !readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
             return;
     } else {
         if (c.TracePos < 0)

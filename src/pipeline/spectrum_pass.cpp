@@ -53,9 +53,6 @@ void prepareOutputs(int n)
     atLeast(c.SpectrumMag, 2 * static_cast<size_t>(n) + 1);
     atLeast(c.TimeSamples, len);
     atLeast(c.PhaseDeg, len);
-    PipelineState& st = pipelineState();
-    atLeast(st.AverageSum, len);
-    atLeast(st.AverageScratch, len);
 }
 
 void prepareBottomRows(int n)
@@ -66,14 +63,6 @@ void prepareBottomRows(int n)
     zeroTo(pipelineState().BottomFftImag, len);
     zeroTo(c.BottomSpectrumMag, len);
     atLeast(c.BottomTimeSamples, len);
-}
-
-bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64_t& lastPos)
-{
-    CommonSettings& c = common();
-    PipelineState& st = pipelineState();
-    return file.readMean(firstTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos, dst,
-                         st.AverageSum.data() + 1, st.AverageScratch.data() + 1, c.FftLength, lastPos);
 }
 
 void transformForward(std::vector<float>& re, std::vector<float>& im)
@@ -180,6 +169,17 @@ bool FyllSpDataAverage(const TraceFileReader& file)
 }
 
 } // namespace
+
+bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64_t& lastPos)
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const size_t len = static_cast<size_t>(c.FftLength) + 1;
+    atLeast(st.AverageSum, len);
+    atLeast(st.AverageScratch, len);
+    return file.readMean(firstTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos, dst,
+                         st.AverageSum.data() + 1, st.AverageScratch.data() + 1, c.FftLength, lastPos);
+}
 
 PipelineState& pipelineState()
 {

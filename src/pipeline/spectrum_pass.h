@@ -2,6 +2,7 @@
 // The spectrum pass: the current trace of the work file turned into the time
 // samples, magnitudes, phases, display levels and plot columns the views draw.
 
+#include <cstdint>
 #include <vector>
 
 namespace vx {
@@ -39,6 +40,13 @@ bool FyllSpData();
 double Atan2(double y, double x);
 
 // ---- helpers shared by the pass, the filter and the whitening ----------------
+
+class TraceFileReader;
+
+// The mean of the AverageCount traces from firstTrace on (FftLength samples
+// each) into dst, through the pass's own sum and scratch arrays; lastPos
+// receives the position of the last trace read.
+bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64_t& lastPos);
 
 // The program's pi (CommonSettings::Pi, set at start-up).
 double piValue();
