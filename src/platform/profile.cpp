@@ -74,6 +74,19 @@ std::optional<KeyLine> keyOf(std::string_view line)
     return KeyLine{trim(t.substr(0, eq)), value};
 }
 
+// Reads the whole file into `text` (what could be read, on a failure); false
+// when it cannot be opened or a read failed.
+bool readWhole(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
 } // namespace
 
 ProfileFile ProfileFile::fromText(std::string_view text)
@@ -95,12 +108,9 @@ ProfileFile ProfileFile::fromText(std::string_view text)
 
 ProfileFile ProfileFile::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str());
+    std::string text;
+    readWhole(path, text);
+    return fromText(text);
 }
 
 std::optional<ProfileFile> ProfileFile::loadForUpdate(const std::string& path)
@@ -108,14 +118,10 @@ std::optional<ProfileFile> ProfileFile::loadForUpdate(const std::string& path)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return ec ? std::nullopt : std::optional<ProfileFile>(ProfileFile{});
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!readWhole(path, text))
         return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return fromText(ss.str());
+    return fromText(text);
 }
 
 std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const
