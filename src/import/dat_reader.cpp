@@ -10,7 +10,6 @@
 #include "import/single_trace.h"
 #include "import/text_scan.h"
 #include "platform/numbers.h"
-#include "platform/seams.h"
 
 namespace vx::import {
 
@@ -22,10 +21,7 @@ constexpr std::size_t kMaxLineChars = 4096;
 
 ReadResult headerNotFound()
 {
-    platform::showMessage({kHeaderNotFound, platform::MsgIcon::None, platform::MsgButtons::OkCancel});
-    ReadResult result = failRead("");
-    result.message = kHeaderNotFound;
-    return result;
+    return failReadShowing({kHeaderNotFound, platform::MsgIcon::None, platform::MsgButtons::OkCancel});
 }
 
 struct DatHeader {

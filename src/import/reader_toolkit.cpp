@@ -34,6 +34,19 @@ ReadResult failRead(const std::string& message)
     return reportFailure(message);
 }
 
+ReadResult failReadShowing(const platform::Message& message)
+{
+    platform::showMessage(message);
+    ReadResult result = failRead({});
+    result.message = message.text;
+    return result;
+}
+
+ReadResult refuseDataFormat()
+{
+    return failReadShowing({kFormatNotSupported, platform::MsgIcon::Information});
+}
+
 ReadResult cancelRead()
 {
     return ReadResult{ReadStatus::Cancelled, {}};

@@ -42,6 +42,7 @@
 #include "import/block_writer.h"
 #include "import/byte_source.h"
 #include "model/common_settings.h"
+#include "platform/seams.h"
 
 namespace vx::import {
 
@@ -73,6 +74,12 @@ ReadResult reportFailure(const std::string& message);
 // through the message seam and empties WorkFile, so the caller takes its
 // error path and no data set counts as loaded.
 ReadResult failRead(const std::string& message);
+// failRead() for a message shown in its own form (another icon, other
+// buttons) instead of with the stop icon; the result keeps its text.
+ReadResult failReadShowing(const platform::Message& message);
+// A file in a layout or sample format the program does not read:
+// kFormatNotSupported with the information icon, and no data set.
+ReadResult refuseDataFormat();
 // The user pressed Stop; the caller closes the views (which empties WorkFile).
 ReadResult cancelRead();
 // A work file could not be written: failRead(writeFailedMessage(path)).

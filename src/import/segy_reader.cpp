@@ -9,8 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/seams.h"
-
 namespace vx::import {
 
 namespace {
@@ -234,17 +232,6 @@ float seismicFullScale(float maximum, float minimum)
     if (fullScale >= 33000.0f)
         fullScale = 32767.0f;
     return fullScale;
-}
-
-ReadResult refuseDataFormat()
-{
-    platform::Message message;
-    message.text = kFormatNotSupported;
-    message.icon = platform::MsgIcon::Information;
-    platform::showMessage(message);
-    ReadResult result = failRead({});
-    result.message = kFormatNotSupported;
-    return result;
 }
 
 ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout)

@@ -75,8 +75,4 @@ void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding co
 // Stop) and WorkFileSize.
 ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout);
 
-// "Data format not supported by Vornadexalis!" with the information icon;
-// no data set.
-ReadResult refuseDataFormat();
-
 } // namespace vx::import
