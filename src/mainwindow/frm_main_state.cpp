@@ -270,13 +270,8 @@ void FrmMain::ReloadForms()
         if (c.FftRefsActive && dialogs().referenseAktivate)
             dialogs().referenseAktivate();
     }
-    if (c.BscanShow == 0) {
-        if (WaterfallView* w = frmBscan())
-            w->ReDrawBscan();
-    } else if (c.BscanShow == 1) {
-        if (WaterfallView* w = frmBscan_Time())
-            w->ReDrawBscan();
-    }
+    if (WaterfallView* w = selectedWaterfall())
+        w->ReDrawBscan();
     if (TimeView* t = frmTime())
         t->UpdateTime();
     if (PhaseView* p = frmFasa()) {

@@ -193,13 +193,9 @@ void FrmMain::redrawStep()
         v->TimerDraw();
     if (PhaseView* v = frmFasa())
         v->Draw_s();
-    if (c.BscanShow == 1) {
-        if (WaterfallView* w = frmBscan_Time())
-            w->ScrallBScan();
-    } else if (c.BscanShow == 0) {
-        if (WaterfallView* w = frmBscan())
-            c.SpanOn ? w->ScrallBScan_1() : w->ScrallBScan();
-    }
+    // Only the spectral waterfall has a span of its own to scroll.
+    if (WaterfallView* w = selectedWaterfall())
+        c.BscanShow == 0 && c.SpanOn ? w->ScrallBScan_1() : w->ScrallBScan();
 }
 
 void FrmMain::PlayForward()
