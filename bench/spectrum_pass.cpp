@@ -7,16 +7,8 @@
 
 #include "bench_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
@@ -32,46 +24,10 @@ using namespace vx::bench;
 constexpr int kTraces = 8;
 constexpr double kGoal = 2.0;
 
-// A work file of kTraces traces of n samples: a tone over a little noise.
-std::string writeWorkFile(int n)
-{
-    const std::string path = folder() + "/temp_" + std::to_string(n) + ".vx";
-    std::vector<float> samples(static_cast<size_t>(n) * kTraces);
-    unsigned x = 12345;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        x = x * 1103515245u + 12345u;
-        const double noise = (static_cast<int>((x >> 16) & 0x7FFF) - 16384) / 16384.0;
-        samples[i] = static_cast<float>(8000.0 * std::sin(2 * M_PI * 0.1234 * static_cast<double>(i)) + 20.0 * noise);
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
-    return path;
-}
-
 void setUpDataSet(int n)
 {
-    vx::resetCommon();
-    vx::resetPipelineState();
-    vx::CommonSettings& c = vx::common();
-    c.Pi = 3.14159265358979;
-    c.TraceFile = writeWorkFile(n);
-    c.SamplesPerTrace = n;
-    c.FftLength = n;
-    c.TraceCount = kTraces;
-    c.SampleRate = 48000;
-    c.DownsampleStep = 1;
-    c.FullScale = 32768;
-    c.FirstTracePos = 1;
-    c.TracePos = 1;
-    c.TraceStep = 1;
-    c.FftMode = vx::ModeSingle;
-    c.AverageCount = 1;
-    c.FftWindow = vx::WindowBlackmanHarris;
-    c.XScale = 1;
-    c.PlotColumns = 600;
-    c.TimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
-    vx::SetWindowType();
-    vx::SetupFFTFrame();
+    const std::string path = writeToneWorkFile("temp_" + std::to_string(n) + ".vx", n, kTraces, 0.1234, 0.0);
+    setUpSpectrumDataSet(path, n, kTraces);
 }
 
 void BM_SpectrumPass(benchmark::State& state)
@@ -85,7 +41,7 @@ void BM_SpectrumPass(benchmark::State& state)
     int64_t t = 0;
     for (auto _ : state) {
         c.CurrentTrace = t;
-        c.TracePos = t * n * 4 + c.FirstTracePos;
+        c.TracePos = vx::tracePosition(t, n, c.FirstTracePos);
         if (!vx::FyllSpData())
             state.SkipWithError("the pass failed");
         benchmark::DoNotOptimize(c.PlotValues.data());
@@ -106,7 +62,7 @@ void BM_PassWithoutPhase(benchmark::State& state)
     int64_t t = 0;
     for (auto _ : state) {
         const auto file = vx::passTraceFile(c.TraceFile);
-        c.TracePos = t * n * 4 + c.FirstTracePos;
+        c.TracePos = vx::tracePosition(t, n, c.FirstTracePos);
         c.DisplayBins = n / 2;
         if (!file || !file->read(c.TracePos, c.FftSamples.data() + 1, n))
             state.SkipWithError("the read failed");

@@ -8,17 +8,11 @@
 #include "bench_support.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
@@ -33,55 +27,21 @@ using namespace vx::bench;
 
 constexpr int kTraces = 8;
 
-// kTraces traces of n samples: a tone whose frequency moves from trace to
-// trace, over a little noise.
-std::string writeWorkFile(int n)
-{
-    const std::string path = folder() + "/redraw_" + std::to_string(n) + ".vx";
-    std::vector<float> samples(static_cast<size_t>(n) * kTraces);
-    unsigned x = 12345;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        x = x * 1103515245u + 12345u;
-        const double noise = (static_cast<int>((x >> 16) & 0x7FFF) - 16384) / 16384.0;
-        const double f = 0.05 + 0.03 * static_cast<double>(i / static_cast<size_t>(n));
-        samples[i] = static_cast<float>(8000.0 * std::sin(2 * M_PI * f * static_cast<double>(i)) + 20.0 * noise);
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
-    return path;
-}
-
+// The tone's frequency moves from trace to trace, so every step redraws a
+// different curve.
 void setUpDataSet(int n, int curveStyle)
 {
-    vx::resetCommon();
-    vx::resetPipelineState();
+    const std::string path = writeToneWorkFile("redraw_" + std::to_string(n) + ".vx", n, kTraces, 0.05, 0.03);
+    setUpSpectrumDataSet(path, n, kTraces);
     vx::resetViewHooks();
     vx::CommonSettings& c = vx::common();
-    c.Pi = 3.14159265358979;
-    c.TraceFile = writeWorkFile(n);
-    c.SamplesPerTrace = n;
-    c.FftLength = n;
-    c.TraceCount = kTraces;
-    c.SampleRate = 48000;
-    c.DownsampleStep = 1;
-    c.FullScale = 32768;
-    c.FirstTracePos = 1;
-    c.TracePos = 1;
-    c.FftMode = vx::ModeSingle;
-    c.AverageCount = 1;
-    c.FftWindow = vx::WindowBlackmanHarris;
-    c.XScale = 1;
     c.PlotRange = 120;
     c.FftLineColor = "255";
     c.FftBackColor = "16777215";
     c.FftGridColor = "12632256";
     c.FftShowGrid = 1;
     c.CurveStyle = curveStyle;
-    c.TimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
-    vx::SetWindowType();
-    vx::SetupFFTFrame();
     vx::BigFile();
-    c.PlotColumns = 600;
     vx::FyllSpData();
 }
 
