@@ -38,23 +38,23 @@ struct TekValues {
     double sampleRate = 0;
 };
 
-// The first W followed by a from `from` on; a W not followed by a moves the
-// search two bytes on.
-std::optional<std::int64_t> findDocumentMarker(ByteCursor& file, std::int64_t from)
+// The first `lead` followed by `next` within [from, to); a `lead` not
+// followed by `next` moves the search two bytes on.
+std::optional<std::int64_t> findPair(ByteCursor& file, std::int64_t from, std::int64_t to, char lead, char next)
 {
-    for (std::int64_t p = from; p < file.size();) {
-        if (file.at(p) != 'W') {
+    for (std::int64_t p = from; p < to;) {
+        if (file.at(p) != lead) {
             ++p;
             continue;
         }
-        if (file.at(p + 1) == 'a')
+        if (file.at(p + 1) == next)
             return p;
         p += 2;
     }
     return std::nullopt;
 }
 
-std::optional<std::int64_t> findFirst(ByteCursor& file, std::int64_t from, std::int64_t to, std::string_view text)
+std::optional<std::int64_t> findText(ByteCursor& file, std::int64_t from, std::int64_t to, std::string_view text)
 {
     for (std::int64_t p = from; p < to; ++p)
         if (file.at(p) == static_cast<unsigned char>(text[0]) && file.matches(p, text))
@@ -62,27 +62,11 @@ std::optional<std::int64_t> findFirst(ByteCursor& file, std::int64_t from, std::
     return std::nullopt;
 }
 
-// The first C followed by h within [from, to); a C not followed by h moves
-// the search two bytes on.
-std::optional<std::int64_t> findChannelMark(ByteCursor& file, std::int64_t from, std::int64_t to)
-{
-    for (std::int64_t p = from; p < to;) {
-        if (file.at(p) != 'C') {
-            ++p;
-            continue;
-        }
-        if (file.at(p + 1) == 'h')
-            return p;
-        p += 2;
-    }
-    return std::nullopt;
-}
-
 // The markers after the document marker was accepted; empty when one is missing.
 std::optional<TekMarkers> findMarkers(ByteCursor& file)
 {
     TekMarkers m;
-    auto tek = findFirst(file, 0, file.size(), "TEKTRONIX");
+    auto tek = findText(file, 0, file.size(), "TEKTRONIX");
     if (!tek)
         return std::nullopt;
     m.headerStart = *tek + kHeaderAfterT;
@@ -96,7 +80,7 @@ std::optional<TekMarkers> findMarkers(ByteCursor& file)
         return std::nullopt;
     m.headerEnd = *sample;
 
-    auto ch = findChannelMark(file, m.headerStart, windowEnd);
+    auto ch = findPair(file, m.headerStart, windowEnd, 'C', 'h');
     if (!ch)
         return std::nullopt;
     int digit = file.at(*ch + 2);
@@ -105,7 +89,7 @@ std::optional<TekMarkers> findMarkers(ByteCursor& file)
     m.channel = digit - '0';
 
     // A document without the sample marker has no samples to read.
-    auto u = findFirst(file, m.headerStart, file.size(), "usecuv");
+    auto u = findText(file, m.headerStart, file.size(), "usecuv");
     if (!u)
         return std::nullopt;
     m.sampleStart = *u + kSamplesAfterU;
@@ -174,7 +158,7 @@ ReadResult ReadTekFile()
     c.FileSize = source->size();
     ByteCursor file(*source);
 
-    auto marker = findDocumentMarker(file, kDocumentSearchStart);
+    auto marker = findPair(file, kDocumentSearchStart, file.size(), 'W', 'a');
     if (!marker)
         return failRead(kFileCorrupted);
     if (!file.matches(*marker, "Waveform Tabular Document")) {
