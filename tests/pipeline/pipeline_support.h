@@ -61,6 +61,16 @@ inline Trace constant(int n, float value)
     return Trace(static_cast<size_t>(n), value);
 }
 
+// count traces of n samples, trace t holding the value t throughout, so a
+// trace's (or a group mean's) level names where it was read.
+inline std::vector<Trace> numberedTraces(int n, int count)
+{
+    std::vector<Trace> traces;
+    for (int t = 0; t < count; ++t)
+        traces.push_back(constant(n, static_cast<float>(t)));
+    return traces;
+}
+
 // A record as after an import of `traces` (N samples each) and the frame
 // set-up, with the Uniform window and the dB display.
 class PipelineTest : public ::testing::Test {

@@ -116,10 +116,7 @@ TEST_F(SpectrumPass, GainScalesTheShownSamplesOnly)
 TEST_F(SpectrumPass, AverageModeTakesTheMeanOfTheGroup)
 {
     const int n = 32;
-    std::vector<Trace> traces;
-    for (int t = 0; t < 20; ++t)
-        traces.push_back(constant(n, static_cast<float>(t)));
-    load(traces);
+    load(numberedTraces(n, 20));
     CommonSettings& c = common();
     c.FftMode = ModeAverage;
     c.AverageCount = 4;
@@ -134,10 +131,7 @@ TEST_F(SpectrumPass, AverageModeTakesTheMeanOfTheGroup)
 TEST_F(SpectrumPass, AverageModeWithTheTimeWaterfallBottomRow)
 {
     const int n = 16;
-    std::vector<Trace> traces;
-    for (int t = 0; t < 12; ++t)
-        traces.push_back(constant(n, static_cast<float>(t)));
-    load(traces);
+    load(numberedTraces(n, 12));
     CommonSettings& c = common();
     c.FftMode = ModeAverage;
     c.AverageCount = 2;
@@ -158,10 +152,7 @@ TEST_F(SpectrumPass, AverageModeWithTheTimeWaterfallBottomRow)
 TEST_F(SpectrumPass, AverageModeBuildsTheSpectralBottomRowFromItsGroup)
 {
     const int n = 16;
-    std::vector<Trace> traces;
-    for (int t = 0; t < 12; ++t)
-        traces.push_back(constant(n, static_cast<float>(t)));
-    load(traces);
+    load(numberedTraces(n, 12));
     CommonSettings& c = common();
     c.FftMode = ModeAverage;
     c.AverageCount = 3;
