@@ -135,13 +135,13 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
     const std::int64_t available = layout->dataBytes - 1;
     std::int64_t traces = roundedBlockCount(available, frameBytes * m * n);
     if (traces == 0) {
-        // FitWavBlock: one shorter block for a file of less than half a block.
-        for (int k = 16; k >= 1; --k) {
-            if (available >= (std::int64_t{1} << k) * m * frameBytes) {
-                traces = 1;
-                n = 1 << k;
-                break;
-            }
+        // FitWavBlock: for a file of less than half a block, one shorter
+        // block of the longest power of two the data hold (samples per
+        // channel after down-sampling).
+        const double samples = static_cast<double>(available) / static_cast<double>(m * frameBytes);
+        if (auto shorter = traceLengthRule(samples, false)) {
+            traces = 1;
+            n = *shorter;
         }
     }
     c.ChannelCount = channels;
