@@ -266,7 +266,7 @@ FreqAxis freqAxis(const FreqAxisInput& in, const TextWidth& measure)
 
 // ---- level axis -----------------------------------------------------------------
 
-LinStep linLevelStep(float offsetLin)
+LevelStep linLevelStep(float offsetLin)
 {
     const float o = offsetLin;
     auto whole = [](float q) { return std::isfinite(q) && std::floor(q) == q; };
@@ -310,12 +310,12 @@ LinStep linLevelStep(float offsetLin)
     return {step, static_cast<int>(n)};
 }
 
-DbStep dbLevelStep(int plotRange)
+LevelStep dbLevelStep(int plotRange)
 {
     const double r = plotRange;
     static constexpr std::array<float, 7> fine{0.1f, 0.2f, 0.25f, 0.5f, 0.75f, 1.0f, 2.0f};
     static constexpr std::array<float, 13> coarse{2, 5, 10, 20, 25, 50, 100, 150, 200, 250, 300, 350, 400};
-    auto tryList = [&](const auto& list, DbStep& out) {
+    auto tryList = [&](const auto& list, LevelStep& out) {
         for (float s : list) {
             const auto n = roundHalfEven(r / static_cast<double>(s));
             if (n >= 4 && n <= 8) {
@@ -325,7 +325,7 @@ DbStep dbLevelStep(int plotRange)
         }
         return false;
     };
-    DbStep out;
+    LevelStep out;
     if (r <= 10) {
         if (!tryList(fine, out))
             out = {2.0f, 0};
@@ -375,7 +375,7 @@ int gridRow(int i, float h)
 LevelAxis linLevelAxis(const PlotPlacement& plot, float offsetLin, int labelHeight, const TextWidth& measure)
 {
     LevelAxis axis;
-    const LinStep st = linLevelStep(offsetLin);
+    const LevelStep st = linLevelStep(offsetLin);
     const int n = st.divisions;
     axis.step = st.step;
     axis.divisions = n;
@@ -409,7 +409,7 @@ LevelAxis dbLevelAxis(const PlotPlacement& plot, int plotRange, double topLevel,
                       const TextWidth& measure)
 {
     LevelAxis axis;
-    const DbStep st = dbLevelStep(plotRange);
+    const LevelStep st = dbLevelStep(plotRange);
     axis.step = st.step;
     const auto top = static_cast<float>(roundHalfEven(topLevel));
     placeTop(axis, plot, num::shortest(top), labelHeight, measure);

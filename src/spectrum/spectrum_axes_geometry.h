@@ -105,19 +105,17 @@ struct LevelAxis {
     int divisions = 0;
 };
 
-// Step and division count of the per-cent axis whose top is offsetLin.
-struct LinStep {
+// The value of one division of a level axis and how many divisions it has.
+struct LevelStep {
     float step = 0;
     int divisions = 0;
 };
-LinStep linLevelStep(float offsetLin);
 
-// Step and division count of a dB axis plotRange deep.
-struct DbStep {
-    float step = 0;
-    int divisions = 0;
-};
-DbStep dbLevelStep(int plotRange);
+// The step of the per-cent axis whose top is offsetLin.
+LevelStep linLevelStep(float offsetLin);
+
+// The step of a dB axis plotRange deep.
+LevelStep dbLevelStep(int plotRange);
 
 // labelHeight is the height of one level label.
 LevelAxis linLevelAxis(const PlotPlacement& plot, float offsetLin, int labelHeight, const TextWidth& measure);

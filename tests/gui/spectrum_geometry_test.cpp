@@ -266,7 +266,7 @@ class LinLevelStepTest : public testing::TestWithParam<LinStepCase> {};
 
 TEST_P(LinLevelStepTest, StepAndDivisions)
 {
-    const LinStep s = linLevelStep(GetParam().offsetLin);
+    const LevelStep s = linLevelStep(GetParam().offsetLin);
     EXPECT_FLOAT_EQ(s.step, GetParam().step);
     EXPECT_EQ(s.divisions, GetParam().divisions);
 }
@@ -312,7 +312,7 @@ class DbLevelStepTest : public testing::TestWithParam<DbStepCase> {};
 
 TEST_P(DbLevelStepTest, StepAndDivisions)
 {
-    const DbStep s = dbLevelStep(GetParam().range);
+    const LevelStep s = dbLevelStep(GetParam().range);
     EXPECT_FLOAT_EQ(s.step, GetParam().step);
     EXPECT_EQ(s.divisions, GetParam().divisions);
 }
