@@ -48,6 +48,14 @@ int clng(double v)
     return static_cast<int>(num::roundHalfEven(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// Worked out at load and again when the data set changes; 0 while the data
+// set has no FFT length or down-sampling step yet.
+double gprCutOffset()
+{
+    const auto& c = common();
+    return ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+}
+
 } // namespace
 
 // ---- load and unload -------------------------------------------------------------
@@ -88,7 +96,7 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
     hs_->setValue(static_cast<int>(c.CurrentTrace));
     hs_->setEnabled(c.TraceCount != 1);
-    GprCutOffset = ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+    GprCutOffset = gprCutOffset();
 
     ViewHooks& hooks = viewHooks();
     hooks.spectrumResized = [this] { Resized(); };
@@ -233,7 +241,7 @@ void FrmFftA::UpdateFFT_A()
     HSMaxCh();
     ShowMax();
     showLevelCaption();
-    GprCutOffset = ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+    GprCutOffset = gprCutOffset();
 }
 
 void FrmFftA::FromSettings()
