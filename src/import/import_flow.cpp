@@ -43,21 +43,6 @@ bool& lastSegyWasRadsys()
     return radsys;
 }
 
-FileKind kindOfFlags(const CommonSettings& c)
-{
-    if (c.FileIsWav) return FileKind::Wav;
-    if (c.FileIsSht) return FileKind::Sht;
-    if (c.FileIsDzt) return FileKind::Dzt;
-    if (c.FileIsRd3) return FileKind::Rd3;
-    if (c.FileIsSgy) return FileKind::Sgy;
-    if (c.FileIsSg2) return FileKind::Sg2;
-    if (c.FileIsDt1) return FileKind::Dt1;
-    if (c.FileIsDt) return FileKind::Dt;
-    if (c.FileIsCsv) return FileKind::Csv;
-    if (c.FileIsDat) return FileKind::Dat;
-    return FileKind::None;
-}
-
 ReadResult runReader(FileKind kind, bool reload)
 {
     switch (kind) {
@@ -199,7 +184,7 @@ LoadOutcome reloadFile()
         c.DownsampleStep = 1;
         return settle(ReadOwnDataFile(ownPath), FileKind::None);
     }
-    const FileKind kind = kindOfFlags(c);
+    const FileKind kind = fileKindOfFlags(c);
     if (kind == FileKind::None) {
         failRead(kFormatNotSupported);
         return LoadOutcome::Failed;

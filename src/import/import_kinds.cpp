@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace vx::import {
 
@@ -53,6 +54,15 @@ constexpr std::array<std::array<int, 12>, 12> kOrders{{
     {12, 7, 4, 5, 3, 6, 8, 9, 10, 11, 1, 2},
 }};
 
+// Each kind's flag, in the order the flags are asked which kind is loaded.
+constexpr std::pair<FileKind, bool CommonSettings::*> kKindFlags[] = {
+    {FileKind::Wav, &CommonSettings::FileIsWav}, {FileKind::Sht, &CommonSettings::FileIsSht},
+    {FileKind::Dzt, &CommonSettings::FileIsDzt}, {FileKind::Rd3, &CommonSettings::FileIsRd3},
+    {FileKind::Sgy, &CommonSettings::FileIsSgy}, {FileKind::Sg2, &CommonSettings::FileIsSg2},
+    {FileKind::Dt1, &CommonSettings::FileIsDt1}, {FileKind::Dt, &CommonSettings::FileIsDt},
+    {FileKind::Csv, &CommonSettings::FileIsCsv}, {FileKind::Dat, &CommonSettings::FileIsDat},
+};
+
 } // namespace
 
 FileKind fileKindFromName(std::string_view fileTitle)
@@ -84,23 +94,23 @@ void setFileKindFlags(CommonSettings& c, FileKind kind)
 {
     if (kind == FileKind::None)
         return;
-    c.FileIsWav = kind == FileKind::Wav;
-    c.FileIsSht = kind == FileKind::Sht;
-    c.FileIsDzt = kind == FileKind::Dzt;
-    c.FileIsRd3 = kind == FileKind::Rd3;
-    c.FileIsSgy = kind == FileKind::Sgy;
-    c.FileIsSg2 = kind == FileKind::Sg2;
-    c.FileIsDt1 = kind == FileKind::Dt1;
-    c.FileIsDt = kind == FileKind::Dt;
-    c.FileIsCsv = kind == FileKind::Csv;
-    c.FileIsDat = kind == FileKind::Dat;
+    for (auto [flagKind, flag] : kKindFlags)
+        c.*flag = flagKind == kind;
     c.FileIsOwnFormat = false;
 }
 
 void clearFileKindFlags(CommonSettings& c)
 {
-    c.FileIsWav = c.FileIsSht = c.FileIsDzt = c.FileIsRd3 = c.FileIsSgy = false;
-    c.FileIsSg2 = c.FileIsDt1 = c.FileIsDt = c.FileIsCsv = c.FileIsDat = false;
+    for (const auto& entry : kKindFlags)
+        c.*entry.second = false;
+}
+
+FileKind fileKindOfFlags(const CommonSettings& c)
+{
+    for (auto [flagKind, flag] : kKindFlags)
+        if (c.*flag)
+            return flagKind;
+    return FileKind::None;
 }
 
 std::string ImportFilter::text() const

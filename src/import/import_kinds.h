@@ -25,6 +25,8 @@ FileKind fileKindFromName(std::string_view fileTitle);
 void setFileKindFlags(CommonSettings& c, FileKind kind);
 // The ten kind flags False (an own data file).
 void clearFileKindFlags(CommonSettings& c);
+// The kind whose flag is set (the first, should several be), None when none is.
+FileKind fileKindOfFlags(const CommonSettings& c);
 
 // One filter as the dialog lists it, e.g. "WAVE Files(*.wav)" and "*.wav".
 struct ImportFilter {

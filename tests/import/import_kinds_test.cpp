@@ -44,6 +44,19 @@ TEST(KindFlags, ExactlyOneFlagAndNoneChangesNothing)
     EXPECT_FALSE(anyFileKind(c));
 }
 
+TEST(KindFlags, EveryKindIsReadBackFromItsFlag)
+{
+    // A reload finds its reader from the flags the import set.
+    for (FileKind kind : {FileKind::Wav, FileKind::Sht, FileKind::Dzt, FileKind::Rd3, FileKind::Sgy, FileKind::Sg2,
+                          FileKind::Dt1, FileKind::Dt, FileKind::Csv, FileKind::Dat}) {
+        CommonSettings c;
+        setFileKindFlags(c, kind);
+        EXPECT_EQ(fileKindOfFlags(c), kind);
+        clearFileKindFlags(c);
+        EXPECT_EQ(fileKindOfFlags(c), FileKind::None);
+    }
+}
+
 struct OrderCase {
     int defaultType;
     std::vector<int> order;
