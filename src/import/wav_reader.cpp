@@ -160,7 +160,7 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
     std::optional<BlockWriter> right;
     if (stereo)
         right.emplace(c.WorkFileRight);
-    std::vector<float> blockLeft, blockRight, rightTrace;
+    std::vector<float> blockLeft, blockRight;
     ImportProgress progress(traces);
     for (std::int64_t t = 0; t < traces; ++t) {
         if (!progress.next(t))
@@ -170,8 +170,7 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
             return failRead(reload ? kReloadCorrupted : kFileCorrupted);
         if (stereo) {
             ConvertWavBlock(blockRight, n, m);
-            rightTrace = c.ImportSamples;
-            if (!right->writeFloats(rightTrace))
+            if (!right->writeFloats(c.ImportSamples))
                 return failWrite(*right);
         }
         ConvertWavBlock(blockLeft, n, m);
