@@ -175,19 +175,25 @@ ReadResult ReadTekFile()
 
     // The trace-length rule works on the record length itself; where no length
     // qualifies N stays S, which the limit below refuses.
+    // (N is kept in 64 bits: a record length beyond int must not wrap round
+    // into a small or negative N that passes the limit.)
     std::int64_t s = values->recordLength;
-    std::int64_t n = traceLengthRule(static_cast<double>(s), c.PadToPow2).value_or(s);
+    const auto rule = traceLengthRule(static_cast<double>(s), c.PadToPow2);
+    std::int64_t n = rule ? std::int64_t{*rule} : s;
     if (n > kMaxTraceLength)
         return failRead(kTooManySamples);
 
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s) * 4);
+    // Only the samples that reach the trace are read: with truncation a
+    // damaged record length could otherwise ask for terabytes.
+    int step = downsampleStep();
+    const std::int64_t needed = std::min<std::int64_t>(s, n * step);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(needed) * 4);
     if (!source->readZeroFill(markers->sampleStart, bytes))
         return failRead(kFileCorrupted);
-    std::vector<float> samples(static_cast<std::size_t>(s));
+    std::vector<float> samples(static_cast<std::size_t>(needed));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = decodeLE<float>(bytes.data() + 4 * i);
 
-    int step = downsampleStep();
     if (step > 1) {
         std::vector<float> thinned(samples.size() / static_cast<std::size_t>(step));
         thinned.resize(Decimate<double>(c.DownsampleMode, std::span<const float>(samples), step, std::span(thinned)));

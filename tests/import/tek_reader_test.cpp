@@ -178,6 +178,9 @@ const TekFailure kTekFailures[] = {
     {"PaddedBeyondRule", [](TekSpec& s) { s.header = "Ch1,TDS 210,0.5,0.01,70000"; }, true, kTooManySamples},
     {"Truncated65536", [](TekSpec& s) { s.header = "Ch1,TDS 210,0.5,0.01,65536"; }, false, kTooManySamples},
     {"HugeRecordLength", [](TekSpec& s) { s.header = "Ch1,TDS 210,0.5,0.01,9E18"; }, false, kTooManySamples},
+    // Found by fuzzing: with padding no length qualifies, and N = S must not
+    // wrap round to a negative int that passes the limit.
+    {"HugePaddedRecordLength", [](TekSpec& s) { s.header = "Ch1,TDS 210,0.5,0.01,2E361"; }, true, kTooManySamples},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damaged, TekFailures, ::testing::ValuesIn(kTekFailures),
