@@ -7,6 +7,8 @@
 # Defaults: 20 s each, every target (the CI smoke run). Environment:
 #   VX_FUZZ_MAX_LEN  longest input tried (default 65536; real files are cut to it)
 #   VX_FUZZ_FORK     run that many fuzzing processes per target (default: one, in-process)
+#   VX_FUZZ_SEED     libFuzzer's random seed (default: a new one each run); CI fixes it so
+#                    that a run of the same code explores the same inputs
 # A crash stops the run with its reproducer in build/fuzz-clang/artifacts/;
 # replay it with build/fuzz-clang/fuzz/fuzz_<target> <file>.
 set -euo pipefail
@@ -35,6 +37,9 @@ fi
 mkdir -p "$build/artifacts"
 options=(-max_total_time="$seconds" -max_len="${VX_FUZZ_MAX_LEN:-65536}" -timeout=10 -rss_limit_mb=2048
          -malloc_limit_mb=1024 -print_final_stats=1)
+if [ -n "${VX_FUZZ_SEED:-}" ]; then
+  options+=(-seed="$VX_FUZZ_SEED")
+fi
 if [ -n "${VX_FUZZ_FORK:-}" ]; then
   options+=(-fork="$VX_FUZZ_FORK")
 fi
