@@ -7,6 +7,7 @@
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
 #include "pipeline/fft_frame.h"
+#include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
 
 namespace vx::gui {
@@ -314,9 +315,7 @@ void FrmMain::NoMarkers()
 
 double FrmMain::Log10(double x)
 {
-    if (x == 0)
-        return -common().FullScale / 2.0;
-    return std::log(x) / std::log(10.0);
+    return vx::Log10(x);
 }
 
 } // namespace vx::gui
