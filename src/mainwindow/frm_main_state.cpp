@@ -1,7 +1,6 @@
 // The frame's per-view state: which toolbar buttons and menu items the active
 // view offers, the status texts, and the resets after a view closes.
 
-#include <cmath>
 #include <string>
 
 #include "mainwindow/frm_main.h"
