@@ -1,0 +1,327 @@
+#include "plot/plot_layer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vx::plot {
+
+// ---- cached image ------------------------------------------------------------------
+
+bool CachedImage::stale(QSize size, const StaticKey& key) const
+{
+    return !valid_ || image_.size() != size || key_ != key;
+}
+
+void CachedImage::paint(QSize size, const StaticKey& key, QRgb fill, const std::function<void(QImage&)>& paint)
+{
+    if (image_.size() != size || image_.format() != QImage::Format_RGB32)
+        image_ = QImage(size, QImage::Format_RGB32);
+    image_.fill(fill);
+    if (paint && !image_.isNull())
+        paint(image_);
+    key_ = key;
+    valid_ = true;
+}
+
+void fillRuns(QImage& img, const std::vector<ColumnRun>& runs, QRgb color)
+{
+    const int w = img.width();
+    const int h = img.height();
+    if (w == 0 || h == 0)
+        return;
+    uchar* bits = img.bits();
+    const qsizetype bpl = img.bytesPerLine();
+    for (const ColumnRun& r : runs) {
+        if (r.x < 0 || r.x >= w)
+            continue;
+        const int top = std::max(r.top, 0);
+        const int bottom = std::min(r.bottom, h - 1);
+        for (int y = top; y <= bottom; ++y)
+            reinterpret_cast<QRgb*>(bits + y * bpl)[r.x] = color;
+    }
+}
+
+// ---- the marks -----------------------------------------------------------------------
+
+void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width)
+{
+    start.assign(static_cast<size_t>(width) + 1, 0);
+    for (const ColumnRun& r : runs)
+        if (r.x >= 0 && r.x < width && r.top <= r.bottom)
+            ++start[static_cast<size_t>(r.x) + 1];
+    for (int x = 0; x < width; ++x)
+        start[x + 1] += start[x];
+    marks.resize(static_cast<size_t>(start[width]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ColumnRun& r = runs[i];
+        if (r.x >= 0 && r.x < width && r.top <= r.bottom)
+            marks[static_cast<size_t>(fill[r.x]++)] = {r.top, r.bottom, colors[i]};
+    }
+}
+
+// ---- the layer -----------------------------------------------------------------------
+
+void PlotLayer::resize(QSize size)
+{
+    if (size == picture_.size())
+        return;
+    picture_ = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+    picture_.fill(background_);
+    static_.invalidate();
+    shown_ = Marks{};
+    untracked_ = false;
+    dirty_.assign(static_cast<size_t>(std::max(picture_.width(), 0)), Span{});
+    allDirty();
+}
+
+void PlotLayer::paintStatic(const StaticKey& key, QRgb background, const std::function<void(QImage&)>& paint)
+{
+    background_ = background;
+    static_.paint(picture_.size(), key, background, paint);
+    clear();
+}
+
+void PlotLayer::clear()
+{
+    if (static_.image().size() == picture_.size() && !picture_.isNull())
+        std::memcpy(picture_.bits(), static_.image().constBits(), static_cast<size_t>(picture_.sizeInBytes()));
+    else
+        picture_.fill(background_);
+    shown_ = Marks{};
+    untracked_ = false;
+    allDirty();
+}
+
+void PlotLayer::begin(Over over)
+{
+    over_ = over;
+    pending_.clear();
+    pendingColor_.clear();
+}
+
+void PlotLayer::draw(const std::vector<ColumnRun>& runs, QRgb color)
+{
+    const int h = height();
+    for (const ColumnRun& r : runs) {
+        const int top = std::max(r.top, 0);
+        const int bottom = std::min(r.bottom, h - 1);
+        if (top > bottom)
+            continue;
+        pending_.push_back({r.x, top, bottom});
+        pendingColor_.push_back(color);
+    }
+}
+
+void PlotLayer::finish()
+{
+    const int w = width();
+    if (w == 0 || height() == 0)
+        return;
+    if (static_.image().size() != picture_.size())
+        static_.paint(picture_.size(), {}, background_, nullptr);
+    next_.build(pending_, pendingColor_, w);
+    if (shown_.start.size() != next_.start.size())
+        shown_.start.assign(next_.start.size(), 0);
+
+    if (over_ == Over::Pile) {
+        const bool hadMarks = !shown_.marks.empty();
+        for (int x = 0; x < w; ++x)
+            pileColumn(x);
+        untracked_ = untracked_ || hadMarks;
+    } else if (untracked_) {
+        clear();
+        for (int x = 0; x < w; ++x)
+            for (int i = next_.start[x]; i < next_.start[x + 1]; ++i)
+                writeColor(x, next_.marks[i].top, next_.marks[i].bottom, next_.marks[i].color);
+    } else {
+        for (int x = 0; x < w; ++x)
+            if (shown_.start[x] != shown_.start[x + 1] || next_.start[x] != next_.start[x + 1])
+                replaceColumn(x);
+    }
+    std::swap(shown_, next_);
+    pending_.clear();
+    pendingColor_.clear();
+}
+
+void PlotLayer::pileColumn(int x)
+{
+    for (int i = shown_.start[x]; i < shown_.start[x + 1]; ++i)
+        writeStatic(x, shown_.marks[i].top, shown_.marks[i].bottom, true);
+    for (int i = next_.start[x]; i < next_.start[x + 1]; ++i)
+        writeColor(x, next_.marks[i].top, next_.marks[i].bottom, next_.marks[i].color);
+}
+
+void PlotLayer::replaceColumn(int x)
+{
+    const Mark* oldBegin = shown_.marks.data() + shown_.start[x];
+    const Mark* oldEnd = shown_.marks.data() + shown_.start[x + 1];
+    const Mark* newBegin = next_.marks.data() + next_.start[x];
+    const Mark* newEnd = next_.marks.data() + next_.start[x + 1];
+    constexpr size_t kMaxMarks = 16;
+    if (static_cast<size_t>((oldEnd - oldBegin) + (newEnd - newBegin)) > kMaxMarks) {
+        // A crowded column: back to the static layer, then the new marks.
+        for (const Mark* m = oldBegin; m != oldEnd; ++m)
+            writeStatic(x, m->top, m->bottom, false);
+        for (const Mark* m = newBegin; m != newEnd; ++m)
+            writeColor(x, m->top, m->bottom, m->color);
+        return;
+    }
+    // Cut the column where any mark starts or ends; within each piece the
+    // colour before and after is one each.
+    std::array<int, 2 * kMaxMarks> cuts{};
+    size_t n = 0;
+    for (const Mark* m = oldBegin; m != oldEnd; ++m) {
+        cuts[n++] = m->top;
+        cuts[n++] = m->bottom + 1;
+    }
+    for (const Mark* m = newBegin; m != newEnd; ++m) {
+        cuts[n++] = m->top;
+        cuts[n++] = m->bottom + 1;
+    }
+    std::sort(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(n));
+    // The colour a piece starting at y shows: that of the last mark over it,
+    // or none (the static layer).
+    auto colorAt = [](const Mark* b, const Mark* e, int y, QRgb& color) {
+        bool any = false;
+        for (const Mark* m = b; m != e; ++m)
+            if (m->top <= y && y <= m->bottom) {
+                color = m->color;
+                any = true;
+            }
+        return any;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int from = cuts[i];
+        const int to = cuts[i + 1] - 1;
+        if (from > to)
+            continue;
+        QRgb before = 0, after = 0;
+        const bool wasMarked = colorAt(oldBegin, oldEnd, from, before);
+        const bool isMarked = colorAt(newBegin, newEnd, from, after);
+        if (isMarked) {
+            if (!wasMarked || before != after)
+                writeColor(x, from, to, after);
+        } else if (wasMarked) {
+            writeStatic(x, from, to, false);
+        }
+    }
+}
+
+void PlotLayer::writeColor(int x, int top, int bottom, QRgb color)
+{
+    uchar* bits = picture_.bits();
+    const qsizetype bpl = picture_.bytesPerLine();
+    int first = bottom + 1, last = top - 1;
+    for (int y = top; y <= bottom; ++y) {
+        QRgb& px = reinterpret_cast<QRgb*>(bits + y * bpl)[x];
+        if (px != color) {
+            px = color;
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    touch(x, first, last);
+}
+
+void PlotLayer::writeStatic(int x, int top, int bottom, bool overlayOnly)
+{
+    uchar* bits = picture_.bits();
+    const uchar* from = static_.image().constBits();
+    const qsizetype bpl = picture_.bytesPerLine();
+    int first = bottom + 1, last = top - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb s = reinterpret_cast<const QRgb*>(from + y * bpl)[x];
+        if (overlayOnly && s == (background_ | 0xff000000u))
+            continue;
+        QRgb& px = reinterpret_cast<QRgb*>(bits + y * bpl)[x];
+        if (px != s) {
+            px = s;
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    touch(x, first, last);
+}
+
+void PlotLayer::touch(int x, int top, int bottom)
+{
+    if (top > bottom)
+        return;
+    Span& s = dirty_[static_cast<size_t>(x)];
+    if (s.top > s.bottom) {
+        s = {top, bottom};
+        return;
+    }
+    s.top = std::min(s.top, top);
+    s.bottom = std::max(s.bottom, bottom);
+}
+
+void PlotLayer::allDirty()
+{
+    for (Span& s : dirty_)
+        s = {0, height() - 1};
+}
+
+QRegion PlotLayer::takeDirty()
+{
+    std::vector<QRect> rects;
+    int x0 = -1, top = 0, bottom = 0;
+    int64_t area = 0;
+    auto flush = [&](int x1) {
+        if (x0 >= 0)
+            rects.emplace_back(x0, top, x1 - x0, bottom - top + 1);
+        x0 = -1;
+    };
+    const int w = static_cast<int>(dirty_.size());
+    for (int x = 0; x < w; ++x) {
+        Span& s = dirty_[static_cast<size_t>(x)];
+        if (s.top > s.bottom) {
+            flush(x);
+            continue;
+        }
+        const int64_t own = s.bottom - s.top + 1;
+        if (x0 >= 0) {
+            // Columns join a strip while its box stays close to the pixels it holds.
+            const int nt = std::min(top, s.top);
+            const int nb = std::max(bottom, s.bottom);
+            const int64_t box = static_cast<int64_t>(x - x0 + 1) * (nb - nt + 1);
+            if (box * 2 <= (area + own) * 3 + 64) {
+                top = nt;
+                bottom = nb;
+                area += own;
+                s = Span{};
+                continue;
+            }
+            flush(x);
+        }
+        x0 = x;
+        top = s.top;
+        bottom = s.bottom;
+        area = own;
+        s = Span{};
+    }
+    flush(w);
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+// ---- painting ------------------------------------------------------------------------
+
+void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, const QRect& plotRect,
+                   const QImage& plot)
+{
+    const QRegion inside = exposed.intersected(plotRect);
+    if (!frame.isNull())
+        for (const QRect& r : exposed.subtracted(plotRect))
+            p.drawImage(r, frame, r);
+    if (!plot.isNull())
+        for (const QRect& r : inside)
+            p.drawImage(r, plot, r.translated(-plotRect.topLeft()));
+}
+
+} // namespace vx::plot

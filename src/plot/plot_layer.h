@@ -1,0 +1,136 @@
+#pragma once
+// The one drawing layer of every plot view.
+//
+// A plot picture is a cached static layer (background, grid, anything that
+// stays put between steps) with the marks of the last drawing over it. The
+// static layer is painted once per resize or setting change; a step puts
+// back only the pixels whose colour the new drawing changes, column by
+// column, and reports that area so the widget repaints just it.
+//
+// A view's step:
+//     if (layer.staticStale(key))
+//         layer.paintStatic(key, back, [&](QImage& img) { plot::fillRuns(img, gridRuns, grid); });
+//     layer.begin();                                   // or begin(Over::Pile)
+//     layer.draw(plot::polylineRuns(points, layer.width(), layer.height()), line);
+//     layer.finish();
+//     update(layer.takeDirty().translated(plotRect.topLeft()));
+// and its paintEvent:
+//     QPainter p(this);
+//     plot::paintPlotView(p, event->region(), frame.image(), plotRect, layer.image());
+//     ...overlays (cursors, markers) on top...
+//
+// Axes, labels and captions outside the plot go into a CachedImage of the
+// widget's size, painted again only when its key changes.
+
+#include <QImage>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "plot/column_runs.h"
+
+class QPainter;
+
+namespace vx::plot {
+
+// What a cached picture was painted from (colours, grid positions, sizes...):
+// a different key paints it again.
+using StaticKey = std::vector<int64_t>;
+
+// An image painted by a callback, kept until its size or key changes.
+class CachedImage {
+public:
+    bool stale(QSize size, const StaticKey& key) const;
+    // Fills the image with `fill`, then lets paint draw on it.
+    void paint(QSize size, const StaticKey& key, QRgb fill, const std::function<void(QImage&)>& paint);
+    void invalidate() { valid_ = false; }
+    const QImage& image() const { return image_; }
+
+private:
+    QImage image_;
+    StaticKey key_;
+    bool valid_ = false;
+};
+
+// Writes the runs into img in one colour (runs outside img are skipped).
+void fillRuns(QImage& img, const std::vector<ColumnRun>& runs, QRgb color);
+
+class PlotLayer {
+public:
+    // How a drawing treats the marks of the one before.
+    enum class Over {
+        Replace, // the new marks replace the old ones
+        Pile,    // the old marks stay (only static pixels other than the background,
+                 // such as grid lines, are put back over them); the new go on top
+    };
+
+    // A new size drops the static layer and every mark.
+    void resize(QSize size);
+    int width() const { return picture_.width(); }
+    int height() const { return picture_.height(); }
+    const QImage& image() const { return picture_; }
+
+    // True when paintStatic must run: never painted, resized, invalidated, or
+    // painted from another key.
+    bool staticStale(const StaticKey& key) const { return static_.stale(picture_.size(), key); }
+    // Paints the static layer (filled with background, then paint) and shows
+    // it alone: every mark goes.
+    void paintStatic(const StaticKey& key, QRgb background, const std::function<void(QImage&)>& paint);
+    void invalidateStatic() { static_.invalidate(); }
+
+    // The picture back to the static layer alone.
+    void clear();
+
+    // One drawing: begin, any number of draws (later ones lie over earlier
+    // ones), finish. Nothing is written before finish.
+    void begin(Over over = Over::Replace);
+    void draw(const std::vector<ColumnRun>& runs, QRgb color);
+    void finish();
+
+    // The pixels changed since the last call, in picture coordinates.
+    QRegion takeDirty();
+
+private:
+    struct Mark {
+        int top;
+        int bottom;
+        QRgb color;
+    };
+    struct Marks {
+        std::vector<Mark> marks;   // grouped by column, in drawing order
+        std::vector<int> start;    // marks of column x: start[x] .. start[x + 1]
+        void build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width);
+    };
+    struct Span {
+        int top = 1;
+        int bottom = 0; // empty while top > bottom
+    };
+
+    void replaceColumn(int x);
+    void pileColumn(int x);
+    void writeColor(int x, int top, int bottom, QRgb color);
+    void writeStatic(int x, int top, int bottom, bool overlayOnly);
+    void touch(int x, int top, int bottom);
+    void allDirty();
+
+    QImage picture_;
+    CachedImage static_;
+    QRgb background_ = 0;
+    Marks shown_;                   // what lies over the static layer now
+    std::vector<ColumnRun> pending_;
+    std::vector<QRgb> pendingColor_;
+    Over over_ = Over::Replace;
+    Marks next_;
+    // Set when pixels beyond the shown marks (a pile) differ from the static
+    // layer: the next replacing drawing starts from the static layer.
+    bool untracked_ = false;
+    std::vector<Span> dirty_;
+};
+
+// Paints a plot view: the frame in the exposed part outside the plot, the
+// plot picture in the exposed part inside it. Overlays are the caller's.
+void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, const QRect& plotRect,
+                   const QImage& plot);
+
+} // namespace vx::plot

@@ -1,0 +1,261 @@
+// The shared drawing layer: lines as pixel columns, a step against a full
+// redraw, the repainted area, piled drawings and the view's paint.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRegion>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "plot/column_runs.h"
+#include "plot/plot_layer.h"
+
+namespace vx::plot {
+
+void PrintTo(const ColumnRun& r, std::ostream* os) { *os << "x" << r.x << " " << r.top << ".." << r.bottom; }
+
+namespace {
+
+struct SegmentCase {
+    const char* name;
+    Point a, b;
+    int width, height;
+    std::vector<ColumnRun> runs;
+};
+
+TEST(ColumnRuns, SegmentsAsColumnRuns)
+{
+    const SegmentCase cases[] = {
+        {"horizontal, end left out", {0, 5}, {4, 5}, 10, 10, {{0, 5, 5}, {1, 5, 5}, {2, 5, 5}, {3, 5, 5}}},
+        {"vertical, one run", {3, 1}, {3, 5}, 10, 10, {{3, 1, 4}}},
+        {"upwards", {3, 5}, {3, 1}, 10, 10, {{3, 2, 5}}},
+        {"diagonal", {0, 0}, {3, 3}, 10, 10, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
+        {"steep, halves away from the start", {0, 0}, {1, 4}, 10, 10, {{0, 0, 1}, {1, 2, 3}}},
+        {"right to left", {3, 0}, {0, 0}, 10, 10, {{3, 0, 0}, {2, 0, 0}, {1, 0, 0}}},
+        {"shallow, rounded", {0, 0}, {4, 1}, 10, 10, {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {3, 1, 1}}},
+        {"clipped left and right", {-10, 2}, {10, 2}, 3, 5, {{0, 2, 2}, {1, 2, 2}, {2, 2, 2}}},
+        {"far below the picture", {0, 0}, {2, 4194304}, 10, 10, {{0, 0, 9}}},
+        {"from far left", {-4194304, 7}, {2, 7}, 10, 10, {{0, 7, 7}, {1, 7, 7}}},
+        {"outside entirely", {0, -5}, {9, -1}, 10, 10, {}},
+        {"no length", {4, 4}, {4, 4}, 10, 10, {}},
+        {"no picture", {0, 0}, {4, 4}, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ColumnRun> out;
+        appendSegmentRuns(out, c.a, c.b, c.width, c.height);
+        EXPECT_EQ(out, c.runs) << c.name;
+    }
+}
+
+TEST(ColumnRuns, PolylineSharesOneRunPerColumn)
+{
+    // Down column 0, across to column 2, then steeply up in column 2.
+    const std::vector<Point> points{{0, 0}, {0, 3}, {2, 3}, {2, 0}, {3, 0}};
+    EXPECT_EQ(polylineRuns(points, 10, 10), (std::vector<ColumnRun>{{0, 0, 3}, {1, 3, 3}, {2, 0, 3}}));
+    // The last point is never drawn; one point draws nothing.
+    EXPECT_TRUE(polylineRuns({{1, 1}}, 10, 10).empty());
+}
+
+TEST(ColumnRuns, BarOutlinesMeetInTheSharedColumn)
+{
+    // Two bars side by side, the second taller: their common side is one run
+    // from the taller top down to the row above the bottom.
+    const std::vector<Segment> bars{{{0, 6}, {0, 8}}, {{0, 6}, {2, 6}}, {{2, 6}, {2, 8}},
+                                    {{2, 3}, {2, 8}}, {{2, 3}, {4, 3}}, {{4, 3}, {4, 8}}};
+    EXPECT_EQ(segmentRuns(bars, 10, 8),
+              (std::vector<ColumnRun>{{0, 6, 7}, {1, 6, 6}, {2, 3, 7}, {3, 3, 3}, {4, 3, 7}}));
+}
+
+// ---- the layer -------------------------------------------------------------------------
+
+const QRgb kBack = qRgb(255, 255, 255);
+const QRgb kGrid = qRgb(192, 192, 192);
+const QRgb kLine = qRgb(255, 0, 0);
+const QRgb kRef = qRgb(0, 0, 255);
+constexpr int kW = 60;
+constexpr int kH = 40;
+
+void paintGrid(PlotLayer& layer)
+{
+    std::vector<Segment> grid;
+    for (int x = 10; x < kW; x += 10)
+        grid.push_back({{x, 0}, {x, kH}});
+    for (int y = 8; y < kH; y += 8)
+        grid.push_back({{0, y}, {kW, y}});
+    layer.paintStatic({1}, kBack, [&](QImage& img) { fillRuns(img, segmentRuns(grid, kW, kH), kGrid); });
+}
+
+// A noisy curve, its bars and a fixed reference line: the drawings of one step.
+struct Drawing {
+    std::vector<ColumnRun> curve;
+    std::vector<ColumnRun> reference;
+};
+
+Drawing makeDrawing(std::mt19937& rng, bool bars, bool withReference)
+{
+    std::uniform_int_distribution<int> level(-6, kH + 6);
+    std::vector<Point> points;
+    for (int x = 0; x <= kW; x += 3)
+        points.push_back({x, level(rng)});
+    Drawing d;
+    if (bars) {
+        std::vector<Segment> outline;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Point p = points[i - 1];
+            outline.push_back({{p.x - 1, p.y}, {p.x - 1, kH}});
+            outline.push_back({{p.x - 1, p.y}, {p.x + 2, p.y}});
+            outline.push_back({{p.x + 2, p.y}, {p.x + 2, kH}});
+        }
+        d.curve = segmentRuns(outline, kW, kH);
+    } else {
+        d.curve = polylineRuns(points, kW, kH);
+    }
+    if (withReference)
+        d.reference = polylineRuns({{0, 20}, {30, 5}, {kW, 30}}, kW, kH);
+    return d;
+}
+
+void drawInto(PlotLayer& layer, const Drawing& d, PlotLayer::Over over = PlotLayer::Over::Replace)
+{
+    layer.begin(over);
+    layer.draw(d.curve, kLine);
+    layer.draw(d.reference, kRef);
+    layer.finish();
+}
+
+bool insideRegion(const QImage& before, const QImage& after, const QRegion& dirty, QString& where)
+{
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) && !dirty.contains(QPoint(x, y))) {
+                where = QStringLiteral("%1,%2").arg(x).arg(y);
+                return false;
+            }
+    return true;
+}
+
+TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
+{
+    struct Case {
+        const char* name;
+        bool bars;
+        bool reference;
+    } cases[] = {{"line", false, false}, {"bars", true, false}, {"line under a reference", false, true},
+                 {"bars under a reference", true, true}};
+    for (const auto& c : cases) {
+        std::mt19937 rng(7);
+        PlotLayer stepped;
+        stepped.resize({kW, kH});
+        paintGrid(stepped);
+        stepped.takeDirty();
+        for (int step = 0; step < 25; ++step) {
+            // Every fifth step alternates the style, as a settings change would.
+            const Drawing d = makeDrawing(rng, step % 5 == 4 ? !c.bars : c.bars, c.reference);
+            const QImage before = stepped.image().copy();
+            drawInto(stepped, d);
+            PlotLayer full;
+            full.resize({kW, kH});
+            paintGrid(full);
+            drawInto(full, d);
+            ASSERT_EQ(stepped.image(), full.image()) << c.name << " step " << step;
+            QString where;
+            EXPECT_TRUE(insideRegion(before, stepped.image(), stepped.takeDirty(), where))
+                << c.name << " step " << step << " pixel " << where.toStdString();
+        }
+    }
+}
+
+TEST(PlotLayer, TheSameDrawingAgainChangesNothing)
+{
+    std::mt19937 rng(3);
+    PlotLayer layer;
+    layer.resize({kW, kH});
+    paintGrid(layer);
+    const Drawing d = makeDrawing(rng, true, true);
+    drawInto(layer, d);
+    EXPECT_FALSE(layer.takeDirty().isEmpty());
+    drawInto(layer, d);
+    EXPECT_TRUE(layer.takeDirty().isEmpty());
+}
+
+TEST(PlotLayer, PiledDrawingsStayUnderRepaintedGridUntilAReplacingOne)
+{
+    PlotLayer layer;
+    layer.resize({kW, kH});
+    paintGrid(layer);
+    // Two horizontal lines along a grid row and across grid column 10.
+    const auto first = polylineRuns({{0, 8}, {kW, 8}}, kW, kH);
+    const auto second = polylineRuns({{0, 20}, {kW, 20}}, kW, kH);
+    layer.begin(PlotLayer::Over::Pile);
+    layer.draw(first, kLine);
+    layer.finish();
+    EXPECT_EQ(layer.image().pixel(5, 8), kLine);
+    layer.begin(PlotLayer::Over::Pile);
+    layer.draw(second, kLine);
+    layer.finish();
+    EXPECT_EQ(layer.image().pixel(5, 8), kGrid) << "the grid row is repainted over the first line";
+    EXPECT_EQ(layer.image().pixel(5, 20), kLine);
+    EXPECT_EQ(layer.image().pixel(10, 20), kLine) << "the new line lies over the grid column";
+
+    layer.begin(PlotLayer::Over::Pile);
+    layer.draw(polylineRuns({{0, 30}, {kW, 30}}, kW, kH), kLine);
+    layer.finish();
+    EXPECT_EQ(layer.image().pixel(5, 20), kLine) << "the pile keeps the second line";
+    EXPECT_EQ(layer.image().pixel(10, 20), kGrid);
+
+    layer.begin();
+    layer.draw(polylineRuns({{0, 35}, {kW, 35}}, kW, kH), kLine);
+    layer.finish();
+    EXPECT_EQ(layer.image().pixel(5, 20), kBack) << "a replacing drawing starts from the static layer";
+    EXPECT_EQ(layer.image().pixel(5, 30), kBack);
+    EXPECT_EQ(layer.image().pixel(5, 35), kLine);
+}
+
+TEST(PlotLayer, StaticLayerIsPaintedOncePerKeyOrSize)
+{
+    PlotLayer layer;
+    layer.resize({kW, kH});
+    int painted = 0;
+    auto paint = [&](const StaticKey& key) {
+        if (layer.staticStale(key)) {
+            ++painted;
+            layer.paintStatic(key, kBack, nullptr);
+        }
+    };
+    paint({1, 2});
+    paint({1, 2});
+    EXPECT_EQ(painted, 1);
+    paint({1, 3});
+    EXPECT_EQ(painted, 2);
+    layer.resize({kW + 1, kH});
+    paint({1, 3});
+    EXPECT_EQ(painted, 3);
+    layer.invalidateStatic();
+    paint({1, 3});
+    EXPECT_EQ(painted, 4);
+}
+
+TEST(PlotLayer, PaintShowsTheFrameOutsideAndThePlotInsideTheExposedArea)
+{
+    QImage frame(40, 30, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    QImage plot(20, 10, QImage::Format_RGB32);
+    plot.fill(Qt::red);
+    QImage target(40, 30, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    const QRect plotRect(10, 5, 20, 10);
+    {
+        QPainter p(&target);
+        // Only the plot's left half and a strip of frame above it are exposed.
+        paintPlotView(p, QRegion(10, 0, 10, 15), frame, plotRect, plot);
+    }
+    EXPECT_EQ(target.pixel(12, 2), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(12, 8), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(25, 8), qRgb(0, 0, 0)) << "outside the exposed area nothing is painted";
+    EXPECT_EQ(target.pixel(5, 20), qRgb(0, 0, 0));
+}
+
+} // namespace
+} // namespace vx::plot
