@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/measurements.h"
+
+namespace vx::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kN = 4096;          // samples per trace
+constexpr int kBins = kN / 2;     // bins measured
+
+struct Range {
+    int first, last;
+};
+
+// One synthetic trace: a tone on a bin, harmonics 2.. of given amplitudes and
+// Gaussian noise, under one FFT window. The expected figures come from the
+// three components transformed apart: the tone's and the harmonics' whole
+// energy, and the noise's energy over the band that should count as noise,
+// written out by hand for the case.
+struct ToneCase {
+    const char* name;
+    int window;                      // FFT window code
+    int dataBits;                    // picks the half-width
+    int peakBin;
+    std::vector<double> harmonics;   // amplitudes of harmonics 2, 3, ...
+    double noiseSigma;
+    std::vector<Range> noiseBand;    // bins that are noise, worked out by hand
+    bool thdInDb = true;
+};
+
+using Spectrum = std::vector<std::complex<double>>;
+
+// Plain DFT of the windowed samples, bins 0 .. kBins - 1.
+Spectrum dft(const std::vector<double>& x, const std::vector<double>& w)
+{
+    static std::vector<std::complex<double>> twiddle = [] {
+        std::vector<std::complex<double>> t(kN);
+        for (int m = 0; m < kN; ++m)
+            t[size_t(m)] = std::polar(1.0, -2 * kPi * m / kN);
+        return t;
+    }();
+    Spectrum out(kBins);
+    for (int k = 0; k < kBins; ++k) {
+        std::complex<double> s = 0;
+        for (int n = 0; n < kN; ++n)
+            s += w[size_t(n)] * x[size_t(n)] * twiddle[size_t((int64_t(k) * n) % kN)];
+        out[size_t(k)] = s;
+    }
+    return out;
+}
+
+double energy(const Spectrum& s)
+{
+    double e = 0;
+    for (const auto& v : s)
+        e += std::norm(v);
+    return e;
+}
+
+// Gaussian noise from a fixed seed, the same on every platform.
+std::vector<double> noise(double sigma, uint64_t seed)
+{
+    std::vector<double> out(kN);
+    uint64_t state = seed;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (double((state >> 11) & ((1ULL << 53) - 1)) + 0.5) / double(1ULL << 53);
+    };
+    for (int n = 0; n < kN; ++n)
+        out[size_t(n)] = sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * kPi * uniform());
+    return out;
+}
+
+std::vector<double> cosine(double amplitude, int bin, double phase)
+{
+    std::vector<double> out(kN);
+    for (int n = 0; n < kN; ++n)
+        out[size_t(n)] = amplitude * std::cos(2 * kPi * double(int64_t(bin) * n % kN) / kN + phase);
+    return out;
+}
+
+double db(double powerRatio) { return 10 * std::log10(powerRatio); }
+
+class ToneMeasurements : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(ToneMeasurements, FiguresMatchTheComponents)
+{
+    const ToneCase& tc = GetParam();
+    const std::vector<double>& w = windowWeights(tc.window, kN, 1);
+
+    const Spectrum tone = dft(cosine(1.0, tc.peakBin, 0.3), w);
+    std::vector<double> harmonicSum(kN, 0.0);
+    double largestHarmonic = 0;
+    for (size_t i = 0; i < tc.harmonics.size(); ++i) {
+        const auto h = cosine(tc.harmonics[i], int(i + 2) * tc.peakBin, 0.7 * double(i + 1));
+        for (int n = 0; n < kN; ++n)
+            harmonicSum[size_t(n)] += h[size_t(n)];
+        largestHarmonic = std::max(largestHarmonic, tc.harmonics[i]);
+    }
+    const Spectrum harm = dft(harmonicSum, w);
+    const Spectrum hiss = dft(noise(tc.noiseSigma, 12345), w);
+
+    std::vector<float> mag(kBins);
+    for (int k = 0; k < kBins; ++k)
+        mag[size_t(k)] = float(2.0 * std::abs(tone[size_t(k)] + harm[size_t(k)] + hiss[size_t(k)]));
+    ASSERT_EQ(std::max_element(mag.begin(), mag.end()) - mag.begin(), tc.peakBin);
+
+    const double ps = energy(tone);
+    const double ph = energy(harm);
+    double pn = 0;
+    for (const Range& r : tc.noiseBand)
+        for (int k = r.first; k <= r.last; ++k)
+            pn += std::norm(hiss[size_t(k)]);
+
+    const Measurements m = measureSpectrum(
+        {mag, tc.peakBin, kBins, measurementHalfWidth(tc.dataBits, false), tc.thdInDb});
+    ASSERT_TRUE(m.snr && m.thd && m.sinad && m.enob && m.thdn && m.sfdr);
+    EXPECT_NEAR(*m.snr, db(ps / pn), 0.1);
+    EXPECT_NEAR(*m.sinad, db(ps / (pn + ph)), 0.1);
+    EXPECT_NEAR(*m.enob, (db(ps / (pn + ph)) - 1.76) / 6.02, 0.1 / 6.02);
+    if (tc.thdInDb) {
+        EXPECT_NEAR(*m.thd, db(ph / ps), 0.1);
+        EXPECT_NEAR(*m.thdn, db((pn + ph) / ps), 0.1);
+    } else {
+        // Per cent: 0.1 dB is about 1.2 % of the value.
+        EXPECT_NEAR(*m.thd, 100 * std::sqrt(ph / ps), 0.012 * 100 * std::sqrt(ph / ps));
+        EXPECT_NEAR(*m.thdn, 100 * std::sqrt((pn + ph) / ps), 0.012 * 100 * std::sqrt((pn + ph) / ps));
+    }
+    // A tone and its harmonics on whole bins: the spur is the largest harmonic.
+    EXPECT_NEAR(*m.sfdr, 20 * std::log10(1.0 / largestHarmonic), 0.1);
+}
+
+// Fundamental at bin 100, W = 10: the fundamental takes 90..110, harmonic k
+// takes k*100 - 11 .. k*100 + 11 for k = 2..7, and the noise band runs from
+// bin 2 to 599 without those.
+const std::vector<Range> kBand100 = {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}, {512, 588}};
+// Fundamental at bin 64, W = 20 (16-bit data): 44..84, harmonics k*64 +- 21.
+const std::vector<Range> kBand64 = {{2, 43}, {85, 106}, {150, 170}, {214, 234}, {278, 298}, {342, 362}};
+const std::vector<double> kHarmonics = {1e-2, 3e-3, 2e-3, 1e-3, 5e-4, 3e-4};
+
+INSTANTIATE_TEST_SUITE_P(
+    UniformHannFlatTop, ToneMeasurements,
+    ::testing::Values(ToneCase{"Uniform", WindowUniform, 8, 100, kHarmonics, 5e-4, kBand100},
+                      ToneCase{"Hann", WindowHann, 8, 100, kHarmonics, 5e-4, kBand100},
+                      ToneCase{"FlatTop", WindowFlatTop, 8, 100, kHarmonics, 5e-4, kBand100},
+                      ToneCase{"HannWide", WindowHann, 16, 64, {2e-2, 1e-3}, 2e-4, kBand64},
+                      ToneCase{"FlatTopWide", WindowFlatTop, 16, 64, {3e-3, 8e-3, 1e-3}, 1e-3, kBand64},
+                      ToneCase{"HannPercent", WindowHann, 8, 100, kHarmonics, 5e-4, kBand100, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<int> span(int first, int last)
+{
+    std::vector<int> v;
+    for (int k = first; k <= last; ++k)
+        v.push_back(k);
+    return v;
+}
+
+TEST(MeasurementBins, SetsAreDisjointAndCoverTheBand)
+{
+    // Nb 512, peak 100, W 10: harmonics 2 to 5 fit, 6 does not (611 >= 512).
+    const MeasurementBins b = measurementBins(100, 512, 10);
+    EXPECT_EQ(b.fundamental, span(90, 110));
+    std::vector<int> harm;
+    for (int c : {200, 300, 400, 500})
+        for (int k = c - 11; k <= c + 11; ++k)
+            harm.push_back(k);
+    EXPECT_EQ(b.harmonics, harm);
+    // The noise band ends below the 5th multiple (h + 1 = 5 is the last that fits).
+    std::vector<int> noise = span(2, 89);
+    for (Range r : {Range{111, 188}, Range{212, 288}, Range{312, 388}, Range{412, 488}})
+        for (int k = r.first; k <= r.last; ++k)
+            noise.push_back(k);
+    EXPECT_EQ(b.noise, noise);
+}
+
+TEST(MeasurementBins, LowPeakUsesItsBinAloneAndSharedBinsCountOnce)
+{
+    // Peak at bin 5, W 10: the window would reach below bin 1, so the
+    // fundamental is bin 5 alone; the harmonic windows overlap each other
+    // and the fundamental, and no bin is counted twice.
+    const MeasurementBins b = measurementBins(5, 512, 10);
+    EXPECT_EQ(b.fundamental, std::vector<int>{5});
+    EXPECT_EQ(b.harmonics.front(), 2);
+    EXPECT_EQ(b.harmonics.back(), 35 + 11);
+    EXPECT_EQ(std::count(b.harmonics.begin(), b.harmonics.end(), 5), 0);
+    // 2 .. k0 - 11 is empty; every noise bin lies inside a harmonic window.
+    EXPECT_TRUE(b.noise.empty());
+}
+
+TEST(MeasurementBins, EveryBinStaysBelowTheComputedBins)
+{
+    for (int peak : {0, 1, 3, 250, 500, 509, 510, 511}) {
+        const MeasurementBins b = measurementBins(peak, 512, 10);
+        for (const auto* set : {&b.fundamental, &b.harmonics, &b.noise})
+            for (int k : *set) {
+                EXPECT_GE(k, 0) << peak;
+                EXPECT_LT(k, 512) << peak;
+            }
+        // Near the top the window does not fit: the peak bin alone.
+        if (peak > 501) {
+            EXPECT_EQ(b.fundamental, std::vector<int>{peak});
+        }
+    }
+}
+
+TEST(Measurements, UndefinedFiguresAreEmpty)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> mag;
+        int peak;
+        bool thdInDb;
+        bool snr, thd, sfdr, sinad, thdn;
+    };
+    std::vector<float> quiet(512, 0.0f);
+    std::vector<float> toneOnly = quiet;
+    toneOnly[100] = 1.0f;
+    std::vector<float> toneHarm = toneOnly;
+    toneHarm[200] = 0.01f;
+    std::vector<float> topPeak(512, 1e-4f);
+    topPeak[511] = 1.0f;
+    std::vector<float> noHarmonicsNoise(512, 1e-4f);
+    noHarmonicsNoise[300] = 1.0f; // 2 * 300 + 11 >= 512: no multiple fits
+    const Case cases[] = {
+        // A zero fundamental: nothing can be related to it.
+        {"silence", quiet, 100, true, false, false, false, false, false},
+        // Nothing but the tone: no noise power, no spur; the harmonic power
+        // is 0, which a dB THD cannot show and a per-cent THD shows as 0.
+        {"toneOnly", toneOnly, 100, true, false, false, false, false, false},
+        {"toneOnlyPercent", toneOnly, 100, false, false, true, false, false, true},
+        {"toneAndHarmonic", toneHarm, 100, true, false, true, true, true, true},
+        // Peak on the last bin: no room for a spur above it.
+        {"topPeak", topPeak, 511, true, true, false, false, true, true},
+        // No harmonic window in range: a dB THD is undefined; no spur above
+        // twice the peak either.
+        {"noHarmonics", noHarmonicsNoise, 300, true, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const Measurements m = measureSpectrum({c.mag, c.peak, 512, 10, c.thdInDb});
+        EXPECT_EQ(m.snr.has_value(), c.snr) << c.name;
+        EXPECT_EQ(m.thd.has_value(), c.thd) << c.name;
+        EXPECT_EQ(m.sfdr.has_value(), c.sfdr) << c.name;
+        EXPECT_EQ(m.sinad.has_value(), c.sinad) << c.name;
+        EXPECT_EQ(m.enob.has_value(), c.sinad) << c.name;
+        EXPECT_EQ(m.thdn.has_value(), c.thdn) << c.name;
+    }
+}
+
+TEST(Measurements, WorkedExamples)
+{
+    std::vector<float> mag(512, 0.0f);
+    mag[100] = 1.0f;
+    for (int k = 2; k < 89; ++k)
+        mag[size_t(k)] = 1e-6f;
+    // A harmonic ratio of 0.02 reads 2 per cent.
+    mag[200] = 0.02f;
+    Measurements m = measureSpectrum({mag, 100, 512, 10, false});
+    ASSERT_TRUE(m.thd);
+    EXPECT_NEAR(*m.thd, 2.0, 1e-4);
+    // A spur 60 dB below the fundamental.
+    mag[200] = 0.0005f;
+    mag[250] = 0.001f;
+    m = measureSpectrum({mag, 100, 512, 10, false});
+    ASSERT_TRUE(m.sfdr);
+    EXPECT_NEAR(*m.sfdr, 60.0, 1e-4);
+}
+
+TEST(Measurements, SpurSearchStaysInsideTheBins)
+{
+    // Peak in the lowest bins: the neighbourhood of a low candidate would
+    // reach below bin 0; the bins end exactly where the array ends.
+    std::vector<float> mag(64, 1e-3f);
+    mag[3] = 1.0f;
+    mag[7] = 0.1f;
+    const auto spur = largestSpurBin(mag, 3, 64, 10);
+    ASSERT_TRUE(spur);
+    EXPECT_EQ(*spur, 7);
+    const Measurements m = measureSpectrum({mag, 3, 64, 10, true});
+    ASSERT_TRUE(m.sfdr);
+    EXPECT_NEAR(*m.sfdr, 20.0, 1e-4);
+}
+
+TEST(Measurements, HalfWidthFollowsTheData)
+{
+    EXPECT_EQ(measurementHalfWidth(8, false), 10);
+    EXPECT_EQ(measurementHalfWidth(16, false), 20);
+    EXPECT_EQ(measurementHalfWidth(16, true), 16);
+    EXPECT_EQ(measurementHalfWidth(0, true), 16);
+}
+
+} // namespace
+} // namespace vx::test
