@@ -1,0 +1,268 @@
+#include "bscan/waterfall_axes.h"
+
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "spectrum/spectrum_math.h"
+
+namespace vx::bscan {
+
+namespace {
+using num::format;
+using num::shortest;
+using num::truncate;
+} // namespace
+
+SpectralLegend spectralLegend(CommonSettings& c)
+{
+    SpectralLegend out;
+    if (c.YScaleLinear) {
+        const float l = c.OffsetLin;
+        out.unit = "%";
+        out.values = {shortest(l), std::to_string(truncate(l / 4.0f * 3.0f)), std::to_string(truncate(l / 2.0f)),
+                      std::to_string(truncate(l / 4.0f)), "0"};
+        return out;
+    }
+    if (c.ShowAsDbfs) {
+        out.unit = " dBFS";
+    } else {
+        out.unit = "dBc";
+        c.OffsetLog = 0;
+    }
+    const double t = c.OffsetLog;
+    const double r = c.PlotRange;
+    out.values = {std::to_string(c.OffsetLog), std::to_string(-truncate(r / 4.0 - t)),
+                  std::to_string(-truncate(r / 2.0 - t)), std::to_string(-truncate(3.0 * r / 4.0 - t)),
+                  std::to_string(c.OffsetLog - c.PlotRange)};
+    return out;
+}
+
+std::array<double, 5> legendLevelsY(int top, int height)
+{
+    const float h = static_cast<float>(height);
+    const float h2 = h / 2.0f;
+    const float h4 = h2 / 2.0f;
+    const double bottom = static_cast<double>(top) + height - 1;
+    return {static_cast<double>(top), top + static_cast<double>(h4), top + static_cast<double>(h2),
+            bottom - static_cast<double>(h4), bottom};
+}
+
+spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure)
+{
+    spectrum::FreqAxisInput in;
+    in.plot = {image.left, image.top, image.width, image.height, 0};
+    in.xScale = c.XScale;
+    in.spanOn = c.SpanOn;
+    in.spanStart = c.SpanStart;
+    in.spanWidth = c.SpanWidth;
+    in.freqMax = c.FreqMax;
+    in.viewRatio = c.ViewRatio;
+    in.samplesPerTrace = c.SamplesPerTrace;
+    in.binWidth = c.BinWidth;
+    // The logarithmic axis ignores the span; the rows follow it there too.
+    spectrum::FreqAxis axis = c.XScale == 2 ? spectrum::logFreqAxis(in, measure) : spectrum::freqAxis(in, measure);
+    if (c.XScale != 2 && !axis.labels.empty())
+        axis.labels[0].visible = false;
+    return axis;
+}
+
+TimeUnit pickTimeUnit(float secondsPerDiv)
+{
+    TimeUnit out{secondsPerDiv, "s"};
+    if (secondsPerDiv >= 1)
+        return out;
+    static const std::array<std::pair<int, const char*>, 5> units{
+        {{0, "s"}, {3, "ms"}, {6, "us"}, {9, "ns"}, {12, "ps"}}};
+    for (const auto& [e, name] : units) {
+        const double scaled = std::pow(10.0, e) * secondsPerDiv;
+        if (scaled >= 1) {
+            out.perDiv = static_cast<float>(scaled);
+            out.unit = name;
+            return out;
+        }
+    }
+    return out;
+}
+
+TimeAxis timeAxis(int n, double sampleRate, const ImageRect& image, int labelHeight, const TextWidth& measure)
+{
+    TimeAxis axis;
+    const double seconds = sampleRate > 0 ? (1.0 / sampleRate) * n / 10.0 : 0.0;
+    const auto perDivSeconds = static_cast<float>(seconds);
+    axis.timeRange = static_cast<double>(perDivSeconds) * 10.0;
+    axis.perDiv = pickTimeUnit(perDivSeconds);
+    const double v = num::lenient(format(axis.perDiv.perDiv, "0.#"));
+    axis.caption = shortest(v) + axis.perDiv.unit + "/div";
+    axis.timeRangeText = shortest(v * 10.0) + " " + axis.perDiv.unit;
+
+    const double xs = image.width / 10.0;
+    const double y = static_cast<double>(image.top) + image.height;
+    for (int k = 0; k < kTimeLabelCount; ++k) {
+        const double x = image.left + k * xs;
+        axis.ticks[k] = {x, y, x, y + 10, false};
+        AxisLabel& l = axis.labels[k];
+        l.text = k == 0 ? "0" : k < 10 ? format(k * static_cast<double>(axis.perDiv.perDiv), "0.0") : "";
+        l.width = measure(l.text);
+        l.left = x - l.width / 2.0;
+        l.top = y + 10 + 2;
+        l.visible = k < 10;
+        axis.ticks[k].visible = k >= 1 && k <= 9;
+    }
+    // The origin keeps its label; labels thin out when neighbours touch.
+    auto right = [&](int i) { return static_cast<float>(axis.labels[i].left + axis.labels[i].width + 5); };
+    const float a = right(1);
+    if (a >= axis.labels[2].left)
+        for (int k = 0; k <= 9; ++k)
+            axis.labels[k].visible = false;
+    if (a >= axis.labels[3].left) {
+        for (auto& l : axis.labels)
+            l.visible = false;
+        axis.labels[3].visible = axis.labels[7].visible = true;
+    }
+    if (right(3) >= axis.labels[7].left)
+        for (auto& l : axis.labels)
+            l.visible = false;
+    axis.captionTop = axis.labels[1].top + labelHeight + 2;
+    return axis;
+}
+
+AmplitudeLegend amplitudeLegend(CommonSettings& c)
+{
+    AmplitudeLegend out;
+    out.visible.fill(true);
+    float step = 0;
+    auto fill = [&](float d, const char* upper, const char* lower) {
+        for (int k = 0; k <= 8; ++k)
+            out.values[k] = format(static_cast<double>((4 - k) * d), k < 4 ? upper : lower);
+    };
+    if (c.FileIsSht) {
+        step = c.TekVoltPerDiv;
+        fill(step, "0.0", "0.00");
+    }
+    if (c.VerticalUnit == 1) {
+        out.unit = "Volt";
+        if (!c.FileIsSht) {
+            step = (c.VoltRange / 2.0f) / 4.0f;
+            fill(step, "0.00", "0.00");
+        }
+        c.RefDel = step;
+    } else if (c.VerticalUnit == 2) {
+        // The value per division of the time view stays as it is.
+        out.unit = "Bits";
+        const float h = c.VertHalfRange;
+        const float d = h / 4.0f;
+        for (int k = 0; k <= 4; ++k)
+            out.values[k] = std::to_string(truncate(h - static_cast<float>(k) * d));
+        for (int k = 5; k <= 8; ++k)
+            out.values[k] = std::to_string(truncate(-static_cast<float>(k - 4) * d - 1.0f));
+        out.values[4] = "0";
+    }
+    return out;
+}
+
+void thinAmplitudeLegend(AmplitudeLegend& legend, int stripHeight, int labelHeight)
+{
+    const float p = static_cast<float>(stripHeight);
+    const auto h = static_cast<float>(labelHeight);
+    legend.visible.fill(p / 8.0f >= h);
+    if (p / 8.0f >= h)
+        return;
+    if (p / 4.0f >= h) {
+        for (int k : {0, 2, 4, 6, 8})
+            legend.visible[k] = true;
+        return;
+    }
+    if (p / 2.0f >= h)
+        for (int k : {0, 4, 8})
+            legend.visible[k] = true;
+}
+
+TextOrigin rotatedTextOrigin(double x, double y, int escapement, double textWidth, double cellHeight,
+                             double internalLeading)
+{
+    constexpr double kPi = 3.14159265;
+    const double w = textWidth;
+    const double bigH = cellHeight;
+    const double h = cellHeight - internalLeading;
+    const double a = escapement / 10.0 / 180.0 * kPi;
+    const double b = kPi / 2.0 - a;
+    const double x1 = w * std::cos(a) + h * std::cos(b);
+    const double y1 = w * std::sin(a) + h * std::sin(b);
+    const double x2 = w * std::cos(a) + bigH * std::cos(b);
+    const double y2 = w * std::sin(a) + bigH * std::sin(b);
+    return {x - x1 / 2.0 - (x2 - x1), y - y1 / 2.0 + w * std::sin(a) - (y2 - y1)};
+}
+
+namespace {
+
+// The value with one decimal as shown, read back, and its unit.
+std::string scaledFreq(double f, bool roundPlain)
+{
+    auto oneDecimal = [](double v) { return static_cast<float>(num::lenient(format(v, "###.0"))); };
+    if (f > 1e6)
+        return shortest(oneDecimal(f * 1e-6)) + "  MHz";
+    if (f > 1000)
+        return shortest(oneDecimal(f * 1e-3)) + "  kHz";
+    return shortest(roundPlain ? oneDecimal(f) : static_cast<float>(f)) + "  Hz";
+}
+
+} // namespace
+
+std::string freqAtCursor(const CommonSettings& c, float x, float width)
+{
+    if (!(width > 0))
+        return {};
+    if (c.XScale == 2) {
+        const double decades = spectrum::viewLog10(c.SamplesPerTrace / 2.0);
+        if (!(decades > 0))
+            return {};
+        const float perDecade = static_cast<float>(width / decades);
+        const double g = std::pow(10.0, x / perDecade);
+        return scaledFreq(static_cast<double>(c.BinWidth) * g, true);
+    }
+    if (c.SpanOn) {
+        const float span = c.SpanEnd - c.SpanStart;
+        if (!(span != 0))
+            return {};
+        const float perHz = width / span;
+        return scaledFreq(static_cast<double>(x / perHz + c.SpanStart), true);
+    }
+    return scaledFreq(static_cast<double>(c.FreqMax) * x / width, false);
+}
+
+std::string timeAtCursor(const TimeUnit& perDiv, float x, int imageWidth)
+{
+    if (imageWidth <= 0)
+        return {};
+    const float t = (perDiv.perDiv * 10.0f / static_cast<float>(imageWidth)) * x;
+    return format(t, "0.##") + " " + perDiv.unit;
+}
+
+int sampleAtCursor(float x, int n, float width)
+{
+    if (!(width > 0))
+        return 1;
+    const double k = static_cast<double>(num::roundHalfEven(static_cast<double>(x) * n / width));
+    if (k > n)
+        return n;
+    return k <= 0 ? 1 : static_cast<int>(k);
+}
+
+std::string amplitudeText(float v, int verticalUnit, float voltRange, float fullScale)
+{
+    if (verticalUnit == 1) {
+        if (!(fullScale != 0))
+            return {};
+        return format((voltRange / 2.0f) * v / fullScale, "0.00") + "  volt";
+    }
+    if (verticalUnit == 2)
+        return std::to_string(truncate(v)) + "  bits";
+    return {};
+}
+
+std::string traceText(double trace)
+{
+    return "Trace :" + shortest(trace);
+}
+
+} // namespace vx::bscan

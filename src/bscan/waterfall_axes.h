@@ -1,0 +1,109 @@
+#pragma once
+// What the waterfalls write around their images: the colour legend's values,
+// the frequency and time axes under the image, the rotated caption's place
+// and the cursor readouts. Plain functions; the windows paint what they return.
+//
+// Positions are pixels of the window, x to the right and y downwards.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/common_settings.h"
+#include "spectrum/spectrum_axes_geometry.h"
+
+namespace vx::bscan {
+
+using spectrum::AxisLabel;
+using spectrum::AxisTick;
+using spectrum::TextWidth;
+
+// The image inside the window.
+struct ImageRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// ---- spectral legend ------------------------------------------------------------
+
+// Values of the five legend levels, top to bottom, and the unit above them.
+// In dBc mode the legend starts at 0 dB, so OffsetLog becomes 0.
+struct SpectralLegend {
+    std::array<std::string, 5> values;
+    std::string unit;
+};
+SpectralLegend spectralLegend(CommonSettings& c);
+
+// y of the five legend levels beside a strip `height` pixels high whose top is
+// at `top`: level 0 marks the top pixel row, level 4 the bottom one.
+std::array<double, 5> legendLevelsY(int top, int height);
+
+// ---- spectral frequency axis ----------------------------------------------------
+
+// Ticks, labels and caption under the spectral waterfall's image. The axis
+// origin never carries a label.
+spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure);
+
+// ---- time axis ------------------------------------------------------------------
+
+struct TimeUnit {
+    float perDiv = 0;  // in the unit below
+    std::string unit;  // "s", "ms", "us", "ns" or "ps"
+};
+// The unit that makes the time per division (seconds) at least 1.
+TimeUnit pickTimeUnit(float secondsPerDiv);
+
+inline constexpr int kTimeLabelCount = 11;
+struct TimeAxis {
+    TimeUnit perDiv;
+    std::string caption;       // "2.3ms/div"
+    std::string timeRangeText; // "23 ms"
+    double timeRange = 0;      // seconds across the ten divisions
+    std::vector<AxisLabel> labels = std::vector<AxisLabel>(kTimeLabelCount);
+    std::vector<AxisTick> ticks = std::vector<AxisTick>(kTimeLabelCount);
+    double captionTop = 0;
+};
+// Ten divisions over one trace of n samples at sampleRate.
+TimeAxis timeAxis(int n, double sampleRate, const ImageRect& image, int labelHeight, const TextWidth& measure);
+
+// ---- amplitude legend of the time waterfall -------------------------------------
+
+struct AmplitudeLegend {
+    std::array<std::string, 9> values; // top (largest) to bottom
+    std::string unit;                  // "Volt" or "Bits"
+    std::array<bool, 9> visible{};
+};
+// Values for the unit in use; Volt mode leaves its step in RefDel.
+AmplitudeLegend amplitudeLegend(CommonSettings& c);
+// Hides labels that would overlap beside a strip `stripHeight` high.
+void thinAmplitudeLegend(AmplitudeLegend& legend, int stripHeight, int labelHeight);
+
+// ---- rotated caption ------------------------------------------------------------
+
+// Start point of a text rotated by escapement tenths of a degree so that its
+// glyphs (cell height less internal leading) are centred on (x, y).
+struct TextOrigin {
+    double x = 0;
+    double y = 0;
+};
+TextOrigin rotatedTextOrigin(double x, double y, int escapement, double textWidth, double cellHeight,
+                             double internalLeading);
+
+// ---- cursor readouts ------------------------------------------------------------
+
+// "5  kHz": the frequency under x on an image `width` wide; empty when the
+// axis has no extent.
+std::string freqAtCursor(const CommonSettings& c, float x, float width);
+// "2.3 ms": the time within the trace under x.
+std::string timeAtCursor(const TimeUnit& perDiv, float x, int imageWidth);
+// 1-based sample under x, clamped to 1..n.
+int sampleAtCursor(float x, int n, float width);
+// "2.00  volt" or "-12  bits".
+std::string amplitudeText(float v, int verticalUnit, float voltRange, float fullScale);
+// "Trace :40"
+std::string traceText(double trace);
+
+} // namespace vx::bscan

@@ -1,0 +1,118 @@
+#include "bscan/waterfall_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace vx::bscan {
+
+namespace {
+
+uint8_t clampIndex(double b)
+{
+    if (!(b > 0)) // negative and NaN alike
+        return 0;
+    return b >= 255 ? 255 : static_cast<uint8_t>(b);
+}
+
+} // namespace
+
+int rowWidthOf(int lastIndex)
+{
+    return lastIndex > 0 ? lastIndex / 4 * 4 : 0;
+}
+
+std::optional<SpectralScale> spectralScale(bool yScaleLinear, float offsetLin, float fullScale, int plotRange,
+                                           float plotTopDb)
+{
+    SpectralScale s;
+    s.linear = yScaleLinear;
+    s.plotTopDb = plotTopDb;
+    s.linearTop = offsetLin * fullScale / 100.0f;
+    if (yScaleLinear) {
+        if (!(s.linearTop != 0) || !std::isfinite(s.linearTop))
+            return std::nullopt;
+    } else {
+        if (plotRange == 0)
+            return std::nullopt;
+        s.dbToIndex = 255.0f / static_cast<float>(-plotRange);
+    }
+    return s;
+}
+
+uint8_t spectralIndex(float v, const SpectralScale& s, bool truncateDb)
+{
+    if (s.linear)
+        return clampIndex(static_cast<double>(num::roundHalfEven(static_cast<double>(v / s.linearTop * 255.0f))));
+    const double b = 255.0 - (static_cast<double>(v) - s.plotTopDb) * static_cast<double>(s.dbToIndex);
+    if (!std::isfinite(b))
+        return b > 0 ? 255 : 0;
+    return clampIndex(static_cast<double>(truncateDb ? num::truncate(b) : num::roundHalfEven(b)));
+}
+
+uint8_t timeIndex(float sample, float fullScale)
+{
+    const double q = 127.0 * (static_cast<double>(fullScale) + sample) / fullScale;
+    if (!std::isfinite(q))
+        return q > 0 ? 255 : 0;
+    // Four decimals first, then the whole number, both halves to even.
+    const double four = static_cast<double>(num::roundHalfEven(q * 10000.0)) / 10000.0;
+    return clampIndex(static_cast<double>(num::roundHalfEven(four)));
+}
+
+void linearRow(const std::vector<float>& values, int last, const SpectralScale& s, int width,
+               std::vector<uint8_t>& row)
+{
+    row.assign(static_cast<size_t>(std::max(width, 0)), 0);
+    const int end = std::min({last, width - 1, static_cast<int>(values.size()) - 1});
+    for (int i = 0; i <= end; ++i)
+        row[static_cast<size_t>(i)] = spectralIndex(values[static_cast<size_t>(i)], s);
+}
+
+void logRow(const std::vector<float>& values, const std::vector<float>& logBins, int last, double decades,
+            const SpectralScale& s, int width, std::vector<uint8_t>& row)
+{
+    row.assign(static_cast<size_t>(std::max(width, 0)), 0);
+    if (!(decades != 0) || width <= 0)
+        return;
+    last = std::min({last, static_cast<int>(values.size()) - 1, static_cast<int>(logBins.size()) - 1});
+    if (last < 1)
+        return;
+    // Each pixel takes the last point that starts at or left of it: mark each
+    // start with the latest point starting there, then carry the latest
+    // point seen so far to the right.
+    std::vector<int> startsAt(static_cast<size_t>(width), 0);
+    const double perDecade = last / decades;
+    for (int i = 1; i <= last; ++i) {
+        const double p = static_cast<double>(logBins[static_cast<size_t>(i)]) * perDecade;
+        if (!std::isfinite(p) || p >= width)
+            continue;
+        const int64_t start = std::max<int64_t>(num::roundHalfEven(p), 0);
+        startsAt[static_cast<size_t>(start)] = i;
+    }
+    int current = 0;
+    const int end = std::min(width - 1, last);
+    for (int x = 0; x <= end; ++x) {
+        current = std::max(current, startsAt[static_cast<size_t>(x)]);
+        if (current > 0)
+            row[static_cast<size_t>(x)] = spectralIndex(values[static_cast<size_t>(current)], s, true);
+    }
+}
+
+void timeRow(const float* samples, int n, float fullScale, bool flipped, float gain, std::vector<uint8_t>& row)
+{
+    if (!(fullScale != 0) || n <= 0) {
+        row.clear();
+        return;
+    }
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float v = gain * samples[i];
+        if (flipped)
+            v = -v;
+        row[static_cast<size_t>(i)] = timeIndex(v, fullScale);
+    }
+}
+
+} // namespace vx::bscan

@@ -1,0 +1,255 @@
+// The waterfall's trace counters over sequences of steps: every row must show
+// the trace the counters name for it.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "bscan/scan_counters.h"
+
+namespace vx::bscan {
+namespace {
+
+constexpr int64_t kEmpty = -1;
+constexpr int64_t kWhite = -2;
+
+// A waterfall image of trace numbers driven the way the frame and the
+// scroll handlers drive the windows.
+class Waterfall {
+public:
+    Waterfall(int64_t rows, int64_t traceCount, WaterfallKind kind = WaterfallKind::Spectral)
+        : rows_(rows), kind_(kind), image_(static_cast<size_t>(rows), kEmpty)
+    {
+        resetCommon();
+        c().TraceCount = traceCount;
+        c().TraceMax = traceCount - 1;
+        c().TopScan = c().CurrentTrace; // the window's load
+        c().BottomFillRows = rows;      // its first layout
+    }
+    static CommonSettings& c() { return common(); }
+
+    void step(int64_t to)
+    {
+        c().ScrollBackward = to < c().CurrentTrace;
+        c().CurrentTrace = to;
+        const AppendPlan plan = planAppend(c(), cap_, rows_);
+        if (plan.restartFirst) {
+            clear();
+            backFram(c(), cap_, rows_, kind_);
+        }
+        int64_t row = kWhite;
+        if (plan.source == RowSource::Current)
+            row = to;
+        else if (plan.source == RowSource::Bottom) {
+            // The pass prepared the bottom spectrum of BscanBottomTrace.
+            EXPECT_EQ(c().BscanBottomTrace, plan.bottomTrace);
+            row = plan.bottomTrace;
+        }
+        if (plan.edit == RowEdit::NewRowAtTop) {
+            image_.pop_back();
+            image_.push_front(row);
+        } else if (plan.edit != RowEdit::None) {
+            image_.pop_front();
+            image_.push_back(row);
+        }
+        bool clearImage = false;
+        finishAppend(c(), cap_, plan, rows_, kind_, clearImage);
+        if (clearImage)
+            clear();
+    }
+    void first() // the frame's First after CurrentTrace = 0
+    {
+        c().CurrentTrace = 0;
+        clear();
+        c().TopScan = c().ScanRowCount = c().BottomFillRows = 0;
+        bool ignored = false;
+        setTopCaption(c(), cap_, 0, ignored);
+        setBottomCaption(c(), cap_, 0, kind_);
+        cap_.imageTop = 0;
+    }
+    void end()
+    {
+        c().CurrentTrace = c().TraceMax;
+        clear();
+        startFillFromBottom(c(), cap_, kind_);
+    }
+    void fwdCommand()
+    {
+        if (rows_ > c().BottomFillRows) {
+            clear();
+            backFram(c(), cap_, rows_, kind_);
+        }
+    }
+
+    // Every row that holds a trace shows the one the counters name for it.
+    void expectRowsMatchCounters() const
+    {
+        for (int64_t y = 0; y < rows_; ++y) {
+            const int64_t shown = image_[static_cast<size_t>(y)];
+            if (shown < 0)
+                continue;
+            const CursorRow r = cursorRow(c(), cap_, rows_, static_cast<double>(y));
+            EXPECT_FALSE(r.overEmptyRows) << "row " << y;
+            EXPECT_EQ(r.trace, static_cast<double>(shown)) << "row " << y;
+        }
+    }
+    std::vector<int64_t> image() const { return {image_.begin(), image_.end()}; }
+    const ScanCaptions& captions() const { return cap_; }
+
+private:
+    void clear() { std::fill(image_.begin(), image_.end(), kEmpty); }
+
+    int64_t rows_;
+    WaterfallKind kind_;
+    ScanCaptions cap_;
+    std::deque<int64_t> image_;
+};
+
+TEST(ScanCounters, ForwardStepsStackTheCurrentTraceOnTop)
+{
+    Waterfall w(5, 100);
+    for (int t = 1; t <= 3; ++t)
+        w.step(t);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{3, 2, 1, kEmpty, kEmpty}));
+    EXPECT_EQ(common().TopScan, 3);
+    EXPECT_EQ(common().ScanRowCount, 3);
+    EXPECT_EQ(common().BottomScan, 0); // hidden while the image is not full
+    EXPECT_FALSE(w.captions().bottomVisible);
+    for (int t = 4; t <= 8; ++t)
+        w.step(t);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{8, 7, 6, 5, 4}));
+    EXPECT_EQ(common().BottomScan, 3);
+    EXPECT_EQ(common().ScanRowCount, 5);
+    EXPECT_EQ(w.captions().topText(), "8");
+    EXPECT_EQ(w.captions().bottomText(), "3");
+    w.expectRowsMatchCounters();
+}
+
+TEST(ScanCounters, BackwardStepsBringInTheTraceBelowTheBottomRow)
+{
+    Waterfall w(5, 100);
+    for (int t = 1; t <= 8; ++t)
+        w.step(t);
+    w.step(7);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{7, 6, 5, 4, 3}));
+    w.step(6);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{6, 5, 4, 3, 2}));
+    EXPECT_EQ(common().TopScan, 6);
+    EXPECT_EQ(common().BscanBottomTrace, 1);
+    w.expectRowsMatchCounters();
+    w.step(7); // and forward again
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{7, 6, 5, 4, 3}));
+    w.expectRowsMatchCounters();
+}
+
+TEST(ScanCounters, BackwardIntoAnImageNotFullAddsWhiteRowsAndZeroClearsIt)
+{
+    Waterfall w(5, 100);
+    for (int t = 1; t <= 3; ++t)
+        w.step(t);
+    w.step(2);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{2, 1, kEmpty, kEmpty, kWhite}));
+    w.expectRowsMatchCounters();
+    w.step(1);
+    w.step(0);
+    EXPECT_EQ(w.image(), std::vector<int64_t>(5, kEmpty));
+    EXPECT_EQ(w.captions().topText(), "0");
+}
+
+TEST(ScanCounters, EndFillsFromTheBottomUntilTheImageIsFull)
+{
+    Waterfall w(5, 20);
+    w.end(); // current trace 19
+    EXPECT_EQ(w.captions().topText(), "N/A");
+    EXPECT_EQ(w.captions().bottomText(), "20");
+    w.step(18);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{kEmpty, kEmpty, kEmpty, kEmpty, 18}));
+    EXPECT_EQ(w.captions().topText(), "N/A");
+    EXPECT_EQ(w.captions().bottomText(), "17");
+    // A press over the empty rows changes no readout.
+    EXPECT_TRUE(cursorRow(common(), w.captions(), 5, 1).overEmptyRows);
+    w.expectRowsMatchCounters();
+    for (int t = 17; t >= 14; --t)
+        w.step(t);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{18, 17, 16, 15, 14}));
+    EXPECT_EQ(w.captions().topText(), "18");
+    w.expectRowsMatchCounters();
+    w.step(13);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{17, 16, 15, 14, 13}));
+    EXPECT_EQ(w.captions().topText(), "17");
+    w.expectRowsMatchCounters();
+    // A forward step starts the image afresh at the current trace.
+    w.step(14);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{14, kEmpty, kEmpty, kEmpty, kEmpty}));
+    EXPECT_EQ(common().TopScan, 14);
+    w.expectRowsMatchCounters();
+}
+
+TEST(ScanCounters, FirstThenForwardAndTheFwdCommandRestartAtTheCurrentTrace)
+{
+    Waterfall w(4, 50);
+    for (int t = 1; t <= 6; ++t)
+        w.step(t);
+    w.first();
+    EXPECT_EQ(w.captions().topText(), "0");
+    w.step(1);
+    w.step(2);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{2, 1, kEmpty, kEmpty}));
+    w.expectRowsMatchCounters();
+
+    w.end();
+    w.step(48);
+    w.fwdCommand(); // the image is taller than the rows filled: restart
+    EXPECT_EQ(w.image(), std::vector<int64_t>(4, kEmpty));
+    EXPECT_EQ(common().TopScan, 48);
+    EXPECT_EQ(w.captions().topText(), "48");
+    w.step(49);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{49, kEmpty, kEmpty, kEmpty}));
+    w.expectRowsMatchCounters();
+}
+
+TEST(ScanCounters, CaptionsFollowTheKnownEdgeCases)
+{
+    // An image of 300 rows at TopScan 10, then full at 500.
+    Waterfall w(300, 1000);
+    for (int t = 1; t <= 10; ++t)
+        w.step(t);
+    w.step(11);
+    EXPECT_EQ(common().TopScan, 11);
+    EXPECT_EQ(common().BottomScan, 0);
+    EXPECT_EQ(common().ScanRowCount, 11);
+    for (int t = 12; t <= 501; ++t)
+        w.step(t);
+    EXPECT_EQ(common().BottomScan, 201);
+    EXPECT_EQ(common().ScanRowCount, 300);
+    w.step(500);
+    EXPECT_EQ(common().TopScan, 500);
+    EXPECT_EQ(common().BottomScan, 200);
+    EXPECT_EQ(common().BscanBottomTrace, 200);
+    w.expectRowsMatchCounters();
+}
+
+TEST(ScanCounters, TimeWaterfallHidesANegativeBottomWithoutTouchingBottomScan)
+{
+    Waterfall w(5, 100, WaterfallKind::Time);
+    common().BscanTimeBottomTrace = 7;
+    w.step(1);
+    EXPECT_FALSE(w.captions().bottomVisible);
+    EXPECT_EQ(common().BottomScan, -4);
+    EXPECT_EQ(common().BscanTimeBottomTrace, 0);
+    EXPECT_FALSE(common().BscanTimeBottomOn);
+}
+
+TEST(ScanCounters, CursorNamesTheTraceUnderTheRowOnlyWhereTheImageHoldsOne)
+{
+    Waterfall w(300, 1000);
+    for (int t = 1; t <= 40; ++t)
+        w.step(t);
+    EXPECT_FALSE(cursorRow(common(), w.captions(), 300, 100).valid); // trace -60
+    const CursorRow r = cursorRow(common(), w.captions(), 300, 39);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.trace, 1);
+}
+
+} // namespace
+} // namespace vx::bscan

@@ -1,0 +1,87 @@
+// Waterfall rows: plot values and time samples to palette indices.
+
+#include <gtest/gtest.h>
+
+#include "bscan/waterfall_rows.h"
+
+namespace vx::bscan {
+namespace {
+
+TEST(WaterfallRows, RowWidthIsTheLastIndexDownToAMultipleOfFour)
+{
+    for (auto [last, width] : {std::pair{516, 516}, {518, 516}, {3, 0}, {0, 0}, {-2, 0}, {4, 4}})
+        EXPECT_EQ(rowWidthOf(last), width) << last;
+}
+
+TEST(WaterfallRows, DbScaleMapsTopToLastIndexAndRangeToZero)
+{
+    const auto s = spectralScale(false, 100, 32767, 100, 0);
+    ASSERT_TRUE(s);
+    struct Case {
+        float db;
+        int rounded;
+        int truncated;
+    };
+    for (const Case& c : {Case{0, 255, 255}, {-50, 128, 127}, {-100, 0, 0}, {-140, 0, 0}, {3, 255, 255}}) {
+        EXPECT_EQ(spectralIndex(c.db, *s), c.rounded) << c.db;
+        EXPECT_EQ(spectralIndex(c.db, *s, true), c.truncated) << c.db;
+    }
+}
+
+TEST(WaterfallRows, LinearScaleRunsFromZeroToTheOffsetPerCentOfFullScale)
+{
+    const auto s = spectralScale(true, 100, 32767, 100, 0);
+    ASSERT_TRUE(s);
+    for (auto [v, b] : {std::pair{32767.0f, 255}, {16384.0f, 128}, {0.0f, 0}, {40000.0f, 255}, {-5.0f, 0}})
+        EXPECT_EQ(spectralIndex(v, *s), b) << v;
+}
+
+TEST(WaterfallRows, ScaleWithoutRangeOrFullScaleDrawsNoRow)
+{
+    EXPECT_FALSE(spectralScale(false, 100, 32767, 0, 0));
+    EXPECT_FALSE(spectralScale(true, 100, 0, 100, 0));
+    EXPECT_FALSE(spectralScale(true, 0, 32767, 100, 0));
+    std::vector<uint8_t> row{1, 2, 3};
+    const float samples[2] = {1, 2};
+    timeRow(samples, 2, 0, false, 1, row);
+    EXPECT_TRUE(row.empty());
+}
+
+TEST(WaterfallRows, TimeSamplesMapAroundTheMiddleIndex)
+{
+    for (auto [v, b] : {std::pair{0.0f, 127}, {32767.0f, 254}, {-32767.0f, 0}, {40000.0f, 255}, {-40000.0f, 0}})
+        EXPECT_EQ(timeIndex(v, 32767), b) << v;
+    const float samples[3] = {32767, 0, -32767};
+    std::vector<uint8_t> row;
+    timeRow(samples, 3, 32767, true, 1, row);
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 127, 254}));
+    timeRow(samples, 3, 32767, false, 0.5f, row);
+    EXPECT_EQ(row, (std::vector<uint8_t>{190, 127, 64})); // halves to even
+}
+
+TEST(WaterfallRows, LinearRowPlacesPointIAtPixelI)
+{
+    const auto s = *spectralScale(false, 100, 1, 100, 0);
+    std::vector<uint8_t> row;
+    linearRow({0, -50, -100, 0, 0, 0}, 4, s, 4, row);
+    EXPECT_EQ(row, (std::vector<uint8_t>{255, 128, 0, 255}));
+    linearRow({0, -50}, 1, s, 4, row); // fewer points than pixels
+    EXPECT_EQ(row, (std::vector<uint8_t>{255, 128, 0, 0}));
+}
+
+TEST(WaterfallRows, LogRowFillsFromEachPointsStartAndLeavesTheLeftEdgeAtZero)
+{
+    const auto s = *spectralScale(false, 100, 1, 100, 0);
+    // 8 points over 2 decades: pixel of point i = logBins[i] * 8 / 2.
+    const std::vector<float> values{-10, -100, -50, -50, 0, 0, 0, 0, -100};
+    const std::vector<float> logBins{0, 0.3f, 0.5f, 0.9f, 1.1f, 1.1f, 1.6f, 1.9f, 2.0f};
+    std::vector<uint8_t> row;
+    logRow(values, logBins, 8, 2.0, s, 8, row);
+    // starts: 1->1, 2->2, 3->4 (3.6), 4->4, 5->4 (4.4), 6->6 (6.4), 7->8 (7.6), 8->8
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 127, 127, 255, 255, 255, 255}));
+    logRow(values, logBins, 8, 0.0, s, 8, row); // no decades: nothing to place
+    EXPECT_EQ(row, std::vector<uint8_t>(8, 0));
+}
+
+} // namespace
+} // namespace vx::bscan
