@@ -465,9 +465,14 @@ void FrmMain::viewActivated(QMdiSubWindow* window)
 void FrmMain::viewClosing(ViewKind kind)
 {
     auto& c = common();
+    View* view = openView(kind);
     viewWindows_.erase(kind);
     detail::forgetOpenView(kind);
     openFlag(kind) = false;
+    // The view unloads now, not when Qt deletes its window: by then the next
+    // view of this kind may be open and own the flags and hooks.
+    if (view)
+        view->unloadOnce();
     switch (kind) {
     case ViewSpectrum:
         NoMarkers();

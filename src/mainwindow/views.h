@@ -9,17 +9,31 @@
 //
 // The frame does the bookkeeping that is the same for every view: when a view
 // opens or becomes the active child window it sets the view's open flag and
-// ActiveView and runs TBButtons_View; when it closes it clears the open flag
-// and runs the closing steps (CleanSet after the spectrum and time views).
-// A view implementation therefore only draws and handles its own controls.
+// ActiveView and runs TBButtons_View; when its child window closes it forgets
+// the view, clears the open flag, runs the view's unload() and then the
+// frame's closing steps (CleanSet after the spectrum and time views).
 //
 // A view object is the widget placed in the child window (or is owned by it)
 // and is deleted with it.
+//
+// Lifetime contract for a view implementation:
+// - Load: the constructor (run by the factory) does the view's load steps and
+//   installs its calls into shared hook slots through ownHooks():
+//       ownHooks().install(vx::viewHooks().drawS, [this] { Draw_s(); });
+// - Unload: override unload() with the view's own unload steps (data-model
+//   flags, menu marks). The frame runs it, and then releases ownHooks(), the
+//   moment the child window closes: Qt deletes the window only later, when a
+//   newer view of the same kind may already be open. A released hook slot is
+//   emptied only while it still holds this view's call.
+// - The destructor touches no shared state itself; it calls unloadOnce(), which
+//   does nothing when the frame already ran it (a view deleted without its
+//   window closing, as in tests, still unloads).
 
 #include <functional>
 #include <string>
 
 #include "model/common_settings.h"
+#include "pipeline/hook_owner.h"
 
 class QWidget;
 
@@ -35,6 +49,27 @@ public:
     virtual QWidget* widget() = 0;
     // Window caption of the child window.
     virtual std::string caption() const = 0;
+
+    // Runs unload() and releases the view's hooks, the first time only.
+    void unloadOnce()
+    {
+        if (unloaded_)
+            return;
+        unloaded_ = true;
+        unload();
+        hooks_.release();
+    }
+    bool unloaded() const { return unloaded_; }
+    // The calls this view installed into shared hook slots.
+    vx::HookOwner& ownHooks() { return hooks_; }
+
+protected:
+    // The view's own unload steps (see the contract above).
+    virtual void unload() {}
+
+private:
+    vx::HookOwner hooks_;
+    bool unloaded_ = false;
 };
 
 // The spectrum view.

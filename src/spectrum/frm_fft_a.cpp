@@ -99,18 +99,18 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     GprCutOffset = gprCutOffset();
 
     ViewHooks& hooks = viewHooks();
-    hooks.spectrumResized = [this] { Resized(); };
-    hooks.drawRef = [this] { Draw_ref(); };
-    hooks.drawS = [this] { Draw_s(); };
+    ownHooks().install(hooks.spectrumResized, [this] { Resized(); });
+    ownHooks().install(hooks.drawRef, [this] { Draw_ref(); });
+    ownHooks().install(hooks.drawS, [this] { Draw_s(); });
 }
 
 FrmFftA::~FrmFftA()
 {
-    ViewHooks& hooks = viewHooks();
-    hooks.spectrumResized = nullptr;
-    hooks.drawRef = nullptr;
-    hooks.drawS = nullptr;
+    unloadOnce();
+}
 
+void FrmFftA::unload()
+{
     auto& c = common();
     if (frmMainExists())
         frmMain().setItemMarked("mnuOlOp", false);

@@ -34,7 +34,6 @@ public:
     // The view's load: sets the data model up for an open spectrum view and
     // installs the pipeline's calls into it.
     explicit FrmFftA(QWidget* parent = nullptr);
-    // The view's unload.
     ~FrmFftA() override;
 
     // ---- View -------------------------------------------------------------------
@@ -114,6 +113,8 @@ public:
     std::vector<IPoint> Ref2Points;
 
 protected:
+    // The view's unload.
+    void unload() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
