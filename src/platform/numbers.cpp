@@ -249,4 +249,11 @@ std::string shortest(double value)
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 
+std::string general7(float value)
+{
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+}
+
 } // namespace vx::num

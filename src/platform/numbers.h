@@ -42,4 +42,8 @@ std::string format(double value, std::string_view pattern);
 std::string shortest(float value);
 std::string shortest(double value);
 
+// A single-precision value in its general form: up to 7 significant digits,
+// trailing zeros dropped ("451.8443", "22050", "11").
+std::string general7(float value);
+
 } // namespace vx::num

@@ -111,6 +111,15 @@ TEST(ShortestText, ReadsBackAsTheSameValue)
     EXPECT_EQ(shortest(0.1f), "0.1");
 }
 
+TEST(General7Text, KeepsSevenSignificantDigits)
+{
+    EXPECT_EQ(general7(22050.0f * 10.0f / 488.0f), "451.8443");
+    EXPECT_EQ(general7(22050.0f), "22050");
+    EXPECT_EQ(general7(11.0f), "11");
+    EXPECT_EQ(general7(0.0f), "0");
+    EXPECT_EQ(general7(21.533203f), "21.5332");
+}
+
 TEST(Locale, NumbersIgnoreTheUserLocale)
 {
     // A locale with a decimal comma must change nothing.
@@ -119,6 +128,7 @@ TEST(Locale, NumbersIgnoreTheUserLocale)
         set = std::setlocale(LC_ALL, "fr_FR.UTF-8");
     EXPECT_EQ(format(1.5, "0.00"), "1.50");
     EXPECT_EQ(shortest(0.5f), "0.5");
+    EXPECT_EQ(general7(0.5f), "0.5");
     EXPECT_DOUBLE_EQ(lenient("2.5"), 2.5);
     EXPECT_EQ(strict("2.5"), 2.5);
     std::setlocale(LC_ALL, "C");
