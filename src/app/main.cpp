@@ -5,6 +5,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
+#include "phase/frm_fasa.h"
 #include "spectrum/frm_fft_a.h"
 
 int main(int argc, char** argv)
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         vx::gui::FrmMain frame;
         vx::gui::installImportCommands(frame);
         vx::gui::installSpectrumView(frame);
+        vx::gui::installPhaseView(frame);
         frame.show();
         rc = app.exec();
     }

@@ -1,0 +1,100 @@
+#pragma once
+// The phase view: the phase of every bin of the current trace in degrees
+// against a linear frequency axis, with up to two phase reference curves over
+// it and a cross-hair readout while the left button is held on the plot.
+//
+// The plot is the shared drawing layer: background and grid are its static
+// layer, painted once per resize or colour change; a trace step puts back
+// only the columns the old curve covered and repaints only the plot.
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "mainwindow/views.h"
+#include "phase/phase_geometry.h"
+#include "plot/plot_layer.h"
+
+class QScrollBar;
+
+namespace vx::gui {
+
+class FrmMain;
+
+class FrmFasa : public QWidget, public PhaseView {
+    Q_OBJECT
+public:
+    // The view's load: marks the phase view open and active and hides the
+    // phase references until the reference dialog turns them on again.
+    explicit FrmFasa(QWidget* parent = nullptr);
+    ~FrmFasa() override;
+
+    // ---- View ----------------------------------------------------------------------
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "Phase"; }
+
+    // ---- PhaseView -----------------------------------------------------------------
+    void Draw_s() override;
+    void DrawGrid() override;
+    void UpdateFasa() override;
+    void clearPlot() override;
+    void setScrollValue(int64_t value) override;
+
+    // Builds the point lists of the shown references, then draws.
+    void CreateRef();
+    // The view's unload steps; run once, when the view closes.
+    void Form_Unload();
+
+    // ---- what the view shows (tests read these) -----------------------------------
+    const QImage& plotImage() const { return layer_.image(); }
+    QRect plotRect() const;
+    const phase::Axes& axesLayout() const { return axes_; }
+    const phase::PlotScale& plotScaleNow() const { return scale_; }
+    const std::vector<phase::IPoint>& curvePoints() const { return CurvePoints; }
+    bool cursorShown() const { return cursorShown_; }
+    const std::string& cursorFreqText() const { return CursorFreqText; }
+    const std::string& cursorPhaseText() const { return cursorPhase_; }
+    int64_t scrollValue() const;
+
+    float CursorX = 0;
+    float CursorY = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void DrawPhaseCurve();
+    void paintStaticLayer();
+    plot::StaticKey staticKey() const;
+    void paintFrame();
+    void updateCursor(QPointF pos, Qt::MouseButtons buttons);
+
+    phase::WindowLayout layout_;
+    phase::PlotScale scale_;
+    phase::Grid grid_;
+    phase::Axes axes_;
+    plot::PlotLayer layer_;
+    plot::CachedImage frame_;
+    int64_t axesGeneration_ = 0;
+    QScrollBar* hs_ = nullptr;
+
+    std::vector<phase::IPoint> CurvePoints;
+    std::vector<phase::IPoint> RefPoints1;
+    std::vector<phase::IPoint> RefPoints2;
+
+    bool cursorShown_ = false;
+    std::string CursorFreqText;
+    std::string cursorPhase_;
+    bool unloaded_ = false;
+};
+
+// Makes the frame able to open the phase view and installs the phase
+// view's toolbar commands. Called once at start-up.
+void installPhaseView(FrmMain& frame);
+
+} // namespace vx::gui
