@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <cstdio>
 #include <filesystem>
@@ -501,20 +502,26 @@ void FrmMain::viewDestroyed(ViewKind kind, QMdiSubWindow* window)
 
 void FrmMain::arrange(Arrange how)
 {
-    if (how == Arrange::Cascade) {
-        mdi_->cascadeSubWindows();
-        return;
-    }
+    const bool cascade = how == Arrange::Cascade;
     std::vector<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
-        if (w->isVisible() && !w->isMinimized())
-            windows.insert(windows.begin(), w); // the topmost first
-    const auto rects = tileRects(mdi_->viewport()->rect(), int(windows.size()),
-                                 how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical);
+        if (w->isVisible() && !w->isMinimized()) {
+            if (cascade)
+                windows.push_back(w); // the back one first, the active one last
+            else
+                windows.insert(windows.begin(), w); // the topmost first
+        }
+    const QRect area = mdi_->viewport()->rect();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const auto rects = cascade ? cascadeRects(area, int(windows.size()), step)
+                               : tileRects(area, int(windows.size()),
+                                           how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical);
     for (size_t i = 0; i < windows.size(); ++i) {
         if (windows[i]->isMaximized())
             windows[i]->showNormal();
         windows[i]->setGeometry(rects[i]);
+        if (cascade)
+            windows[i]->raise();
     }
 }
 

@@ -187,6 +187,8 @@ void FrmMain::colorCommand(std::string_view item)
     if (!dialogs().chooseColor)
         return;
     const std::string caption = item == "mnuLC" ? "Line Color" : item == "mnuBC" ? "Background Color" : "Grid Color";
+    // A chooser closed without an answer must not hand on the previous choice.
+    c.ChosenColor.clear();
     dialogs().chooseColor(caption);
     if (c.ChosenColor.empty())
         return;

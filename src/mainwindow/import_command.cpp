@@ -245,6 +245,8 @@ void openStartViews(FrmMain& frame)
     } else {
         frame.arrange(Arrange::Horizontal);
     }
+    // The toolbar shows the active view's set, not every button.
+    frame.TBButtons_View();
 }
 
 std::optional<platform::FileChoice> askForFile(const std::string& title, const import::ImportFilterList& list)
@@ -376,6 +378,7 @@ void ChNewDS(FrmMain& frame)
     frame.setButtonVisible(3, true);
     import::finishLoad(false);
     openSpectrumWithScroll(frame);
+    frame.TBButtons_View();
     // Closing the views above may have emptied the caption and panels (CleanSet).
     frame.SpectrumStatus();
     setCaption(frame);

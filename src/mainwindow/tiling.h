@@ -1,7 +1,8 @@
 #pragma once
 // Child-window arrangement: horizontal tiling stacks the windows as full-width
 // strips from top to bottom, vertical tiling puts full-height columns side by
-// side. QMdiArea's own tiling makes a grid, which is neither.
+// side. QMdiArea's own tiling makes a grid, which is neither; its cascade
+// shrinks a lone window to its minimum size.
 
 #include <QRect>
 #include <vector>
@@ -13,5 +14,12 @@ enum class TileMode { Horizontal, Vertical };
 // The rectangles of `count` windows in `area`, first window first. The strips
 // share the area evenly; the last one takes what the division leaves over.
 std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode);
+
+// The rectangles of `count` cascaded windows in `area`, the back one first:
+// each is `step` pixels right of and below the one behind it. All are the
+// same size, the area less the cascade's offsets but never under two thirds
+// of it, so every plot stays usable; a window that would leave the area
+// starts a new cascade at the top left.
+std::vector<QRect> cascadeRects(const QRect& area, int count, int step);
 
 } // namespace vx::gui
