@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +53,10 @@ BlockWriter::BlockWriter(std::string targetPath, std::size_t blockBytes)
 {
     fd_ = openTempBeside(target_, temp_);
     ok_ = fd_ >= 0;
-    if (ok_)
-        buffer_.reserve(blockBytes_);
+    if (ok_) {
+        capacity_ = blockBytes_;
+        buffer_.reset(new std::uint8_t[capacity_]);
+    }
 }
 
 BlockWriter::~BlockWriter()
@@ -66,11 +69,39 @@ bool BlockWriter::flush()
 {
     if (!ok_)
         return false;
-    if (!buffer_.empty()) {
-        ok_ = writeAll(fd_, buffer_.data(), buffer_.size());
-        buffer_.clear();
+    if (used_ > 0) {
+        ok_ = writeAll(fd_, buffer_.get(), used_);
+        used_ = 0;
     }
     return ok_;
+}
+
+float* BlockWriter::floatRoom(std::size_t bytes)
+{
+    if (!ok_ || done_)
+        return nullptr;
+    if (used_ % alignof(float) != 0)
+        return nullptr;
+    if (bytes > capacity_ - used_) {
+        if (!flush())
+            return nullptr;
+        // One append larger than a block (a trace longer than 4 MiB) gets a
+        // buffer of its own size.
+        if (bytes > capacity_) {
+            capacity_ = bytes;
+            buffer_.reset(new std::uint8_t[capacity_]);
+        }
+    }
+    return reinterpret_cast<float*>(buffer_.get() + used_);
+}
+
+bool BlockWriter::advance(std::size_t bytes)
+{
+    used_ += bytes;
+    size_ += static_cast<std::int64_t>(bytes);
+    if (used_ >= blockBytes_)
+        return flush();
+    return true;
 }
 
 bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
@@ -80,13 +111,14 @@ bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     while (n > 0) {
-        std::size_t room = blockBytes_ - buffer_.size();
+        if (used_ >= capacity_ && !flush())
+            return false;
+        std::size_t room = capacity_ - used_;
         std::size_t take = n < room ? n : room;
-        buffer_.insert(buffer_.end(), p, p + take);
+        std::memcpy(buffer_.get() + used_, p, take);
         p += take;
         n -= take;
-        size_ += static_cast<std::int64_t>(take);
-        if (buffer_.size() >= blockBytes_ && !flush())
+        if (!advance(take))
             return false;
     }
     return true;
@@ -160,7 +192,7 @@ void BlockWriter::discard()
     fd_ = -1;
     if (!temp_.empty())
         ::unlink(temp_.c_str());
-    buffer_.clear();
+    used_ = 0;
     ok_ = false;
     done_ = true;
 }

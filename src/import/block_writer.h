@@ -8,8 +8,11 @@
 // removes its temporary file, so a half-written file is never left behind
 // under the real name.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +41,32 @@ public:
     // Appends little-endian unsigned 16-bit values.
     bool writeU16(std::span<const std::uint16_t> values);
 
+    // Appends count floats that fill(std::span<float>) stores straight into
+    // the write buffer, so a reader decodes into the block it writes instead
+    // of into a trace buffer copied afterwards. fill must set every element.
+    template <class Fill>
+    bool appendFloats(std::size_t count, Fill&& fill)
+    {
+        const std::size_t bytes = count * sizeof(float);
+        float* place = floatRoom(bytes);
+        if (!place) {
+            // The buffer is not at a float boundary (bytes were written before):
+            // fill a scratch array and copy it.
+            scratch_.resize(count);
+            fill(std::span<float>(scratch_));
+            return writeFloats(scratch_);
+        }
+        fill(std::span<float>(place, count));
+        if constexpr (std::endian::native == std::endian::big) {
+            auto* b = reinterpret_cast<std::uint8_t*>(place);
+            for (std::size_t i = 0; i < bytes; i += 4) {
+                std::swap(b[i], b[i + 3]);
+                std::swap(b[i + 1], b[i + 2]);
+            }
+        }
+        return advance(bytes);
+    }
+
     // Flushes, closes and renames the temporary file over the target.
     // False (and nothing left behind) on any error.
     bool commit();
@@ -46,6 +75,11 @@ public:
 
 private:
     bool flush();
+    // Room for `bytes` at a float boundary at the end of the buffer (flushing
+    // first when it would not fit), or nullptr when there is none or a write failed.
+    float* floatRoom(std::size_t bytes);
+    // Counts `bytes` placed at the end of the buffer; flushes a full buffer.
+    bool advance(std::size_t bytes);
     std::string target_;
     std::string temp_;
     int fd_ = -1;
@@ -53,7 +87,12 @@ private:
     bool done_ = false;
     std::int64_t size_ = 0;
     std::size_t blockBytes_;
-    std::vector<std::uint8_t> buffer_;
+    // Not a vector: growing it would first fill with zeros bytes that are
+    // then overwritten.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+    std::vector<float> scratch_;
 };
 
 } // namespace vx::import

@@ -78,14 +78,20 @@ bool ByteSource::read(std::int64_t offset, std::span<std::uint8_t> out) const
 
 bool ByteSource::readZeroFill(std::int64_t offset, std::span<std::uint8_t> out) const
 {
-    std::fill(out.begin(), out.end(), std::uint8_t{0});
     std::int64_t n = static_cast<std::int64_t>(out.size());
-    // The part of [offset, offset + n) that lies inside [0, length_).
+    // The part of [offset, offset + n) that lies inside [0, length_); only
+    // the bytes outside it are zeroed, the rest is read over.
     std::int64_t from = std::max<std::int64_t>(offset, 0);
     std::int64_t to = std::min<std::int64_t>(length_, offset > length_ - n ? length_ : offset + n);
-    if (to <= from)
+    if (to <= from) {
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
         return true;
-    return storage_->readInside(base_ + from, out.data() + (from - offset), static_cast<std::size_t>(to - from));
+    }
+    const auto head = static_cast<std::size_t>(from - offset);
+    const auto inside = static_cast<std::size_t>(to - from);
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(head), std::uint8_t{0});
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(head + inside), out.end(), std::uint8_t{0});
+    return storage_->readInside(base_ + from, out.data() + head, inside);
 }
 
 ByteSource ByteSource::window(std::int64_t offset, std::int64_t length) const

@@ -23,7 +23,11 @@ ReadResult readOk()
 
 ReadResult reportFailure(const std::string& message)
 {
-    if (!message.empty())
+    // The refusal of an intact file in a variant the program does not read
+    // is information, not an error, whichever path reports it.
+    if (message == kFormatNotSupported)
+        platform::showMessage({message, platform::MsgIcon::Information});
+    else if (!message.empty())
         platform::showError(message);
     return ReadResult{ReadStatus::Failed, message};
 }

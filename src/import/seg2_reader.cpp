@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "import/segy_reader.h"
 #include "platform/numbers.h"
@@ -25,6 +26,7 @@ constexpr std::int64_t kDescriptorFieldBytes = kFormatField + 1;
 
 constexpr std::uint16_t kBlockIdLittle = 0x3A55; // bytes 55 3A
 constexpr std::uint16_t kBlockIdBig = 0x553A;    // bytes 3A 55
+constexpr std::uint16_t kDescriptorId = 0x4422;  // a trace descriptor's first field
 
 // A keyword's letters at their places.
 template <std::size_t N>
@@ -86,6 +88,53 @@ ReadResult ReadSeg2File()
     return ReadSeg2From(*src);
 }
 
+namespace {
+
+std::optional<SampleKind> seg2SampleKind(std::uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return SampleKind::Int16;
+    case 2:
+        return SampleKind::Int32;
+    case 4:
+        return SampleKind::Ieee32;
+    case 5:
+        return SampleKind::Ieee64;
+    default:
+        return std::nullopt;
+    }
+}
+
+enum class Seg2Fault { None, NotSupported, Corrupted };
+
+// Trace k's samples from its own descriptor, found through the pointer table.
+// Descriptor blocks may differ in size from trace to trace (one string more),
+// so no trace's place follows from another's.
+Seg2Fault placeSeg2Trace(const ByteSource& src, std::endian order, std::int64_t k, TracePlace& place)
+{
+    auto pointer = src.field<std::uint32_t>(kFirstPointerField + 4 * k, order);
+    if (!pointer)
+        return Seg2Fault::Corrupted;
+    const std::int64_t p = *pointer;
+    auto id = src.field<std::uint16_t>(p, order);
+    auto size = src.field<std::uint16_t>(p + kDescriptorSizeField, order);
+    auto samples = src.field<std::uint32_t>(p + kSamplesField, order);
+    auto code = src.field<std::uint8_t>(p + kFormatField, order);
+    if (!id || *id != kDescriptorId || !size || !samples || !code || *size < kDescriptorFieldBytes)
+        return Seg2Fault::Corrupted;
+    auto kind = seg2SampleKind(*code);
+    if (!kind)
+        return Seg2Fault::NotSupported;
+    place.offset = p + *size;
+    place.samples = *samples;
+    place.coding = SampleCoding{*kind, order};
+    // Its samples must begin inside the file; missing ones at its end read as 0.
+    return place.offset < src.size() ? Seg2Fault::None : Seg2Fault::Corrupted;
+}
+
+} // namespace
+
 ReadResult ReadSeg2From(const ByteSource& src)
 {
     CommonSettings& c = common();
@@ -97,48 +146,30 @@ ReadResult ReadSeg2From(const ByteSource& src)
     const std::endian order = *blockId == kBlockIdLittle ? std::endian::little : std::endian::big;
 
     auto traceCount = src.field<std::uint16_t>(kTraceCountField, order);
-    auto descriptor = src.field<std::uint32_t>(kFirstPointerField, order);
-    if (!traceCount || !descriptor)
+    if (!traceCount || *traceCount < 1 || !src.contains(kFirstPointerField, 4 * std::int64_t{*traceCount}))
         return failRead(kFileCorrupted);
-    const std::int64_t p = *descriptor;
-    auto descriptorSize = src.field<std::uint16_t>(p + kDescriptorSizeField, order);
-    auto samplesField = src.field<std::uint32_t>(p + kSamplesField, order);
-    auto code = src.field<std::uint8_t>(p + kFormatField, order);
-    if (!descriptorSize || !samplesField || !code)
-        return failRead(kFileCorrupted);
-
-    SampleCoding coding{SampleKind::Int16, order};
-    switch (*code) {
-    case 1:
-        coding.kind = SampleKind::Int16;
-        break;
-    case 2:
-        coding.kind = SampleKind::Int32;
-        break;
-    case 4:
-        coding.kind = SampleKind::Ieee32;
-        break;
-    case 5:
-        coding.kind = SampleKind::Ieee64;
-        break;
-    default:
-        return refuseDataFormat();
-    }
-
-    // Every size and offset against the file before anything is allocated:
-    // the first trace must be wholly there, and the last must at least begin
-    // inside the file (its missing samples then read as 0).
-    const std::int64_t d = *descriptorSize;
-    const std::int64_t s = *samplesField;
     const std::int64_t t = *traceCount;
-    const std::int64_t firstSamples = p + d;
-    const std::int64_t traceBytes = coding.bytes() * s;
-    const std::int64_t stride = traceBytes + d;
-    if (d < kDescriptorFieldBytes || s < 2 || t < 1 || firstSamples > src.size()
-        || traceBytes > src.size() - firstSamples || firstSamples + (t - 1) * stride >= src.size())
+
+    // The first trace is read first: its code decides before its sizes do
+    // whether the file is one the program reads at all.
+    std::vector<TracePlace> places(static_cast<std::size_t>(t));
+    for (std::int64_t k = 0; k < t; ++k) {
+        switch (placeSeg2Trace(src, order, k, places[static_cast<std::size_t>(k)])) {
+        case Seg2Fault::None:
+            break;
+        case Seg2Fault::NotSupported:
+            return refuseDataFormat();
+        case Seg2Fault::Corrupted:
+            return failRead(kFileCorrupted);
+        }
+    }
+    // The first trace gives N and must be wholly there.
+    const TracePlace& first = places.front();
+    const std::int64_t s = first.samples;
+    if (s < 2 || first.coding.bytes() * s > src.size() - first.offset)
         return failRead(kFileCorrupted);
 
-    auto intervalText = findSeg2IntervalText(src, firstSamples);
+    auto intervalText = findSeg2IntervalText(src, first.offset);
     if (!intervalText)
         return failRead(kFileCorrupted);
     const double interval = num::lenient(*intervalText);
@@ -155,7 +186,8 @@ ReadResult ReadSeg2From(const ByteSource& src)
     c.SampleRate = rate;
     c.FileSamplesPerTrace = static_cast<int>(std::min<std::int64_t>(s, std::numeric_limits<int>::max()));
     c.SamplesPerTrace = *n;
-    return writeSeismicTraces(src, SeismicTraces{firstSamples, stride, s, t, coding});
+    SeismicTraces layout{first.offset, 0, s, t, first.coding, std::move(places)};
+    return writeSeismicTraces(src, layout);
 }
 
 } // namespace vx::import

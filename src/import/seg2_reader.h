@@ -2,12 +2,14 @@
 // The SEG-2 reader, standard and ERA SPRScan (Seg2Era).
 //
 // Layout: the file descriptor (block id 55 3A little-endian or 3A 55
-// big-endian, trace count at 6, first trace pointer at 32), then trace
-// descriptors of D bytes each followed by S samples; every trace is taken to
-// have the first one's D, S and format, the traces following each other
-// directly. Samples are 16-bit (code 1) or 32-bit (code 2) integers, IEEE
-// single (4) or double (5) in the file's byte order. The sample interval is
-// the number after the keyword SAMPLE_INTERVAL (or the SAMPLING_INTERVAL form
+// big-endian, trace count at 6, the trace pointer table at 32), then for each
+// trace, where its pointer says, a descriptor block of its own size D followed
+// by its S samples in its own format code. N comes from the first trace; a
+// longer trace is cut, a shorter one padded with zeros. Samples are 16-bit
+// (code 1) or 32-bit (code 2) integers, IEEE single (4) or double (5) in the
+// file's byte order; a trace in any other code makes the file one the program
+// does not read. The sample interval is the number after the keyword
+// SAMPLE_INTERVAL (or the SAMPLING_INTERVAL form
 // written by ERA instruments) in the descriptor strings: seconds in a
 // standard file, picoseconds in an ERA file.
 

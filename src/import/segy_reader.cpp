@@ -18,19 +18,26 @@ constexpr std::int64_t kBinaryInterval = 3216;         // sample interval, micro
 constexpr std::int64_t kBinaryOriginalInterval = 3218; // interval of the original recording
 constexpr std::int64_t kBinarySamples = 3220;          // samples per trace
 constexpr std::int64_t kBinaryFormatCode = 3224;
-// First trace header fields.
-constexpr std::int64_t kTraceSamples = 3714;
-constexpr std::int64_t kTraceInterval = 3716;
+constexpr std::int64_t kBinaryMajorRevision = 3500;     // one byte
+constexpr std::int64_t kBinaryExtendedTextCount = 3504; // further 3200-byte text blocks, -1 variable
+constexpr std::int64_t kBinaryAdditionalHeaders = 3506; // additional 240-byte trace headers (revision 2)
+// Trace header fields, from the trace header's start.
+constexpr std::int64_t kTraceSamplesField = 114;
+constexpr std::int64_t kTraceIntervalField = 116;
+// In the first additional trace header: the headers this trace carries.
+constexpr std::int64_t kExtensionHeaderCount = 156;
 
 constexpr std::int64_t kFirstTraceHeader = 3600;
+constexpr std::int64_t kTextBlockBytes = 3200;
 constexpr std::int64_t kTraceHeaderBytes = 240;
-constexpr std::int64_t kFirstSamples = 3840;
+
+constexpr std::uint16_t kFirstDefinedCode = 1;
+constexpr std::uint16_t kLastDefinedCode = 16;
 
 // How much of the file the trace loop reads at a time.
 constexpr std::int64_t kReadGroupBytes = std::int64_t{1} << 20;
 
-// A code taken little-endian above this is a big-endian code (1, 3 and 5
-// read as 256, 768 and 1280).
+// A Radsys code taken little-endian above this is a big-endian code.
 constexpr std::uint16_t kLargestLittleEndianCode = 8;
 
 // The interval fields in the order they are asked; the first that holds a
@@ -234,22 +241,43 @@ float seismicFullScale(float maximum, float minimum)
     return fullScale;
 }
 
+namespace {
+
+// Decodes count samples into out and widens [maximum, minimum] to them, a
+// stretch at a time, so that each stretch is scanned while it is still in the
+// first-level cache: one pass over the trace's memory.
+void decodeAndRange(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out, float& maximum,
+                    float& minimum)
+{
+    constexpr std::size_t kStretch = 2048;
+    const std::size_t width = static_cast<std::size_t>(coding.bytes());
+    for (std::size_t i = 0; i < count; i += kStretch) {
+        const std::size_t take = std::min(kStretch, count - i);
+        decodeSamples(bytes + i * width, take, coding, out + i);
+        extendRange(std::span<const float>(out + i, take), maximum, minimum);
+    }
+}
+
+} // namespace
+
 ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout)
 {
     CommonSettings& c = common();
     const int n = c.SamplesPerTrace;
+    const auto nSamples = static_cast<std::size_t>(std::max(n, 0));
     const int m = downsampleStep();
     // Only the samples that can reach the trace are read: with truncation
     // that bounds the buffers whatever S the header gives.
-    const auto s = static_cast<std::size_t>(
-        std::min<std::int64_t>(layout.samplesInFile, std::int64_t{std::max(n, 0)} * m));
+    const std::int64_t reach = std::int64_t{std::max(n, 0)} * m;
+    const bool placed = !layout.places.empty();
+    const auto s = static_cast<std::size_t>(std::min<std::int64_t>(layout.samplesInFile, reach));
     const auto traceBytes = static_cast<std::int64_t>(s) * layout.coding.bytes();
-    // Traces are read in groups of about 1 MiB, one system call per group
-    // rather than per trace; a group is never less than one trace.
+    // Traces at one stride are read in groups of about 1 MiB, one system call
+    // per group rather than per trace; a group is never less than one trace.
     const std::int64_t group = std::max<std::int64_t>(1, kReadGroupBytes / std::max<std::int64_t>(layout.stride, 1));
     std::vector<std::uint8_t> block;
-    std::vector<float> samples(s);
-    std::vector<float> thinned(m > 1 ? s / static_cast<std::size_t>(m) : 0);
+    std::vector<float> samples;
+    std::vector<float> thinned;
     float maximum = 0.0f;
     float minimum = 0.0f;
 
@@ -260,21 +288,45 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
             c.FullScale = seismicFullScale(maximum, minimum);
             return cancelRead();
         }
-        // A last trace cut short by the end of the file reads its missing samples as 0.
-        const std::int64_t inGroup = k % group;
-        if (inGroup == 0) {
-            const std::int64_t count = std::min(group, layout.traceCount - k);
-            block.resize(static_cast<std::size_t>((count - 1) * layout.stride + traceBytes));
-            if (!src.readZeroFill(layout.firstSamples + k * layout.stride, block))
+        // A trace cut short by the end of the file reads its missing samples as 0.
+        const std::uint8_t* bytes = nullptr;
+        std::size_t count = s;
+        SampleCoding coding = layout.coding;
+        if (placed) {
+            const TracePlace& place = layout.places[static_cast<std::size_t>(k)];
+            count = static_cast<std::size_t>(std::min<std::int64_t>(place.samples, reach));
+            coding = place.coding;
+            block.resize(count * static_cast<std::size_t>(coding.bytes()));
+            if (!src.readZeroFill(place.offset, block))
                 return failRead(kFileCorrupted);
+            bytes = block.data();
+        } else {
+            const std::int64_t inGroup = k % group;
+            if (inGroup == 0) {
+                const std::int64_t traces = std::min(group, layout.traceCount - k);
+                block.resize(static_cast<std::size_t>((traces - 1) * layout.stride + traceBytes));
+                if (!src.readZeroFill(layout.firstSamples + k * layout.stride, block))
+                    return failRead(kFileCorrupted);
+            }
+            bytes = block.data() + inGroup * layout.stride;
         }
-        decodeSamples(block.data() + inGroup * layout.stride, s, layout.coding, samples.data());
-        std::span<const float> trace(samples);
-        if (m > 1) {
-            std::size_t kept = Decimate<double>(c.DownsampleMode, trace, m, std::span<float>(thinned));
-            trace = std::span<const float>(thinned).first(kept);
+        if (m == 1) {
+            // Decoded straight into the work file's buffer; a shorter trace ends in zeros.
+            const std::size_t kept = std::min(count, nSamples);
+            const bool written = work.appendFloats(nSamples, [&](std::span<float> out) {
+                decodeAndRange(bytes, kept, coding, out.data(), maximum, minimum);
+                std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0f);
+            });
+            if (!written)
+                return failWrite(work);
+            continue;
         }
-        trace = trace.first(std::min(trace.size(), static_cast<std::size_t>(std::max(n, 0))));
+        // Down-sampling (a reload): decode, thin, then fit.
+        samples.resize(count);
+        decodeSamples(bytes, count, coding, samples.data());
+        thinned.resize(count / static_cast<std::size_t>(m));
+        std::size_t kept = Decimate<double>(c.DownsampleMode, std::span<const float>(samples), m, std::span<float>(thinned));
+        std::span<const float> trace = std::span<const float>(thinned).first(std::min(kept, nSamples));
         extendRange(trace, maximum, minimum);
         fitTrace(trace, n);
         if (!work.writeFloats(c.ImportSamples))
@@ -294,24 +346,111 @@ ReadResult ReadRadsysFile()
     return readSegyPath(SegyVariant::Radsys);
 }
 
+namespace {
+
+// The codes the standard defines; a code read in the wrong byte order lands
+// outside them (1 taken big-endian reads 256 little-endian).
+bool definedCode(std::uint16_t code)
+{
+    return code >= kFirstDefinedCode && code <= kLastDefinedCode;
+}
+
+// The file's byte order from its format code: the order in which the code is
+// one the standard defines. Empty when it is one in neither.
+std::optional<std::endian> segyByteOrder(const ByteSource& src)
+{
+    auto little = src.le<std::uint16_t>(kBinaryFormatCode);
+    if (!little)
+        return std::nullopt;
+    if (definedCode(*little))
+        return std::endian::little;
+    if (definedCode(byteSwapped(*little)))
+        return std::endian::big;
+    return std::nullopt;
+}
+
+// Where the traces begin and how many headers each carries, from the binary
+// header: extended text blocks after it move the first trace, additional
+// trace headers (revision 2) lengthen every trace.
+struct SegyPlacement {
+    std::int64_t firstTraceHeader = kFirstTraceHeader;
+    std::int64_t headerBytesPerTrace = kTraceHeaderBytes;
+};
+
+enum class PlacementFault { None, NotSupported, Corrupted };
+
+PlacementFault placeTraces(const ByteSource& src, std::endian order, SegyPlacement& place)
+{
+    auto extended = src.field<std::int16_t>(kBinaryExtendedTextCount, order);
+    if (!extended)
+        return PlacementFault::Corrupted;
+    // -1 says the count is found only by reading the text blocks themselves.
+    if (*extended < 0)
+        return PlacementFault::NotSupported;
+    place.firstTraceHeader = kFirstTraceHeader + kTextBlockBytes * *extended;
+
+    auto revision = src.field<std::uint8_t>(kBinaryMajorRevision, order);
+    if (revision && *revision >= 2) {
+        auto additional = src.field<std::uint32_t>(kBinaryAdditionalHeaders, order);
+        if (!additional)
+            return PlacementFault::Corrupted;
+        if (*additional > 0) {
+            if (*additional > static_cast<std::uint32_t>(src.size() / kTraceHeaderBytes))
+                return PlacementFault::Corrupted;
+            // The binary header gives the largest count; a trace may say it
+            // carries fewer, and then traces no longer lie at one stride.
+            const std::int64_t firstExtension = place.firstTraceHeader + kTraceHeaderBytes;
+            auto own = src.field<std::uint16_t>(firstExtension + kExtensionHeaderCount, order);
+            if (own && *own != 0 && *own != *additional)
+                return PlacementFault::NotSupported;
+            place.headerBytesPerTrace = kTraceHeaderBytes * (1 + std::int64_t{*additional});
+        }
+    }
+    return place.firstTraceHeader + place.headerBytesPerTrace > src.size() ? PlacementFault::Corrupted
+                                                                           : PlacementFault::None;
+}
+
+} // namespace
+
 ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
 {
     CommonSettings& c = common();
     c.FileSize = src.size();
 
+    const bool radsys = variant == SegyVariant::Radsys;
     auto codeLittle = src.le<std::uint16_t>(kBinaryFormatCode);
     if (!codeLittle)
         return failRead(kFileCorrupted);
-    const std::endian order = *codeLittle <= kLargestLittleEndianCode ? std::endian::little : std::endian::big;
+    auto byteOrder = segyByteOrder(src);
+    if (!byteOrder && !radsys)
+        return refuseDataFormat();
+    // Radsys files need not hold a defined code: the size of the value then decides.
+    const std::endian order =
+        byteOrder ? *byteOrder : *codeLittle <= kLargestLittleEndianCode ? std::endian::little : std::endian::big;
     const std::uint16_t code = order == std::endian::little ? *codeLittle : byteSwapped(*codeLittle);
 
-    const bool radsys = variant == SegyVariant::Radsys;
-    auto samplesField = src.field<std::uint16_t>(radsys ? kTraceSamples : kBinarySamples, order);
+    SegyPlacement place;
+    switch (placeTraces(src, order, place)) {
+    case PlacementFault::None:
+        break;
+    case PlacementFault::NotSupported:
+        return refuseDataFormat();
+    case PlacementFault::Corrupted:
+        return failRead(kFileCorrupted);
+    }
+    const std::int64_t traceSamples = place.firstTraceHeader + kTraceSamplesField;
+    const std::int64_t traceInterval = place.firstTraceHeader + kTraceIntervalField;
+
+    auto samplesField = src.field<std::uint16_t>(radsys ? traceSamples : kBinarySamples, order);
     std::uint16_t interval = 0;
-    if (radsys || order == std::endian::big)
-        interval = firstInterval(src, order, {kTraceInterval, kBinaryInterval});
+    if (radsys)
+        interval = firstInterval(src, order, {traceInterval, kBinaryInterval});
+    else if (order == std::endian::big)
+        interval = firstInterval(src, order, {kBinaryInterval, traceInterval});
     else
-        interval = firstInterval(src, order, {kBinaryOriginalInterval, kBinaryInterval, kTraceInterval});
+        // 3218 holds the interval of the original recording, which some
+        // writers fill with another number than the traces' own.
+        interval = firstInterval(src, order, {kBinaryInterval, traceInterval, kBinaryOriginalInterval});
     // A trace of fewer than two samples has no spectrum; such a header is damaged.
     if (!samplesField || *samplesField < 2 || interval == 0)
         return failRead(kFileCorrupted);
@@ -334,12 +473,13 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
         }
     }
 
-    const std::int64_t stride = kTraceHeaderBytes + coding.bytes() * s;
+    const std::int64_t stride = place.headerBytesPerTrace + coding.bytes() * s;
+    const std::int64_t firstSamples = place.firstTraceHeader + place.headerBytesPerTrace;
     // Traces are counted from the first trace header, so that a file of
     // whole traces gives their exact number, and a last trace at least half
     // present counts; but only a trace whose samples begin inside the file.
-    const std::int64_t begun = src.size() > kFirstSamples ? (src.size() - kFirstSamples + stride - 1) / stride : 0;
-    const std::int64_t traceCount = std::min(roundedBlockCount(src.size() - kFirstTraceHeader, stride), begun);
+    const std::int64_t begun = src.size() > firstSamples ? (src.size() - firstSamples + stride - 1) / stride : 0;
+    const std::int64_t traceCount = std::min(roundedBlockCount(src.size() - place.firstTraceHeader, stride), begun);
     if (traceCount < 1)
         return failRead(kFileCorrupted);
     auto n = seismicTraceLength(s, downsampleStep());
@@ -351,7 +491,7 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
     c.SamplesPerTrace = *n;
     c.TraceCount = traceCount;
     c.DataBits = 16;
-    return writeSeismicTraces(src, SeismicTraces{kFirstSamples, stride, s, traceCount, coding});
+    return writeSeismicTraces(src, SeismicTraces{firstSamples, stride, s, traceCount, coding, {}});
 }
 
 } // namespace vx::import

@@ -1,13 +1,19 @@
 #pragma once
 // The SEG-Y reader, standard and Radsys.
 //
-// Layout: a 3200-byte text header, a 400-byte binary header, then traces of a
-// 240-byte header and S samples each; every trace is taken to have the first
-// trace's S. The byte order follows from the data format code at 3224 (a
-// big-endian code reads as 256 or more when taken little-endian).
+// Layout: a 3200-byte text header, a 400-byte binary header, as many further
+// 3200-byte text blocks as the binary header counts at 3504, then traces of a
+// 240-byte header (and, in revision 2 files, the additional 240-byte headers
+// counted at 3506) and S samples each; every trace is taken to have the first
+// trace's S. The byte order is the one in which the data format code at 3224
+// is one the standard defines (1 to 16).
 //
 //   standard: code 1 IBM hexadecimal float, code 3 16-bit integer, code 5 IEEE
-//             single, in either byte order; any other code is refused.
+//             single, in either byte order; any other code is refused, and so
+//             is a layout the reader cannot place (a variable count of text
+//             blocks, traces carrying different numbers of headers).
+//             The interval is the binary header's (3216), else the first trace
+//             header's, else (little-endian files) the original one at 3218.
 //   Radsys:   16-bit integers in the file's byte order, whatever the code; S
 //             and the interval come from the first trace header.
 //
@@ -18,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "import/reader_toolkit.h"
 
@@ -47,6 +54,13 @@ struct SampleCoding {
     int bytes() const;
 };
 
+// One trace whose samples lie at a place of their own.
+struct TracePlace {
+    std::int64_t offset = 0;  // byte offset of its first sample
+    std::int64_t samples = 0; // its S
+    SampleCoding coding;
+};
+
 // Where the traces lie in the file and how they are stored.
 struct SeismicTraces {
     std::int64_t firstSamples = 0;    // byte offset of trace 0's samples
@@ -54,6 +68,9 @@ struct SeismicTraces {
     std::int64_t samplesInFile = 0;   // S, checked >= 2 by the caller
     std::int64_t traceCount = 0;      // checked >= 1 by the caller
     SampleCoding coding;
+    // When not empty (traceCount entries), each trace is read at its own
+    // place, with its own S and coding, instead of at the stride above.
+    std::vector<TracePlace> places;
 };
 
 // The trace length N for S samples after down-sampling by M: the trace-length
@@ -69,7 +86,7 @@ float seismicFullScale(float maximum, float minimum);
 // Converts count samples stored at `bytes` to floats.
 void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out);
 
-// Writes every trace to WorkFile: S samples read (past the end as 0),
+// Writes every trace to WorkFile: its S samples read (past the end as 0),
 // converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (set by
 // the caller), with the progress bar and Stop. Sets FullScale (also after a
 // Stop) and WorkFileSize.

@@ -1,6 +1,7 @@
 #include "import/wav_reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "import/work_file.h"
@@ -15,6 +16,30 @@ constexpr std::uint32_t kUnknownLength = 0xFFFFFFFFu;
 // Bytes of interleaved frames read at a time, so that memory stays bounded
 // whatever the header claims the channel count is.
 constexpr std::int64_t kChunkBytes = std::int64_t{4} << 20;
+
+// Format tags of the "fmt " chunk.
+constexpr std::uint16_t kTagPcm = 1;
+constexpr std::uint16_t kTagExtensible = 0xFFFE;
+// An extensible chunk: its sub-format GUID at 24, whose first two bytes are
+// the tag and the rest the fixed tail below.
+constexpr std::int64_t kExtensibleBytes = 40;
+constexpr std::int64_t kSubFormat = 24;
+constexpr std::uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// Integer PCM, plain or in the extensible form.
+bool isPcm(const ByteSource& src, std::int64_t body, std::uint32_t size)
+{
+    const std::uint16_t tag = *src.le<std::uint16_t>(body);
+    if (tag == kTagPcm)
+        return true;
+    if (tag != kTagExtensible || size < kExtensibleBytes || !src.contains(body, kExtensibleBytes))
+        return false;
+    std::uint8_t guid[16];
+    if (!src.read(body + kSubFormat, guid))
+        return false;
+    return guid[0] == kTagPcm && guid[1] == 0 && std::equal(std::begin(kSubFormatTail), std::end(kSubFormatTail), guid + 2);
+}
 
 // Channels 0 and 1 (the right only when `right` is given) of frames
 // [first, first + count) of the sample stream, as floats.
@@ -68,6 +93,12 @@ bool CheckRiff(const ByteSource& src)
     return src.text(0, 4) == "RIFF" && src.text(8, 4) == "WAVE";
 }
 
+bool isOtherWaveContainer(const ByteSource& src)
+{
+    const auto id = src.text(0, 4);
+    return (id == "RIFX" || id == "RF64") && src.text(8, 4) == "WAVE";
+}
+
 std::optional<WavLayout> readWavLayout(const ByteSource& src)
 {
     if (!CheckRiff(src))
@@ -86,6 +117,7 @@ std::optional<WavLayout> readWavLayout(const ByteSource& src)
             w.channels = *src.le<std::int16_t>(body + 2);
             w.sampleRate = *src.le<std::int32_t>(body + 4);
             w.bits = *src.le<std::int16_t>(body + 14);
+            w.pcm = isPcm(src, body, size);
             fmt = w;
         } else if (id == "data" && !dataOffset) {
             std::int64_t present = src.size() - body;
@@ -115,11 +147,14 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
     CommonSettings& c = common();
     c.FileSize = src.size();
     // ---- ReadWavHeader -------------------------------------------------------------
+    if (isOtherWaveContainer(src))
+        return refuseDataFormat();
     auto layout = readWavLayout(src);
     if (!layout)
         return failRead(reload ? kReloadCorrupted : kFileCorrupted);
-    if ((layout->bits != 8 && layout->bits != 16) || layout->channels < 1)
-        return failRead(kFormatNotSupported);
+    // mu-law, A-law, floats, compressed codings: intact, but not integer PCM.
+    if (!layout->pcm || (layout->bits != 8 && layout->bits != 16) || layout->channels < 1)
+        return refuseDataFormat();
     if (!(layout->sampleRate > 0))
         return failRead(reload ? kReloadCorrupted : kFileCorrupted);
     int n = c.SamplesPerTrace;

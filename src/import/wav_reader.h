@@ -16,12 +16,16 @@ struct WavLayout {
     int channels = 0;       // ChannelCount as stored (int16)
     double sampleRate = 0;  // samples per second (int32 as stored)
     int bits = 0;           // bits per sample (int16 as stored)
+    bool pcm = false;       // integer PCM: tag 1, or the extensible tag with the PCM sub-format
     std::int64_t dataOffset = 0; // byte offset of the first sample
     std::int64_t dataBytes = 0;  // sample bytes present in the file
 };
 
 // True when the file starts "RIFF" .... "WAVE".
 bool CheckRiff(const ByteSource& src);
+// True for the wave files of other containers the reader does not read:
+// big-endian "RIFX" and 64-bit "RF64".
+bool isOtherWaveContainer(const ByteSource& src);
 
 // Walks the RIFF chunks to "fmt " and "data". Empty when the file is not a
 // RIFF WAVE file or either chunk is missing or damaged.

@@ -72,6 +72,21 @@ std::vector<SampleFile> binarySampleFiles()
     files.push_back(single("stereo8.wav",
                            wavFile({2, 11025, 8, bytes8, riffChunk("LIST", textBytes("INFOtest")), {}}), 56, "wav"));
 
+    // Containers and codings the reader refuses, and the extensible form it reads.
+    WavSpec extensible{2, 8000, 16, pcm16(wave), {}, {}};
+    extensible.tag = 0xFFFE;
+    files.push_back(single("extensible16.wav", wavFile(extensible), 80, "wav"));
+    WavSpec muLaw{1, 8000, 8, bytes8, {}, {}};
+    muLaw.tag = 7;
+    files.push_back(single("mulaw.wav", wavFile(muLaw), 44, "wav"));
+    files.back().loads = false;
+    for (const char* container : {"RIFX", "RF64"}) {
+        WavSpec other{1, 8000, 16, pcm16(wave), {}, {}};
+        other.container = container;
+        files.push_back(single(std::string(container) + ".wav", wavFile(other), 44, "wav"));
+        files.back().loads = false;
+    }
+
     DztSpec dzt;
     dzt.samplesPerScan = 64;
     dzt.data = dztScans(16, 6, 64);
@@ -97,6 +112,23 @@ std::vector<SampleFile> binarySampleFiles()
                                segyFile({std::endian::big, 5, Stored::Ieee32, 16, 500, 0, 500, rampTraces(3, 16)}),
                                3840, r));
     }
+    SegySpec placed{std::endian::big, 3, Stored::Int16, 32, 1000, 0, 1000, rampTraces(4, 32)};
+    placed.extendedTextBlocks = 1;
+    placed.revision = 2;
+    placed.additionalHeaders = 1;
+    files.push_back(single("text-and-headers.sgy", segyFile(placed), 3600 + 3200 + 480, "segy"));
+    placed.stored = Stored::Ibm32;
+    placed.code = 1;
+    placed.order = std::endian::little;
+    placed.extendedTextBlocks = 2;
+    placed.additionalHeaders = 0;
+    files.push_back(single("two-text-blocks.sgy", segyFile(placed), 3600 + 6400 + 240, "segy"));
+
+    Seg2Spec mixed{std::endian::little, 1, Stored::Int16, 32, "SAMPLE_INTERVAL 0.001", 0, rampTraces(4, 40)};
+    mixed.longerDescriptorsFrom = 2;
+    mixed.others = {{1, 5, Stored::Ieee64, 40}, {3, 2, Stored::Int32, 16}};
+    files.push_back(single("mixed-descriptors.sg2", seg2File(mixed), 100, "seg2"));
+
     files.push_back(single("ieee-le.sg2",
                            seg2File({std::endian::little, 4, Stored::Ieee32, 32, "SAMPLE_INTERVAL 0.001", 0,
                                      rampTraces(3, 32)}),

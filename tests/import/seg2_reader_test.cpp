@@ -199,12 +199,61 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
             DamageCase{"NoTraces", {}, [](Bytes& b, std::endian o) { test::putOrdered<std::uint16_t>(b, 6, 0, o); }},
             DamageCase{"HugeTraceCount", [](Seg2Spec& s) { s.traceCountField = 0xFFFF; }, {}},
+            // Trace 1's pointer: past the end, or at bytes that are no descriptor.
+            DamageCase{"LaterPointerPastEnd", {},
+                       [](Bytes& b, std::endian o) { test::putOrdered<std::uint32_t>(b, 36, 0x00FFFFF0u, o); }},
+            DamageCase{"LaterPointerIntoSamples", {},
+                       [](Bytes& b, std::endian o) {
+                           test::putOrdered<std::uint32_t>(b, 36, static_cast<std::uint32_t>(b.size() - 8), o);
+                       }},
+            DamageCase{"LaterDescriptorTooSmall", {},
+                       [](Bytes& b, std::endian o) {
+                           const auto at = static_cast<std::size_t>(b.size() - (b.size() - kDescriptor) / 2);
+                           test::putOrdered<std::uint16_t>(b, at + 2, 4, o);
+                       }},
             DamageCase{"CutBeforeLastTrace", {},
                        [](Bytes& b, std::endian) { b.resize(b.size() - 16 - 16); }}),
         ::testing::Values(kLittle, kBig)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == kBig ? "Big" : "Little");
     });
+
+// ---- traces at their own places -----------------------------------------------------------
+
+class Seg2Places : public Seg2Test, public ::testing::WithParamInterface<std::endian> {};
+
+// Descriptors grow by a string from trace 1 on, trace 2 is stored as doubles
+// with more samples than N, trace 3 as 32-bit integers with fewer: each is
+// read at its own pointer and descriptor size, in its own code, cut or padded.
+TEST_P(Seg2Places, EveryTraceIsReadAtItsOwnPointerInItsOwnCode)
+{
+    Seg2Spec spec;
+    spec.order = GetParam();
+    spec.code = 1;
+    spec.stored = Stored::Int16;
+    spec.samples = 4;
+    spec.traces = {{1, -2, 3, -4}, {5, 6, 7, 8}, {0.5, -9.25, 10, 11, 99999, 99999}, {-12, 13}, {14, 15, 16, 17}};
+    spec.longerDescriptorsFrom = 1;
+    spec.others = {{2, 5, Stored::Ieee64, 6}, {3, 2, Stored::Int32, 2}};
+    ASSERT_TRUE(read(test::seg2File(spec)).ok()) << messages.front();
+    const CommonSettings& c = common();
+    EXPECT_EQ(c.TraceCount, 5);
+    EXPECT_EQ(c.SamplesPerTrace, 4);
+    EXPECT_EQ(c.FileSamplesPerTrace, 4);
+    EXPECT_EQ(test::readFloats(c.WorkFile), test::fittedTraces(spec.traces, 4));
+    EXPECT_EQ(c.FullScale, 17.0f); // the cut samples do not count
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, Seg2Places, ::testing::Values(kLittle, kBig),
+                         [](const auto& info) { return std::string(info.param == kBig ? "Big" : "Little"); });
+
+TEST_F(Seg2Test, ALaterTraceInACodeNotReadRefusesTheFile)
+{
+    Seg2Spec spec;
+    spec.traces = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    spec.others = {{2, 3, Stored::Int32, 4}}; // 20-bit packed
+    expectNoDataSet(read(test::seg2File(spec)), kFormatNotSupported, platform::MsgIcon::Information);
+}
 
 // ---- length rule, full scale, Stop ---------------------------------------------------------
 

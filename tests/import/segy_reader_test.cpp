@@ -138,6 +138,113 @@ INSTANTIATE_TEST_SUITE_P(OtherCodes, SegyRefusedCodes,
                                            RefusedCase{"LittleZero", kLittle, 0}, RefusedCase{"BigFixed", kBig, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every code but 1, 3 and 5, defined by the standard or not, in both byte
+// orders: refused as not supported, never read in the wrong order as damaged
+// or as samples.
+TEST_F(SegyTest, EveryOtherCodeIsRefusedInBothByteOrders)
+{
+    std::vector<std::uint16_t> codes;
+    for (std::uint16_t code = 0; code <= 20; ++code)
+        if (code != 1 && code != 3 && code != 5)
+            codes.push_back(code);
+    for (std::uint16_t code : {0x0101, 0x0303, 0x1100, 0xFFFF})
+        codes.push_back(code);
+    for (std::endian order : {kLittle, kBig})
+        for (std::uint16_t code : codes) {
+            messages.clear();
+            icons.clear();
+            common().WorkFile = workFilePath();
+            SegySpec spec;
+            spec.order = order;
+            spec.code = code;
+            spec.stored = Stored::Ieee32;
+            spec.traces = {{1, 2, 3, 4}};
+            SCOPED_TRACE(testing::Message() << "code " << code << (order == kBig ? " big" : " little"));
+            expectNoDataSet(read(test::segyFile(spec)), kFormatNotSupported, platform::MsgIcon::Information);
+        }
+}
+
+// ---- where the traces begin ------------------------------------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    std::endian order;
+    std::int16_t textBlocks;
+    std::uint8_t revision;
+    std::uint32_t additional;
+};
+
+class SegyPlacement : public SegyTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Text blocks and additional headers are full of bytes that read as huge
+// samples: reading them as data would show at once in the values and the full scale.
+TEST_P(SegyPlacement, TracesFollowTheExtendedTextAndEveryAdditionalHeader)
+{
+    const PlacementCase& v = GetParam();
+    for (auto [code, stored] : {std::pair{std::uint16_t{3}, Stored::Int16}, std::pair{std::uint16_t{1}, Stored::Ibm32}}) {
+        common().WorkFile = workFilePath();
+        SegySpec spec;
+        spec.order = v.order;
+        spec.code = code;
+        spec.stored = stored;
+        spec.samples = 4;
+        spec.extendedTextBlocks = v.textBlocks;
+        spec.revision = v.revision;
+        spec.additionalHeaders = v.additional;
+        spec.traces = {{1, -2, 3, -4}, {5, 6, -700, 8}, {9, 10, 11, 12}};
+        ASSERT_TRUE(read(test::segyFile(spec)).ok()) << messages.front();
+        EXPECT_EQ(common().TraceCount, 3);
+        EXPECT_EQ(common().FullScale, 700.0f);
+        EXPECT_EQ(test::readFloats(common().WorkFile), test::fittedTraces(spec.traces, 4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SegyPlacement,
+                         ::testing::Values(PlacementCase{"OneTextBlockBig", kBig, 1, 1, 0},
+                                           PlacementCase{"TwoTextBlocksLittle", kLittle, 2, 1, 0},
+                                           PlacementCase{"OneAdditionalHeaderBig", kBig, 0, 2, 1},
+                                           PlacementCase{"TwoAdditionalHeadersLittle", kLittle, 0, 2, 2},
+                                           PlacementCase{"TextBlockAndAdditionalHeader", kBig, 1, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SegyTest, LayoutsThatCannotBePlacedExactlyAreRefused)
+{
+    // A variable number of text blocks, and traces that say they carry fewer
+    // additional headers than the binary header's count.
+    for (auto change : {std::function<void(SegySpec&)>([](SegySpec& s) { s.extendedTextBlocks = -1; }),
+                        std::function<void(SegySpec&)>([](SegySpec& s) {
+                            s.revision = 2;
+                            s.additionalHeaders = 2;
+                            s.traceOwnHeaderCount = 1;
+                        })}) {
+        messages.clear();
+        icons.clear();
+        common().WorkFile = workFilePath();
+        SegySpec spec;
+        spec.traces = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+        change(spec);
+        expectNoDataSet(read(test::segyFile(spec)), kFormatNotSupported, platform::MsgIcon::Information);
+    }
+}
+
+TEST_F(SegyTest, TextBlocksOrHeadersBeyondTheFileAreDamage)
+{
+    for (auto change : {std::function<void(Bytes&)>([](Bytes& b) { test::putOrdered<std::int16_t>(b, 3504, 900, kBig); }),
+                        std::function<void(Bytes&)>([](Bytes& b) {
+                            b[3500] = 2;
+                            test::putOrdered<std::uint32_t>(b, 3506, 0xFFFFFFF0u, kBig);
+                        })}) {
+        messages.clear();
+        icons.clear();
+        common().WorkFile = workFilePath();
+        SegySpec spec;
+        spec.traces = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+        Bytes bytes = test::segyFile(spec);
+        change(bytes);
+        expectNoDataSet(read(bytes), kFileCorrupted, platform::MsgIcon::Critical);
+    }
+}
+
 struct DamageCase {
     const char* name;
     SegyVariant variant;
@@ -200,7 +307,8 @@ struct IntervalCase {
 
 class SegyIntervals : public SegyTest, public ::testing::WithParamInterface<IntervalCase> {};
 
-// Writers fill different interval fields; the first that holds one counts.
+// Writers fill different interval fields; the binary header's counts first,
+// the original recording's interval (3218) only when no other is there.
 TEST_P(SegyIntervals, TakeTheFirstFieldThatHoldsOne)
 {
     const IntervalCase& v = GetParam();
@@ -215,11 +323,12 @@ TEST_P(SegyIntervals, TakeTheFirstFieldThatHoldsOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, SegyIntervals,
-                         ::testing::Values(IntervalCase{"LittleOriginalFirst", kLittle, 1000, 250, 2000, 4000},
-                                           IntervalCase{"LittleBinaryNext", kLittle, 1000, 0, 2000, 1000},
-                                           IntervalCase{"LittleTraceLast", kLittle, 0, 0, 2000, 500},
-                                           IntervalCase{"BigTraceFirst", kBig, 1000, 250, 2000, 500},
-                                           IntervalCase{"BigBinaryNext", kBig, 4000, 250, 0, 250}),
+                         ::testing::Values(IntervalCase{"LittleBinaryOverOriginal", kLittle, 2000, 3333, 0, 500},
+                                           IntervalCase{"LittleBinaryFirst", kLittle, 1000, 250, 2000, 1000},
+                                           IntervalCase{"LittleTraceNext", kLittle, 0, 250, 2000, 500},
+                                           IntervalCase{"LittleOriginalLast", kLittle, 0, 250, 0, 4000},
+                                           IntervalCase{"BigBinaryFirst", kBig, 1000, 250, 2000, 1000},
+                                           IntervalCase{"BigTraceNext", kBig, 0, 250, 4000, 250}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SegyTest, TraceCountRoundsTheLastPartialTraceAndReadsItsMissingSamplesAsZero)

@@ -211,7 +211,20 @@ std::vector<RefusalCase> refusalCases()
     hugeFmt[16] = 0xFF; // "fmt " length far past the end
     hugeFmt[17] = 0xFF;
     hugeFmt[18] = 0xFF;
+    auto variant = [&](auto change) {
+        WavSpec spec = ok;
+        change(spec);
+        return wavFile(spec);
+    };
+    const char* notSupported = "Data format not supported by Vornadexalis!";
     return {
+        // Intact files in codings and containers the reader does not decode.
+        {"FloatTag3", variant([](WavSpec& w) { w.tag = 3; }), notSupported},
+        {"ALawTag6", variant([](WavSpec& w) { w.tag = 6, w.bits = 8; }), notSupported},
+        {"MuLawTag7", variant([](WavSpec& w) { w.tag = 7, w.bits = 8; }), notSupported},
+        {"ExtensibleFloat", variant([](WavSpec& w) { w.tag = 0xFFFE, w.subFormat = 3; }), notSupported},
+        {"BigEndianRifx", variant([](WavSpec& w) { w.container = "RIFX"; }), notSupported},
+        {"Rf64", variant([](WavSpec& w) { w.container = "RF64"; }), notSupported},
         {"NotRiff", notRiff, "File corrupted!"},
         {"NotWave", notWave, "File corrupted!"},
         {"Empty", {}, "File corrupted!"},
@@ -230,10 +243,19 @@ class WavRefusal : public WavReader, public ::testing::WithParamInterface<Refusa
 
 TEST_P(WavRefusal, ShowsTheMessageAndLoadsNothing)
 {
+    std::vector<platform::MsgIcon> icons;
+    platform::setMessageHandler([&](const platform::Message& m) {
+        messages.push_back(m.text);
+        icons.push_back(m.icon);
+        return platform::MsgResult::Ok;
+    });
     importFile("bad.wav", GetParam().file);
     ReadResult r = ReadWavFile();
     EXPECT_EQ(r.status, ReadStatus::Failed);
     EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
+    const bool refused = std::string(GetParam().message) == kFormatNotSupported;
+    EXPECT_EQ(icons, std::vector<platform::MsgIcon>{refused ? platform::MsgIcon::Information
+                                                            : platform::MsgIcon::Critical});
     EXPECT_EQ(common().WorkFile, "");
     EXPECT_FALSE(std::filesystem::exists(workFilePath()));
     EXPECT_FALSE(std::filesystem::exists(workFileLeftPath()));
@@ -241,6 +263,27 @@ TEST_P(WavRefusal, ShowsTheMessageAndLoadsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Files, WavRefusal, ::testing::ValuesIn(refusalCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WavReader, ExtensiblePcmReadsAsPlainPcm)
+{
+    for (int bits : {8, 16}) {
+        WavSpec spec;
+        spec.bits = bits;
+        spec.channels = 2;
+        spec.samples = bits == 16 ? pcm16(ramp(64)) : Bytes(64, 0x90);
+        common().SamplesPerTrace = 8;
+        ASSERT_TRUE(read(spec, "plain.wav").ok());
+        const auto plainLeft = readFloats(workFileLeftPath());
+        const auto plainRight = readFloats(workFileRightPath());
+        spec.tag = 0xFFFE;
+        common().SamplesPerTrace = 8;
+        prepareWorkFiles(common());
+        ASSERT_TRUE(read(spec, "extensible.wav").ok()) << bits;
+        EXPECT_EQ(readFloats(workFileLeftPath()), plainLeft);
+        EXPECT_EQ(readFloats(workFileRightPath()), plainRight);
+        EXPECT_EQ(common().TraceCount, 4);
+    }
+}
 
 TEST_F(WavReader, ReloadNamesADamagedFileItsOwnWay)
 {

@@ -83,6 +83,9 @@ struct WavSpec {
     Bytes samples;             // the data chunk's bytes, interleaved
     Bytes chunksBeforeData;    // whole chunks placed between "fmt " and "data"
     Bytes chunksAfterData;     // whole chunks after "data"
+    std::uint16_t tag = 1;     // format tag; 0xFFFE writes the extensible form
+    std::uint16_t subFormat = 1; // the extensible form's sub-format tag
+    std::string container = "RIFF"; // or "RIFX", "RF64"
 };
 
 // 16-bit samples as bytes.
@@ -113,12 +116,19 @@ inline Bytes wavFile(const WavSpec& s)
     fmt.le<std::int16_t>(1).le<std::int16_t>(static_cast<std::int16_t>(s.channels)).le<std::int32_t>(s.rate);
     fmt.le<std::int32_t>(s.rate * blockAlign).le<std::int16_t>(static_cast<std::int16_t>(blockAlign));
     fmt.le<std::int16_t>(static_cast<std::int16_t>(s.bits));
+    if (s.tag == 0xFFFE) {
+        // cbSize, valid bits, channel mask, then the sub-format GUID.
+        fmt.le<std::uint16_t>(22).le<std::uint16_t>(static_cast<std::uint16_t>(s.bits)).le<std::uint32_t>(3);
+        fmt.le<std::uint16_t>(s.subFormat).le<std::uint16_t>(0).le<std::uint32_t>(0x00100000).le<std::uint32_t>(0xAA000080);
+        fmt.le<std::uint32_t>(0x719B3800);
+    }
+    std::memcpy(fmt.bytes.data(), &s.tag, 2);
     Bytes body = {'W', 'A', 'V', 'E'};
     for (const Bytes& part : {riffChunk("fmt ", fmt.bytes), s.chunksBeforeData, riffChunk("data", s.samples),
                               s.chunksAfterData})
         body.insert(body.end(), part.begin(), part.end());
     ByteBuilder file;
-    file.text("RIFF").le<std::uint32_t>(static_cast<std::uint32_t>(body.size()));
+    file.text(s.container).le<std::uint32_t>(static_cast<std::uint32_t>(body.size()));
     file.bytes.insert(file.bytes.end(), body.begin(), body.end());
     return file.bytes;
 }

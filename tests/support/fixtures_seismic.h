@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +96,11 @@ struct SegySpec {
     std::uint16_t originalInterval = 0; // binary header 3218
     std::uint16_t traceInterval = 0;  // first trace header 3716
     std::vector<std::vector<double>> traces;
+    std::int16_t extendedTextBlocks = 0;  // 3504: further 3200-byte text blocks (written full of text)
+    std::uint8_t revision = 0;            // 3500: major revision
+    std::uint32_t additionalHeaders = 0;  // 3506: additional 240-byte trace headers per trace
+    // Each trace's own count in its first additional header (156); 0 leaves it unset.
+    std::uint16_t traceOwnHeaderCount = 0;
 };
 
 inline Bytes segyFile(const SegySpec& s)
@@ -104,14 +111,25 @@ inline Bytes segyFile(const SegySpec& s)
     putOrdered(b, 3218, s.originalInterval, s.order);
     putOrdered(b, 3220, s.samples, s.order);
     putOrdered(b, 3224, s.code, s.order);
+    b[3500] = s.revision;
+    putOrdered(b, 3504, s.extendedTextBlocks, s.order);
+    putOrdered(b, 3506, s.additionalHeaders, s.order);
+    // Text blocks that would read as large samples if taken for data.
+    b.resize(3600 + 3200 * static_cast<std::size_t>(std::max<int>(s.extendedTextBlocks, 0)), 0x7F);
     const std::size_t bytes = storedBytes(s.stored);
-    std::size_t at = 3600;
+    const std::size_t headers = 240 * (1 + std::size_t{s.additionalHeaders});
+    std::size_t at = b.size();
     for (const auto& trace : s.traces) {
-        b.resize(at + 240 + bytes * s.samples, 0);
+        b.resize(at + headers + bytes * s.samples, 0);
+        // Additional headers full of bytes that would read as large samples.
+        std::fill(b.begin() + static_cast<std::ptrdiff_t>(at + 240), b.begin() + static_cast<std::ptrdiff_t>(at + headers),
+                  0x7F);
+        if (s.additionalHeaders > 0)
+            putOrdered(b, at + 240 + 156, s.traceOwnHeaderCount, s.order);
         putOrdered(b, at + 114, s.samples, s.order);
         putOrdered(b, at + 116, s.traceInterval, s.order);
         for (std::size_t i = 0; i < trace.size() && i < s.samples; ++i)
-            putSample(b, at + 240 + i * bytes, trace[i], s.stored, s.order);
+            putSample(b, at + headers + i * bytes, trace[i], s.stored, s.order);
         at = b.size();
     }
     return b;
@@ -127,6 +145,16 @@ struct Seg2Spec {
     std::string keyword = "SAMPLE_INTERVAL 0.001"; // the interval string of trace 0
     std::uint16_t traceCountField = 0;      // 0: the number of traces given
     std::vector<std::vector<double>> traces;
+    // From this trace on, each descriptor holds one string more (a larger D).
+    std::size_t longerDescriptorsFrom = SIZE_MAX;
+    // Traces written in another code: (trace, code, how stored, S).
+    struct OtherTrace {
+        std::size_t trace;
+        std::uint8_t code;
+        Stored stored;
+        std::uint32_t samples;
+    };
+    std::vector<OtherTrace> others;
 };
 
 // File descriptor, pointer table, then per trace a descriptor (block id 4422,
@@ -140,24 +168,40 @@ inline Bytes seg2File(const Seg2Spec& s)
     putOrdered<std::uint16_t>(b, 4, static_cast<std::uint16_t>(4 * count), s.order);
     putOrdered<std::uint16_t>(b, 6, s.traceCountField ? s.traceCountField : count, s.order);
     b.resize(32 + 4 * std::size_t{count}, 0);
-    const std::size_t stringBytes = 2 + s.keyword.size() + 1;
-    const std::size_t d = (32 + stringBytes + 3) / 4 * 4;
-    const std::size_t dataBytes = storedBytes(s.stored) * s.samples;
+    const std::string extra = "NOTE 3.4E15 IS NOT A SAMPLE";
     for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t code = s.code;
+        Stored stored = s.stored;
+        std::uint32_t samples = s.samples;
+        for (const auto& o : s.others)
+            if (o.trace == k)
+                code = o.code, stored = o.stored, samples = o.samples;
+        // Every descriptor is sized for the interval string; only trace 0 holds it.
+        const std::string keyword = k == 0 ? s.keyword : "";
+        std::size_t stringBytes = 2 + s.keyword.size() + 1;
+        if (k >= s.longerDescriptorsFrom)
+            stringBytes += 2 + extra.size() + 1;
+        const std::size_t d = (32 + stringBytes + 3) / 4 * 4;
+        const std::size_t dataBytes = storedBytes(stored) * samples;
         const std::size_t at = b.size();
         b.resize(at + d + dataBytes, 0);
         putOrdered(b, 32 + 4 * k, static_cast<std::uint32_t>(at), s.order);
         putOrdered<std::uint16_t>(b, at, 0x4422, s.order);
         putOrdered(b, at + 2, static_cast<std::uint16_t>(d), s.order);
         putOrdered(b, at + 4, static_cast<std::uint32_t>(dataBytes), s.order);
-        putOrdered(b, at + 8, s.samples, s.order);
-        putOrdered(b, at + 12, s.code, s.order);
-        if (k == 0) {
-            putOrdered(b, at + 32, static_cast<std::uint16_t>(stringBytes), s.order);
-            std::memcpy(b.data() + at + 34, s.keyword.data(), s.keyword.size());
+        putOrdered(b, at + 8, samples, s.order);
+        putOrdered(b, at + 12, code, s.order);
+        if (!keyword.empty()) {
+            putOrdered(b, at + 32, static_cast<std::uint16_t>(2 + keyword.size() + 1), s.order);
+            std::memcpy(b.data() + at + 34, keyword.data(), keyword.size());
         }
-        for (std::size_t i = 0; i < s.traces[k].size() && i < s.samples; ++i)
-            putSample(b, at + d + i * storedBytes(s.stored), s.traces[k][i], s.stored, s.order);
+        if (k >= s.longerDescriptorsFrom) {
+            const std::size_t next = at + 34 + s.keyword.size() + 1;
+            putOrdered(b, next, static_cast<std::uint16_t>(2 + extra.size() + 1), s.order);
+            std::memcpy(b.data() + next + 2, extra.data(), extra.size());
+        }
+        for (std::size_t i = 0; i < s.traces[k].size() && i < samples; ++i)
+            putSample(b, at + d + i * storedBytes(stored), s.traces[k][i], stored, s.order);
     }
     return b;
 }
