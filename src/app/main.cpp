@@ -7,6 +7,7 @@
 #include "mainwindow/qt_seams.h"
 #include "phase/frm_fasa.h"
 #include "spectrum/frm_fft_a.h"
+#include "timeview/frm_time.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         vx::gui::installImportCommands(frame);
         vx::gui::installSpectrumView(frame);
         vx::gui::installPhaseView(frame);
+        vx::gui::installTimeView(frame);
         frame.show();
         rc = app.exec();
     }

@@ -1,21 +1,19 @@
 #include "spectrum/frm_fft_a.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstdio>
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/snapshot.h"
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
-#include "platform/folders.h"
 #include "platform/numbers.h"
 #include "spectrum/setting_color.h"
 #include "spectrum/spectrum_commands.h"
@@ -412,23 +410,7 @@ void FrmFftA::setScrollEnabled(bool on) { hs_->setEnabled(on); }
 
 // ---- snapshot --------------------------------------------------------------------
 
-bool FrmFftA::PrintNu()
-{
-    const QImage shot = grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString target = QString::fromStdString(platform::joinPath(platform::workFolder(), "print.bmp"));
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (shot.isNull() || !shot.save(temp, "BMP")) {
-        QFile::remove(temp);
-        return false;
-    }
-    // The finished picture replaces the old one in one step.
-    if (std::rename(temp.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
-}
+bool FrmFftA::PrintNu() { return saveViewSnapshot(*this); }
 
 // ---- installation ----------------------------------------------------------------
 

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +62,7 @@ std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int 
 struct Grid {
     std::array<int, 9> rowY{};  // rows 0..6, entries 7 and 8 stay 0 (top edge)
     std::array<int, 10> colX{}; // entry 9 is the right edge
+    bool operator==(const Grid&) const = default;
 };
 Grid gridLines(float graphWidth, float graphHeight);
 

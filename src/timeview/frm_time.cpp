@@ -1,0 +1,613 @@
+#include "timeview/frm_time.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mainwindow/frm_main.h"
+#include "mainwindow/snapshot.h"
+#include "mainwindow/view_registry.h"
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "pipeline/spectrum_pass.h"
+#include "platform/numbers.h"
+#include "spectrum/setting_color.h"
+
+namespace vx::gui {
+
+namespace {
+
+// Placement of the plot inside the window, in pixels.
+constexpr int kPlotLeft = 56;
+constexpr int kPlotTop = 40;
+constexpr int kWidthMargin = 112;
+constexpr int kHeightMargin = 130;
+constexpr int kScrollHeight = 12;
+// The rotated unit caption left of the plot.
+constexpr int kCaptionLeft = 5;
+constexpr int kCaptionWidth = 18;
+constexpr int kCaptionHeight = 150;
+// The hidden time label 0 stays at its design place.
+constexpr int kTimeLabel0Left = 152;
+// The smallest window: 3132 by 3240 twips at 15 twips per pixel.
+constexpr int kMinWidth = 209;
+constexpr int kMinHeight = 216;
+
+int samplesPerTrace() { return std::max(common().SamplesPerTrace, 0); }
+
+} // namespace
+
+// ---- load and unload -------------------------------------------------------------
+
+FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
+{
+    auto& c = common();
+    const int n = samplesPerTrace();
+    ZoomFirst = 0;
+    ZoomLast = n - 1;
+    c.ActiveView = ViewTime;
+    c.TimeRefsActive = false;
+    Invert();
+    c.TimeZoomOn = false;
+    c.TimeViewOpen = true;
+    c.AmpAnalysisOn = false;
+    ShownSamples = SampleCount = n;
+    c.VoltRange = c.ReferenceVolts;
+    c.ScrollEventsOn = false;
+
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(11);
+    setFont(labelFont);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setMouseTracking(true);
+    resize(600, 400);
+
+    unitRule();
+    hs_ = new QScrollBar(Qt::Horizontal, this);
+    hs_->setMinimum(0);
+    hs_->setSingleStep(1);
+    hs_->setPageStep(1);
+    picRect_ = QRect(kPlotLeft, kPlotTop, std::max(width() - kWidthMargin, 1), std::max(height() - kHeightMargin, 1));
+    GraphWidth = static_cast<float>(picRect_.width());
+    GraphHeight = static_cast<float>(picRect_.height());
+    GridLines();
+    hs_->setGeometry(kPlotLeft, picRect_.bottom() + 1 + 2, picRect_.width(), kScrollHeight);
+    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
+    c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
+    hs_->setValue(static_cast<int>(c.CurrentTrace));
+    hs_->setEnabled(c.TraceCount != 1);
+    connect(hs_, &QScrollBar::valueChanged, this, [this] { HS_Change(); });
+    TimeAxis();
+    CountAmpl();
+    GridLines();
+}
+
+FrmTime::~FrmTime()
+{
+    Form_Unload();
+    if (frmTime() == this)
+        detail::forgetOpenView(ViewTime);
+}
+
+void FrmTime::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void FrmTime::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    auto& c = common();
+    c.TimeViewOpen = false;
+    c.AmpAnalysisOn = false;
+    c.WaveformFlipped = false;
+    if (frmMainExists()) {
+        FrmMain& frame = frmMain();
+        for (const char* item : {"mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob"})
+            frame.setItemEnabled(item, false);
+        frame.setItemMarked("mnuOlOp", false);
+    }
+}
+
+// ---- layout ----------------------------------------------------------------------
+
+void FrmTime::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    auto& c = common();
+    const int w = width() - kWidthMargin;
+    const int h = height() - kHeightMargin;
+    if (w <= 0 || h <= 0 || isMinimized()) {
+        // A plot of no size keeps what it had; stepping works again.
+        c.ScrollEventsOn = true;
+        return;
+    }
+    picRect_ = QRect(kPlotLeft, kPlotTop, w, h);
+    GraphWidth = static_cast<float>(w);
+    GraphHeight = static_cast<float>(h);
+    hs_->setGeometry(kPlotLeft, kPlotTop + h + 2, w, kScrollHeight);
+    ZeroLineY = GraphHeight / 2;
+    const int b = static_cast<int>(num::roundHalfEven(h + 40.0));
+    label1Rect_ = QRect(0, static_cast<int>(num::roundHalfEven((height() - b) / 2.0)) + b - 3, width(), labelHeight());
+    // A zoomed view keeps its window across a resize.
+    ShownSamples = c.TimeZoomOn ? SampleCount : samplesPerTrace();
+    picTextRect_ = QRect(kCaptionLeft, static_cast<int>(GraphHeight / 2 + kPlotTop - kCaptionHeight / 2.0f),
+                         kCaptionWidth, kCaptionHeight);
+    TracePts.clear();
+    GridLines();
+    PlaceXLabels();
+    PlaceYLabels();
+    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
+    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
+    pointGeometry();
+    HalfHeight = GraphHeight / 2;
+    if (!c.TimeZoomOn)
+        TimeAxis();
+    else
+        applyAxis(axis_);
+    Draw();
+    if (c.TimeCursorOn)
+        ReloadKursor();
+    c.ScrollEventsOn = true;
+    update();
+}
+
+void FrmTime::unitRule()
+{
+    const auto& c = common();
+    unit_ = timeview::unitRule(c.VerticalUnit, c.FileIsSht, c.VoltRange, c.VertHalfRange, unit_);
+    UnitFactor = unit_.unitFactor;
+}
+
+void FrmTime::pointGeometry()
+{
+    // The whole-trace polyline; a zoom window sets its own spacing when drawn.
+    const int n = samplesPerTrace();
+    Geometry = timeview::pointGeometry(GraphWidth, n, n);
+}
+
+int FrmTime::textWidth(const std::string& text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(QString::fromStdString(text)) + 2;
+}
+
+int FrmTime::labelHeight() const { return QFontMetrics(font()).height(); }
+
+// ---- axes and grid ---------------------------------------------------------------
+
+void FrmTime::CountAmpl()
+{
+    auto& c = common();
+    timeview::ValueAxisInput in;
+    in.verticalUnit = c.VerticalUnit;
+    in.fileIsSht = c.FileIsSht;
+    in.tekVoltPerDiv = c.TekVoltPerDiv;
+    in.voltRange = c.VoltRange;
+    in.vertHalfRange = c.VertHalfRange;
+    in.unitWord = unit_.word;
+    values_ = timeview::valueAxis(in, values_);
+    if (values_.setsRefDel)
+        c.RefDel = values_.valuePerDiv;
+    placeValueLabels(values_.labels);
+    update();
+}
+
+void FrmTime::CountNewAmp()
+{
+    placeValueLabels(timeview::labelsFromRefDel(common().VerticalUnit, common().RefDel));
+    update();
+}
+
+void FrmTime::placeValueLabels(const std::array<std::string, 9>& texts)
+{
+    for (size_t k = 0; k < lbly_.size(); ++k)
+        lbly_[k].text = texts[k];
+    positionValueLabels();
+}
+
+void FrmTime::positionValueLabels()
+{
+    // Label k is centred on grid row k, its right edge 2 pixels left of the plot.
+    const int h0 = labelHeight();
+    for (size_t k = 0; k < lbly_.size(); ++k) {
+        TextItem& l = lbly_[k];
+        const int w = textWidth(l.text);
+        const int top = static_cast<int>(kPlotTop + static_cast<double>(k) * picRect_.height() / 8 - h0 / 2.0);
+        l.rect = QRect(kPlotLeft - w - 2, top, w, h0);
+    }
+}
+
+void FrmTime::GridLines()
+{
+    grid_ = timeview::gridLines(GraphWidth, GraphHeight);
+    positionValueLabels();
+    const double step = GraphWidth / 10.0f;
+    const int y1 = kPlotTop + static_cast<int>(GraphHeight) + kScrollHeight;
+    for (int k = 1; k <= 9; ++k) {
+        const int x = static_cast<int>(kPlotLeft + k * step);
+        lnLV_[static_cast<size_t>(k)] = QLine(x, y1, x, y1 + 10);
+        TextItem& l = lblX_[static_cast<size_t>(k)];
+        const int w = textWidth(l.text);
+        l.rect = QRect(static_cast<int>(x - w / 2.0), y1 + 10 + 2, w, labelHeight());
+    }
+    clearPlot();
+}
+
+void FrmTime::TimeAxis()
+{
+    auto& c = common();
+    const int n = c.TimeZoomOn ? SampleCount : samplesPerTrace();
+    applyAxis(timeview::timeAxis(effectiveSampleRate(c), n, axis_.exponent));
+    c.TimeRange = axis_.timeRange;
+}
+
+void FrmTime::applyAxis(const timeview::TimeAxis& axis)
+{
+    auto& c = common();
+    axis_ = axis;
+    c.TimeRangeText = axis_.rangeText;
+    for (size_t k = 0; k < lblX_.size(); ++k)
+        lblX_[k].text = axis_.labels[k];
+    // The labels keep their ticks; their widths follow the new texts.
+    for (size_t k = 1; k <= 9; ++k) {
+        TextItem& l = lblX_[k];
+        const int x = lnLV_[k].x1();
+        const int w = textWidth(l.text);
+        l.rect = QRect(static_cast<int>(x - w / 2.0), lnLV_[k].y2() + 2, w, labelHeight());
+    }
+    PlaceXLabels();
+    update();
+}
+
+void FrmTime::PlaceXLabels()
+{
+    std::array<timeview::LabelBox, 10> boxes;
+    boxes[0] = {static_cast<double>(kTimeLabel0Left), 0, static_cast<double>(textWidth(lblX_[0].text)), 0};
+    for (size_t k = 1; k < boxes.size(); ++k)
+        boxes[k] = {static_cast<double>(lblX_[k].rect.left()), 0, static_cast<double>(lblX_[k].rect.width()), 0};
+    const auto shown = timeview::thinTimeLabels(boxes);
+    for (size_t k = 0; k < shown.size(); ++k)
+        lblX_[k].visible = shown[k];
+    lblX_[10].visible = false;
+}
+
+void FrmTime::PlaceYLabels()
+{
+    std::array<timeview::LabelBox, 9> boxes;
+    for (size_t k = 0; k < boxes.size(); ++k)
+        boxes[k] = {0, static_cast<double>(lbly_[k].rect.top()), 0, static_cast<double>(lbly_[k].rect.height())};
+    const auto shown = timeview::thinValueLabels(boxes);
+    for (size_t k = 0; k < shown.size(); ++k)
+        lbly_[k].visible = shown[k];
+}
+
+// ---- the plot picture -------------------------------------------------------------
+
+void FrmTime::rebuildStaticLayer()
+{
+    const auto& c = common();
+    StaticKey key{picRect_.size(), c.TimeBackColor, c.TimeGridColor, c.TimeShowGrid, grid_};
+    if (key == staticKey_ && !staticLayer_.isNull())
+        return;
+    staticKey_ = key;
+    staticLayer_ = QImage(picRect_.size(), QImage::Format_RGB32);
+    staticLayer_.fill(colorFromSetting(c.TimeBackColor));
+    if (c.TimeShowGrid != 1)
+        return; // without the grid its lines are the background
+    QPainter p(&staticLayer_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colorFromSetting(c.TimeGridColor), 0));
+    const int gh = static_cast<int>(GraphHeight), gw = static_cast<int>(GraphWidth);
+    for (int x : grid_.colX)
+        p.drawLine(x, 0, x, gh);
+    for (int y : grid_.rowY)
+        p.drawLine(0, y, gw, y);
+}
+
+void FrmTime::restoreStaticLayer()
+{
+    rebuildStaticLayer();
+    if (plot_.size() != staticLayer_.size())
+        plot_ = staticLayer_.copy();
+    else
+        std::memcpy(plot_.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
+}
+
+void FrmTime::clearPlot()
+{
+    restoreStaticLayer();
+    TracePts.clear();
+    repaintPlot();
+}
+
+void FrmTime::repaintPlot()
+{
+    // The plot and the readout row above it; the labels around it stay.
+    update(picRect_.adjusted(0, -kPlotTop, 1, 1));
+}
+
+timeview::TraceScale FrmTime::traceScale() const
+{
+    return {ZeroLineY, PixelsPerValue, common().WaveformFlipped};
+}
+
+void FrmTime::Draw()
+{
+    auto& c = common();
+    restoreStaticLayer();
+    TracePts.clear();
+    const int n = std::min<int>(samplesPerTrace(), static_cast<int>(c.TimeSamples.size()));
+    HalfHeight = GraphHeight / 2;
+    PixelsPerValue = c.VertHalfRange != 0 ? HalfHeight / c.VertHalfRange : 0.0f;
+    if (n > 0 && PixelsPerValue != 0 && std::isfinite(PixelsPerValue)) {
+        if (!c.TimeZoomOn) {
+            Geometry.pointCount = static_cast<int>(n / std::max(Geometry.drawStep, 1) + 1);
+            TracePts = timeview::wholeTracePoints(c.TimeSamples.data(), n, Geometry, traceScale());
+        } else {
+            const int count = ZoomLast - ZoomFirst;
+            if (count > 0)
+                Geometry.pixelsPerPoint = GraphWidth / static_cast<float>(count);
+            TracePts = timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth,
+                                                 traceScale());
+        }
+        if (!TracePts.empty()) {
+            QPainter p(&plot_);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(colorFromSetting(c.TimeLineColor), 0));
+            std::vector<QPoint> qp;
+            qp.reserve(TracePts.size());
+            for (const timeview::IPoint& pt : TracePts)
+                qp.emplace_back(pt.x, pt.y);
+            p.drawPolyline(qp.data(), static_cast<int>(qp.size()));
+        }
+    }
+    if (c.AmpAnalysisOn)
+        ProzessingAmp();
+    repaintPlot();
+}
+
+void FrmTime::UpdateTime()
+{
+    auto& c = common();
+    GraphWidth = static_cast<float>(picRect_.width());
+    c.TimeZoomOn = false;
+    ShownSamples = samplesPerTrace();
+    pointGeometry();
+    HalfHeight = GraphHeight / 2;
+    PixelsPerValue = c.VertHalfRange != 0 ? HalfHeight / c.VertHalfRange : 0.0f;
+    hs_->blockSignals(true);
+    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
+    c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
+    hs_->setValue(static_cast<int>(c.CurrentTrace));
+    hs_->blockSignals(false);
+    unitRule();
+    CountAmpl();
+    NoZoom();
+    setMenuMarks(false, false, true);
+    if (frmMainExists())
+        frmMain().setItemEnabled("mnuZoomOut", false);
+    c.TimeZoomOn = false;
+    GridLines();
+    Invert();
+    TimeAxis();
+    Draw();
+    if (c.TimeCursorOn)
+        ReloadKursor();
+    if (c.AmpAnalysisOn)
+        ProzessingAmp();
+    placeValueLabels(values_.labels);
+    update();
+}
+
+void FrmTime::Invert()
+{
+    auto& c = common();
+    const QColor back = colorFromSetting(c.TimeBackColor);
+    const int complement = (255 - back.red()) + 256 * (255 - back.green()) + 65536 * (255 - back.blue());
+    c.TimeInvertColor = std::to_string(complement);
+    update();
+}
+
+void FrmTime::InvertText()
+{
+    auto& c = common();
+    const QColor back = colorFromSetting(c.TimeBackColor);
+    c.InvertColor = std::to_string((255 - back.red()) + 256 * (255 - back.green()) + 65536 * (255 - back.blue()));
+}
+
+bool FrmTime::PrintNu() { return saveViewSnapshot(*this); }
+
+// ---- stepping --------------------------------------------------------------------
+
+int64_t FrmTime::scrollMax() const { return hs_->maximum(); }
+int64_t FrmTime::scrollValue() const { return hs_->value(); }
+bool FrmTime::scrollEnabled() const { return hs_->isEnabled(); }
+
+void FrmTime::setScrollValue(int64_t value)
+{
+    hs_->setValue(static_cast<int>(std::clamp<int64_t>(value, hs_->minimum(), hs_->maximum())));
+}
+
+void FrmTime::HS_Change()
+{
+    if (!common().ScrollEventsOn)
+        return;
+    ScrollNu();
+    if (common().TimeCursorOn)
+        CursorRefresh();
+}
+
+void FrmTime::ScrollNu()
+{
+    auto& c = common();
+    const int64_t next = hs_->value();
+    const int64_t previous = c.CurrentTrace;
+    if (c.PeakHoldPaused && previous < next)
+        c.FftMode = ModePeakHold;
+
+    WaterfallView* fall = c.BscanShow == 0 && c.BscanViewOpen       ? frmBscan()
+                          : c.BscanShow == 1 && c.BscanTimeViewOpen ? frmBscan_Time()
+                                                                    : nullptr;
+    if (fall) {
+        c.TopScan = next;
+        fall->setTopLabel(std::to_string(c.TopScan));
+        c.BottomScan = num::roundHalfEven(static_cast<double>(c.TopScan - fall->imageRows()));
+        fall->setBottomLabel(std::to_string(c.BottomScan));
+        if (next != previous)
+            c.ScrollBackward = next < previous;
+    }
+    c.CurrentTrace = next;
+    c.TracePos = tracePosOf(next);
+    vx::FyllSpData();
+    // The new row shows the trace just read.
+    if (fall && next != previous) {
+        fall->ScrallBScan();
+        if (next < previous)
+            c.PlayPaused = true;
+    }
+    if (c.SpectrumViewOpen)
+        if (SpectrumView* spectrum = frmFFT_A()) {
+            c.ScrollEventsOn = false;
+            spectrum->setScrollValue(next);
+            c.ScrollEventsOn = true;
+            spectrum->Draw_s();
+        }
+    if (c.PhaseViewOpen)
+        if (PhaseView* phase = frmFasa()) {
+            c.ScrollEventsOn = false;
+            phase->Draw_s();
+            c.ScrollEventsOn = true;
+        }
+    Draw();
+}
+
+void FrmTime::TimerDraw()
+{
+    auto& c = common();
+    const int64_t value = c.CurrentTrace <= 0 ? 0 : std::min<int64_t>(c.CurrentTrace, hs_->maximum());
+    hs_->setValue(static_cast<int>(value));
+    Draw();
+}
+
+// ---- painting --------------------------------------------------------------------
+
+void FrmTime::paintEvent(QPaintEvent*)
+{
+    const auto& c = common();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(rect(), Qt::white);
+    if (!plot_.isNull())
+        p.drawImage(picRect_.topLeft(), plot_);
+
+    // Labels and ticks around the plot.
+    p.setPen(Qt::black);
+    for (const TextItem& l : lbly_)
+        if (l.visible)
+            p.drawText(l.rect, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(l.text));
+    for (size_t k = 1; k <= 9; ++k) {
+        p.drawLine(lnLV_[k]);
+        if (lblX_[k].visible)
+            p.drawText(lblX_[k].rect, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(lblX_[k].text));
+    }
+    QFont label1Font(QStringLiteral("Arial"));
+    label1Font.setPixelSize(12);
+    p.save();
+    p.setFont(label1Font);
+    p.drawText(label1Rect_, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(axis_.perDivText));
+    p.restore();
+    for (const TextItem& a : An_)
+        if (a.visible)
+            p.drawText(a.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(a.text));
+
+    // The unit caption reads from bottom to top.
+    if (picTextRect_.isValid()) {
+        p.fillRect(picTextRect_, Qt::white);
+        QFont captionFont(QStringLiteral("Arial"));
+        captionFont.setPixelSize(13);
+        p.save();
+        p.setFont(captionFont);
+        p.translate(picTextRect_.center());
+        p.rotate(-90);
+        const QRect box(-picTextRect_.height() / 2, -picTextRect_.width() / 2, picTextRect_.height(),
+                        picTextRect_.width());
+        p.drawText(box, Qt::AlignCenter, QString::fromStdString(values_.caption));
+        p.restore();
+    }
+
+    // The zoom indicator left of the readouts above the plot.
+    if (zoomIcon_ != ZoomIcon::None) {
+        const QRect box(picRect_.left(), 4, 14, 14);
+        p.drawEllipse(box.adjusted(0, 0, -4, -4));
+        p.drawLine(box.right() - 4, box.bottom() - 4, box.right(), box.bottom());
+        const QPoint mid = box.adjusted(0, 0, -4, -4).center();
+        p.drawLine(mid.x() - 2, mid.y(), mid.x() + 2, mid.y());
+        if (zoomIcon_ == ZoomIcon::Plus)
+            p.drawLine(mid.x(), mid.y() - 2, mid.x(), mid.y() + 2);
+    }
+
+    // Overlays on the plot: selection, cross-hair, cursors and their texts.
+    p.save();
+    p.translate(picRect_.topLeft());
+    p.setClipRect(QRect(QPoint(0, 0), picRect_.size()));
+    const QColor inverse = colorFromSetting(c.TimeInvertColor);
+    if (shZoomVisible_) {
+        p.setPen(QPen(inverse, 0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(shZoom_);
+    }
+    if (crossHair_) {
+        p.setPen(QPen(inverse, 0, Qt::DotLine));
+        p.drawLine(crossAt_.x(), 0, crossAt_.x(), picRect_.height());
+        p.drawLine(0, crossAt_.y(), picRect_.width(), crossAt_.y());
+    }
+    if (cursorsShown_) {
+        p.setPen(QPen(inverse, 0));
+        for (size_t i = 0; i < 2; ++i) {
+            p.drawLine(cursorLeft_[i], 0, cursorLeft_[i], picRect_.height());
+            if (tickShown_[i])
+                p.drawLine(cursorLeft_[i] - 8, tickRow_[i], cursorLeft_[i] + 8, tickRow_[i]);
+        }
+    }
+    for (const TextItem& l : lblMarker1_)
+        if (l.visible)
+            p.drawText(l.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(l.text));
+    p.restore();
+
+    // Cursor handles on the plot's upper edge.
+    if (cursorsShown_) {
+        p.setPen(Qt::black);
+        p.setBrush(QColor(255, 255, 0));
+        for (size_t i = 0; i < 2; ++i) {
+            const int x = picRect_.left() + cursorLeft_[i];
+            const QPoint tri[3] = {{x - 6, picRect_.top() - 10}, {x + 6, picRect_.top() - 10}, {x, picRect_.top()}};
+            p.drawPolygon(tri, 3);
+        }
+    }
+
+    // Pointer readouts above the plot's right end.
+    p.setPen(Qt::black);
+    for (const TextItem* l : {&lblMyTm_, &lbldB_})
+        if (l->visible)
+            p.drawText(l->rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(l->text));
+}
+
+// ---- installation ----------------------------------------------------------------
+
+void installTimeCommands(FrmMain& frame);
+
+void installTimeView(FrmMain& frame)
+{
+    setViewFactory(ViewTime, [] { return static_cast<View*>(new FrmTime); });
+    installTimeCommands(frame);
+}
+
+} // namespace vx::gui

@@ -1,0 +1,233 @@
+#pragma once
+// The time view ("O-scope"): the current trace as an oscilloscope plot over a
+// grid of 8 rows and 10 columns, with value and time labels, a trace scroll
+// bar, zoom with its history, two measuring cursors and amplitude readouts.
+//
+// The plot is a persistent image. Its static layer (background and grid) is
+// drawn once per size or colour change and kept; a redraw restores it and
+// draws the trace on top. Cursors, zoom rectangle, cross-hair and texts are
+// painted above the image, never into it.
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "mainwindow/views.h"
+#include "timeview/time_geometry.h"
+
+class QScrollBar;
+
+namespace vx::gui {
+
+class FrmTime : public QWidget, public TimeView {
+    Q_OBJECT
+public:
+    // The view's load.
+    explicit FrmTime(QWidget* parent = nullptr);
+    ~FrmTime() override;
+
+    // ---- View -------------------------------------------------------------------
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "O-scope"; }
+
+    // ---- axes and grid ------------------------------------------------------------
+    void CountAmpl();
+    void CountNewAmp();
+    void GridLines() override;
+    void TimeAxis();
+
+    // ---- drawing --------------------------------------------------------------------
+    void Draw() override;
+    void UpdateTime() override;
+    void TimerDraw() override;
+    void Invert() override;
+    void InvertText();
+    // Writes the view as shown into print.bmp; false when it could not be written.
+    bool PrintNu();
+
+    // ---- zoom -------------------------------------------------------------------------
+    // The Zoom In command: zoom mode on and the whole trace as the base level
+    // of the history (every time, or only into an empty history).
+    void ZoomIn(bool everyTime);
+    void ZoomBack() override;
+    void NoZoom() override;
+    // The zoom indicator: hidden, or the plus or the minus icon.
+    enum class ZoomIcon { None, Plus, Minus };
+    void showZoomIcon(ZoomIcon icon);
+
+    // ---- cursors and amplitudes -----------------------------------------------------------
+    void Kursor() override;
+    void ReloadKursor();
+    void CursorRefresh();
+    void MaxMin();
+    void ProzessingAmp() override;
+    void UpdateAnalys() override;
+
+    void clearPlot() override;
+    void setPlotPersistent(bool) override {}
+
+    // ---- the scroll bar ---------------------------------------------------------
+    int64_t scrollMax() const override;
+    void setScrollValue(int64_t value) override;
+    int64_t scrollValue() const;
+    bool scrollEnabled() const;
+
+    // ---- what the view shows (tests read these) ------------------------------------
+    struct ZoomLevel {
+        int first = 0;   // first shown sample
+        int last = 0;    // end sample (exclusive)
+        float start = 0; // time at the left edge
+        float end = 0;   // time at the right edge
+    };
+    struct TextItem {
+        std::string text;
+        QRect rect;
+        bool visible = false;
+    };
+    const QImage& plotImage() const { return plot_; }
+    QRect plotRect() const { return picRect_; }
+    const timeview::Grid& grid() const { return grid_; }
+    const timeview::TimeAxis& timeAxisLayout() const { return axis_; }
+    const timeview::ValueAxis& valueAxisLayout() const { return values_; }
+    const std::array<TextItem, 9>& valueLabels() const { return lbly_; }
+    const std::array<TextItem, 11>& timeLabels() const { return lblX_; }
+    const std::string& unitCaption() const { return values_.caption; }
+    const std::string& perDivCaption() const { return axis_.perDivText; }
+    const std::vector<ZoomLevel>& zoomHistory() const { return history_; }
+    const std::vector<timeview::IPoint>& tracePoints() const { return TracePts; }
+    ZoomIcon zoomIcon() const { return zoomIcon_; }
+    const std::array<TextItem, 3>& cursorLabels() const { return lblMarker1_; }
+    const std::array<TextItem, 3>& amplitudeLabels() const { return An_; }
+    int cursorColumn(int i) const { return cursorLeft_[static_cast<size_t>(i)]; }
+    int cursorRow(int i) const { return tickRow_[static_cast<size_t>(i)]; }
+    bool cursorsShown() const { return cursorsShown_; }
+    const TextItem& amplitudeReadout() const { return lbldB_; }
+    const TextItem& timeReadout() const { return lblMyTm_; }
+    bool zoomSelectionShown() const { return shZoomVisible_; }
+
+    // Window state.
+    float GraphWidth = 0;
+    float GraphHeight = 0;
+    float ZeroLineY = 0;
+    float HalfHeight = 0;
+    float PixelsPerValue = 0;
+    float ValuePerPixel = 0;
+    timeview::PointGeometry Geometry;
+    int ShownSamples = 0;
+    int SampleCount = 0;
+    float UnitFactor = 1;
+    int ZoomFirst = 0;
+    int ZoomLast = 0;
+    int ZoomSelFirst = 0;
+    int ZoomSelLast = 0;
+    float ZoomSelStartTime = 0;
+    float ZoomSelEndTime = 0;
+    float MouseTime = 0;
+    float MouseAmpl = 0;
+    float CursorX = 0;
+    float LastMouseY = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class FrmTimeTestAccess;
+
+    void Form_Unload();
+    void HS_Change();
+    void ScrollNu();
+    void unitRule();
+    void pointGeometry();
+    void placeValueLabels(const std::array<std::string, 9>& texts);
+    void positionValueLabels();
+    void PlaceXLabels();
+    void PlaceYLabels();
+    void rebuildStaticLayer();
+    void restoreStaticLayer();
+    int textWidth(const std::string& text) const;
+    int labelHeight() const;
+    timeview::TraceScale traceScale() const;
+    void repaintPlot();
+
+    // zoom
+    void leaveZoomGeometry();
+    void applyAxis(const timeview::TimeAxis& axis);
+    void relabelWindow(float s, float e);
+    void windowFollowUp();
+    void pointerReadout(bool fromPress);
+    int clampedZoomEnd() const;
+
+    // cursors
+    bool traceScan(int x, int& row) const;
+    void crossTick(int i, int x, int row);
+    void CursorReadout(int i, int column, int row);
+    void layoutCursorLabels(bool refreshLayout);
+    std::string cursorValueText(float value) const;
+    void setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom);
+
+    QScrollBar* hs_ = nullptr;
+    QImage plot_;
+    QImage staticLayer_;
+    struct StaticKey {
+        QSize size;
+        std::string back, gridColor;
+        int showGrid = -1;
+        timeview::Grid grid;
+        bool operator==(const StaticKey&) const = default;
+    } staticKey_;
+    QRect picRect_;
+    QRect picTextRect_;
+    QRect label1Rect_;
+    timeview::Grid grid_;
+    timeview::TimeAxis axis_;
+    timeview::ValueAxis values_;
+    timeview::UnitChoice unit_{1, "Volt"};
+    std::array<TextItem, 9> lbly_;
+    std::array<TextItem, 11> lblX_;
+    std::array<QLine, 10> lnLV_;
+    std::vector<timeview::IPoint> TracePts;
+    std::vector<ZoomLevel> history_;
+    ZoomIcon zoomIcon_ = ZoomIcon::None;
+
+    // Mouse readout, cross-hair and selection.
+    TextItem lbldB_, lblMyTm_;
+    bool crossHair_ = false;
+    QPoint crossAt_;
+    bool shZoomVisible_ = false;
+    QRect shZoom_;
+    int zoomEndCandidate_ = 0;
+    Qt::MouseButton pressed_ = Qt::NoButton;
+
+    // Cursors: columns, rows where they meet the trace, and the values their
+    // readouts show (kept as numbers).
+    bool cursorsShown_ = false;
+    std::array<int, 2> cursorLeft_{0, 0};
+    std::array<int, 2> tickRow_{0, 0};
+    std::array<bool, 2> tickShown_{false, false};
+    int CursorY = 0;
+    std::array<float, 2> cursorTime_{0, 0};     // full precision (placement)
+    std::array<float, 2> kurTime_{0, 0};        // two decimals
+    std::array<float, 2> kAmp_{0, 0};           // as the value text shows it
+    std::array<TextItem, 3> lblMarker1_;
+
+    // Amplitude readouts.
+    timeview::Extremes extremes_;
+    std::array<TextItem, 3> An_;
+
+    bool unloaded_ = false;
+};
+
+class FrmMain;
+
+// Makes the frame able to open the time view and installs the time view's
+// menu and toolbar commands. Called once at start-up.
+void installTimeView(FrmMain& frame);
+
+} // namespace vx::gui

@@ -1,0 +1,246 @@
+// The time view's two measuring cursors and its amplitude readouts.
+//
+// The cursors read the picture: the value at a cursor is the topmost
+// trace-coloured pixel of its column. Their times are kept relative to the
+// whole trace (the zoom window's start included), so a cursor keeps its time
+// across trace steps and zoom changes.
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "platform/numbers.h"
+#include "spectrum/setting_color.h"
+#include "timeview/frm_time.h"
+
+namespace vx::gui {
+
+using timeview::RateRounding;
+
+namespace {
+constexpr int kCursorButton = 83;
+
+// The value a cursor's value text shows, kept as a number.
+float shownAmplitude(float value, int verticalUnit)
+{
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    if (verticalUnit == 2)
+        return static_cast<float>(num::truncate(std::clamp(value, -2.0e9f, 2.0e9f)));
+    return static_cast<float>(timeview::shownValue(value, "0.00"));
+}
+
+float twoDecimals(float value) { return static_cast<float>(timeview::shownValue(value, "0.00")); }
+} // namespace
+
+// ---- the picture -------------------------------------------------------------------
+
+bool FrmTime::traceScan(int x, int& row) const
+{
+    if (plot_.isNull() || x < 0 || x >= plot_.width())
+        return false;
+    const QRgb line = colorFromSetting(common().TimeLineColor).rgb() & 0xFFFFFF;
+    const int last = std::min(static_cast<int>(num::roundHalfEven(GraphHeight)), plot_.height() - 1);
+    for (int y = 0; y <= last; ++y)
+        if ((plot_.pixel(x, y) & 0xFFFFFF) == line) {
+            row = y;
+            return true;
+        }
+    return false;
+}
+
+void FrmTime::crossTick(int i, int x, int row)
+{
+    cursorLeft_[static_cast<size_t>(i)] = x;
+    tickRow_[static_cast<size_t>(i)] = row;
+    tickShown_[static_cast<size_t>(i)] = true;
+}
+
+std::string FrmTime::cursorValueText(float value) const
+{
+    return timeview::amplitudeText(value, common().VerticalUnit);
+}
+
+void FrmTime::layoutCursorLabels(bool refreshLayout)
+{
+    const int h = labelHeight();
+    const int gw = static_cast<int>(GraphWidth);
+    std::array<int, 3> w{};
+    for (size_t k = 0; k < 3; ++k)
+        w[k] = textWidth(lblMarker1_[k].text);
+    const int top0 = 5, top1 = top0 + h + 5, top2 = top1 + h + 5;
+    if (refreshLayout) {
+        // The second line right-aligned without a margin, the first left-aligned with it.
+        lblMarker1_[1].rect = QRect(gw - w[1], top1, w[1], h);
+        lblMarker1_[0].rect = QRect(gw - w[1], top0, w[0], h);
+    } else {
+        lblMarker1_[0].rect = QRect(gw - w[0] - 10, top0, w[0], h);
+        lblMarker1_[1].rect = QRect(gw - w[1] - 10, top1, w[1], h);
+    }
+    lblMarker1_[2].rect = QRect(gw - w[2] - 10, top2, w[2], h);
+}
+
+// ---- cursors -----------------------------------------------------------------------
+
+void FrmTime::Kursor()
+{
+    auto& c = common();
+    if (c.TimeCursorOn) {
+        cursorLeft_ = {picRect_.width() / 4, picRect_.width() / 2};
+        cursorsShown_ = true;
+        lblMarker1_[0].visible = lblMarker1_[1].visible = true;
+        for (int i = 0; i < 2; ++i) {
+            const int x = cursorLeft_[static_cast<size_t>(i)];
+            CursorX = static_cast<float>(x);
+            int row = CursorY;
+            if (traceScan(x, row))
+                CursorY = row;
+            crossTick(i, x, CursorY);
+            CursorReadout(i, x, CursorY);
+        }
+        lblMarker1_[2].visible = true;
+    } else {
+        cursorsShown_ = false;
+        tickShown_ = {false, false};
+        for (TextItem& l : lblMarker1_)
+            l.visible = false;
+        if (frmMainExists())
+            frmMain().setButtonValue(kCursorButton, 0);
+    }
+    update();
+}
+
+void FrmTime::CursorReadout(int i, int column, int row)
+{
+    const auto& c = common();
+    const auto k = static_cast<size_t>(i);
+    const float timePerPixel = GraphWidth > 0 ? axis_.shownTime / GraphWidth : 0.0f;
+    MouseTime = timePerPixel * static_cast<float>(column) + c.TimeStart;
+    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
+    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
+    MouseAmpl = (ZeroLineY - static_cast<float>(row)) * ValuePerPixel;
+    const std::string value = cursorValueText(MouseAmpl);
+    kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
+    cursorTime_[k] = MouseTime;
+    kurTime_[k] = twoDecimals(MouseTime);
+    lblMarker1_[k].visible = true;
+    lblMarker1_[k].text =
+        timeview::cursorLine(i, value, unit_.word, num::format(MouseTime, "0.00"), axis_.unitText);
+    lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
+                                                   unit_.word, axis_.unitText, RateRounding::OneDecimal);
+    layoutCursorLabels(false);
+    update();
+}
+
+void FrmTime::ReloadKursor()
+{
+    const auto& c = common();
+    for (TextItem& l : lblMarker1_)
+        l.text.clear();
+    GraphWidth = static_cast<float>(picRect_.width());
+    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
+    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
+    std::array<float, 2> shownValue{};
+    for (int i = 0; i < 2; ++i) {
+        const auto k = static_cast<size_t>(i);
+        MouseTime = cursorTime_[k];
+        const float timePerPixel = GraphWidth > 0 ? axis_.shownTime / GraphWidth : 0.0f;
+        CursorX = timePerPixel != 0 ? (MouseTime - c.TimeStart) / timePerPixel : -1.0f;
+        const float column = std::trunc(CursorX);
+        if (!(column >= 0 && column <= GraphWidth))
+            CursorX = i == 0 ? GraphWidth / 3 : GraphWidth / 2;
+        const int x = static_cast<int>(std::trunc(CursorX));
+        int row = CursorY;
+        if (traceScan(x, row))
+            CursorY = row;
+        crossTick(i, x, CursorY);
+        MouseAmpl = (ZeroLineY - static_cast<float>(CursorY)) * ValuePerPixel;
+        shownValue[k] = kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
+        lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
+                                                   num::format(MouseTime, "0.00"), axis_.unitText);
+    }
+    lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], shownValue[0]}, {kurTime_[1], shownValue[1]},
+                                                   axis_.exponent, unit_.word, axis_.unitText,
+                                                   RateRounding::TwoDecimals);
+    layoutCursorLabels(false);
+    update();
+}
+
+void FrmTime::CursorRefresh()
+{
+    const auto& c = common();
+    for (TextItem& l : lblMarker1_)
+        l.text.clear();
+    const float zeroRow = static_cast<float>(picRect_.height()) / 2;
+    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
+    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
+    int row = 0;
+    for (int i = 0; i < 2; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const int x = cursorLeft_[k];
+        traceScan(x, row); // without a trace pixel the row of the cursor before
+        crossTick(i, x, row);
+        const float width = static_cast<float>(picRect_.width());
+        MouseTime = (width > 0 ? axis_.shownTime / width : 0.0f) * static_cast<float>(x) + c.TimeStart;
+        MouseAmpl = (zeroRow - static_cast<float>(row)) * ValuePerPixel;
+        lblMarker1_[k].text = timeview::cursorLine(i, num::format(MouseAmpl, "0.00"), unit_.word,
+                                                   num::format(MouseTime, "0.00"), axis_.unitText);
+        kurTime_[k] = twoDecimals(MouseTime);
+        kAmp_[k] = twoDecimals(MouseAmpl);
+    }
+    lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
+                                                   unit_.word, axis_.unitText, RateRounding::OneDecimal);
+    layoutCursorLabels(true);
+    update();
+}
+
+// ---- amplitudes --------------------------------------------------------------------
+
+void FrmTime::MaxMin()
+{
+    const auto& c = common();
+    const int n = std::min<int>(std::max(c.SamplesPerTrace, 0), static_cast<int>(c.TimeSamples.size()));
+    extremes_ = timeview::maxMin(c.TimeSamples.data(), n);
+}
+
+void FrmTime::ProzessingAmp()
+{
+    const auto& c = common();
+    MaxMin();
+    const auto lines =
+        timeview::amplitudeLines(extremes_, UnitFactor, unit_.word, c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k].shown)
+            continue;
+        An_[k].text = lines[k].text;
+        An_[k].visible = true;
+        UpdateAnalys();
+    }
+}
+
+void FrmTime::UpdateAnalys()
+{
+    auto& c = common();
+    const std::array<bool, 3> on{c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn};
+    std::array<timeview::AmplitudeLine, 3> lines;
+    std::array<int, 3> widths{};
+    bool any = false;
+    for (size_t k = 0; k < An_.size(); ++k) {
+        An_[k].visible = on[k];
+        lines[k] = {on[k], An_[k].text};
+        widths[k] = textWidth(An_[k].text);
+        any = any || on[k];
+    }
+    const auto lefts = timeview::amplitudeLefts(lines, widths, picRect_.left());
+    const int h = labelHeight();
+    for (size_t k = 0; k < An_.size(); ++k)
+        if (An_[k].visible)
+            An_[k].rect = QRect(lefts[k], picRect_.top() - h - 5, widths[k], h);
+    if (!any)
+        c.AmpAnalysisOn = false;
+    update();
+}
+
+} // namespace vx::gui

@@ -1,0 +1,137 @@
+// The frame's commands that act on the time view: Flip, Cursor, Zoom In,
+// Zoom Out and No Zoom, and the three amplitude readouts, from the menus and
+// from the toolbar. Check marks and button states stay in step; a command
+// given while the time view is closed only sets its switch.
+
+#include <string>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "timeview/frm_time.h"
+
+namespace vx::gui {
+
+namespace {
+
+constexpr int kFlipButton = 72;
+constexpr int kCursorButton = 83;
+
+FrmTime* timeView() { return dynamic_cast<FrmTime*>(frmTime()); }
+
+void setFlip(FrmMain& frame, bool on)
+{
+    auto& c = common();
+    c.WaveformFlipped = on;
+    frame.setItemMarked("mnuFlip", on);
+    frame.setButtonValue(kFlipButton, on ? 1 : 0);
+    frame.setPanelText(9, on ? "Waveform flipped." : "");
+    if (TimeView* v = frmTime()) {
+        v->Draw();
+        if (c.TimeCursorOn)
+            v->Kursor();
+    }
+}
+
+void setCursor(FrmMain& frame, bool on)
+{
+    common().TimeCursorOn = on;
+    frame.setButtonValue(kCursorButton, on ? 1 : 0);
+    if (TimeView* v = frmTime())
+        v->Kursor();
+    frame.setItemMarked("mnuCur", on);
+}
+
+void zoomIn(FrmMain& frame, bool everyTime)
+{
+    if (FrmTime* v = timeView())
+        v->ZoomIn(everyTime);
+    frame.setItemMarked("mnuZoomIn", true);
+    frame.setItemMarked("mnuZoomOut", false);
+    frame.setItemMarked("mnuNoZoom", false);
+    frame.setItemEnabled("mnuZoomOut", true);
+}
+
+void zoomOut(FrmMain& frame)
+{
+    if (!common().TimeZoomOn)
+        return;
+    FrmTime* v = timeView();
+    if (v)
+        v->showZoomIcon(FrmTime::ZoomIcon::Minus);
+    frame.setItemMarked("mnuZoomIn", false);
+    frame.setItemMarked("mnuZoomOut", true);
+    frame.setItemMarked("mnuNoZoom", false);
+    if (v)
+        v->ZoomBack();
+}
+
+struct Readout {
+    const char* tag;
+    int button;
+    const char* menuItem;
+    bool CommonSettings::*flag;
+};
+constexpr Readout kReadouts[] = {
+    {"MaxA", 74, "mnuMxA", &CommonSettings::MaxAmpOn},
+    {"MinA", 75, "mnuMa", &CommonSettings::MinAmpOn},
+    {"PtP", 76, "mnuPP", &CommonSettings::PeakPeakOn},
+};
+
+void setReadout(FrmMain& frame, const Readout& r, bool on)
+{
+    auto& c = common();
+    TimeView* v = frmTime();
+    if (on) {
+        c.AmpAnalysisOn = true;
+        c.*r.flag = true;
+        if (v)
+            v->ProzessingAmp();
+    } else {
+        c.*r.flag = false;
+        if (v) {
+            v->ProzessingAmp();
+            v->UpdateAnalys();
+        }
+    }
+    frame.setButtonValue(r.button, on ? 1 : 0);
+    frame.setItemMarked(r.menuItem, on);
+}
+
+} // namespace
+
+void installTimeCommands(FrmMain& frame)
+{
+    auto m = [&frame](const char* name, std::function<void()> f) { frame.setMenuCommand(name, std::move(f)); };
+    auto t = [&frame](const char* tag, std::function<void()> f) { frame.setToolCommand(tag, std::move(f)); };
+    FrmMain* f = &frame;
+
+    m("mnuFlip", [f] { setFlip(*f, !common().WaveformFlipped); });
+    t("Flip", [f] { setFlip(*f, f->buttonValue(kFlipButton) == 1); });
+    m("mnuCur", [f] { setCursor(*f, !f->itemMarked("mnuCur")); });
+    t("Cursor", [f] { setCursor(*f, f->buttonValue(kCursorButton) == 1); });
+
+    m("mnuZoomIn", [f] { zoomIn(*f, true); });
+    t("ZoomIn", [f] { zoomIn(*f, false); });
+    m("mnuZoomOut", [f] { zoomOut(*f); });
+    t("ZoomOut", [f] { zoomOut(*f); });
+    m("mnuNoZoom", [f] {
+        if (TimeView* v = frmTime())
+            v->NoZoom();
+        f->setItemMarked("mnuNoZoom", true);
+    });
+    t("NoZoom", [f] {
+        if (TimeView* v = frmTime())
+            v->NoZoom();
+        f->setItemMarked("mnuZoomIn", false);
+        f->setItemMarked("mnuZoomOut", false);
+        f->setItemMarked("mnuNoZoom", true);
+        f->setItemEnabled("mnuZoomOut", false);
+    });
+
+    for (const Readout& r : kReadouts) {
+        m(r.menuItem, [f, r] { setReadout(*f, r, !f->itemMarked(r.menuItem)); });
+        t(r.tag, [f, r] { setReadout(*f, r, f->buttonValue(r.button) == 1); });
+    }
+}
+
+} // namespace vx::gui

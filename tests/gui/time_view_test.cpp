@@ -1,0 +1,396 @@
+// The time view rendered offscreen: trace pixels in whole and zoom mode, flip,
+// grid on and off, axis texts, zoom by mouse selection and its history,
+// cursors and amplitude readouts, and the frame's commands on a real view.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/frame_fixture.h"
+#include "mainwindow/view_registry.h"
+#include "model/trace_geometry.h"
+#include "pipeline/pipeline_support.h"
+#include "timeview/frm_time.h"
+
+namespace vx::gui {
+void installTimeCommands(FrmMain& frame);
+}
+
+namespace vx::time_test {
+namespace {
+
+using gui::FrmTime;
+using test::Trace;
+
+const QColor kLine(255, 0, 0);     // "255"
+const QColor kBack(255, 255, 255); // "16777215"
+const QColor kGrid(192, 192, 192); // "12632256"
+
+void setTimeColours()
+{
+    auto& c = common();
+    c.TimeLineColor = "255";
+    c.TimeBackColor = "16777215";
+    c.TimeGridColor = "12632256";
+    c.TimeShowGrid = 1;
+    c.VerticalUnit = 1;
+    c.ReferenceVolts = 2; // +-1 V over the plot's height
+    c.VertHalfRange = 1;
+}
+
+void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class TimeViewTest : public test::PipelineTest {
+protected:
+    void TearDown() override
+    {
+        view_.reset();
+        gui::detail::forgetOpenView(ViewTime);
+        PipelineTest::TearDown();
+    }
+
+    void loadTraces(const std::vector<Trace>& traces, double sampleRate = 1024)
+    {
+        load(traces, 1.0f, sampleRate);
+        setTimeColours();
+        BigFile();
+        ASSERT_TRUE(passAt(0));
+    }
+
+    // A window of 612 by 430 pixels: a plot of 500 by 300 (400 by 300 at 512).
+    FrmTime* open(int width = 612, int height = 430)
+    {
+        view_ = std::make_unique<FrmTime>();
+        view_->resize(width, height);
+        view_->show();
+        QApplication::processEvents();
+        return view_.get();
+    }
+
+    QColor pixel(int x, int y) const { return view_->plotImage().pixelColor(x, y); }
+    int lineRow(int x) const
+    {
+        for (int y = 0; y < view_->plotImage().height(); ++y)
+            if (pixel(x, y) == kLine)
+                return y;
+        return -1;
+    }
+
+    // A right-button drag on the plot from x0 to x1 (plot pixels).
+    void drag(int x0, int x1)
+    {
+        const QPoint origin = view_->plotRect().topLeft();
+        mouse(view_.get(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, origin + QPoint(x0, 50));
+        if (x1 != x0)
+            mouse(view_.get(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, origin + QPoint(x1, 50));
+        mouse(view_.get(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, origin + QPoint(x1, 50));
+    }
+
+    std::unique_ptr<FrmTime> view_;
+};
+
+TEST_F(TimeViewTest, WholeTraceOverTheGridAndItsFlip)
+{
+    loadTraces({test::constant(1024, 0.5f)});
+    FrmTime* v = open();
+    ASSERT_EQ(v->plotImage().size(), QSize(500, 300));
+    EXPECT_EQ(v->Geometry.drawStep, 2); // 1024 / 500 rounds to 2
+    EXPECT_EQ(v->tracePoints().size(), 512u);
+    // +0.5 V on a +-1 V plot 300 pixels high: a quarter from the top.
+    EXPECT_EQ(lineRow(200), 75);
+    EXPECT_EQ(pixel(10, 10), kBack);
+    EXPECT_EQ(pixel(v->grid().colX[0], 10), kGrid);
+    EXPECT_EQ(pixel(10, v->grid().rowY[3]), kGrid);
+    EXPECT_EQ(pixel(10, 0), kGrid); // the zero entries draw the top edge
+
+    common().WaveformFlipped = true;
+    v->Draw();
+    EXPECT_EQ(lineRow(200), 225);
+    EXPECT_NE(pixel(200, 75), kLine); // the previous trace is gone
+    EXPECT_EQ(pixel(v->grid().colX[4], 75), kGrid); // and the grid it crossed is intact
+
+    // Grid off: its lines are the background.
+    common().TimeShowGrid = 0;
+    v->Draw();
+    EXPECT_EQ(pixel(v->grid().colX[0], 10), kBack);
+    EXPECT_EQ(lineRow(200), 225);
+}
+
+TEST_F(TimeViewTest, AxisTextsOfTheView)
+{
+    loadTraces({test::tone(4096, 4, 0.5)}, 44100);
+    FrmTime* v = open();
+    EXPECT_EQ(v->perDivCaption(), "9.3ms/div");
+    EXPECT_EQ(common().TimeRangeText, "93 ms");
+    EXPECT_EQ(v->timeLabels()[1].text, "9.3");
+    EXPECT_EQ(v->unitCaption(), "0.25 Volt /Div");
+    EXPECT_EQ(v->valueLabels()[0].text, "1.00");
+    EXPECT_EQ(v->valueLabels()[8].text, "-1.00");
+    EXPECT_FLOAT_EQ(common().RefDel, 0.25f);
+    // Value label 4 is centred on the zero line, right edge 2 pixels left of the plot.
+    EXPECT_EQ(v->valueLabels()[4].rect.right() + 1, v->plotRect().left() - 2);
+    EXPECT_NEAR(v->valueLabels()[4].rect.center().y(), v->plotRect().top() + 150, 1);
+}
+
+TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
+{
+    Trace ramp(1024);
+    for (int i = 0; i < 1024; ++i)
+        ramp[static_cast<size_t>(i)] = static_cast<float>(i) / 1024.0f;
+    loadTraces({ramp}, 1e6); // 102.4 us per division
+    FrmTime* v = open(512);
+    ASSERT_EQ(v->plotRect().width(), 400);
+
+    v->ZoomIn(true);
+    ASSERT_EQ(v->zoomHistory().size(), 1u);
+    EXPECT_EQ(v->zoomHistory()[0].last, 1023);
+    EXPECT_FLOAT_EQ(v->zoomHistory()[0].end, 1024);
+
+    // A right click without a drag selects nothing.
+    drag(100, 100);
+    EXPECT_EQ(v->zoomHistory().size(), 1u);
+    // Nor does a drag that ends left of its start.
+    drag(300, 100);
+    EXPECT_EQ(v->zoomHistory().size(), 1u);
+
+    drag(100, 300);
+    ASSERT_EQ(v->zoomHistory().size(), 2u);
+    EXPECT_EQ(v->ZoomFirst, 256);
+    EXPECT_EQ(v->ZoomLast, 768);
+    EXPECT_EQ(v->SampleCount, 512);
+    EXPECT_EQ(v->tracePoints().size(), 512u);
+    EXPECT_EQ(v->timeLabels()[0].text, "256.00");
+    EXPECT_EQ(v->timeLabels()[10].text, "768.00");
+    EXPECT_EQ(v->perDivCaption(), "51.2us/div");
+    EXPECT_FLOAT_EQ(common().TimeStart, 256);
+    EXPECT_FALSE(v->zoomSelectionShown());
+
+    // A second level, then back one level: the first window again, still zoomed.
+    drag(0, 200);
+    ASSERT_EQ(v->zoomHistory().size(), 3u);
+    EXPECT_EQ(v->ZoomFirst, 256);
+    EXPECT_EQ(v->ZoomLast, 512);
+    v->ZoomBack();
+    EXPECT_TRUE(common().TimeZoomOn);
+    EXPECT_EQ(v->ZoomLast, 768);
+    EXPECT_EQ(v->timeLabels()[0].text, "256.00");
+
+    // Resizing while zoomed keeps the window and its labels.
+    v->resize(612, 430);
+    QApplication::processEvents();
+    EXPECT_EQ(v->ZoomFirst, 256);
+    EXPECT_EQ(v->tracePoints().size(), 512u);
+    EXPECT_EQ(v->timeLabels()[0].text, "256.00");
+
+    // Back to the base level: zoom ends and the whole-trace geometry returns.
+    v->ZoomBack();
+    EXPECT_FALSE(common().TimeZoomOn);
+    EXPECT_TRUE(v->zoomHistory().empty());
+    EXPECT_EQ(v->SampleCount, 1024);
+    EXPECT_EQ(v->tracePoints().size(), 512u); // 1024 / 500 rounds to 2
+    EXPECT_EQ(v->tracePoints().back().x, 499);
+}
+
+TEST_F(TimeViewTest, NoZoomAndZoomOutAtTheBaseLevel)
+{
+    loadTraces({test::constant(1024, 0.5f)}, 1e6);
+    FrmTime* v = open(512);
+    v->ZoomIn(true);
+    drag(100, 300);
+    v->NoZoom();
+    EXPECT_FALSE(common().TimeZoomOn);
+    EXPECT_TRUE(v->zoomHistory().empty());
+    EXPECT_EQ(v->zoomIcon(), FrmTime::ZoomIcon::None);
+    EXPECT_EQ(v->tracePoints().back().x, 398); // 341 points 400 / (1024 / 3) apart
+    EXPECT_EQ(v->timeLabels()[10].text, "1024.00");
+
+    v->ZoomIn(true);
+    v->ZoomBack(); // at the base level: the unzoomed axis again
+    EXPECT_FALSE(common().TimeZoomOn);
+    EXPECT_EQ(v->timeLabels()[10].text, "1024.0");
+}
+
+TEST_F(TimeViewTest, LongZoomWindowStillDraws)
+{
+    loadTraces({test::constant(65536, 0.5f)}, 1e6);
+    FrmTime* v = open();
+    v->ZoomIn(true);
+    v->Draw(); // the base level in zoom mode: 65535 samples
+    EXPECT_FALSE(v->tracePoints().empty());
+    EXPECT_EQ(lineRow(250), 75);
+    EXPECT_LT(v->tracePoints().size(), 2100u); // drawn as a column envelope
+}
+
+TEST_F(TimeViewTest, CursorsReadThePictureAndKeepTheirTimeAcrossSteps)
+{
+    loadTraces({test::constant(1024, 0.5f), test::constant(1024, -0.25f)}, 1e6);
+    common().TimeCursorOn = true;
+    FrmTime* v = open(612, 450); // a plot of 500 by 320: grid rows 40 pixels apart
+    v->Kursor();
+    EXPECT_EQ(v->cursorColumn(0), 125);
+    EXPECT_EQ(v->cursorColumn(1), 250);
+    EXPECT_EQ(v->cursorRow(0), 80);
+    // 125 columns of 2.048 us: 256 us.
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 256.00 us");
+    EXPECT_EQ(v->cursorLabels()[1].text, "V2 = 0.50 Volt ; t2 = 512.00 us");
+    EXPECT_EQ(v->cursorLabels()[2].text, "dV =  0 Volt ; dt = 256 us ; dV/dt =0 Volt/sec.");
+
+    // A step: the cursors stay and read the new trace.
+    v->setScrollValue(1);
+    EXPECT_EQ(common().CurrentTrace, 1);
+    EXPECT_EQ(v->cursorColumn(0), 125);
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = -0.25 Volt ; t1 = 256.00 us");
+
+    // Zoomed, a cursor's time includes the window's start, also after a step.
+    // The window 512 .. 1024 us: column 125 lies at 640 us.
+    v->ZoomIn(true);
+    drag(250, 500);
+    v->Kursor();
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = -0.25 Volt ; t1 = 640.00 us");
+    v->setScrollValue(0);
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 640.00 us");
+    // A resize puts the cursors back at their times in the new width.
+    v->resize(862, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(v->cursorColumn(0), 187); // 128 us of 512 over 750 columns
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 640.00 us");
+
+    common().TimeCursorOn = false;
+    v->Kursor();
+    EXPECT_FALSE(v->cursorsShown());
+}
+
+TEST_F(TimeViewTest, AmplitudeReadoutsFromTheSamples)
+{
+    Trace t = test::constant(1024, -0.5f);
+    t[100] = -0.125f;
+    t[200] = -0.75f;
+    t[1] = 0.9f; // outside the samples that count
+    loadTraces({t});
+    FrmTime* v = open();
+    auto& c = common();
+    c.AmpAnalysisOn = c.MaxAmpOn = c.PeakPeakOn = true;
+    v->ProzessingAmp();
+    EXPECT_EQ(v->amplitudeLabels()[0].text, "Max.Amp: -0.13 Volt");
+    EXPECT_EQ(v->amplitudeLabels()[2].text, "Peak_Peak: 0.63 Volt");
+    EXPECT_FALSE(v->amplitudeLabels()[1].visible);
+    EXPECT_EQ(v->amplitudeLabels()[0].rect.left(), v->plotRect().left());
+    // The readouts follow the flip-free samples, so flipping changes nothing.
+    c.WaveformFlipped = true;
+    v->Draw();
+    EXPECT_EQ(v->amplitudeLabels()[0].text, "Max.Amp: -0.13 Volt");
+
+    c.MaxAmpOn = c.PeakPeakOn = false;
+    v->UpdateAnalys();
+    EXPECT_FALSE(c.AmpAnalysisOn);
+    EXPECT_FALSE(v->amplitudeLabels()[0].visible);
+}
+
+TEST_F(TimeViewTest, PointerReadoutWhileAButtonIsHeld)
+{
+    loadTraces({test::constant(1024, 0.5f)}, 1e6);
+    FrmTime* v = open(612);
+    const QPoint origin = v->plotRect().topLeft();
+    mouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, origin + QPoint(250, 150));
+    EXPECT_EQ(v->amplitudeReadout().text, "Ampl: 0 Volt");
+    EXPECT_EQ(v->timeReadout().text, "512. us");
+    EXPECT_TRUE(v->timeReadout().visible);
+    mouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, origin + QPoint(250, 150));
+    EXPECT_FALSE(v->timeReadout().visible);
+}
+
+// The frame's commands on the real time view.
+class TimeCommandsTest : public test::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        makeFrame();
+        gui::setViewFactory(ViewTime, [] { return static_cast<gui::View*>(new FrmTime); });
+        gui::installTimeCommands(frame());
+        auto& c = common();
+        c.SamplesPerTrace = 256;
+        c.SampleRate = 1000;
+        c.DownsampleStep = 1;
+        c.TimeSamples.assign(257, 0.25f);
+        setTimeColours();
+        ASSERT_TRUE(frame().loadView(ViewTime));
+        view_ = dynamic_cast<FrmTime*>(gui::frmTime());
+        ASSERT_NE(view_, nullptr);
+    }
+
+    FrmTime* view_ = nullptr;
+};
+
+TEST_F(TimeCommandsTest, FlipTwiceReturnsToTheStart)
+{
+    frame().clickMenu("mnuFlip");
+    EXPECT_TRUE(common().WaveformFlipped);
+    EXPECT_EQ(frame().panelText(9), "Waveform flipped.");
+    EXPECT_EQ(frame().buttonValue(72), 1);
+    frame().clickMenu("mnuFlip");
+    EXPECT_FALSE(common().WaveformFlipped);
+    EXPECT_EQ(frame().panelText(9), "");
+    EXPECT_EQ(frame().buttonValue(72), 0);
+}
+
+TEST_F(TimeCommandsTest, ZoomInFromMenuAndToolbar)
+{
+    frame().clickMenu("mnuZoomIn");
+    frame().clickMenu("mnuZoomIn");
+    EXPECT_EQ(view_->zoomHistory().size(), 2u); // the menu adds the base level every time
+    EXPECT_TRUE(frame().itemEnabled("mnuZoomOut"));
+    frame().TB_ButtonClick(67); // No Zoom
+    EXPECT_FALSE(frame().itemEnabled("mnuZoomOut"));
+    EXPECT_TRUE(frame().itemMarked("mnuNoZoom"));
+    frame().TB_ButtonClick(65);
+    frame().TB_ButtonClick(65);
+    EXPECT_EQ(view_->zoomHistory().size(), 1u); // the button only into an empty history
+    frame().TB_ButtonClick(66); // Zoom Out shows its icon before stepping back
+    EXPECT_FALSE(common().TimeZoomOn);
+    // Outside zoom mode Zoom Out changes nothing.
+    frame().setItemMarked("mnuZoomIn", true);
+    frame().clickMenu("mnuZoomOut");
+    EXPECT_TRUE(frame().itemMarked("mnuZoomIn"));
+}
+
+TEST_F(TimeCommandsTest, CursorAndReadoutSwitches)
+{
+    frame().clickMenu("mnuCur");
+    EXPECT_TRUE(common().TimeCursorOn);
+    EXPECT_TRUE(view_->cursorsShown());
+    EXPECT_EQ(frame().buttonValue(83), 1);
+    frame().clickMenu("mnuCur");
+    EXPECT_FALSE(view_->cursorsShown());
+
+    frame().clickMenu("mnuMxA");
+    EXPECT_TRUE(common().AmpAnalysisOn);
+    EXPECT_TRUE(view_->amplitudeLabels()[0].visible);
+    EXPECT_EQ(frame().buttonValue(74), 1);
+    frame().clickMenu("mnuMxA");
+    EXPECT_FALSE(common().AmpAnalysisOn);
+}
+
+TEST_F(TimeCommandsTest, ClosingTheViewClearsItsState)
+{
+    frame().clickMenu("mnuFlip");
+    frame().clickMenu("mnuMxA");
+    frame().closeView(ViewTime);
+    QApplication::processEvents();
+    EXPECT_FALSE(common().TimeViewOpen);
+    EXPECT_FALSE(common().WaveformFlipped);
+    EXPECT_FALSE(common().AmpAnalysisOn);
+    EXPECT_EQ(gui::frmTime(), nullptr);
+    EXPECT_FALSE(frame().itemEnabled("mnuLevel"));
+}
+
+} // namespace
+} // namespace vx::time_test
