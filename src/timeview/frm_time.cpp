@@ -1,6 +1,7 @@
 #include "timeview/frm_time.h"
 
 #include <QCloseEvent>
+#include <QPaintEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
@@ -157,7 +158,7 @@ void FrmTime::resizeEvent(QResizeEvent* event)
     if (c.TimeCursorOn)
         ReloadKursor();
     c.ScrollEventsOn = true;
-    update();
+    frameChanged();
 }
 
 void FrmTime::unitRule()
@@ -197,13 +198,11 @@ void FrmTime::CountAmpl()
     if (values_.setsRefDel)
         c.RefDel = values_.valuePerDiv;
     placeValueLabels(values_.labels);
-    update();
 }
 
 void FrmTime::CountNewAmp()
 {
     placeValueLabels(timeview::labelsFromRefDel(common().VerticalUnit, common().RefDel));
-    update();
 }
 
 void FrmTime::placeValueLabels(const std::array<std::string, 9>& texts)
@@ -223,6 +222,7 @@ void FrmTime::positionValueLabels()
         const int top = static_cast<int>(kPlotTop + static_cast<double>(k) * picRect_.height() / 8 - h0 / 2.0);
         l.rect = QRect(kPlotLeft - w - 2, top, w, h0);
     }
+    frameChanged();
 }
 
 void FrmTime::GridLines()
@@ -264,7 +264,7 @@ void FrmTime::applyAxis(const timeview::TimeAxis& axis)
         l.rect = QRect(static_cast<int>(x - w / 2.0), lnLV_[k].y2() + 2, w, labelHeight());
     }
     PlaceXLabels();
-    update();
+    frameChanged();
 }
 
 void FrmTime::PlaceXLabels()
@@ -291,47 +291,42 @@ void FrmTime::PlaceYLabels()
 
 // ---- the plot picture -------------------------------------------------------------
 
-void FrmTime::rebuildStaticLayer()
+void FrmTime::paintStaticLayer()
 {
     const auto& c = common();
-    StaticKey key{picRect_.size(), c.TimeBackColor, c.TimeGridColor, c.TimeShowGrid, grid_};
-    if (key == staticKey_ && !staticLayer_.isNull())
+    const QRgb back = colorFromSetting(c.TimeBackColor).rgb();
+    const QRgb gridColor = colorFromSetting(c.TimeGridColor).rgb();
+    if (layer_.width() != picRect_.width() || layer_.height() != picRect_.height())
+        layer_.resize(picRect_.size());
+    plot::StaticKey key{back, gridColor, c.TimeShowGrid};
+    key.insert(key.end(), grid_.rowY.begin(), grid_.rowY.end());
+    key.insert(key.end(), grid_.colX.begin(), grid_.colX.end());
+    if (!layer_.staticStale(key))
         return;
-    staticKey_ = key;
-    staticLayer_ = QImage(picRect_.size(), QImage::Format_RGB32);
-    staticLayer_.fill(colorFromSetting(c.TimeBackColor));
-    if (c.TimeShowGrid != 1)
-        return; // without the grid its lines are the background
-    QPainter p(&staticLayer_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(colorFromSetting(c.TimeGridColor), 0));
-    const int gh = static_cast<int>(GraphHeight), gw = static_cast<int>(GraphWidth);
-    for (int x : grid_.colX)
-        p.drawLine(x, 0, x, gh);
-    for (int y : grid_.rowY)
-        p.drawLine(0, y, gw, y);
-}
-
-void FrmTime::restoreStaticLayer()
-{
-    rebuildStaticLayer();
-    if (plot_.size() != staticLayer_.size())
-        plot_ = staticLayer_.copy();
-    else
-        std::memcpy(plot_.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
+    const int gw = static_cast<int>(GraphWidth), gh = static_cast<int>(GraphHeight);
+    layer_.paintStatic(key, back, [&](QImage& img) {
+        if (c.TimeShowGrid != 1)
+            return; // without the grid its lines are the background
+        std::vector<plot::Segment> lines;
+        for (int x : grid_.colX)
+            lines.push_back({{x, 0}, {x, gh}});
+        for (int y : grid_.rowY)
+            lines.push_back({{0, y}, {gw, y}});
+        plot::fillRuns(img, plot::segmentRuns(lines, img.width(), img.height()), gridColor);
+    });
 }
 
 void FrmTime::clearPlot()
 {
-    restoreStaticLayer();
+    paintStaticLayer();
+    layer_.clear();
     TracePts.clear();
     repaintPlot();
 }
 
 void FrmTime::repaintPlot()
 {
-    // The plot and the readout row above it; the labels around it stay.
-    update(picRect_.adjusted(0, -kPlotTop, 1, 1));
+    update(layer_.takeDirty().translated(picRect_.topLeft()));
 }
 
 timeview::TraceScale FrmTime::traceScale() const
@@ -342,7 +337,8 @@ timeview::TraceScale FrmTime::traceScale() const
 void FrmTime::Draw()
 {
     auto& c = common();
-    restoreStaticLayer();
+    paintStaticLayer();
+    layer_.begin();
     TracePts.clear();
     const int n = std::min<int>(samplesPerTrace(), static_cast<int>(c.TimeSamples.size()));
     HalfHeight = GraphHeight / 2;
@@ -358,17 +354,14 @@ void FrmTime::Draw()
             TracePts = timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth,
                                                  traceScale());
         }
-        if (!TracePts.empty()) {
-            QPainter p(&plot_);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(colorFromSetting(c.TimeLineColor), 0));
-            std::vector<QPoint> qp;
-            qp.reserve(TracePts.size());
-            for (const timeview::IPoint& pt : TracePts)
-                qp.emplace_back(pt.x, pt.y);
-            p.drawPolyline(qp.data(), static_cast<int>(qp.size()));
-        }
+        std::vector<plot::Point> pts;
+        pts.reserve(TracePts.size());
+        for (const timeview::IPoint& pt : TracePts)
+            pts.push_back({pt.x, pt.y});
+        layer_.draw(plot::polylineRuns(pts, layer_.width(), layer_.height()),
+                    colorFromSetting(c.TimeLineColor).rgb());
     }
+    layer_.finish();
     if (c.AmpAnalysisOn)
         ProzessingAmp();
     repaintPlot();
@@ -404,7 +397,6 @@ void FrmTime::UpdateTime()
     if (c.AmpAnalysisOn)
         ProzessingAmp();
     placeValueLabels(values_.labels);
-    update();
 }
 
 void FrmTime::Invert()
@@ -499,60 +491,77 @@ void FrmTime::TimerDraw()
 
 // ---- painting --------------------------------------------------------------------
 
-void FrmTime::paintEvent(QPaintEvent*)
+void FrmTime::frameChanged()
+{
+    ++frameVersion_;
+    update();
+}
+
+void FrmTime::paintFrame()
+{
+    const plot::StaticKey key{width(), height(), frameVersion_};
+    if (!frame_.stale(size(), key))
+        return;
+    frame_.paint(size(), key, QColor(Qt::white).rgb(), [this](QImage& img) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setFont(font());
+        p.setPen(Qt::black);
+        for (const TextItem& l : lbly_)
+            if (l.visible)
+                p.drawText(l.rect, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(l.text));
+        for (size_t k = 1; k <= 9; ++k) {
+            p.drawLine(lnLV_[k]);
+            if (lblX_[k].visible)
+                p.drawText(lblX_[k].rect, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(lblX_[k].text));
+        }
+        QFont label1Font(QStringLiteral("Arial"));
+        label1Font.setPixelSize(12);
+        p.save();
+        p.setFont(label1Font);
+        p.drawText(label1Rect_, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(axis_.perDivText));
+        p.restore();
+
+        // The unit caption reads from bottom to top.
+        if (picTextRect_.isValid()) {
+            QFont captionFont(QStringLiteral("Arial"));
+            captionFont.setPixelSize(13);
+            p.save();
+            p.setFont(captionFont);
+            p.translate(picTextRect_.center());
+            p.rotate(-90);
+            const QRect box(-picTextRect_.height() / 2, -picTextRect_.width() / 2, picTextRect_.height(),
+                            picTextRect_.width());
+            p.drawText(box, Qt::AlignCenter, QString::fromStdString(values_.caption));
+            p.restore();
+        }
+
+        // The zoom indicator above the plot's left end: a magnifier with + or -.
+        if (zoomIcon_ != ZoomIcon::None) {
+            const QRect lens(picRect_.left(), 6, 10, 10);
+            p.drawEllipse(lens);
+            p.drawLine(lens.right(), lens.bottom(), lens.right() + 4, lens.bottom() + 4);
+            const QPoint mid = lens.center();
+            p.drawLine(mid.x() - 2, mid.y(), mid.x() + 2, mid.y());
+            if (zoomIcon_ == ZoomIcon::Plus)
+                p.drawLine(mid.x(), mid.y() - 2, mid.x(), mid.y() + 2);
+        }
+    });
+}
+
+void FrmTime::paintEvent(QPaintEvent* event)
 {
     const auto& c = common();
+    paintFrame();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(rect(), Qt::white);
-    if (!plot_.isNull())
-        p.drawImage(picRect_.topLeft(), plot_);
+    plot::paintPlotView(p, event->region(), frame_.image(), picRect_, layer_.image());
 
-    // Labels and ticks around the plot.
+    // Amplitude readouts above the plot; they follow every step.
     p.setPen(Qt::black);
-    for (const TextItem& l : lbly_)
-        if (l.visible)
-            p.drawText(l.rect, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(l.text));
-    for (size_t k = 1; k <= 9; ++k) {
-        p.drawLine(lnLV_[k]);
-        if (lblX_[k].visible)
-            p.drawText(lblX_[k].rect, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(lblX_[k].text));
-    }
-    QFont label1Font(QStringLiteral("Arial"));
-    label1Font.setPixelSize(12);
-    p.save();
-    p.setFont(label1Font);
-    p.drawText(label1Rect_, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(axis_.perDivText));
-    p.restore();
     for (const TextItem& a : An_)
         if (a.visible)
             p.drawText(a.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(a.text));
-
-    // The unit caption reads from bottom to top.
-    if (picTextRect_.isValid()) {
-        p.fillRect(picTextRect_, Qt::white);
-        QFont captionFont(QStringLiteral("Arial"));
-        captionFont.setPixelSize(13);
-        p.save();
-        p.setFont(captionFont);
-        p.translate(picTextRect_.center());
-        p.rotate(-90);
-        const QRect box(-picTextRect_.height() / 2, -picTextRect_.width() / 2, picTextRect_.height(),
-                        picTextRect_.width());
-        p.drawText(box, Qt::AlignCenter, QString::fromStdString(values_.caption));
-        p.restore();
-    }
-
-    // The zoom indicator left of the readouts above the plot.
-    if (zoomIcon_ != ZoomIcon::None) {
-        const QRect box(picRect_.left(), 4, 14, 14);
-        p.drawEllipse(box.adjusted(0, 0, -4, -4));
-        p.drawLine(box.right() - 4, box.bottom() - 4, box.right(), box.bottom());
-        const QPoint mid = box.adjusted(0, 0, -4, -4).center();
-        p.drawLine(mid.x() - 2, mid.y(), mid.x() + 2, mid.y());
-        if (zoomIcon_ == ZoomIcon::Plus)
-            p.drawLine(mid.x(), mid.y() - 2, mid.x(), mid.y() + 2);
-    }
 
     // Overlays on the plot: selection, cross-hair, cursors and their texts.
     p.save();
@@ -577,6 +586,7 @@ void FrmTime::paintEvent(QPaintEvent*)
                 p.drawLine(cursorLeft_[i] - 8, tickRow_[i], cursorLeft_[i] + 8, tickRow_[i]);
         }
     }
+    p.setPen(inverse);
     for (const TextItem& l : lblMarker1_)
         if (l.visible)
             p.drawText(l.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(l.text));

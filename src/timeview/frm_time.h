@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mainwindow/views.h"
+#include "plot/plot_layer.h"
 #include "timeview/time_geometry.h"
 
 class QScrollBar;
@@ -86,7 +87,7 @@ public:
         QRect rect;
         bool visible = false;
     };
-    const QImage& plotImage() const { return plot_; }
+    const QImage& plotImage() const { return layer_.image(); }
     QRect plotRect() const { return picRect_; }
     const timeview::Grid& grid() const { return grid_; }
     const timeview::TimeAxis& timeAxisLayout() const { return axis_; }
@@ -149,8 +150,10 @@ private:
     void positionValueLabels();
     void PlaceXLabels();
     void PlaceYLabels();
-    void rebuildStaticLayer();
-    void restoreStaticLayer();
+    void paintStaticLayer();
+    void paintFrame();
+    // Labels, ticks and captions around the plot changed: the frame is painted anew.
+    void frameChanged();
     int textWidth(const std::string& text) const;
     int labelHeight() const;
     timeview::TraceScale traceScale() const;
@@ -169,19 +172,14 @@ private:
     void crossTick(int i, int x, int row);
     void CursorReadout(int i, int column, int row);
     void layoutCursorLabels(bool refreshLayout);
+    void repaintCursors();
     std::string cursorValueText(float value) const;
     void setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom);
 
     QScrollBar* hs_ = nullptr;
-    QImage plot_;
-    QImage staticLayer_;
-    struct StaticKey {
-        QSize size;
-        std::string back, gridColor;
-        int showGrid = -1;
-        timeview::Grid grid;
-        bool operator==(const StaticKey&) const = default;
-    } staticKey_;
+    plot::PlotLayer layer_;
+    plot::CachedImage frame_;
+    int64_t frameVersion_ = 0;
     QRect picRect_;
     QRect picTextRect_;
     QRect label1Rect_;

@@ -39,12 +39,13 @@ float twoDecimals(float value) { return static_cast<float>(timeview::shownValue(
 
 bool FrmTime::traceScan(int x, int& row) const
 {
-    if (plot_.isNull() || x < 0 || x >= plot_.width())
+    const QImage& plot = layer_.image();
+    if (plot.isNull() || x < 0 || x >= plot.width())
         return false;
     const QRgb line = colorFromSetting(common().TimeLineColor).rgb() & 0xFFFFFF;
-    const int last = std::min(static_cast<int>(num::roundHalfEven(GraphHeight)), plot_.height() - 1);
+    const int last = std::min(static_cast<int>(num::roundHalfEven(GraphHeight)), plot.height() - 1);
     for (int y = 0; y <= last; ++y)
-        if ((plot_.pixel(x, y) & 0xFFFFFF) == line) {
+        if ((plot.pixel(x, y) & 0xFFFFFF) == line) {
             row = y;
             return true;
         }
@@ -80,6 +81,12 @@ void FrmTime::layoutCursorLabels(bool refreshLayout)
         lblMarker1_[1].rect = QRect(gw - w[1] - 10, top1, w[1], h);
     }
     lblMarker1_[2].rect = QRect(gw - w[2] - 10, top2, w[2], h);
+}
+
+void FrmTime::repaintCursors()
+{
+    // The plot and the handles on its upper edge.
+    update(picRect_.adjusted(-7, -11, 7, 0));
 }
 
 // ---- cursors -----------------------------------------------------------------------
@@ -131,7 +138,7 @@ void FrmTime::CursorReadout(int i, int column, int row)
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);
     layoutCursorLabels(false);
-    update();
+    repaintCursors();
 }
 
 void FrmTime::ReloadKursor()
@@ -165,7 +172,7 @@ void FrmTime::ReloadKursor()
                                                    axis_.exponent, unit_.word, axis_.unitText,
                                                    RateRounding::TwoDecimals);
     layoutCursorLabels(false);
-    update();
+    repaintCursors();
 }
 
 void FrmTime::CursorRefresh()
@@ -193,7 +200,7 @@ void FrmTime::CursorRefresh()
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);
     layoutCursorLabels(true);
-    update();
+    repaintCursors();
 }
 
 // ---- amplitudes --------------------------------------------------------------------
@@ -240,7 +247,7 @@ void FrmTime::UpdateAnalys()
             An_[k].rect = QRect(lefts[k], picRect_.top() - h - 5, widths[k], h);
     if (!any)
         c.AmpAnalysisOn = false;
-    update();
+    update(0, 0, width(), picRect_.top());
 }
 
 } // namespace vx::gui

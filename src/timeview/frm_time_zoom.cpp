@@ -237,7 +237,7 @@ void FrmTime::NoZoom()
 void FrmTime::showZoomIcon(ZoomIcon icon)
 {
     zoomIcon_ = icon;
-    update();
+    frameChanged();
 }
 
 void FrmTime::setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom)
