@@ -326,7 +326,9 @@ void FrmTime::clearPlot()
 
 void FrmTime::repaintPlot()
 {
-    update(layer_.takeDirty().translated(picRect_.topLeft()));
+    // One rectangle round the changed pixels: a region of a span per column
+    // costs more to build than the repaint it saves.
+    update(layer_.takeDirty().boundingRect().translated(picRect_.topLeft()));
 }
 
 timeview::TraceScale FrmTime::traceScale() const
