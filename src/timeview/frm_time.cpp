@@ -110,8 +110,13 @@ void FrmTime::Form_Unload()
     c.TimeViewOpen = false;
     c.AmpAnalysisOn = false;
     c.WaveformFlipped = false;
+    // The cursors go with the view: a reopened view shows none, and the
+    // Cursor button must not stay pressed over nothing.
+    c.TimeCursorOn = false;
     if (frmMainExists()) {
         FrmMain& frame = frmMain();
+        frame.setButtonValue(83, 0);
+        frame.setItemMarked("mnuCur", false);
         for (const char* item : {"mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob"})
             frame.setItemEnabled(item, false);
         frame.setItemMarked("mnuOlOp", false);

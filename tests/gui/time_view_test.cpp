@@ -383,6 +383,7 @@ TEST_F(TimeCommandsTest, ClosingTheViewClearsItsState)
 {
     frame().clickMenu("mnuFlip");
     frame().clickMenu("mnuMxA");
+    frame().clickMenu("mnuCur");
     frame().closeView(ViewTime);
     QApplication::processEvents();
     EXPECT_FALSE(common().TimeViewOpen);
@@ -390,6 +391,8 @@ TEST_F(TimeCommandsTest, ClosingTheViewClearsItsState)
     EXPECT_FALSE(common().AmpAnalysisOn);
     EXPECT_EQ(gui::frmTime(), nullptr);
     EXPECT_FALSE(frame().itemEnabled("mnuLevel"));
+    EXPECT_FALSE(common().TimeCursorOn);
+    EXPECT_EQ(frame().buttonValue(83), 0);
 }
 
 } // namespace
