@@ -1,6 +1,5 @@
 #include "timeview/frm_time.h"
 
-#include <QCloseEvent>
 #include <QPaintEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -90,22 +89,13 @@ FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
 
 FrmTime::~FrmTime()
 {
-    Form_Unload();
+    unloadOnce();
     if (frmTime() == this)
         detail::forgetOpenView(ViewTime);
 }
 
-void FrmTime::closeEvent(QCloseEvent* event)
+void FrmTime::unload()
 {
-    Form_Unload();
-    event->accept();
-}
-
-void FrmTime::Form_Unload()
-{
-    if (unloaded_)
-        return;
-    unloaded_ = true;
     auto& c = common();
     c.TimeViewOpen = false;
     c.AmpAnalysisOn = false;

@@ -133,7 +133,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The view's unload steps, run when its window closes.
+    void unload() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -141,7 +142,6 @@ protected:
 private:
     friend class FrmTimeTestAccess;
 
-    void Form_Unload();
     void HS_Change();
     void ScrollNu();
     void unitRule();
@@ -219,7 +219,6 @@ private:
     timeview::Extremes extremes_;
     std::array<TextItem, 3> An_;
 
-    bool unloaded_ = false;
 };
 
 class FrmMain;
