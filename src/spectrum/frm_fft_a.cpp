@@ -16,7 +16,9 @@
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
 #include "spectrum/setting_color.h"
+#include "spectrum/marker_commands.h"
 #include "spectrum/spectrum_commands.h"
+#include "spectrum/spectrum_menu_commands.h"
 #include "spectrum/spectrum_math.h"
 
 namespace vx::gui {
@@ -82,6 +84,7 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     setMinimumSize(kMinWidth, kMinHeight);
     setAutoFillBackground(false);
     resize(600, 400);
+    setMouseTracking(true);
 
     hs_ = new QScrollBar(Qt::Horizontal, this);
     hs_->setMinimum(0);
@@ -393,6 +396,7 @@ void FrmFftA::paintEvent(QPaintEvent*)
         p.drawText(box, Qt::AlignCenter, QString::fromStdString(txtText_));
         p.restore();
     }
+    paintOverlay(p);
 }
 
 // ---- the scroll bar --------------------------------------------------------------
@@ -418,6 +422,8 @@ void installSpectrumView(FrmMain& frame)
 {
     setViewFactory(ViewSpectrum, [] { return static_cast<View*>(new FrmFftA); });
     installSpectrumCommands(frame);
+    installSpectrumMenuCommands(frame);
+    installMarkerCommands(frame);
 }
 
 } // namespace vx::gui

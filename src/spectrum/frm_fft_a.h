@@ -9,12 +9,16 @@
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/views.h"
 #include "spectrum/spectrum_axes_geometry.h"
+#include "spectrum/marker_geometry.h"
 #include "spectrum/spectrum_curve_geometry.h"
+#include "spectrum/spectrum_overlay.h"
+#include "spectrum/spectrum_readouts.h"
 
 class QScrollBar;
 
@@ -63,18 +67,26 @@ public:
     // the file could not be written; an older print.bmp is then left as it was.
     bool PrintNu();
 
-    // ---- readouts, markers and the level line (their own modules fill these) ------
-    void ShowMax() override {}
-    void NewValue() override {}
-    void UpdateAn() override {}
+    // ---- readouts (frm_fft_a_readouts.cpp) ----------------------------------------
+    void ShowMax() override;
+    void NewValue() override;
+    void UpdateAn() override;
+    void setReadout(int index, const std::string& text, bool visible) override;
+
+    // ---- cursor and markers (frm_fft_a_markers.cpp) ------------------------------
+    void Invert() override;
+    void InvertText();
+    void NyttPosY() override;
+    void hideMarker(int index) override;
+    void hideMarkerSelection(int index) override;
+    void clearMarkerList() override;
+    // Shows the selection frame of marker slot index alone.
+    void showMarkerSelection(int index);
+    const SpectrumOverlay& overlay() const { return overlay_; }
+
+    // ---- the level line and the GPR band (their own modules fill these) ----------
     void VisaDb() override {}
     void GPRFilter() override {}
-    void Invert() override {}
-    void NyttPosY() override {}
-    void setReadout(int, const std::string&, bool) override {}
-    void hideMarker(int) override {}
-    void hideMarkerSelection(int) override {}
-    void clearMarkerList() override {}
 
     void clearPlot() override;
     void setPlotPersistent(bool) override {}
@@ -112,11 +124,25 @@ public:
     std::vector<IPoint> Ref1Points;
     std::vector<IPoint> Ref2Points;
 
+    // Cursor and marker state of the last press or move over the plot.
+    float CursorX = 0, CursorY = 0;
+    double CursorFreq = 0;
+    float ReadoutFreq = 0;
+    std::string CursorUnit;
+    float MarkerX = 0, MarkerY = 0;
+    int MarkerRow = 0;
+    bool MarkerFound = false;
+    // The reference curves' latched top level in dBc display.
+    double RefTopDb = 0;
+
 protected:
     // The view's unload.
     void unload() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Layout of plot, scroll bar and captions for the window's size.
@@ -125,6 +151,20 @@ private:
     void scaleFactors();
     void showLevelCaption();
     void HS_Change();
+
+    // Cursor and markers.
+    void ShowCursorLines();
+    void ShowCursorValue();
+    void ShowMarkerPos();
+    void placeMarker(float x);
+    void hideCursorReadout();
+    void endPlacementAtLimit();
+    spectrum::CursorAxis cursorAxis() const;
+    spectrum::CursorLevels cursorLevels() const;
+    spectrum::MarkerAxis markerAxis() const;
+    std::optional<int> curveRowAt(int x) const;
+    int textWidth(const std::string& text) const;
+    void paintOverlay(QPainter& p);
 
     // Curve drawing procedures.
     void DrawLin();
@@ -161,6 +201,7 @@ private:
     // Set while Resized runs the pass for a view without points, so that a pass
     // that still yields none cannot start another.
     bool passFromResized_ = false;
+    SpectrumOverlay overlay_;
 };
 
 class FrmMain;

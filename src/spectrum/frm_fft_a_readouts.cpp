@@ -1,0 +1,109 @@
+// The spectrum view's readouts: the measurement figures along the top edge
+// and the peak of the spectrum in the status bar and above the plot.
+
+#include <QFontMetrics>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "pipeline/measurements.h"
+#include "spectrum/frm_fft_a.h"
+
+namespace vx::gui {
+
+using namespace vx::spectrum;
+
+namespace {
+// Rows of the labels above the plot.
+constexpr int kReadoutTop = 0;
+constexpr int kPeakTop = 20;
+
+bool readoutSwitch(const CommonSettings& c, int index)
+{
+    switch (index) {
+    case ReadSnr:
+        return c.SnrOn;
+    case ReadThd:
+        return c.ThdOn;
+    case ReadSinad:
+        return c.SinadOn;
+    case ReadSfdr:
+        return c.SfdrOn;
+    case ReadEnob:
+        return c.EnobOn;
+    case ReadThdn:
+        return c.ThdnOn;
+    default:
+        return c.BandwidthOn;
+    }
+}
+} // namespace
+
+int FrmFftA::textWidth(const std::string& text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(QString::fromStdString(text)) + 2;
+}
+
+void FrmFftA::NewValue()
+{
+    const auto& c = common();
+    vx::MeasurementInput in;
+    in.mag = c.SpectrumMag;
+    in.peakBin = c.PeakBin;
+    in.bins = c.AnalysisBins;
+    in.halfWidth = vx::measurementHalfWidth(c.DataBits, c.FileIsSht);
+    in.thdInDb = c.ThdInDb == 1;
+    const vx::Measurements m = vx::measureSpectrum(in);
+    // Only the readouts that are on take the new figures; the others keep
+    // their captions while hidden.
+    for (int i = ReadSnr; i <= ReadThdn; ++i)
+        if (readoutSwitch(c, i))
+            overlay_.readouts[size_t(i)].text = readoutCaption(i, m, in.thdInDb);
+    UpdateAn();
+}
+
+void FrmFftA::UpdateAn()
+{
+    const auto& c = common();
+    std::array<int, kReadoutCount> widths{};
+    std::array<bool, kReadoutCount> visible{};
+    for (int i = 0; i < kReadoutCount; ++i) {
+        visible[size_t(i)] = readoutSwitch(c, i);
+        widths[size_t(i)] = textWidth(overlay_.readouts[size_t(i)].text);
+    }
+    const auto lefts = readoutLefts(picRect_.left(), widths, visible);
+    for (int i = 0; i < kReadoutCount; ++i) {
+        OverlayLabel& l = overlay_.readouts[size_t(i)];
+        l.visible = visible[size_t(i)];
+        if (l.visible) {
+            l.left = lefts[size_t(i)];
+            l.top = kReadoutTop;
+        }
+    }
+    update();
+}
+
+void FrmFftA::setReadout(int index, const std::string& text, bool visible)
+{
+    if (index < 0 || index >= kReadoutCount)
+        return;
+    OverlayLabel& l = overlay_.readouts[size_t(index)];
+    if (!text.empty())
+        l.text = text;
+    l.visible = visible;
+    update();
+}
+
+void FrmFftA::ShowMax()
+{
+    const auto& c = common();
+    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs);
+    if (frmMainExists())
+        frmMain().setPanelText(6, r.panel);
+    overlay_.peak.text = r.label;
+    overlay_.peak.left = picRect_.left();
+    overlay_.peak.top = kPeakTop;
+    overlay_.peak.visible = true;
+    update();
+}
+
+} // namespace vx::gui

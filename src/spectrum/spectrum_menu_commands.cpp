@@ -1,0 +1,182 @@
+#include "spectrum/spectrum_menu_commands.h"
+
+#include <cmath>
+
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "pipeline/plot_columns.h"
+
+namespace vx::gui {
+
+namespace {
+
+constexpr int kSpanButton = 33;
+
+struct Toggle {
+    const char* item;
+    bool CommonSettings::*flag;
+    int button;
+    bool timeView;
+};
+
+constexpr Toggle kToggles[] = {
+    {"mnuThd", &CommonSettings::ThdOn, 41, false},      {"mnuThdN", &CommonSettings::ThdnOn, 42, false},
+    {"mnuSdr", &CommonSettings::SfdrOn, 43, false},     {"mnuSnd", &CommonSettings::SinadOn, 44, false},
+    {"mnuSnr", &CommonSettings::SnrOn, 45, false},      {"mnuEnob", &CommonSettings::EnobOn, 46, false},
+    {"mnuMxA", &CommonSettings::MaxAmpOn, 74, true},    {"mnuMa", &CommonSettings::MinAmpOn, 75, true},
+    {"mnuPP", &CommonSettings::PeakPeakOn, 76, true},
+};
+
+void readoutToggle(FrmMain& frame, const Toggle& t)
+{
+    auto& c = common();
+    const bool on = !frame.itemMarked(t.item);
+    if (t.timeView) {
+        if (on)
+            c.AmpAnalysisOn = true;
+        c.*t.flag = on;
+        if (TimeView* v = frmTime()) {
+            v->ProzessingAmp();
+            if (!on)
+                v->UpdateAnalys();
+        }
+    } else {
+        if (on)
+            c.SpectrumAnalysisOn = true;
+        c.*t.flag = on;
+        if (SpectrumView* v = frmFFT_A()) {
+            if (on)
+                v->NewValue();
+            v->UpdateAn();
+        }
+    }
+    frame.setItemMarked(t.item, on);
+    frame.setButtonValue(t.button, on ? 1 : 0);
+}
+
+bool waterfallInUseOpen()
+{
+    const auto& c = common();
+    return (c.BscanShow == 0 && c.BscanViewOpen) || (c.BscanShow == 1 && c.BscanTimeViewOpen);
+}
+
+void referencesAgain()
+{
+    if (common().FftRefsActive)
+        if (const auto& activate = dialogs().referenseAktivate)
+            activate();
+}
+
+void fromSettings()
+{
+    if (SpectrumView* v = frmFFT_A())
+        v->FromSettings();
+}
+
+void endMarkers(FrmMain& frame)
+{
+    if (common().MarkersOn)
+        frame.NoMarkers();
+}
+
+// The redraw of a scale command: the spectrum view alone, or every view when
+// the waterfall in use is open; markers end in between.
+void redrawForScale(FrmMain& frame, bool enableSpan)
+{
+    const bool waterfall = waterfallInUseOpen();
+    if (!waterfall)
+        fromSettings();
+    if (enableSpan)
+        if (QAction* b = frame.button(kSpanButton))
+            b->setEnabled(true);
+    endMarkers(frame);
+    if (waterfall)
+        frame.ReloadForms();
+}
+
+void xLinear(FrmMain& frame)
+{
+    common().XScale = 1;
+    referencesAgain();
+    redrawForScale(frame, true);
+    frame.setItemMarked("mnuxl", true);
+    frame.setItemMarked("mnuxlog", false);
+    frame.setPanelText(5, "X-scale: linear ");
+}
+
+void xLog(FrmMain& frame)
+{
+    auto& c = common();
+    if (c.SpanOn) {
+        c.SpanOn = false;
+        frame.setButtonValue(kSpanButton, 0);
+    }
+    c.XScale = 2;
+    c.ViewRatio = 1;
+    referencesAgain();
+    redrawForScale(frame, false);
+    frame.setItemMarked("mnuxlog", true);
+    frame.setItemMarked("mnuxl", false);
+    frame.setPanelText(5, "X-scale: logaritm. ");
+}
+
+void yLinear(FrmMain& frame)
+{
+    auto& c = common();
+    c.YScaleLinear = true;
+    if (c.FftRefsActive)
+        vx::SamToWidth_Ref();
+    redrawForScale(frame, false);
+    frame.setItemMarked("mnuYlog", false);
+    frame.setItemMarked("mnuylin", true);
+    frame.setPanelText(4, "Y-scale: linear");
+}
+
+void yDb(FrmMain& frame)
+{
+    common().YScaleLinear = false;
+    redrawForScale(frame, false);
+    referencesAgain();
+    frame.setItemMarked("mnuYlog", true);
+    frame.setItemMarked("mnuylin", false);
+    frame.setPanelText(4, "Y-scale: dB");
+}
+
+void curveStyle(FrmMain& frame, int style)
+{
+    common().CurveStyle = style;
+    endMarkers(frame);
+    fromSettings();
+    frame.setItemMarked("mnuCurvLine", style == 0);
+    frame.setItemMarked("mnuCurvBar", style == 1);
+}
+
+void autoscale()
+{
+    auto& c = common();
+    c.PlotRange = static_cast<int>(1 - std::trunc(c.MinLevelDb));
+    if (SpectrumView* v = frmFFT_A()) {
+        v->DrawGrid();
+        v->Draw_s();
+        if (c.LevelOn)
+            v->VisaDb();
+    }
+}
+
+} // namespace
+
+void installSpectrumMenuCommands(FrmMain& frame)
+{
+    FrmMain* f = &frame;
+    for (const Toggle& t : kToggles)
+        frame.setMenuCommand(t.item, [f, t] { readoutToggle(*f, t); });
+    frame.setMenuCommand("mnuxl", [f] { xLinear(*f); });
+    frame.setMenuCommand("mnuxlog", [f] { xLog(*f); });
+    frame.setMenuCommand("mnuylin", [f] { yLinear(*f); });
+    frame.setMenuCommand("mnuYlog", [f] { yDb(*f); });
+    frame.setMenuCommand("mnuCurvLine", [f] { curveStyle(*f, 0); });
+    frame.setMenuCommand("mnuCurvBar", [f] { curveStyle(*f, 1); });
+    frame.setMenuCommand("mnuAutoscale", [] { autoscale(); });
+}
+
+} // namespace vx::gui
