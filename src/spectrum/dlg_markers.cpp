@@ -89,11 +89,16 @@ DlgMarkers::~DlgMarkers()
 
 void DlgMarkers::LoadList()
 {
+    list_->clear();
+    setHeaders();
+}
+
+void DlgMarkers::setHeaders()
+{
     const auto& c = common();
     const spectrum::MarkerRows& rows = markerRows();
     const std::string unitCaption = rows.unit().empty() ? c.FreqUnitCaption : "( " + rows.unit() + " )";
     const auto headers = spectrum::MarkerRows::headers(unitCaption, c.YScaleLinear, c.ShowAsDbfs);
-    list_->clear();
     QStringList labels;
     for (const std::string& h : headers)
         labels << QString::fromStdString(h);

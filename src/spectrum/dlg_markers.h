@@ -21,6 +21,8 @@ public:
 
     // Column headers for the level axis and unit in use; the table emptied.
     void LoadList();
+    // The column headers alone.
+    void setHeaders();
     // The table rebuilt from the rows.
     void UpdateList();
     // Appends one row as given.

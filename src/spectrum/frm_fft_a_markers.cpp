@@ -210,8 +210,10 @@ void FrmFftA::placeMarker(float x)
     }
     c.FreqUnitCaption = "( " + CursorUnit + " )";
     const MarkerTableRow row = markerRows().add(ReadoutFreq, CursorUnit, overlay_.level.text, level, rounded(x));
-    if (list)
+    if (list) {
+        list->setHeaders(); // the list's unit is this placement's
         list->AddListItem(row);
+    }
 
     c.MarkerFreqs.resize(size_t(c.MarkerCount) + 1, 0.0);
     c.MarkerFreqs[size_t(c.MarkerCount)] = markerKey(markerAxis(), ReadoutFreq, x);

@@ -1,0 +1,381 @@
+// Markers placed with the mouse on the spectrum view inside the frame, the
+// marker list, the marker commands and pop-up menus, and the readouts.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <string>
+#include <vector>
+
+#include "gui/frame_fixture.h"
+#include "mainwindow/frm_main.h"
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/pipeline_support.h"
+#include "spectrum/dlg_markers.h"
+#include "spectrum/frm_fft_a.h"
+
+namespace vx::test {
+namespace {
+
+using gui::FrmFftA;
+
+class SpectrumMarkers : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        makeFrame();
+        gui::installSpectrumView(frame());
+    }
+
+    void TearDown() override
+    {
+        if (auto* list = gui::dlgMarkers())
+            delete list;
+        FrameTest::TearDown();
+    }
+
+    // Two traces of 1024 samples at 40 kHz (0 .. 20 kHz), tones on bins 50 and
+    // 90, Hann window; the view opened through the frame.
+    FrmFftA* openWithTone()
+    {
+        const int n = 1024;
+        const std::string path =
+            writeWorkFile(programFolder(), {tone(n, 50, 0.5), tone(n, 90, 0.25)});
+        auto& c = common();
+        c.Pi = kTestPi;
+        c.TraceFile = c.WorkFile = path;
+        c.SamplesPerTrace = c.FftLength = n;
+        c.TraceCount = 2;
+        c.SampleRate = 40000;
+        c.DownsampleStep = 1;
+        c.FullScale = 1;
+        c.FirstTracePos = c.TracePos = 1;
+        c.TraceStep = 1;
+        c.FftMode = ModeSingle;
+        c.AverageCount = 1;
+        c.FftWindow = WindowHann;
+        c.PlotColumns = 400;
+        c.TimeSamples.assign(size_t(n) + 1, 0.0f);
+        c.BottomTimeSamples.assign(size_t(n) + 1, 0.0f);
+        c.FftLineColor = "255";
+        c.FftBackColor = "16777215";
+        c.FftGridColor = "12632256";
+        c.FftShowGrid = 1;
+        c.PlotRange = 100;
+        c.OffsetLog = 0;
+        c.OffsetLin = 100;
+        c.ShowAsDbfs = true;
+        c.ViewRatio = 1;
+        c.ThdInDb = 1;
+        SetWindowType();
+        EXPECT_TRUE(SetupFFTFrame());
+        BigFile();
+        EXPECT_TRUE(frame().loadView(ViewSpectrum));
+        frame().viewWindow(ViewSpectrum)->resize(640, 480);
+        QApplication::processEvents();
+        auto* v = dynamic_cast<FrmFftA*>(gui::frmFFT_A());
+        EXPECT_NE(v, nullptr);
+        return v;
+    }
+
+    // The first row of column x holding the curve colour, or -1.
+    static int curveRow(const FrmFftA* v, int x)
+    {
+        const QImage& img = v->plotImage();
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y) == QColor(255, 0, 0))
+                return y;
+        return -1;
+    }
+
+    // The column where the curve comes highest.
+    static int peakColumn(const FrmFftA* v)
+    {
+        int best = -1, bestRow = 1 << 30;
+        for (int x = 0; x < v->plotImage().width(); ++x) {
+            const int y = curveRow(v, x);
+            if (y >= 1 && y < bestRow)
+                best = x, bestRow = y;
+        }
+        return best;
+    }
+
+    static void mouse(FrmFftA* v, QEvent::Type type, QPoint plotPoint, Qt::MouseButton button = Qt::NoButton)
+    {
+        const QPointF local = QPointF(v->plotRect().topLeft() + plotPoint);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent e(type, local, v->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    }
+
+    // Moves over column x, then a left press there.
+    static void placeAt(FrmFftA* v, int x)
+    {
+        const int y = v->plotRect().height() / 2;
+        mouse(v, QEvent::MouseMove, {x, y});
+        mouse(v, QEvent::MouseButtonPress, {x, y}, Qt::LeftButton);
+        mouse(v, QEvent::MouseButtonRelease, {x, y}, Qt::LeftButton);
+    }
+
+    static std::vector<std::string> rowTexts(int column)
+    {
+        std::vector<std::string> out;
+        QTreeWidget* list = gui::dlgMarkers()->list();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out.push_back(list->topLevelItem(i)->text(column).toStdString());
+        return out;
+    }
+};
+
+struct AxisCase {
+    const char* name;
+    int xScale;
+    bool span;
+};
+
+class MarkerAxes : public SpectrumMarkers, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(MarkerAxes, PlacedMarkerLandsOnTheCurve)
+{
+    auto& c = common();
+    c.XScale = GetParam().xScale;
+    if (GetParam().span) {
+        c.SpanOn = true;
+        c.SpanStart = 1000;
+        c.SpanEnd = 3000;
+        c.SpanWidth = 2000;
+        c.SpanFirstBin = 25;
+        c.SpanLastBin = 77;
+    }
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    frame().clickMenu("mnuMarkers");
+    ASSERT_TRUE(c.MarkersOn && c.MarkerModeOn);
+    ASSERT_NE(gui::dlgMarkers(), nullptr);
+
+    const int x = peakColumn(v);
+    ASSERT_GE(x, 0);
+    placeAt(v, x);
+    ASSERT_EQ(c.MarkerCount, 1);
+    const gui::MarkerSlot& m = v->overlay().markers[0];
+    EXPECT_TRUE(m.cross);
+    EXPECT_EQ(m.x, x);
+    EXPECT_EQ(m.y, curveRow(v, x));
+    EXPECT_EQ(m.label.text, "1");
+    // The marker lies above the picture: the curve pixel is still there.
+    EXPECT_EQ(v->plotImage().pixelColor(x, m.y), QColor(255, 0, 0));
+    EXPECT_FALSE(v->scrollEnabled());
+
+    // A left-edge press on the span or log axis keeps a key that needs no division.
+    placeAt(v, 0);
+    if (c.XScale == 2 || c.SpanOn) {
+        ASSERT_EQ(c.MarkerCount, 2);
+        EXPECT_EQ(c.MarkerFreqs[1], 0.0);
+    }
+    // Put back after a redraw, the first marker keeps its column.
+    v->Draw_s();
+    EXPECT_EQ(v->overlay().markers[0].x, x);
+    if (c.XScale == 2) {
+        EXPECT_EQ(v->overlay().markers[0].y, curveRow(v, x));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, MarkerAxes,
+                         ::testing::Values(AxisCase{"Linear", 1, false}, AxisCase{"Log", 2, false},
+                                           AxisCase{"Span", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumMarkers, ListRowsHeadersSelectionAndDelete)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    frame().clickMenu("mnuMarkers");
+    const int x = peakColumn(v);
+    placeAt(v, x);
+    placeAt(v, x + 40);
+    placeAt(v, x - 20);
+    ASSERT_EQ(common().MarkerCount, 3);
+    gui::DlgMarkers* list = gui::dlgMarkers();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "Markers");
+    QTreeWidgetItem* header = list->list()->headerItem();
+    EXPECT_EQ(header->text(0), "Nr");
+    EXPECT_EQ(header->text(1), "F ( kHz )");
+    EXPECT_EQ(header->text(2), "P (dBFS)");
+    EXPECT_EQ(header->text(3), "dF( kHz )");
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(rowTexts(3)[0], "0");
+
+    // A rebuild: frequencies in their shortest form, the first difference empty.
+    v->Draw_s();
+    const auto freqs = rowTexts(1);
+    ASSERT_EQ(freqs.size(), 3u);
+    EXPECT_EQ(rowTexts(3)[0], "");
+    const double f1 = std::stod(freqs[0]), f2 = std::stod(freqs[1]);
+    EXPECT_NEAR(std::stod(rowTexts(3)[1]), std::abs(f2 - f1), 0.011);
+
+    // A click on row 2 shows marker 2's frame alone.
+    QTreeWidget* table = list->list();
+    list->show();
+    QApplication::processEvents();
+    const QRect r = table->visualItemRect(table->topLevelItem(1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(common().SelectedMarker, 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(v->overlay().markers[size_t(i)].frame, i == 1) << i;
+
+    // Delete Marker: marker 3 becomes number 2.
+    const double third = common().MarkerFreqs[2];
+    frame().clickMenu("mnuDM");
+    EXPECT_EQ(common().MarkerCount, 2);
+    EXPECT_EQ(common().FixedMarkerCount, 2);
+    EXPECT_EQ(common().MarkerFreqs[1], third);
+    EXPECT_EQ(common().MarkerFreqs[2], 0.0);
+    EXPECT_EQ(common().SelectedMarker, 0);
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(rowTexts(1)[1], freqs[2]);
+    EXPECT_FALSE(v->overlay().markers[2].cross);
+
+    // Without a selection Delete Marker does nothing.
+    frame().clickMenu("mnuDM");
+    EXPECT_EQ(common().MarkerCount, 2);
+}
+
+TEST_F(SpectrumMarkers, PopUpMenusAndTheirCommands)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    auto& c = common();
+    c.TraceCount = 2;
+    frame().clickMenu("mnuMarkers");
+    EXPECT_TRUE(frame().itemMarked("mnuMarkers"));
+    EXPECT_EQ(frame().buttonValue(55), 1);
+    const int x = peakColumn(v);
+
+    // Right press in the plot: "Marker Mode" and "Exit Marker Mode".
+    mouse(v, QEvent::MouseButtonPress, {x, 10}, Qt::RightButton);
+    QMenu* pup = frame().menu("mnuPup");
+    ASSERT_TRUE(pup);
+    EXPECT_TRUE(pup->isVisible());
+    QStringList items;
+    for (QAction* a : pup->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"Marker Mode", "Exit Marker Mode"}));
+    pup->hide();
+
+    // Exit Marker Mode with no marker placed ends the markers and closes the list.
+    frame().clickMenu("mnuPopUp");
+    EXPECT_FALSE(c.MarkersOn);
+    EXPECT_EQ(gui::dlgMarkers(), nullptr);
+    EXPECT_FALSE(frame().itemMarked("mnuMarkers"));
+    EXPECT_EQ(frame().buttonValue(55), 0);
+
+    // Again, with a marker: placement ends, the marker stays, the scroll bar returns.
+    frame().clickMenu("mnuMarkers");
+    placeAt(v, x);
+    frame().clickMenu("mnuPopUp");
+    EXPECT_TRUE(c.MarkersOn);
+    EXPECT_FALSE(c.MarkerModeOn);
+    EXPECT_EQ(c.FixedMarkerCount, 1);
+    EXPECT_TRUE(v->scrollEnabled());
+    // Marker Mode places more and holds the trace.
+    frame().clickMenu("mnMM");
+    EXPECT_TRUE(c.MarkerModeOn);
+    EXPECT_FALSE(v->scrollEnabled());
+
+    // The list's pop-up: a right press on the table.
+    gui::DlgMarkers* list = gui::dlgMarkers();
+    ASSERT_TRUE(list);
+    list->show();
+    QApplication::processEvents();
+    QTest::mousePress(list->list()->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QMenu* my = frame().menu("mnuMyPopUp");
+    EXPECT_TRUE(my->isVisible());
+    EXPECT_EQ(my->actions().front()->text(), "Delete Marker");
+    my->hide();
+
+    // Closing the list switches the markers off, once.
+    list->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(c.MarkersOn);
+    EXPECT_EQ(c.MarkerCount, 0);
+    EXPECT_FALSE(v->overlay().markers[0].cross);
+    EXPECT_EQ(frame().buttonValue(55), 0);
+}
+
+TEST_F(SpectrumMarkers, TwentyMarkersEndPlacementAndDisableMarkerMode)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    auto& c = common();
+    frame().clickMenu("mnuMarkers");
+    const int x = peakColumn(v);
+    for (int i = 0; i < 20; ++i)
+        placeAt(v, x);
+    EXPECT_EQ(c.MarkerCount, 20);
+    // The next move ends placement.
+    mouse(v, QEvent::MouseMove, {x, 10});
+    EXPECT_FALSE(c.MarkerModeOn);
+    mouse(v, QEvent::MouseButtonPress, {x, 10}, Qt::RightButton);
+    EXPECT_FALSE(frame().itemEnabled("mnMM"));
+    frame().menu("mnuPup")->hide();
+}
+
+TEST_F(SpectrumMarkers, CursorReadoutFollowsAPressInsideThePlot)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    const int w = v->plotRect().width();
+    mouse(v, QEvent::MouseButtonPress, {w / 2, 0}, Qt::LeftButton);
+    const gui::SpectrumOverlay& o = v->overlay();
+    EXPECT_TRUE(o.vertShown && o.horzShown);
+    EXPECT_EQ(o.vertX, w / 2);
+    EXPECT_EQ(o.freq.text, "F = 10.00kHz");
+    EXPECT_EQ(o.level.text, "0dBFS  ");
+    EXPECT_TRUE(o.freq.visible && o.level.visible);
+    mouse(v, QEvent::MouseButtonRelease, {w / 2, 0}, Qt::LeftButton);
+    EXPECT_FALSE(o.vertShown || o.freq.visible);
+    // Outside the plot: nothing.
+    QMouseEvent outside(QEvent::MouseButtonPress, QPointF(2, 2), v->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &outside);
+    EXPECT_FALSE(o.vertShown || o.freq.visible);
+}
+
+TEST_F(SpectrumMarkers, ReadoutCommandsShowStackedCaptionsAndThePeak)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    frame().clickMenu("mnuSnr");
+    frame().clickMenu("mnuThd");
+    auto& c = common();
+    EXPECT_TRUE(c.SnrOn && c.ThdOn && c.SpectrumAnalysisOn);
+    EXPECT_EQ(frame().buttonValue(45), 1);
+    const auto& r = v->overlay().readouts;
+    EXPECT_TRUE(r[0].visible && r[1].visible);
+    EXPECT_EQ(r[0].text.rfind("SNR: ", 0), 0u);
+    EXPECT_EQ(r[1].text.rfind("THD: ", 0), 0u);
+    EXPECT_EQ(r[0].left, v->plotRect().left());
+    EXPECT_GT(r[1].left, r[0].left);
+    // SNR off: THD moves to the first place, the analysis stays on.
+    frame().clickMenu("mnuSnr");
+    EXPECT_FALSE(r[0].visible);
+    EXPECT_EQ(r[1].left, v->plotRect().left());
+    EXPECT_TRUE(c.SpectrumAnalysisOn);
+    EXPECT_FALSE(frame().itemMarked("mnuSnr"));
+
+    v->ShowMax();
+    EXPECT_EQ(frame().panelText(6).rfind("Peak: ", 0), 0u);
+    EXPECT_EQ(v->overlay().peak.text, "Peak: = 1.95kHz");
+}
+
+} // namespace
+} // namespace vx::test
