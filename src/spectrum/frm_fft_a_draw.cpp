@@ -9,6 +9,7 @@
 
 #include "model/common_settings.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/reference_curves.h"
 #include "spectrum/setting_color.h"
 
 namespace vx::gui {
@@ -70,9 +71,19 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
 
 void FrmFftA::drawReferences()
 {
-    const auto& c = common();
+    auto& c = common();
     if (!c.FftRefsActive)
         return;
+    // The lists hold pixels for the current size and scales only: rebuilt at
+    // every drawing.
+    const spectrum::RefView rv{PlotWidth, PlotHeight, RefDecadeWidth, LinScaleY};
+    spectrum::RefCurves curves{std::move(Ref1Points), std::move(Ref2Points)};
+    if (c.SpanOn && (c.XScale == 1 || c.XScale == 2))
+        spectrum::referencePointsSpan(c, rv, RefTopDb, curves);
+    else
+        spectrum::referencePointsWhole(c, rv, RefTopDb, curves);
+    Ref1Points = std::move(curves.ref1);
+    Ref2Points = std::move(curves.ref2);
     if (c.FftRef2Shown)
         polyline(Ref2Points, colorFromSetting(c.FftRef2Color));
     if (c.FftRef1Shown)
@@ -125,6 +136,17 @@ void FrmFftA::Draw_s()
 
 void FrmFftA::Draw_ref()
 {
+    auto& c = common();
+    setPlotTopDb();
+    clearPlot();
+    // The reference just set, loaded or changed takes the live curve's top
+    // level at the next drawing (linear axis only).
+    if (c.XScale == 1) {
+        if (c.FftRefSlot == 1 && c.FftRef1Loaded)
+            c.FftRef1FullLatchLevel = true;
+        if (c.FftRefSlot == 2 && c.FftRef2Loaded)
+            c.FftRef2FullLatchLevel = true;
+    }
     Draw_s();
 }
 

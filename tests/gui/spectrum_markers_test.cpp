@@ -379,3 +379,33 @@ TEST_F(SpectrumMarkers, ReadoutCommandsShowStackedCaptionsAndThePeak)
 
 } // namespace
 } // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(SpectrumMarkers, ReferenceCurveDrawnFromItsSlot)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    auto& c = common();
+    c.FftRefsActive = true;
+    c.FftRef1Shown = c.FftRef1Loaded = true;
+    c.FftRefSlot = 1;
+    c.FftRef1Color = "16711680"; // blue
+    c.FftRef1FreqMax = c.FreqMax;
+    c.FftRef1PlotValues.assign(11, -50.0f);
+    c.FftRef1PlotLogBins.assign(11, 1.0f);
+    c.FftRef1PlotLast = 10;
+    v->Draw_ref();
+    const int mid = v->plotRect().height() / 2;
+    ASSERT_EQ(v->Ref1Points.size(), 10u);
+    EXPECT_EQ(v->Ref1Points.front().y, mid);
+    EXPECT_EQ(v->plotImage().pixelColor(5, mid), QColor(0, 0, 255));
+    // A reference that can no longer be placed leaves no stale curve.
+    c.FftRef1PlotLast = 0;
+    v->Draw_s();
+    EXPECT_TRUE(v->Ref1Points.empty());
+}
+
+} // namespace
+} // namespace vx::test
