@@ -16,10 +16,12 @@ double unitFactor(const std::string& unit)
     return 1.0;
 }
 
+// The difference of two frequencies shown with two decimals: as the readout
+// rounds them, so a float's last digit (3.4 - 2.1 = 1.3000002) never shows.
 std::string differenceText(float a, float b)
 {
-    const float d = std::fabs(a - b);
-    return num::shortest(d == 0 ? 0.0f : d);
+    const double d = num::lenient(num::format(std::fabs(static_cast<double>(a - b)), "###0.00"));
+    return num::shortest(d == 0 ? 0.0 : d);
 }
 } // namespace
 

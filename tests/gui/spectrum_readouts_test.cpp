@@ -230,6 +230,8 @@ TEST(MarkerRowsTable, DeleteMovesLaterRowsUp)
     rows.add(3500, "kHz", "c", "c", 3);
     EXPECT_FALSE(rows.remove(0));
     EXPECT_FALSE(rows.remove(4));
+    EXPECT_EQ(rows.add(2100, "kHz", "d", "d", 4).df, "1.4"); // not 1.4000001
+    ASSERT_TRUE(rows.remove(4));
     ASSERT_TRUE(rows.remove(2));
     const std::vector<MarkerTableRow> left = {{"1", "1", "a", ""}, {"2", "3.5", "c", "2.5"}};
     EXPECT_EQ(rows.table(), left);
