@@ -247,6 +247,13 @@ TEST_F(SpectrumMarkers, ListRowsHeadersSelectionAndDelete)
     // Without a selection Delete Marker does nothing.
     frame().clickMenu("mnuDM");
     EXPECT_EQ(common().MarkerCount, 2);
+
+    // The height stays within 885 .. 4875 twips; a resize rebuilds the rows.
+    list->resize(list->width(), 5000 / 15);
+    EXPECT_EQ(list->height(), 4875 / 15);
+    list->resize(list->width(), 500 / 15);
+    EXPECT_EQ(list->height(), 885 / 15);
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(SpectrumMarkers, PopUpMenusAndTheirCommands)
