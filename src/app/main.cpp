@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bscan/install_waterfalls.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         vx::gui::installSpectrumView(frame);
         vx::gui::installPhaseView(frame);
         vx::gui::installTimeView(frame);
+        vx::gui::installWaterfallViews(frame);
         frame.show();
         rc = app.exec();
     }

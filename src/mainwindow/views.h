@@ -153,6 +153,8 @@ public:
     virtual void ReDrawBscan() = 0;
     virtual void DrawBMP() = 0;
     virtual void BackFram() = 0;
+    // After a change of the samples per trace; the time waterfall only.
+    virtual void UpdateSamp() {}
 
     // Clears the waterfall image (picOriginal).
     virtual void clearImage() = 0;

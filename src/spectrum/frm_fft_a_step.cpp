@@ -61,7 +61,8 @@ void FrmFftA::ScrollNu()
         vx::FyllSpData();
 
         // The new row shows the spectrum (or trace) just computed.
-        if (spectral)
+        // A step that leaves the trace where it was adds no row.
+        if (spectral && next != previous)
             spectral->ScrallBScan();
         if (timeFall && next != previous) {
             timeFall->ScrallBScan();

@@ -1,0 +1,186 @@
+#include "bscan/frm_bscan.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "bscan/waterfall_rows.h"
+#include "pipeline/plot_columns.h"
+
+namespace vx::gui {
+
+namespace {
+
+QFont axisFont()
+{
+    QFont f("Arial");
+    f.setPointSizeF(9);
+    return f;
+}
+
+QFont unitFont()
+{
+    QFont f("Arial");
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+int lastIndexOf(const std::vector<float>& v)
+{
+    return static_cast<int>(v.size()) - 1;
+}
+
+} // namespace
+
+FrmBscan::FrmBscan(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Spectral, parent)
+{
+    auto& c = common();
+    c.BscanTimeBottomOn = false;
+    c.BscanTimeBottomTrace = 0;
+    legend_ = bscan::spectralLegend(c);
+    DrawBMP();
+}
+
+void FrmBscan::DrawBMP()
+{
+    const auto& c = common();
+    RowWidth = bscan::rowWidthOf(c.SpanOn ? c.SpanPlotLast : c.PlotLast);
+    WaterfallWindow::DrawBMP();
+}
+
+void FrmBscan::spanRowOf(const std::vector<float>& levels, std::vector<float>& out) const
+{
+    // The bottom trace's levels grouped as the current span groups its own.
+    const auto& c = common();
+    out.clear();
+    const int top = lastIndexOf(levels);
+    if (c.PlotColumns <= 0 || top < 0)
+        return;
+    const int b = std::max((c.SpanLastBin - c.SpanFirstBin) / c.PlotColumns + 1, 1);
+    for (int s = std::max(c.SpanFirstBin, 0); s <= c.SpanLastBin + 1 && s <= top; s += b)
+        out.push_back(groupMaximum(levels, s, std::min(s + b - 1, top)).value);
+}
+
+bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used)
+{
+    auto& c = common();
+    const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
+    RowWidth = bscan::rowWidthOf(c.SpanOn ? c.SpanPlotLast : c.PlotLast);
+    if (!scale || RowWidth <= 0)
+        return false;
+    used = RowWidth;
+    const bool bottom = plan.source == bscan::RowSource::Bottom;
+    if (c.SpanOn) {
+        if (bottom)
+            spanRowOf(c.BottomSpectrumLevels, bottomSpan_);
+        const std::vector<float>& values = bottom ? bottomSpan_ : c.SpanPlotValues;
+        if (values.empty())
+            return false;
+        bscan::linearRow(values, c.SpanPlotLast - 1, *scale, RowWidth, indices);
+        return true;
+    }
+    const std::vector<float>& values = bottom ? c.BottomPlotValues : c.PlotValues;
+    const std::vector<float>& logBins = bottom ? c.BottomPlotLogBins : c.PlotLogBins;
+    if (values.empty())
+        return false;
+    const int last = std::min(lastIndexOf(values), c.PlotLast) - 1;
+    if (c.XScale == 2) {
+        if (!(c.LogXDecades != 0))
+            return false;
+        bscan::logRow(values, logBins, last, c.LogXDecades, *scale, RowWidth, indices);
+    } else {
+        bscan::linearRow(values, last, *scale, RowWidth, indices);
+    }
+    return true;
+}
+
+void FrmBscan::layoutAxes()
+{
+    auto& c = common();
+    const QFontMetrics fm(axisFont());
+    const bscan::ImageRect r{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
+    axis_ = bscan::spectralFreqAxis(c, r, [&](const std::string& s) {
+        return fm.horizontalAdvance(QString::fromStdString(s));
+    });
+    if (axis_.setsUnitText)
+        c.FreqUnitText = axis_.freqUnitText;
+    legend_ = bscan::spectralLegend(c);
+}
+
+void FrmBscan::DrawGrid()
+{
+    layoutAxes();
+    invalidateFrame();
+}
+
+void FrmBscan::paintAxes(QPainter& p)
+{
+    p.setPen(Qt::black);
+    p.setFont(axisFont());
+    const QFontMetrics fm(axisFont());
+    for (size_t k = 0; k < axis_.ticks.size(); ++k) {
+        const auto& t = axis_.ticks[k];
+        if (t.visible)
+            p.drawLine(QPointF(t.x1, t.y1), QPointF(t.x2, t.y2));
+        const auto& l = axis_.labels[k];
+        if (l.visible)
+            p.drawText(QPointF(l.left, l.top + fm.ascent()), QString::fromStdString(l.text));
+    }
+    const QString caption = QString::fromStdString(axis_.caption);
+    p.drawText(QRect(imageRect_.left(), imageRect_.bottom() + 1 + 40 - fm.height() / 2, imageRect_.width(),
+                     fm.height()),
+               Qt::AlignHCenter, caption);
+
+    // Legend ticks and values beside the strip, level 0 at the top row.
+    const auto ys = bscan::legendLevelsY(stripRect_.top(), stripRect_.height());
+    const QFontMetrics lm(font());
+    p.setFont(font());
+    const int tickLeft = stripRect_.right() + 1;
+    for (int k = 0; k < 5; ++k) {
+        p.drawLine(QPointF(tickLeft, ys[k]), QPointF(tickLeft + 5, ys[k]));
+        p.drawText(QPointF(tickLeft + 9, ys[k] - lm.height() / 2.0 + lm.ascent()),
+                   QString::fromStdString(legend_.values[k]));
+    }
+    p.setFont(unitFont());
+    const QFontMetrics um(unitFont());
+    p.drawText(QPointF(tickLeft + 9, ys[0] - lm.height() / 2.0 - 1 - um.descent()),
+               QString::fromStdString(legend_.unit));
+}
+
+void FrmBscan::imageResized(const QImage& old)
+{
+    auto& c = common();
+    // Without the spectrum view the plot points take this image's width.
+    if (!c.SpectrumViewOpen)
+        c.PlotColumns = std::max(imageRect_.width() / 2, 1);
+    if (!c.SpanOn)
+        vx::GenDraw();
+    c.BottomFillRows = image_.rows();
+    if (cap_.fillFromBottom) {
+        BackFram();
+    } else if (c.ScanRowCount != 0 && !old.isNull()) {
+        // The newest rows survive: each keeps its height and takes the new width.
+        const int keep = static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), image_.rows()}));
+        if (keep > 0) {
+            QPainter p(&image_.image());
+            p.drawImage(QRect(0, 0, image_.size().width(), keep), old, QRect(0, 0, old.width(), keep));
+        }
+        bscan::afterResize(c, cap_, image_.rows(), kind_);
+    }
+    DrawBMP();
+}
+
+std::vector<std::string> FrmBscan::readoutsAt(double trace, QPointF pos)
+{
+    return {bscan::freqAtCursor(common(), static_cast<float>(pos.x()), static_cast<float>(imageRect_.width())),
+            bscan::traceText(trace)};
+}
+
+void FrmBscan::ReDrawBscan()
+{
+    BackFram();
+    DrawBMP();
+    DrawGrid();
+}
+
+} // namespace vx::gui

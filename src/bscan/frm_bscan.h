@@ -1,0 +1,46 @@
+#pragma once
+// The spectral waterfall: the spectra of successive traces as rows of a
+// palette-coloured image, with a dB or per-cent legend and the frequency axis.
+
+#include "bscan/waterfall_window.h"
+
+namespace vx::gui {
+
+class FrmMain;
+
+class FrmBscan : public WaterfallWindow {
+    Q_OBJECT
+public:
+    explicit FrmBscan(QWidget* parent = nullptr);
+
+    // The row width of the plot points in use and the palette.
+    void DrawBMP() override;
+    // The span row, whichever way the step went.
+    void ScrallBScan_1() override { ScrallBScan(); }
+    // After new levels, a new span or new options: the legend again and the
+    // image restarted at the current trace.
+    void ReDrawBscan() override;
+    void DrawGrid();
+
+    int RowWidth = 0;
+
+    // ---- what the window shows (tests read these) ------------------------------
+    const bscan::SpectralLegend& legend() const { return legend_; }
+    const spectrum::FreqAxis& freqAxis() const { return axis_; }
+
+protected:
+    bool buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used) override;
+    void layoutAxes() override;
+    void paintAxes(QPainter& p) override;
+    void imageResized(const QImage& old) override;
+    std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
+
+private:
+    void spanRowOf(const std::vector<float>& levels, std::vector<float>& out) const;
+
+    bscan::SpectralLegend legend_;
+    spectrum::FreqAxis axis_;
+    std::vector<float> bottomSpan_;
+};
+
+} // namespace vx::gui

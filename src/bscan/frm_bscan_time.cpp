@@ -1,0 +1,186 @@
+#include "bscan/frm_bscan_time.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "bscan/time_rebuild.h"
+#include "bscan/waterfall_rows.h"
+#include "model/trace_geometry.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/trace_frames.h"
+
+namespace vx::gui {
+
+namespace {
+
+QFont unitFont()
+{
+    QFont f("Arial");
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+FrmBscanTime::FrmBscanTime(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Time, parent)
+{
+    auto& c = common();
+    c.VoltRange = c.ReferenceVolts;
+    RowSamples = c.SamplesPerTrace;
+    rebuild_.setSingleShot(true);
+    rebuild_.setInterval(0);
+    connect(&rebuild_, &QTimer::timeout, this, [this] { StretchRebuilt(); });
+    UppdateTime_w();
+}
+
+FrmBscanTime::~FrmBscanTime()
+{
+    unloadOnce();
+}
+
+void FrmBscanTime::unload()
+{
+    rebuild_.stop();
+    WaterfallWindow::unload();
+}
+
+void FrmBscanTime::UppdateTime_w()
+{
+    auto& c = common();
+    legend_ = bscan::amplitudeLegend(c);
+    bscan::thinAmplitudeLegend(legend_, stripRect_.height(), QFontMetrics(font()).height());
+}
+
+bool FrmBscanTime::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used)
+{
+    const auto& c = common();
+    const int n = c.SamplesPerTrace;
+    used = n;
+    if (plan.source == bscan::RowSource::Bottom) {
+        bscan::TimeRowReader reader(c);
+        return reader.row(plan.bottomTrace, indices);
+    }
+    if (n <= 0 || c.TimeSamples.size() < static_cast<size_t>(n))
+        return false;
+    bscan::timeRow(c.TimeSamples.data(), n, c.FullScale, c.WaveformFlipped, 1.0f, indices);
+    return !indices.empty();
+}
+
+void FrmBscanTime::layoutAxes()
+{
+    auto& c = common();
+    RowSamples = c.SamplesPerTrace;
+    const QFontMetrics fm(font());
+    const bscan::ImageRect r{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
+    axis_ = bscan::timeAxis(c.SamplesPerTrace, effectiveSampleRate(c), r, fm.height(), [&](const std::string& s) {
+        return fm.horizontalAdvance(QString::fromStdString(s));
+    });
+    c.TimeRange = axis_.timeRange;
+    c.TimeRangeText = axis_.timeRangeText;
+    UppdateTime_w();
+}
+
+void FrmBscanTime::paintAxes(QPainter& p)
+{
+    const QFontMetrics fm(font());
+    p.setPen(Qt::black);
+    p.setFont(font());
+    for (int k = 0; k < bscan::kTimeLabelCount; ++k) {
+        const auto& t = axis_.ticks[k];
+        if (t.visible)
+            p.drawLine(QPointF(t.x1, t.y1), QPointF(t.x2, t.y2));
+        const auto& l = axis_.labels[k];
+        if (l.visible)
+            p.drawText(QPointF(l.left, l.top + fm.ascent()), QString::fromStdString(l.text));
+    }
+    p.drawText(QRect(imageRect_.left(), static_cast<int>(axis_.captionTop), imageRect_.width(), fm.height()),
+               Qt::AlignHCenter, QString::fromStdString(axis_.caption));
+
+    // Amplitude values from the top of the strip (largest) to its bottom.
+    const double step = stripRect_.height() / 8.0;
+    const int left = stripRect_.right() + 4;
+    for (int k = 0; k <= 8; ++k) {
+        if (!legend_.visible[k])
+            continue;
+        const double top = stripRect_.top() + k * step - fm.height() / 2.0;
+        p.drawText(QPointF(left, top + fm.ascent()), QString::fromStdString(legend_.values[k]));
+    }
+    p.setFont(unitFont());
+    const QFontMetrics um(unitFont());
+    p.drawText(QPointF(left, stripRect_.top() - fm.height() / 2.0 - um.descent()),
+               QString::fromStdString(legend_.unit));
+}
+
+void FrmBscanTime::imageResized(const QImage& old)
+{
+    auto& c = common();
+    c.BottomFillRows = image_.rows();
+    if (parentWidget() && parentWidget()->isMaximized())
+        c.AllOpenTiled = false;
+    if (cap_.fillFromBottom) {
+        BackFram();
+        return;
+    }
+    if (c.ScanRowCount == 0 || old.isNull())
+        return;
+    // The old picture stands in, stretched, until the rows are read again
+    // after the last of a run of resizes.
+    {
+        QPainter p(&image_.image());
+        p.drawImage(QRect(QPoint(0, 0), image_.size()), old);
+    }
+    rebuild_.start();
+}
+
+void FrmBscanTime::StretchRebuilt()
+{
+    auto& c = common();
+    rebuild_.stop();
+    bscan::afterResize(c, cap_, image_.rows(), kind_);
+    image_.clear();
+    bscan::TimeRowReader reader(c);
+    QImage& img = image_.image();
+    const int width = img.width();
+    reader.rows(cap_.imageTop, std::min<int64_t>(c.ScanRowCount, image_.rows()),
+                [&](int64_t r, const std::vector<uint8_t>& indices) {
+                    bscan::WaterfallImage::stretchRow(indices, static_cast<int>(indices.size()), image_.palette(),
+                                                      width, reinterpret_cast<QRgb*>(img.scanLine(int(r))));
+                });
+    c.AllOpenTiled = false;
+    updateRows();
+}
+
+void FrmBscanTime::UpdateSamp()
+{
+    auto& c = common();
+    RowSamples = c.SamplesPerTrace;
+    layoutAxes();
+    invalidateFrame();
+    c.BottomFillRows = image_.rows();
+    if (cap_.fillFromBottom)
+        BackFram();
+    else if (c.ScanRowCount != 0)
+        StretchRebuilt();
+}
+
+std::vector<std::string> FrmBscanTime::readoutsAt(double trace, QPointF pos)
+{
+    auto& c = common();
+    const int n = c.SamplesPerTrace;
+    const float x = static_cast<float>(pos.x());
+    const float width = static_cast<float>(imageRect_.width());
+    std::string amplitude;
+    const int k = bscan::sampleAtCursor(x, n, width);
+    c.BscanTimeCursorSamples.assign(static_cast<size_t>(std::max(n, 0)) + 1, 0.0f);
+    const TraceFileReader file(c.TraceFile);
+    const auto position = static_cast<int64_t>(trace);
+    if (k < n && file.ok() && file.read(tracePosOf(position), c.BscanTimeCursorSamples.data(), n)) {
+        vx::WindowTimeTrace();
+        amplitude = bscan::amplitudeText(c.BscanTimeCursorSamples[static_cast<size_t>(k - 1)], c.VerticalUnit,
+                                         c.VoltRange, c.FullScale);
+    }
+    return {amplitude, bscan::timeAtCursor(axis_.perDiv, x, imageRect_.width()), bscan::traceText(trace)};
+}
+
+} // namespace vx::gui

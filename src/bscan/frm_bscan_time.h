@@ -1,0 +1,49 @@
+#pragma once
+// The time waterfall: the time samples of successive traces as rows of a
+// palette-coloured image, with an amplitude legend and the time axis. After a
+// resize its rows are read again from the work file.
+
+#include <QTimer>
+
+#include "bscan/waterfall_window.h"
+
+namespace vx::gui {
+
+class FrmBscanTime : public WaterfallWindow {
+    Q_OBJECT
+public:
+    explicit FrmBscanTime(QWidget* parent = nullptr);
+    ~FrmBscanTime() override;
+
+    // The time waterfall keeps no span rows and needs no redraw of its own.
+    void ReDrawBscan() override {}
+    // After a change of the samples per trace: the layout again, and the rows
+    // read again or the image restarted.
+    void UpdateSamp() override;
+    void UppdateTime_w();
+    // Reads the rows on show from the work file now (a resize asks for it
+    // once the last of a run of resizes has arrived).
+    void StretchRebuilt();
+    bool rebuildPending() const { return rebuild_.isActive(); }
+
+    int RowSamples = 0;
+
+    // ---- what the window shows (tests read these) ------------------------------
+    const bscan::TimeAxis& timeAxis() const { return axis_; }
+    const bscan::AmplitudeLegend& amplitudeLegend() const { return legend_; }
+
+protected:
+    void unload() override;
+    bool buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used) override;
+    void layoutAxes() override;
+    void paintAxes(QPainter& p) override;
+    void imageResized(const QImage& old) override;
+    std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
+
+private:
+    bscan::TimeAxis axis_;
+    bscan::AmplitudeLegend legend_;
+    QTimer rebuild_;
+};
+
+} // namespace vx::gui

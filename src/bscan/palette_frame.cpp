@@ -1,0 +1,165 @@
+#include "bscan/palette_frame.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "bscan/palette_files.h"
+#include "mainwindow/views.h"
+#include "model/common_settings.h"
+#include "platform/folders.h"
+#include "platform/seams.h"
+
+namespace vx::gui {
+
+namespace {
+constexpr int kBoxWidth = 81; // 1215 x 255 twips
+constexpr int kBoxHeight = 17;
+constexpr int kLeftColumn = 8;
+constexpr int kRightColumn = 96;
+constexpr int kFirstTop = 36;
+constexpr int kRowStep = 24;
+
+std::string templatePath(const std::string& name)
+{
+    return platform::joinPath(bscan::templateFolder(), name);
+}
+} // namespace
+
+PaletteFrame::PaletteFrame(QWidget* parent) : QGroupBox("Palette collection", parent)
+{
+    setFixedSize(kRightColumn + kBoxWidth + 12, kFirstTop + 4 * kRowStep + 44);
+    auto* minus = new QLabel("-", this);
+    minus->setGeometry(kLeftColumn, kFirstTop - 16, 20, 14);
+    auto* plus = new QLabel("+", this);
+    plus->setGeometry(kLeftColumn + kBoxWidth - 8, kFirstTop - 16, 20, 14);
+    selection_ = new QFrame(this);
+    selection_->setFrameShape(QFrame::Box);
+    selection_->setLineWidth(2);
+    selection_->hide();
+    for (int k = 0; k < 8; ++k) {
+        auto* box = new QLabel(this);
+        box->setGeometry(k < 4 ? kLeftColumn : kRightColumn, kFirstTop + (k % 4) * kRowStep, kBoxWidth, kBoxHeight);
+        box->setScaledContents(true);
+        box->installEventFilter(this);
+        previews_[static_cast<size_t>(k)] = box;
+    }
+    auto* load = new QPushButton("Load Palette", this);
+    load->setObjectName("Command5");
+    load->setGeometry(kLeftColumn, kFirstTop + 4 * kRowStep + 4, kRightColumn + kBoxWidth - kLeftColumn, 26);
+    connect(load, &QPushButton::clicked, this, [this] { Command5_Click(); });
+}
+
+bool PaletteFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        for (int k = 0; k < 8; ++k)
+            if (watched == previews_[static_cast<size_t>(k)]) {
+                imgPal_Click(k);
+                return true;
+            }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void PaletteFrame::markSlot(int index)
+{
+    selected_ = index;
+    selection_->setGeometry(previews_[static_cast<size_t>(index)]->geometry().adjusted(-2, -2, 2, 2));
+    selection_->show();
+    selection_->lower();
+}
+
+void PaletteFrame::DrawBMP_palette(int box)
+{
+    // A palette that cannot be read previews as grey.
+    bool fellBack = false;
+    const bscan::Palette p = bscan::paletteOrGrey(OptionsPalettePath, fellBack);
+    const std::string temp = templatePath("temp.bmp");
+    bscan::rewriteColourTable(temp, p);
+    QImage preview(QString::fromStdString(temp));
+    if (preview.isNull()) {
+        // No template: a strip of the palette rising from left to right.
+        preview = QImage(kBoxWidth, kBoxHeight, QImage::Format_RGB32);
+        for (int x = 0; x < kBoxWidth; ++x)
+            for (int y = 0; y < kBoxHeight; ++y)
+                preview.setPixel(x, y, p[static_cast<size_t>(x * 256 / kBoxWidth)]);
+    }
+    previews_[static_cast<size_t>(box)]->setPixmap(QPixmap::fromImage(preview));
+}
+
+void PaletteFrame::RebuildPaletteSlots()
+{
+    auto& c = common();
+    markSlot(std::clamp(c.PaletteSlotIndex, 0, 7));
+    for (int k = 1; k <= 8; ++k) {
+        OptionsPalettePath = bscan::palettePathOf(bscan::slotFileName(k));
+        DrawBMP_palette(k - 1);
+    }
+    OptionsPalettePath = bscan::palettePathOf(bscan::slotFileName(std::clamp(c.PaletteSlotIndex, 0, 7) + 1));
+}
+
+void PaletteFrame::imgPal_Click(int index)
+{
+    if (index < 0 || index > 7)
+        return;
+    auto& c = common();
+    markSlot(index);
+    TargetSlot = index + 1;
+    c.PaletteName = bscan::slotFileName(index + 1);
+    OptionsPalettePath = bscan::palettePathOf(c.PaletteName);
+    c.PaletteSlotIndex = index;
+}
+
+void PaletteFrame::Command5_Click()
+{
+    auto& c = common();
+    if (TargetSlot < 0)
+        TargetSlot = c.PaletteSlotIndex + 1;
+    const int slot = std::clamp(TargetSlot, 1, 8);
+    platform::FileDialogRequest request;
+    request.title = "Palettes";
+    request.filters = {{"Vornadexalis File(*.pal)", "*.pal"}};
+    const auto choice = platform::openFileDialog(request);
+    if (!choice || choice->path.empty())
+        return;
+    const std::string title = std::filesystem::path(choice->path).filename().string();
+    const std::string dest = bscan::palettePathOf(title);
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(dest, ec);
+    bool copy = !exists;
+    if (exists && !std::filesystem::equivalent(choice->path, dest, ec)) {
+        // A different palette of that name stays unless the user replaces it.
+        const auto mine = bscan::readWholeFile(choice->path);
+        const auto theirs = bscan::readWholeFile(dest);
+        if (!mine || !theirs || *mine != *theirs)
+            copy = platform::showMessage({"A palette named " + title +
+                                              " is already in the palette folder. Replace it?",
+                                          platform::MsgIcon::Question, platform::MsgButtons::YesNo}) ==
+                   platform::MsgResult::Yes;
+    }
+    if (copy && !bscan::copyFileChecked(choice->path, dest)) {
+        platform::showError("The palette " + title + " could not be copied into the palette folder.");
+        return;
+    }
+    bscan::setSlotFileName(slot, title);
+    OptionsPalettePath = dest;
+    DrawBMP_palette(slot - 1);
+    // The slot's stored preview, which the Change Palette dialog shows.
+    bscan::copyFileChecked(templatePath("temp.bmp"), templatePath(std::to_string(slot) + ".bmp"));
+}
+
+void PaletteFrame::applyToWaterfall()
+{
+    auto& c = common();
+    c.PalettePath = OptionsPalettePath;
+    if (WaterfallView* w = frmBscan())
+        w->DrawBMP();
+    if (WaterfallView* w = frmBscan_Time())
+        w->DrawBMP();
+}
+
+} // namespace vx::gui

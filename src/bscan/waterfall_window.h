@@ -1,0 +1,95 @@
+#pragma once
+// What the two waterfall windows share: the image with its trace counters,
+// the layout around it (legend strip, counters, rotated caption), the row
+// append of every step, the cross-hair while the left button is held, and
+// the palette in use.
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "bscan/scan_counters.h"
+#include "bscan/waterfall_axes.h"
+#include "bscan/waterfall_image.h"
+#include "mainwindow/views.h"
+#include "plot/plot_layer.h"
+
+namespace vx::gui {
+
+class WaterfallWindow : public QWidget, public WaterfallView {
+    Q_OBJECT
+public:
+    ~WaterfallWindow() override;
+
+    QWidget* widget() override { return this; }
+    std::string caption() const override { return "Waterfall"; }
+
+    // The palette at PalettePath for the rows added from now on and the legend.
+    void DrawBMP() override;
+    void ScrallBScan() override;
+    void BackFram() override;
+    void clearImage() override;
+    int64_t imageRows() const override { return image_.rows(); }
+    void setTopLabel(const std::string& text) override;
+    void setBottomLabel(const std::string& text) override;
+
+    // ---- what the window shows (tests read these) ------------------------------
+    const QImage& image() const { return image_.image(); }
+    QRect imageRect() const { return imageRect_; }
+    const bscan::ScanCaptions& captions() const { return cap_; }
+    const std::vector<std::string>& readoutTexts() const { return readouts_; }
+    bool crossHairShown() const { return crossHair_; }
+    const bscan::Palette& palette() const { return image_.palette(); }
+
+protected:
+    explicit WaterfallWindow(bscan::WaterfallKind kind, QWidget* parent);
+
+    // The indices of the row the plan names; false draws no row.
+    virtual bool buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used) = 0;
+    // Axis texts and places for the current image rectangle.
+    virtual void layoutAxes() = 0;
+    // Paints the axes, legend values and captions into the cached frame.
+    virtual void paintAxes(QPainter& p) = 0;
+    // The image took a new size (old holds the previous picture).
+    virtual void imageResized(const QImage& old) = 0;
+    // Readout texts, left to right as they stand above the image.
+    virtual std::vector<std::string> readoutsAt(double trace, QPointF pos) = 0;
+
+    // The unload: "All open" is no longer true.
+    void unload() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    // The frame (everything outside the image) is painted again.
+    void invalidateFrame();
+    // Repaints the image and the counter captions.
+    void updateRows();
+    // Reads the palette again when the path changed or `always`.
+    void loadPalette(bool always);
+    void paintLegendStrip(QPainter& p) const;
+    void paintRotatedCaption(QPainter& p, const std::string& text) const;
+
+    bscan::WaterfallKind kind_;
+    bscan::WaterfallImage image_;
+    bscan::ScanCaptions cap_;
+    QRect imageRect_;
+    QRect stripRect_;
+    std::vector<uint8_t> row_;
+
+private:
+    void cursorAt(QPointF pos, bool press);
+    QRect captionsRect() const;
+
+    plot::CachedImage frame_;
+    std::string paletteFrom_;
+    bool crossHair_ = false;
+    QPointF cursorPos_;
+    std::vector<std::string> readouts_;
+};
+
+} // namespace vx::gui

@@ -1,0 +1,146 @@
+// The "Change Palette" dialog and the options page's palette frame, driven
+// without blocking: messages and the file dialog are recording fakes.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "bscan/dlg_pal.h"
+#include "bscan/frm_bscan.h"
+#include "bscan/palette_files.h"
+#include "bscan/palette_frame.h"
+#include "mainwindow/view_registry.h"
+#include "platform/folders.h"
+#include "platform/seams.h"
+#include "support/test_home.h"
+
+namespace vx::bscan_test {
+namespace {
+
+bscan::Palette solid(uint8_t r, uint8_t g, uint8_t b)
+{
+    bscan::Palette p{};
+    p.fill(bscan::rgbOf(r, g, b));
+    return p;
+}
+
+class PaletteDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetCommon();
+        auto& c = common();
+        c.PaletteSlot1 = "pal1.pal";
+        c.PaletteSlot2 = "pal2.pal";
+        c.PaletteSlot3 = "pal3.pal";
+        c.PaletteName = "pal1.pal";
+        platform::setMessageHandler([this](const platform::Message& m) {
+            messages_.push_back(m);
+            return answer_;
+        });
+    }
+    void TearDown() override
+    {
+        gui::detail::forgetOpenView(ViewBscan);
+        platform::resetSeams();
+        resetCommon();
+    }
+    std::vector<platform::Message> messages_;
+    platform::MsgResult answer_ = platform::MsgResult::Ok;
+};
+
+TEST_F(PaletteDialogTest, OkWithoutASlotAsksForOneAndStaysOpen)
+{
+    gui::DlgPal dlg;
+    EXPECT_FALSE(dlg.selectionShown());
+    EXPECT_FALSE(dlg.slotPreview(0)->pixmap().isNull()); // the stored preview 1.bmp
+    dlg.show();
+    QTest::mouseClick(dlg.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Select Palette First!");
+    EXPECT_EQ(messages_[0].icon, platform::MsgIcon::Information);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(PaletteDialogTest, ChosenSlotColoursTheOpenWaterfall)
+{
+    auto& c = common();
+    c.BscanShow = 0;
+    auto view = std::make_unique<gui::FrmBscan>();
+    gui::detail::setOpenView(ViewBscan, view.get());
+    EXPECT_EQ(view->palette(), *bscan::readPalette(bscan::palettePathOf("pal1.pal")));
+
+    gui::DlgPal dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.slotPreview(2), Qt::LeftButton);
+    EXPECT_EQ(dlg.ChosenSlot, 3);
+    EXPECT_TRUE(dlg.selectionShown());
+    QTest::mouseClick(dlg.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(c.PalettePath, bscan::palettePathOf("pal3.pal"));
+    EXPECT_EQ(c.PaletteName, "pal1.pal"); // the next waterfall starts with the settings' palette
+    EXPECT_EQ(view->palette(), *bscan::readPalette(bscan::palettePathOf("pal3.pal")));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(PaletteDialogTest, FramePicksASlotForNewWaterfalls)
+{
+    gui::PaletteFrame frame;
+    common().PaletteSlotIndex = 1;
+    frame.RebuildPaletteSlots();
+    EXPECT_EQ(frame.selectedSlot(), 1);
+    EXPECT_EQ(frame.OptionsPalettePath, bscan::palettePathOf("pal2.pal"));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_FALSE(frame.slotPreview(k)->pixmap().isNull()) << k;
+    frame.show();
+    QTest::mouseClick(frame.slotPreview(2), Qt::LeftButton);
+    EXPECT_EQ(common().PaletteName, "pal3.pal");
+    EXPECT_EQ(common().PaletteSlotIndex, 2);
+    EXPECT_EQ(frame.TargetSlot, 3);
+}
+
+TEST_F(PaletteDialogTest, LoadPaletteCopiesCheckedAndAsksBeforeReplacingAnother)
+{
+    const std::string outside = test::freshFolder("palettes-outside");
+    const std::string mine = outside + "/mine.pal";
+    ASSERT_TRUE(bscan::writeWholeFile(mine, bscan::riffPaletteBytes(solid(10, 20, 30))));
+    platform::setOpenFileHandler([&](const platform::FileDialogRequest& r) {
+        EXPECT_EQ(r.title, "Palettes");
+        return std::optional<platform::FileChoice>(platform::FileChoice{mine, 0});
+    });
+    gui::PaletteFrame frame;
+    frame.RebuildPaletteSlots();
+    common().PaletteSlotIndex = 4;
+    frame.Command5_Click(); // no slot clicked: the slot of PaletteSlotIndex
+    EXPECT_EQ(common().PaletteSlot5, "mine.pal");
+    EXPECT_EQ(bscan::readPalette(bscan::palettePathOf("mine.pal")), solid(10, 20, 30));
+    const QImage stored(QString::fromStdString(platform::joinPath(bscan::templateFolder(), "5.bmp")));
+    EXPECT_EQ(stored.pixel(0, 0), bscan::rgbOf(10, 20, 30));
+    EXPECT_TRUE(messages_.empty());
+
+    // Another palette of the same name: kept when the user says No.
+    ASSERT_TRUE(bscan::writeWholeFile(mine, bscan::riffPaletteBytes(solid(90, 90, 90))));
+    answer_ = platform::MsgResult::No;
+    frame.imgPal_Click(5);
+    frame.Command5_Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(bscan::readPalette(bscan::palettePathOf("mine.pal")), solid(10, 20, 30));
+    EXPECT_EQ(common().PaletteSlot6, "mine.pal");
+    answer_ = platform::MsgResult::Yes;
+    frame.Command5_Click();
+    EXPECT_EQ(bscan::readPalette(bscan::palettePathOf("mine.pal")), solid(90, 90, 90));
+
+    // Cancelling the file dialog changes nothing.
+    platform::setOpenFileHandler([](const platform::FileDialogRequest&) { return std::nullopt; });
+    frame.imgPal_Click(6);
+    frame.Command5_Click();
+    EXPECT_EQ(common().PaletteSlot7, "");
+}
+
+} // namespace
+} // namespace vx::bscan_test

@@ -1,0 +1,395 @@
+// Both waterfalls rendered offscreen: rows entering at the top and the
+// bottom, the legend strip, a resize, the rows read again from the work file,
+// the cursor readouts, and the windows opened and closed through the frame.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "bscan/frm_bscan.h"
+#include "bscan/frm_bscan_time.h"
+#include "bscan/install_waterfalls.h"
+#include "bscan/palette_files.h"
+#include "bscan/waterfall_rows.h"
+#include "gui/frame_fixture.h"
+#include "pipeline/pipeline_support.h"
+#include "platform/seams.h"
+
+namespace vx::bscan_test {
+namespace {
+
+using gui::FrmBscan;
+using gui::FrmBscanTime;
+
+// Index i is red i and blue 255 - i, so a pixel names the index it shows.
+bscan::Palette testPalette()
+{
+    bscan::Palette p{};
+    for (int i = 0; i < 256; ++i)
+        p[i] = bscan::rgbOf(uint8_t(i), 0, uint8_t(255 - i));
+    return p;
+}
+
+int indexAt(const QImage& img, int x, int y)
+{
+    const QRgb c = img.pixel(x, y);
+    return qGreen(c) == 0 && qRed(c) + qBlue(c) == 255 ? qRed(c) : -1;
+}
+
+bool emptyRow(const QImage& img, int y)
+{
+    for (int x = 0; x < img.width(); ++x)
+        if (img.pixel(x, y) != 0xffffffffu)
+            return false;
+    return true;
+}
+
+class WaterfallViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetCommon();
+        resetPipelineState();
+        platform::setMessageHandler([this](const platform::Message& m) {
+            messages_.push_back(m.text);
+            return platform::MsgResult::Ok;
+        });
+        auto& c = common();
+        const std::vector<uint8_t> pal = bscan::riffPaletteBytes(testPalette());
+        ASSERT_TRUE(bscan::writeWholeFile(bscan::palettePathOf("test.pal"), pal));
+        c.PaletteName = "test.pal";
+        c.PaletteSlot3 = "test.pal";
+        c.FullScale = 32767;
+        c.PlotRange = 100;
+        c.PlotTopDb = 0;
+        c.OffsetLog = 0;
+        c.ShowAsDbfs = true;
+        c.XScale = 1;
+        c.ViewRatio = 1;
+        c.FreqMax = 20000;
+        c.SpectrumViewOpen = true; // the plot points are the spectrum view's
+        c.TraceCount = 100;
+        c.TraceMax = 99;
+    }
+    void TearDown() override
+    {
+        spectral_.reset();
+        time_.reset();
+        platform::resetSeams();
+        resetCommon();
+    }
+
+    // Plot points: `hot` dB over the left half, -100 dB over the right one.
+    static void setSpectrum(float hot, int last = 200)
+    {
+        auto& c = common();
+        c.PlotLast = last;
+        c.PlotValues.assign(static_cast<size_t>(last) + 1, -100.0f);
+        std::fill(c.PlotValues.begin(), c.PlotValues.begin() + last / 2, hot);
+    }
+    static void stepTo(int64_t trace)
+    {
+        common().ScrollBackward = trace < common().CurrentTrace;
+        common().CurrentTrace = trace;
+    }
+    // Forward steps from trace 1 to `last`, each adding the same spectrum.
+    static void stepUp(FrmBscan* w, int last)
+    {
+        for (int t = 1; t <= last; ++t) {
+            stepTo(t);
+            w->ScrallBScan();
+        }
+    }
+    FrmBscan* openSpectral()
+    {
+        spectral_ = std::make_unique<FrmBscan>();
+        spectral_->resize(522, 400); // an image of 400 x 300
+        spectral_->show();
+        return spectral_.get();
+    }
+
+    std::vector<std::string> messages_;
+    std::unique_ptr<FrmBscan> spectral_;
+    std::unique_ptr<FrmBscanTime> time_;
+};
+
+TEST_F(WaterfallViewTest, SpectralRowsEnterAtTheTopInThePaletteColours)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    ASSERT_EQ(w->image().size(), QSize(400, 300));
+    EXPECT_EQ(w->RowWidth, 200);
+    stepTo(1);
+    w->ScrallBScan();
+    EXPECT_EQ(indexAt(w->image(), 10, 0), 255);
+    EXPECT_EQ(indexAt(w->image(), 390, 0), 0);
+    EXPECT_TRUE(emptyRow(w->image(), 1));
+    setSpectrum(-50);
+    stepTo(2);
+    w->ScrallBScan();
+    EXPECT_EQ(indexAt(w->image(), 10, 0), 128);
+    EXPECT_EQ(indexAt(w->image(), 10, 1), 255); // the older row moved down
+    EXPECT_EQ(common().TopScan, 2);
+    EXPECT_EQ(w->captions().topText(), "2");
+    EXPECT_FALSE(w->captions().bottomVisible);
+
+    // Back one step while the image is not full: a white row at the bottom.
+    stepTo(1);
+    w->ScrallBScan();
+    EXPECT_EQ(indexAt(w->image(), 10, 0), 255);
+    EXPECT_TRUE(emptyRow(w->image(), 299));
+    EXPECT_EQ(common().TopScan, 1);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(WaterfallViewTest, SpectralRowWithoutARangeIsLeftOut)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    common().PlotRange = 0;
+    stepTo(1);
+    w->ScrallBScan();
+    EXPECT_TRUE(emptyRow(w->image(), 0));
+    EXPECT_EQ(common().TopScan, 0);
+}
+
+TEST_F(WaterfallViewTest, SpanRowsFollowTheSpanPoints)
+{
+    auto& c = common();
+    setSpectrum(0);
+    c.SpanOn = true;
+    c.SpanPlotLast = 40;
+    c.SpanPlotValues.assign(41, -100.0f);
+    std::fill(c.SpanPlotValues.end() - 21, c.SpanPlotValues.end(), 0.0f);
+    FrmBscan* w = openSpectral();
+    stepTo(1);
+    w->ScrallBScan_1();
+    EXPECT_EQ(w->RowWidth, 40);
+    EXPECT_EQ(indexAt(w->image(), 10, 0), 0);
+    EXPECT_EQ(indexAt(w->image(), 390, 0), 255);
+}
+
+TEST_F(WaterfallViewTest, LegendStripRunsFromIndex255AtTheTopToZero)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    const QImage shot = w->grab().toImage();
+    const QRect img = w->imageRect();
+    const int stripX = img.right() + 7;
+    EXPECT_EQ(indexAt(shot, stripX, img.top()), 255);
+    EXPECT_EQ(indexAt(shot, stripX, img.bottom()), 0);
+    EXPECT_EQ(w->legend().values[4], "-100");
+    EXPECT_EQ(w->legend().unit, " dBFS");
+}
+
+TEST_F(WaterfallViewTest, ResizeKeepsTheNewestRowsAtTheNewWidth)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    stepUp(w, 3);
+    w->resize(722, 300); // an image of 600 x 200
+    ASSERT_EQ(w->image().size(), QSize(600, 200));
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(indexAt(w->image(), 290, y), 255) << y;
+        EXPECT_EQ(indexAt(w->image(), 310, y), 0) << y;
+    }
+    EXPECT_TRUE(emptyRow(w->image(), 3));
+    EXPECT_EQ(common().TopScan, 3);
+    EXPECT_EQ(common().BottomFillRows, 200);
+}
+
+TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    stepUp(w, 5);
+    common().ShowAsDbfs = false;
+    common().OffsetLog = -20;
+    w->ReDrawBscan();
+    EXPECT_TRUE(emptyRow(w->image(), 0));
+    EXPECT_EQ(common().TopScan, 5);
+    EXPECT_EQ(w->legend().unit, "dBc");
+    EXPECT_EQ(w->legend().values[0], "0");
+    stepTo(6);
+    w->ScrallBScan();
+    EXPECT_EQ(w->captions().topText(), "6");
+}
+
+TEST_F(WaterfallViewTest, MissingPaletteFallsBackToGreyAndSaysSoOnce)
+{
+    common().PaletteName = "gone.pal";
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    EXPECT_EQ(w->palette(), bscan::greyPalette());
+    ASSERT_EQ(messages_.size(), 1u);
+    stepTo(1);
+    w->ScrallBScan();
+    w->DrawBMP();
+    EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(WaterfallViewTest, CursorShowsTraceAndFrequencyAboveTheImage)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    stepUp(w, 40);
+    const QPoint origin = w->imageRect().topLeft();
+    QTest::mousePress(w, Qt::LeftButton, {}, origin + QPoint(100, 39));
+    EXPECT_TRUE(w->crossHairShown());
+    EXPECT_EQ(w->readoutTexts(), (std::vector<std::string>{"5  kHz", "Trace :1"}));
+    QTest::mouseMove(w, origin + QPoint(10, 100)); // trace -60: readouts empty
+    QTest::mouseRelease(w, Qt::LeftButton, {}, origin + QPoint(10, 100));
+    EXPECT_FALSE(w->crossHairShown());
+    EXPECT_TRUE(w->readoutTexts().empty());
+    EXPECT_TRUE(emptyRow(w->image(), 100)) << "the cross-hair is not drawn into the image";
+}
+
+// ---- time waterfall -------------------------------------------------------------
+
+class TimeWaterfallTest : public WaterfallViewTest {
+protected:
+    static constexpr int kN = 64;
+    void SetUp() override
+    {
+        WaterfallViewTest::SetUp();
+        auto& c = common();
+        c.FullScale = 200;
+        c.SamplesPerTrace = c.FftLength = kN;
+        c.SampleRate = 1000;
+        c.FftWindow = WindowUniform;
+        c.FftMode = ModeSingle;
+        c.FirstTracePos = 1;
+        c.VerticalUnit = 1;
+        c.ReferenceVolts = 8;
+        // Trace t: a ramp from -t to +t, so every trace has its own row.
+        std::vector<test::Trace> traces;
+        for (int t = 0; t < 120; ++t) {
+            test::Trace tr(kN);
+            for (int i = 0; i < kN; ++i)
+                tr[i] = static_cast<float>(t) * (2.0f * i / (kN - 1) - 1.0f);
+            traces.push_back(tr);
+        }
+        traces_ = traces;
+        c.TraceFile = test::writeWorkFile(test::freshFolder("time-waterfall"), traces);
+        c.TraceCount = 120;
+        c.TraceMax = 119;
+        c.TraceStep = 1;
+        c.StepBytes = kN * 4;
+    }
+    // What the pass leaves for trace t.
+    void passFor(int64_t t)
+    {
+        common().TimeSamples = traces_[static_cast<size_t>(t)];
+        common().TimeSamples.push_back(0);
+    }
+    FrmBscanTime* openTime()
+    {
+        time_ = std::make_unique<FrmBscanTime>();
+        time_->resize(522, 400);
+        time_->show();
+        return time_.get();
+    }
+    std::vector<test::Trace> traces_;
+};
+
+TEST_F(TimeWaterfallTest, LiveRowsAndRowsReadAgainAfterAResizeAreTheSame)
+{
+    FrmBscanTime* w = openTime();
+    EXPECT_FLOAT_EQ(common().VoltRange, 8.0f);
+    for (int t = 1; t <= 12; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    const QImage live = w->image().copy(0, 0, 400, 12);
+    EXPECT_EQ(indexAt(live, 0, 0), bscan::timeIndex(-12, 200));
+    EXPECT_EQ(indexAt(live, 399, 0), bscan::timeIndex(12, 200));
+
+    w->resize(530, 300); // taller rows would not change; a new height reads again
+    w->resize(522, 380);
+    EXPECT_TRUE(w->rebuildPending());
+    QApplication::processEvents(); // one rebuild after the last resize
+    EXPECT_FALSE(w->rebuildPending());
+    ASSERT_EQ(w->image().width(), 400);
+    for (int y = 0; y < 12; ++y)
+        for (int x : {0, 100, 399})
+            EXPECT_EQ(w->image().pixel(x, y), live.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(emptyRow(w->image(), 12));
+    EXPECT_EQ(common().TopScan, 12);
+    EXPECT_EQ(w->captions().topText(), "12");
+}
+
+TEST_F(TimeWaterfallTest, BackwardStepsReadTheEnteringTraceFromTheWorkFile)
+{
+    FrmBscanTime* w = openTime();
+    w->resize(522, 186); // the smallest window: an image of 86 rows
+    ASSERT_EQ(w->image().height(), 86);
+    for (int t = 1; t <= 95; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    stepTo(94);
+    passFor(94);
+    w->ScrallBScan();
+    // Rows 94 down to 9: the bottom row is trace 9, read from the work file.
+    EXPECT_EQ(indexAt(w->image(), 399, 85), bscan::timeIndex(9, 200));
+    EXPECT_EQ(indexAt(w->image(), 399, 84), bscan::timeIndex(10, 200));
+    EXPECT_EQ(indexAt(w->image(), 399, 0), bscan::timeIndex(94, 200));
+    EXPECT_EQ(common().TopScan, 94);
+}
+
+TEST_F(TimeWaterfallTest, AxesAndReadoutsOfTheTimeWaterfall)
+{
+    FrmBscanTime* w = openTime();
+    EXPECT_EQ(w->timeAxis().caption, "6.4ms/div");
+    EXPECT_EQ(w->amplitudeLegend().values[0], "4.00");
+    for (int t = 1; t <= 20; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    const QPoint origin = w->imageRect().topLeft();
+    QTest::mousePress(w, Qt::LeftButton, {}, origin + QPoint(0, 10)); // trace 10, first sample
+    ASSERT_EQ(w->readoutTexts().size(), 3u);
+    EXPECT_EQ(w->readoutTexts()[0], "-0.20  volt"); // -10 of full scale 200, 8 V range
+    EXPECT_EQ(w->readoutTexts()[1], "0. ms");
+    EXPECT_EQ(w->readoutTexts()[2], "Trace :10");
+}
+
+// ---- through the frame ------------------------------------------------------------
+
+class WaterfallFrameTest : public test::FrameTest {};
+
+TEST_F(WaterfallFrameTest, WaterfallCommandOpensTheKindBscanShowNames)
+{
+    auto& frame = makeFrame();
+    gui::installWaterfallViews(frame);
+    auto& c = common();
+    c.PaletteName = "pal1.pal";
+    c.BscanShow = 0;
+    frame.mnuBscan_Click();
+    ASSERT_NE(dynamic_cast<FrmBscan*>(gui::frmBscan()), nullptr);
+    EXPECT_TRUE(c.BscanViewOpen);
+    EXPECT_EQ(c.ActiveView, ViewBscan);
+    frame.setItemMarked("mnuOlOp", true);
+    frame.closeView(ViewBscan);
+    QApplication::processEvents();
+    EXPECT_EQ(gui::frmBscan(), nullptr);
+    EXPECT_FALSE(c.BscanViewOpen);
+    EXPECT_FALSE(frame.itemMarked("mnuOlOp"));
+
+    c.BscanShow = 1;
+    frame.mnuBscan_Click();
+    ASSERT_NE(dynamic_cast<FrmBscanTime*>(gui::frmBscan_Time()), nullptr);
+    EXPECT_TRUE(c.BscanTimeViewOpen);
+    EXPECT_TRUE(static_cast<bool>(gui::dialogs().showPalette));
+    frame.closeView(ViewBscanTime);
+    QApplication::processEvents();
+    EXPECT_FALSE(c.BscanTimeViewOpen);
+}
+
+} // namespace
+} // namespace vx::bscan_test
