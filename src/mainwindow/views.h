@@ -123,6 +123,11 @@ public:
     virtual void UpdateAnalys() = 0;
     virtual void ZoomBack() = 0;
     virtual void NoZoom() = 0;
+    // Builds the reference polylines from the reference slots (the time
+    // reference dialog calls it after Set and OK).
+    virtual void CreateRef() {}
+    // Builds the value per division, value labels and unit caption again.
+    virtual void CountAmpl() {}
 
     virtual void clearPlot() = 0;
     virtual void setPlotPersistent(bool on) = 0;

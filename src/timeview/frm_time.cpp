@@ -145,10 +145,14 @@ void FrmTime::resizeEvent(QResizeEvent* event)
     ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
     pointGeometry();
     HalfHeight = GraphHeight / 2;
-    if (!c.TimeZoomOn)
+    if (!c.TimeZoomOn) {
+        if (c.TimeRefsActive)
+            CreateRef();
         TimeAxis();
-    else
+    } else {
         applyAxis(axis_);
+        zoomReferences(axis_.start, axis_.start + axis_.shownTime);
+    }
     Draw();
     if (c.TimeCursorOn)
         ReloadKursor();
@@ -331,6 +335,17 @@ timeview::TraceScale FrmTime::traceScale() const
     return {ZeroLineY, PixelsPerValue, common().WaveformFlipped};
 }
 
+void FrmTime::drawPolyline(const std::vector<timeview::IPoint>& points, const std::string& color)
+{
+    if (points.empty())
+        return;
+    std::vector<plot::Point> pts;
+    pts.reserve(points.size());
+    for (const timeview::IPoint& pt : points)
+        pts.push_back({pt.x, pt.y});
+    layer_.draw(plot::polylineRuns(pts, layer_.width(), layer_.height()), colorFromSetting(color).rgb());
+}
+
 void FrmTime::Draw()
 {
     auto& c = common();
@@ -351,12 +366,14 @@ void FrmTime::Draw()
             TracePts = timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth,
                                                  traceScale());
         }
-        std::vector<plot::Point> pts;
-        pts.reserve(TracePts.size());
-        for (const timeview::IPoint& pt : TracePts)
-            pts.push_back({pt.x, pt.y});
-        layer_.draw(plot::polylineRuns(pts, layer_.width(), layer_.height()),
-                    colorFromSetting(c.TimeLineColor).rgb());
+        drawPolyline(TracePts, c.TimeLineColor);
+    }
+    // The references lie over the trace.
+    if (c.TimeRefsActive) {
+        if (c.TimeRef1Shown)
+            drawPolyline(Ref1Pts, c.TimeRef1Color);
+        if (c.TimeRef2Shown)
+            drawPolyline(Ref2Pts, c.TimeRef2Color);
     }
     layer_.finish();
     if (c.AmpAnalysisOn)
@@ -387,6 +404,8 @@ void FrmTime::UpdateTime()
     c.TimeZoomOn = false;
     GridLines();
     Invert();
+    if (c.TimeRefsActive)
+        CreateRef();
     TimeAxis();
     Draw();
     if (c.TimeCursorOn)

@@ -16,6 +16,7 @@
 
 #include "mainwindow/views.h"
 #include "plot/plot_layer.h"
+#include "timeview/reference_geometry.h"
 #include "timeview/time_geometry.h"
 
 class QScrollBar;
@@ -34,7 +35,7 @@ public:
     std::string caption() const override { return "O-scope"; }
 
     // ---- axes and grid ------------------------------------------------------------
-    void CountAmpl();
+    void CountAmpl() override;
     void CountNewAmp();
     void GridLines() override;
     void TimeAxis();
@@ -57,6 +58,14 @@ public:
     // The zoom indicator: hidden, or the plus or the minus icon.
     enum class ZoomIcon { None, Plus, Minus };
     void showZoomIcon(ZoomIcon icon);
+
+    // ---- reference traces ------------------------------------------------------------
+    void CreateRef() override;
+    void Ref_Zoom_Flip();
+    const std::vector<timeview::IPoint>& referencePoints(int slot) const
+    {
+        return slot == 1 ? Ref1Pts : Ref2Pts;
+    }
 
     // ---- cursors and amplitudes -----------------------------------------------------------
     void Kursor() override;
@@ -129,6 +138,8 @@ public:
     float MouseAmpl = 0;
     float CursorX = 0;
     float LastMouseY = 0;
+    double ZoomStartSeconds = 0;
+    double ZoomEndSeconds = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -158,6 +169,12 @@ private:
     int labelHeight() const;
     timeview::TraceScale traceScale() const;
     void repaintPlot();
+    void drawPolyline(const std::vector<timeview::IPoint>& points, const std::string& color);
+
+    // references
+    timeview::ReferenceSlot referenceSlot(int slot) const;
+    timeview::ReferencePlace referencePlace(int slot) const;
+    void zoomReferences(float s, float e);
 
     // zoom
     void leaveZoomGeometry();
@@ -191,6 +208,8 @@ private:
     std::array<TextItem, 11> lblX_;
     std::array<QLine, 10> lnLV_;
     std::vector<timeview::IPoint> TracePts;
+    std::vector<timeview::IPoint> Ref1Pts, Ref2Pts;
+    std::array<float, 2> refHalfRange_{0, 0};
     std::vector<ZoomLevel> history_;
     ZoomIcon zoomIcon_ = ZoomIcon::None;
 

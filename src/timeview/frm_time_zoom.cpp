@@ -129,6 +129,7 @@ void FrmTime::mouseReleaseEvent(QMouseEvent* event)
             history_.push_back({ZoomFirst, ZoomLast, ZoomSelStartTime, ZoomSelEndTime});
             SampleCount = ZoomLast - ZoomFirst;
             relabelWindow(ZoomSelStartTime, ZoomSelEndTime);
+            zoomReferences(ZoomSelStartTime, ZoomSelEndTime);
             windowFollowUp();
         }
     }
@@ -193,6 +194,7 @@ void FrmTime::ZoomBack()
     relabelWindow(level.start, level.end);
     history_.pop_back();
     HalfHeight = GraphHeight / 2;
+    zoomReferences(level.start, level.end);
     Draw();
     if (history_.size() == 1) {
         // Back at the base level: zoom mode ends.
@@ -218,12 +220,16 @@ void FrmTime::NoZoom()
         ZoomFirst = base.first;
         ZoomLast = base.last;
         c.TimeZoomOn = false;
+        if (c.TimeRefsActive)
+            CreateRef();
         Draw();
     }
     c.TimeZoomOn = false;
     // However zoom ends, the next trace is drawn whole across the plot.
     if (SampleCount != n || ZoomFirst != 0) {
         leaveZoomGeometry();
+        if (c.TimeRefsActive)
+            CreateRef();
         Draw();
     }
     showZoomIcon(ZoomIcon::None);

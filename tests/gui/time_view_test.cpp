@@ -14,6 +14,7 @@
 #include "mainwindow/view_registry.h"
 #include "model/trace_geometry.h"
 #include "pipeline/pipeline_support.h"
+#include "platform/seams.h"
 #include "timeview/frm_time.h"
 
 namespace vx::gui {
@@ -305,6 +306,55 @@ TEST_F(TimeViewTest, PointerReadoutWhileAButtonIsHeld)
     EXPECT_TRUE(v->timeReadout().visible);
     mouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, origin + QPoint(250, 150));
     EXPECT_FALSE(v->timeReadout().visible);
+}
+
+TEST_F(TimeViewTest, ReferenceSlotsAreBuiltEachOnItsOwn)
+{
+    loadTraces({test::constant(1024, 0.5f)}, 1e6);
+    auto& c = common();
+    c.TimeRef1Color = "65280"; // green
+    // Slot 1: a reference of -0.5 taken over the same window; slot 2 shown but never filled.
+    c.TimeRef1Samples.assign(1025, -0.5f);
+    c.TimeRef1Count = 1024;
+    c.TimeRef1Scale = 1;
+    c.TimeRef1TimeRange = 1024e-6;
+    c.TimeRef1Shown = c.TimeRef2Shown = true;
+    std::vector<platform::Message> shown;
+    platform::setMessageHandler([&](const platform::Message& m) {
+        shown.push_back(m);
+        return platform::MsgResult::Ok;
+    });
+    FrmTime* v = open(612); // a plot of 500 by 300; opening switches references off
+    c.TimeRefsActive = true;
+    v->CreateRef();
+    const QColor green(0, 255, 0);
+    EXPECT_EQ(v->referencePoints(1).size(), 1023u);
+    EXPECT_EQ(pixel(200, 225), green);
+    EXPECT_EQ(lineRow(200), 75); // the trace is still there
+    EXPECT_TRUE(shown.empty());   // the empty slot is skipped quietly
+    EXPECT_TRUE(v->referencePoints(2).empty());
+
+    // Slot 2 taken over a window 600 times as long: switched off with the message,
+    // slot 1 still drawn.
+    c.TimeRef2Samples.assign(1025, 0.25f);
+    c.TimeRef2Count = 1024;
+    c.TimeRef2Scale = 1;
+    c.TimeRef2TimeRange = 1024e-6 * 600;
+    v->CreateRef();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Reference file does not exist or is invalid");
+    EXPECT_FALSE(c.TimeRef2Shown);
+    EXPECT_TRUE(c.TimeRef1Shown);
+    EXPECT_EQ(pixel(200, 225), green);
+
+    // Zoomed to the right half, the reference follows the window.
+    v->ZoomIn(true);
+    drag(250, 500);
+    EXPECT_EQ(v->referencePoints(1).size(), 512u); // reference samples 512 .. 1023
+    EXPECT_EQ(pixel(100, 225), green);
+    v->NoZoom();
+    EXPECT_EQ(v->referencePoints(1).size(), 1023u);
+    platform::setMessageHandler(nullptr);
 }
 
 // The frame's commands on the real time view.
