@@ -149,8 +149,12 @@ void FrmMain::buildMenus()
         }
         }
         entry.action->setObjectName(qs(spec.name));
-        entry.action->setEnabled(spec.enabledAtStart);
-        menus_.emplace(std::string(spec.name), entry);
+        entry.wanted = spec.enabledAtStart;
+        auto [it, added] = menus_.emplace(std::string(spec.name), entry);
+        applyItemEnabled(it->first, it->second);
+        // What a menu offers follows the commands installed by then.
+        if (entry.menu && entry.kind != MenuKind::Divider)
+            connect(entry.menu, &QMenu::aboutToShow, this, &FrmMain::refreshCommandStates);
     }
 }
 
@@ -186,6 +190,8 @@ void FrmMain::buildToolbar()
         }
         toolbar_->addAction(action);
         buttons_.push_back(action);
+        buttonWanted_.push_back(true);
+        applyButtonEnabled(spec.index);
     }
 }
 
@@ -268,6 +274,13 @@ void FrmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void FrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The modules install their commands and hooks after the frame is built.
+    refreshCommandStates();
+}
+
 // ---- menus -----------------------------------------------------------------------
 
 QAction* FrmMain::menuItem(std::string_view name) const
@@ -290,8 +303,38 @@ bool FrmMain::itemEnabled(std::string_view name) const
 
 void FrmMain::setItemEnabled(std::string_view name, bool on)
 {
-    if (QAction* a = menuItem(name))
-        a->setEnabled(on);
+    auto it = menus_.find(name);
+    if (it == menus_.end())
+        return;
+    it->second.wanted = on;
+    applyItemEnabled(it->first, it->second);
+}
+
+void FrmMain::applyItemEnabled(const std::string& name, const MenuEntry& entry)
+{
+    // Drop-downs, cascades and dividers have no command of their own.
+    const bool command = entry.kind != MenuKind::Item || available(menuCommands_, name);
+    entry.action->setEnabled(entry.wanted && command);
+}
+
+bool FrmMain::available(const CommandMap& commands, std::string_view key)
+{
+    auto it = commands.find(key);
+    if (it == commands.end() || !it->second.run)
+        return false;
+    return !it->second.available || it->second.available();
+}
+
+bool FrmMain::menuCommandAvailable(std::string_view name) const { return available(menuCommands_, name); }
+
+bool FrmMain::toolCommandAvailable(std::string_view tag) const { return available(toolCommands_, tag); }
+
+void FrmMain::refreshCommandStates()
+{
+    for (const auto& [name, entry] : menus_)
+        applyItemEnabled(name, entry);
+    for (int i = 1; i <= int(buttons_.size()); ++i)
+        applyButtonEnabled(i);
 }
 
 bool FrmMain::itemMarked(std::string_view name) const
@@ -314,13 +357,15 @@ void FrmMain::setItemMarked(std::string_view name, bool on)
 void FrmMain::clickMenu(std::string_view name)
 {
     auto it = menuCommands_.find(name);
-    if (it != menuCommands_.end() && it->second)
-        runGuarded(it->second);
+    if (it != menuCommands_.end() && it->second.run)
+        runGuarded(it->second.run);
 }
 
-void FrmMain::setMenuCommand(const std::string& name, std::function<void()> command)
+void FrmMain::setMenuCommand(const std::string& name, std::function<void()> command, std::function<bool()> available)
 {
-    menuCommands_[name] = std::move(command);
+    menuCommands_[name] = Command{std::move(command), std::move(available)};
+    if (auto it = menus_.find(name); it != menus_.end())
+        applyItemEnabled(it->first, it->second);
 }
 
 // ---- toolbar -----------------------------------------------------------------------
@@ -338,8 +383,29 @@ bool FrmMain::buttonVisible(int index) const
 
 void FrmMain::setButtonVisible(int index, bool on)
 {
-    if (QAction* b = button(index))
+    if (QAction* b = button(index)) {
         b->setVisible(on);
+        if (on)
+            applyButtonEnabled(index);
+    }
+}
+
+void FrmMain::setButtonEnabled(int index, bool on)
+{
+    if (index < 1 || index > int(buttonWanted_.size()))
+        return;
+    buttonWanted_[index - 1] = on;
+    applyButtonEnabled(index);
+}
+
+void FrmMain::applyButtonEnabled(int index)
+{
+    QAction* b = button(index);
+    if (!b)
+        return;
+    // Separators and empty buttons have no command, so they never look enabled.
+    const std::string_view tag = toolButtonTable()[index - 1].tag;
+    b->setEnabled(buttonWanted_[index - 1] && !b->isSeparator() && !tag.empty() && available(toolCommands_, tag));
 }
 
 void FrmMain::setButtonsVisible(int first, int last, bool on)
@@ -369,13 +435,16 @@ void FrmMain::TB_ButtonClick(int index)
     if (spec.style != ButtonStyle::Button && spec.style != ButtonStyle::Check)
         return; // separators and empty buttons have no command
     auto it = toolCommands_.find(spec.tag);
-    if (it != toolCommands_.end() && it->second)
-        runGuarded(it->second);
+    if (it != toolCommands_.end() && it->second.run)
+        runGuarded(it->second.run);
 }
 
-void FrmMain::setToolCommand(const std::string& tag, std::function<void()> command)
+void FrmMain::setToolCommand(const std::string& tag, std::function<void()> command, std::function<bool()> available)
 {
-    toolCommands_[tag] = std::move(command);
+    toolCommands_[tag] = Command{std::move(command), std::move(available)};
+    for (const ToolButtonSpec& spec : toolButtonTable())
+        if (spec.tag == tag)
+            applyButtonEnabled(spec.index);
 }
 
 void FrmMain::runGuarded(const std::function<void()>& command)

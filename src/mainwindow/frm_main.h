@@ -49,8 +49,19 @@ public:
     void setItemMarked(std::string_view name, bool on);
     // Runs a menu item's command as a click would.
     void clickMenu(std::string_view name);
-    // Installs the command of a menu item that another module owns.
-    void setMenuCommand(const std::string& name, std::function<void()> command);
+    // Installs the command of a menu item (the frame's own, or one that
+    // another module owns). An item or button is enabled only while its
+    // command is available: installed, and while `available` (when given)
+    // says so, e.g. while the dialog it shows has its hook. So an item never
+    // looks enabled and does nothing, and installing its command later
+    // enables it by itself.
+    void setMenuCommand(const std::string& name, std::function<void()> command,
+                        std::function<bool()> available = {});
+    bool menuCommandAvailable(std::string_view name) const;
+    // Applies the availability of every command to its items and buttons
+    // again. Runs on showing, on TBButtons_View and CleanSet and when a menu
+    // opens; a module that installs a hook at another time calls it.
+    void refreshCommandStates();
 
     // ---- toolbar ------------------------------------------------------------
     QAction* button(int index) const;
@@ -60,10 +71,15 @@ public:
     // A check button's state: 1 pressed, 0 raised. Setting it runs nothing.
     int buttonValue(int index) const;
     void setButtonValue(int index, int value);
+    // Enables or disables a button as the state asks; like a menu item it
+    // shows enabled only while its command is available too.
+    void setButtonEnabled(int index, bool on);
     // Runs the command of the button's tag (after a check button has toggled).
     void TB_ButtonClick(int index);
-    // Installs the command of a toolbar tag that another module owns.
-    void setToolCommand(const std::string& tag, std::function<void()> command);
+    // Installs the command of a toolbar tag (see setMenuCommand).
+    void setToolCommand(const std::string& tag, std::function<void()> command,
+                        std::function<bool()> available = {});
+    bool toolCommandAvailable(std::string_view tag) const;
 
     // ---- status bar ---------------------------------------------------------
     std::string panelText(int panel) const;
@@ -114,6 +130,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct MenuEntry {
@@ -121,7 +138,16 @@ private:
         QMenu* menu = nullptr;
         MenuKind kind = MenuKind::Item;
         bool marked = false;
+        bool wanted = false; // enabled as far as the state is concerned
     };
+    struct Command {
+        std::function<void()> run;
+        std::function<bool()> available; // empty: available while installed
+    };
+    using CommandMap = std::map<std::string, Command, std::less<>>;
+    static bool available(const CommandMap& commands, std::string_view key);
+    void applyItemEnabled(const std::string& name, const MenuEntry& entry);
+    void applyButtonEnabled(int index);
 
     void buildMenus();
     void buildToolbar();
@@ -144,8 +170,9 @@ private:
     std::vector<QAction*> buttons_; // index 1..105 at 0..104
     std::vector<QLabel*> panels_;   // panel 1..10 at 0..9
     std::map<std::string, MenuEntry, std::less<>> menus_;
-    std::map<std::string, std::function<void()>, std::less<>> menuCommands_;
-    std::map<std::string, std::function<void()>, std::less<>> toolCommands_;
+    CommandMap menuCommands_;
+    CommandMap toolCommands_;
+    std::vector<bool> buttonWanted_; // index 1..105 at 0..104
     std::map<int, QMdiSubWindow*> viewWindows_;
     bool shutDown_ = false;
 };

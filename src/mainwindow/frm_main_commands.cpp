@@ -25,40 +25,82 @@ std::function<void()> hook(std::function<void()> DialogHooks::*member)
             f();
     };
 }
+
+// A command that shows a dialog is available once the dialog's hook is there.
+template <typename Sig>
+std::function<bool()> hooked(std::function<Sig> DialogHooks::*member)
+{
+    return [member] { return static_cast<bool>(dialogs().*member); };
+}
+
+const std::function<void()>& referenceDialog(std::string_view item)
+{
+    return item == "mnuRef" ? dialogs().showFftReference
+           : item == "mnuRefO" ? dialogs().showTimeReference
+                               : dialogs().showPhaseReference;
+}
+
+bool anyViewFactory()
+{
+    for (ViewKind kind : {ViewTime, ViewSpectrum, ViewPhase, ViewBscan, ViewBscanTime})
+        if (hasViewFactory(kind))
+            return true;
+    return false;
+}
+
+bool waterfallFactory()
+{
+    const int show = common().BscanShow;
+    return (show == 1 && hasViewFactory(ViewBscanTime)) || (show == 0 && hasViewFactory(ViewBscan));
+}
 } // namespace
 
 void FrmMain::installCommands()
 {
     auto view = [this](ViewKind kind) { return [this, kind] { loadView(kind); }; };
-    auto m = [this](const char* name, std::function<void()> f) { setMenuCommand(name, std::move(f)); };
-    auto t = [this](const char* tag, std::function<void()> f) { setToolCommand(tag, std::move(f)); };
+    auto viewMade = [](ViewKind kind) { return [kind] { return hasViewFactory(kind); }; };
+    auto m = [this](const char* name, std::function<void()> f, std::function<bool()> available = {}) {
+        setMenuCommand(name, std::move(f), std::move(available));
+    };
+    auto t = [this](const char* tag, std::function<void()> f, std::function<bool()> available = {}) {
+        setToolCommand(tag, std::move(f), std::move(available));
+    };
+    // The commands that only show another module's dialog.
+    auto md = [&](const char* name, std::function<void()> DialogHooks::*member) {
+        m(name, hook(member), hooked(member));
+    };
+    auto td = [&](const char* tag, std::function<void()> DialogHooks::*member) {
+        t(tag, hook(member), hooked(member));
+    };
 
     // File
-    m("mnuOpen", hook(&DialogHooks::importFile));
-    m("mnuOimp", hook(&DialogHooks::openOwnFile));
-    m("mnuExport", hook(&DialogHooks::exportFile));
-    m("mnuSw", hook(&DialogHooks::saveWindowAs));
-    m("mnuPrint", [this] { mnuPrint_Click(); });
+    md("mnuOpen", &DialogHooks::importFile);
+    md("mnuOimp", &DialogHooks::openOwnFile);
+    md("mnuExport", &DialogHooks::exportFile);
+    md("mnuSw", &DialogHooks::saveWindowAs);
+    m("mnuPrint", [this] { mnuPrint_Click(); }, hooked(&DialogHooks::showPrinter));
     m("mnuExit", [this] { close(); });
     // Edit
     for (const char* item : {"mnuTextEdit", "mnuTO", "mnuTP", "mnuTW"})
-        m(item, hook(&DialogHooks::showText));
+        md(item, &DialogHooks::showText);
+    // A marked reference item switches the display off, which needs no dialog.
     for (const char* item : {"mnuRef", "mnuRefO", "mnuRefPh"})
-        m(item, [this, item] { referenceCommand(item); });
+        m(item, [this, item] { referenceCommand(item); },
+          [this, item] { return itemMarked(item) || static_cast<bool>(referenceDialog(item)); });
     // Tools
-    m("mnuOp", [this] { mnuOp_Click(); });
-    m("mnuFInf", hook(&DialogHooks::showFileInfo));
-    m("mnuGain", hook(&DialogHooks::showGain));
+    m("mnuOp", [this] { mnuOp_Click(); }, hooked(&DialogHooks::showSettings));
+    md("mnuFInf", &DialogHooks::showFileInfo);
+    md("mnuGain", &DialogHooks::showGain);
     // View
-    m("mnuFFT", view(ViewSpectrum));
-    m("mnuTime", view(ViewTime));
-    m("mnuPhase", view(ViewPhase));
-    m("mnuBscan", [this] { mnuBscan_Click(); });
-    m("mnuOlOp", [this] { mnuOlOp_Click(); });
+    m("mnuFFT", view(ViewSpectrum), viewMade(ViewSpectrum));
+    m("mnuTime", view(ViewTime), viewMade(ViewTime));
+    m("mnuPhase", view(ViewPhase), viewMade(ViewPhase));
+    m("mnuBscan", [this] { mnuBscan_Click(); }, waterfallFactory);
+    m("mnuOlOp", [this] { mnuOlOp_Click(); }, anyViewFactory);
     for (const char* item : {"mnuLC", "mnuBC", "mnuGC"})
-        m(item, [this, item] { colorCommand(item); });
-    m("mnuVertZoom", hook(&DialogHooks::showVerticalScale));
-    m("mnuPalettet", hook(&DialogHooks::showPalette));
+        m(item, [this, item] { colorCommand(item); }, hooked(&DialogHooks::chooseColor));
+    md("mnuVertZoom", &DialogHooks::showVerticalScale);
+    md("mnuPalettet", &DialogHooks::showPalette);
     // Window
     m("mnuCasc", [this] { arrange(Arrange::Cascade); });
     m("mnuHor", [this] { arrange(Arrange::Horizontal); });
@@ -68,16 +110,16 @@ void FrmMain::installCommands()
     m("mnuAbout", [this] { mnuAbout_Click(); });
 
     // Toolbar: file group
-    t("Import", hook(&DialogHooks::importFile));
-    t("Open", hook(&DialogHooks::openOwnFile));
-    t("Options", hook(&DialogHooks::showSettings));
-    t("Info", hook(&DialogHooks::showFileInfo));
-    t("Save as", hook(&DialogHooks::saveWindowAs));
-    t("Export", hook(&DialogHooks::exportFile));
+    td("Import", &DialogHooks::importFile);
+    td("Open", &DialogHooks::openOwnFile);
+    td("Options", &DialogHooks::showSettings);
+    td("Info", &DialogHooks::showFileInfo);
+    td("Save as", &DialogHooks::saveWindowAs);
+    td("Export", &DialogHooks::exportFile);
     t("Print", [this] {
         if (!common().WorkFile.empty())
             mnuPrint_Click();
-    });
+    }, hooked(&DialogHooks::showPrinter));
     // transport group
     t("First", [this] { commandFirst(); });
     t("Rew", [this] { commandRew(); });
@@ -85,11 +127,11 @@ void FrmMain::installCommands()
     t("Fwd", [this] { commandFwd(); });
     t("End", [this] { commandEnd(); });
     // window group
-    t("Spectrum", view(ViewSpectrum));
-    t("O-scope", view(ViewTime));
-    t("Phase", view(ViewPhase));
-    t("Waterfall", [this] { mnuBscan_Click(); });
-    t("All open", [this] { allOpenFromToolbar(); });
+    t("Spectrum", view(ViewSpectrum), viewMade(ViewSpectrum));
+    t("O-scope", view(ViewTime), viewMade(ViewTime));
+    t("Phase", view(ViewPhase), viewMade(ViewPhase));
+    t("Waterfall", [this] { mnuBscan_Click(); }, waterfallFactory);
+    t("All open", [this] { allOpenFromToolbar(); }, anyViewFactory);
 }
 
 // ---- views -----------------------------------------------------------------------
@@ -226,9 +268,7 @@ void FrmMain::referenceCommand(std::string_view item)
 {
     auto& c = common();
     if (!itemMarked(item)) {
-        const auto& show = item == "mnuRef"    ? dialogs().showFftReference
-                           : item == "mnuRefO" ? dialogs().showTimeReference
-                                               : dialogs().showPhaseReference;
+        const auto& show = referenceDialog(item);
         if (!show)
             return;
         show();

@@ -142,6 +142,7 @@ void FrmMain::TBButtons_View()
         }
     }
     StatusBarSet();
+    refreshCommandStates();
 }
 
 void FrmMain::StatusBarSet()

@@ -156,8 +156,7 @@ private:
     void setEnabled(bool on)
     {
         for (int b = 1; b <= 3; ++b)
-            if (QAction* a = frame_.button(b))
-                a->setEnabled(on);
+            frame_.setButtonEnabled(b, on);
         for (const char* item : {"mnuOpen", "mnuOimp", "mnuOp"})
             frame_.setItemEnabled(item, on);
     }

@@ -103,4 +103,12 @@ constexpr auto kTable = buildTable();
 
 const std::array<ToolButtonSpec, kButtonCount>& toolButtonTable() { return kTable; }
 
+int toolButtonIndex(std::string_view tag)
+{
+    for (const ToolButtonSpec& b : kTable)
+        if (b.tag == tag)
+            return b.index;
+    return 0;
+}
+
 } // namespace vx::gui

@@ -23,4 +23,7 @@ inline constexpr int kButtonCount = 105;
 // Element i - 1 describes button i.
 const std::array<ToolButtonSpec, kButtonCount>& toolButtonTable();
 
+// The index of the button with the tag, 0 when no button has it.
+int toolButtonIndex(std::string_view tag);
+
 } // namespace vx::gui

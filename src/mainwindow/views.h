@@ -199,6 +199,7 @@ struct DialogHooks {
     std::function<void()> showVerticalScale; // dlgYscale, modal
     std::function<void()> showPalette;       // dlgPal, modal
     std::function<void()> showPrinter;       // dlgPrinter, modal
+    std::function<void()> showLevel;         // dlgdB, modal (the Level button on a dB axis)
     // frmCD: shows the colour chooser with the caption; leaves the result in
     // ChosenColor ("" after Cancel).
     std::function<void(const std::string& caption)> chooseColor;

@@ -326,10 +326,13 @@ void FrmFasa::setScrollValue(int64_t value)
 void installPhaseView(FrmMain& frame)
 {
     setViewFactory(ViewPhase, [] { return static_cast<View*>(new FrmFasa); });
-    frame.setToolCommand("T_P", [] {
-        if (const auto& show = dialogs().showText)
-            show();
-    });
+    frame.setToolCommand(
+        "T_P",
+        [] {
+            if (const auto& show = dialogs().showText)
+                show();
+        },
+        [] { return static_cast<bool>(dialogs().showText); });
 }
 
 } // namespace vx::gui

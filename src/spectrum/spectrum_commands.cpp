@@ -1,9 +1,10 @@
 // The toolbar's display buttons of the three views and the spectrum buttons
 // whose targets are in place: colours, grid switches, curve style, axes and
-// Autoscale (through their menu commands), the six readouts, Reference, Level
-// on a linear axis, and Text. The buttons of the spectrum dialogs (span,
-// autotune, filter, whitening, markers, GPR band, level dialog) are installed
-// by those dialogs' modules.
+// Autoscale (through their menu commands), Reference, Level and Text, each
+// available once the dialog it shows is there. The six readouts are installed
+// apart, once the spectrum view computes and shows them. The buttons of the
+// spectrum dialogs (span, autotune, filter, whitening, markers, GPR band) are
+// installed by those dialogs' modules.
 
 #include <string>
 #include <string_view>
@@ -18,17 +19,9 @@ namespace vx::gui {
 
 namespace {
 
-int buttonIndex(std::string_view tag)
-{
-    for (const ToolButtonSpec& b : toolButtonTable())
-        if (b.tag == tag)
-            return b.index;
-    return 0;
-}
-
 bool pressed(std::string_view tag)
 {
-    return frmMain().buttonValue(buttonIndex(tag)) == 1;
+    return frmMain().buttonValue(toolButtonIndex(tag)) == 1;
 }
 
 // Shows the colour chooser; true when a colour was chosen (left in ChosenColor).
@@ -81,42 +74,49 @@ constexpr Readout kReadouts[] = {
 
 void installSpectrumCommands(FrmMain& frame)
 {
-    auto t = [&frame](const char* tag, std::function<void()> f) { frame.setToolCommand(tag, std::move(f)); };
+    auto t = [&frame](const char* tag, std::function<void()> f, std::function<bool()> available = {}) {
+        frame.setToolCommand(tag, std::move(f), std::move(available));
+    };
+    auto has = [](std::function<void()> DialogHooks::*member) {
+        return [member] { return static_cast<bool>(dialogs().*member); };
+    };
     auto& c = common();
+    installSpectrumScaleCommands(frame);
 
     // Colours.
-    auto color = [&c](const char* title, std::string CommonSettings::*field, std::function<void()> redraw) {
-        return [&c, title, field, redraw] {
+    auto color = [&c, &t](const char* tag, const char* title, std::string CommonSettings::*field,
+                          std::function<void()> redraw) {
+        t(tag, [&c, title, field, redraw] {
             if (!chooseColor(title))
                 return;
             c.*field = c.ChosenColor;
             redraw();
-        };
+        }, [] { return static_cast<bool>(dialogs().chooseColor); });
     };
-    t("FFT_LineColor", color("Line Color", &CommonSettings::FftLineColor, [] {
-          if (SpectrumView* v = frmFFT_A())
-              v->Draw_s();
-      }));
-    t("FFT_BackColor", color("Background Color", &CommonSettings::FftBackColor, spectrumGridAndSettings));
-    t("FFT_GridColor", color("Grid Color", &CommonSettings::FftGridColor, spectrumGridAndSettings));
-    t("LC_O", color("Line Color", &CommonSettings::TimeLineColor, [] { timeRedraw(false); }));
-    t("BC_O", color("Background Color", &CommonSettings::TimeBackColor, [] { timeRedraw(true); }));
-    t("GC_O", color("Grid Color", &CommonSettings::TimeGridColor, [] { timeRedraw(true); }));
-    t("LC_P", color("Line Color", &CommonSettings::PhaseLineColor, [] {
-          if (PhaseView* p = frmFasa())
-              p->Draw_s();
-      }));
-    t("BC_P", color("Background Color", &CommonSettings::PhaseBackColor, [] {
-          if (PhaseView* p = frmFasa()) {
-              p->clearPlot(); // the plot takes the new background colour
-              p->DrawGrid();
-              p->Draw_s();
-          }
-      }));
-    t("GC_P", color("Grid Color", &CommonSettings::PhaseGridColor, [] {
-          if (PhaseView* p = frmFasa())
-              p->Draw_s();
-      }));
+    color("FFT_LineColor", "Line Color", &CommonSettings::FftLineColor, [] {
+        if (SpectrumView* v = frmFFT_A())
+            v->Draw_s();
+    });
+    color("FFT_BackColor", "Background Color", &CommonSettings::FftBackColor, spectrumGridAndSettings);
+    color("FFT_GridColor", "Grid Color", &CommonSettings::FftGridColor, spectrumGridAndSettings);
+    color("LC_O", "Line Color", &CommonSettings::TimeLineColor, [] { timeRedraw(false); });
+    color("BC_O", "Background Color", &CommonSettings::TimeBackColor, [] { timeRedraw(true); });
+    color("GC_O", "Grid Color", &CommonSettings::TimeGridColor, [] { timeRedraw(true); });
+    color("LC_P", "Line Color", &CommonSettings::PhaseLineColor, [] {
+        if (PhaseView* p = frmFasa())
+            p->Draw_s();
+    });
+    color("BC_P", "Background Color", &CommonSettings::PhaseBackColor, [] {
+        if (PhaseView* p = frmFasa()) {
+            p->clearPlot(); // the plot takes the new background colour
+            p->DrawGrid();
+            p->Draw_s();
+        }
+    });
+    color("GC_P", "Grid Color", &CommonSettings::PhaseGridColor, [] {
+        if (PhaseView* p = frmFasa())
+            p->Draw_s();
+    });
 
     // Grid switches.
     t("FFT_ShowGrid", [&c] {
@@ -164,11 +164,46 @@ void installSpectrumCommands(FrmMain& frame)
     for (auto [tag, item] : {std::pair{"FFT_x_lin", "mnuxl"}, std::pair{"FFT_x_log", "mnuxlog"},
                              std::pair{"FFT_y_lin", "mnuylin"}, std::pair{"FFT_y_log", "mnuYlog"},
                              std::pair{"Autoscale", "mnuAutoscale"}})
-        t(tag, [&frame, item = std::string(item)] { frame.clickMenu(item); });
+        t(tag, [&frame, item = std::string(item)] { frame.clickMenu(item); },
+          [&frame, item = std::string(item)] { return frame.menuCommandAvailable(item); });
 
-    // Readouts.
+    t("Reference", [&c] {
+        if (c.BoxFilterOn) {
+            info("Illegal operation with aktive filters.");
+            return;
+        }
+        if (const auto& show = dialogs().showFftReference)
+            show();
+    }, has(&DialogHooks::showFftReference));
+
+    // Level: refused on a linear axis, the level dialog on a dB axis;
+    // releasing it removes the line.
+    t("Level", [&c, &frame] {
+        const int index = toolButtonIndex("Level");
+        if (frame.buttonValue(index) == 1) {
+            if (c.YScaleLinear) {
+                info("This function can't be use for Linear Y scale");
+                frame.setButtonValue(index, 0);
+            } else if (const auto& show = dialogs().showLevel) {
+                show();
+            }
+            return;
+        }
+        c.LevelOn = false;
+        frame.setItemMarked("mnuLevel", false);
+    }, has(&DialogHooks::showLevel));
+
+    t("Text", [] {
+        if (const auto& show = dialogs().showText)
+            show();
+    }, has(&DialogHooks::showText));
+}
+
+void installReadoutCommands(FrmMain& frame)
+{
+    auto& c = common();
     for (const Readout& r : kReadouts) {
-        t(r.tag, [&c, &frame, r] {
+        frame.setToolCommand(r.tag, [&c, &frame, r] {
             SpectrumView* v = frmFFT_A();
             if (pressed(r.tag)) {
                 c.SpectrumAnalysisOn = true;
@@ -186,35 +221,6 @@ void installSpectrumCommands(FrmMain& frame)
             }
         });
     }
-
-    t("Reference", [&c] {
-        if (c.BoxFilterOn) {
-            info("Illegal operation with aktive filters.");
-            return;
-        }
-        if (const auto& show = dialogs().showFftReference)
-            show();
-    });
-
-    // Level: refused on a linear axis; releasing it removes the line. The
-    // level dialog installs the pressed case on a dB axis.
-    t("Level", [&c, &frame] {
-        const int index = buttonIndex("Level");
-        if (frame.buttonValue(index) == 1) {
-            if (c.YScaleLinear) {
-                info("This function can't be use for Linear Y scale");
-                frame.setButtonValue(index, 0);
-            }
-            return;
-        }
-        c.LevelOn = false;
-        frame.setItemMarked("mnuLevel", false);
-    });
-
-    t("Text", [] {
-        if (const auto& show = dialogs().showText)
-            show();
-    });
 }
 
 } // namespace vx::gui

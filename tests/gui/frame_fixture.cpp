@@ -3,6 +3,7 @@
 #include <QAction>
 #include <cstdlib>
 
+#include "mainwindow/menu_table.h"
 #include "mainwindow/toolbar_table.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
@@ -56,6 +57,13 @@ vx::gui::FrmMain& FrameTest::makeFrame()
     frame_ = std::make_unique<vx::gui::FrmMain>();
     frame_->show();
     return *frame_;
+}
+
+void FrameTest::stubMissingMenuCommands()
+{
+    for (const vx::gui::MenuSpec& spec : vx::gui::menuTable())
+        if (spec.kind == vx::gui::MenuKind::Item && !frame_->menuCommandAvailable(spec.name))
+            frame_->setMenuCommand(std::string(spec.name), [] {});
 }
 
 std::vector<int> FrameTest::visibleButtons() const

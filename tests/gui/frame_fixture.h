@@ -24,6 +24,9 @@ protected:
     vx::gui::FrmMain& frame() { return *frame_; }
     // The visible button indices.
     std::vector<int> visibleButtons() const;
+    // Puts a no-op command on every menu item whose command is not available,
+    // so that a test sees the enabled state the view state asks for.
+    void stubMissingMenuCommands();
     std::string programFolder() const { return home_; }
 
     std::vector<vx::platform::Message> messages_;

@@ -14,6 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using vx::common;
+using vx::gui::DialogHooks;
+using vx::gui::dialogs;
 
 std::string readFile(const std::string& path)
 {
@@ -45,6 +47,8 @@ using StartUp = FrameTest;
 
 TEST_F(StartUp, ShowsOnlyImportOpenAndOptionsWithDataCommandsDisabled)
 {
+    for (auto member : {&DialogHooks::importFile, &DialogHooks::openOwnFile, &DialogHooks::showSettings})
+        dialogs().*member = [] {};
     auto& f = makeFrame();
     EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(common().WorkFile, "");

@@ -78,6 +78,7 @@ TEST_P(PerView, ButtonsMenusAndPanel)
     auto& c = common();
     c.TimeShowGrid = c.FftShowGrid = c.PhaseShowGrid = 1;
     c.ActiveView = vc.activeView;
+    stubMissingMenuCommands(); // the rules, whichever commands exist yet
     f.TBButtons_View();
     EXPECT_EQ(visibleButtons(), vc.buttons);
     EXPECT_EQ(f.panelText(2), vc.panel2);
@@ -117,6 +118,7 @@ TEST_F(ViewState, PhaseHidesSeparatorTwentyAndSpectrumShowsItAgain)
 TEST_F(ViewState, TimeZoomItemsFollowZoomState)
 {
     auto& f = makeFrame();
+    f.setMenuCommand("mnuZoomOut", [] {});
     auto& c = common();
     c.ActiveView = ViewTime;
     f.setItemMarked("mnuZoomIn", true);

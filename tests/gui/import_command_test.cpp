@@ -73,6 +73,7 @@ protected:
 TEST_F(ImportCommand, ImportedWavSetsCaptionBinsGeometryAndOpensTheStartViews)
 {
     prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "0"}, {"StWat", "0"}});
+    vx::gui::dialogs().exportFile = [] {};
     choose("tone.wav", wav(64 * 5));
     frame().TB_ButtonClick(1);
     const CommonSettings& c = common();

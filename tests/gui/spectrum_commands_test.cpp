@@ -14,13 +14,7 @@
 namespace vx::test {
 namespace {
 
-int indexOf(std::string_view tag)
-{
-    for (const auto& b : vx::gui::toolButtonTable())
-        if (b.tag == tag)
-            return b.index;
-    return 0;
-}
+int indexOf(std::string_view tag) { return vx::gui::toolButtonIndex(tag); }
 
 class SpectrumCommandsTest : public FrameTest {
 protected:
@@ -29,6 +23,7 @@ protected:
         FrameTest::SetUp();
         makeFrame();
         vx::gui::installSpectrumCommands(frame());
+        vx::gui::installReadoutCommands(frame());
         ASSERT_TRUE(frame().loadView(ViewSpectrum));
         viewLog().clear();
     }
