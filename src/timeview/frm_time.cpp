@@ -594,6 +594,12 @@ void FrmTime::paintEvent(QPaintEvent* event)
         p.drawLine(crossAt_.x(), 0, crossAt_.x(), picRect_.height());
         p.drawLine(0, crossAt_.y(), picRect_.width(), crossAt_.y());
     }
+    if (dragCursor_ >= 0) {
+        // The band of a cursor being dragged.
+        p.setPen(QPen(inverse, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(dragX_ - 1, 0, 2, picRect_.height() - 1);
+    }
     if (cursorsShown_) {
         p.setPen(QPen(inverse, 0));
         for (size_t i = 0; i < 2; ++i) {

@@ -113,6 +113,7 @@ public:
     int cursorColumn(int i) const { return cursorLeft_[static_cast<size_t>(i)]; }
     int cursorRow(int i) const { return tickRow_[static_cast<size_t>(i)]; }
     bool cursorsShown() const { return cursorsShown_; }
+    QRect cursorHandle(int i) const { return handleRect(i); }
     const TextItem& amplitudeReadout() const { return lbldB_; }
     const TextItem& timeReadout() const { return lblMyTm_; }
     bool zoomSelectionShown() const { return shZoomVisible_; }
@@ -185,6 +186,10 @@ private:
     int clampedZoomEnd() const;
 
     // cursors
+    QRect handleRect(int i) const;
+    bool cursorPress(QMouseEvent* event);
+    bool cursorMove(QMouseEvent* event);
+    bool cursorRelease(QMouseEvent* event);
     bool traceScan(int x, int& row) const;
     void crossTick(int i, int x, int row);
     void CursorReadout(int i, int column, int row);
@@ -229,6 +234,10 @@ private:
     std::array<int, 2> tickRow_{0, 0};
     std::array<bool, 2> tickShown_{false, false};
     int CursorY = 0;
+    int CursorIndex = 0;
+    int dragCursor_ = -1; // the cursor whose bar is being dragged
+    int dragOffset_ = 0;
+    int dragX_ = 0;
     std::array<float, 2> cursorTime_{0, 0};     // full precision (placement)
     std::array<float, 2> kurTime_{0, 0};        // two decimals
     std::array<float, 2> kAmp_{0, 0};           // as the value text shows it

@@ -49,6 +49,8 @@ int FrmTime::clampedZoomEnd() const
 void FrmTime::mousePressEvent(QMouseEvent* event)
 {
     auto& c = common();
+    if (pressed_ == Qt::NoButton && cursorPress(event))
+        return;
     const QPointF at = event->position() - QPointF(picRect_.topLeft());
     if (!QRectF(QPointF(0, 0), QSizeF(picRect_.size())).contains(at) || pressed_ != Qt::NoButton)
         return;
@@ -85,6 +87,8 @@ void FrmTime::mousePressEvent(QMouseEvent* event)
 void FrmTime::mouseMoveEvent(QMouseEvent* event)
 {
     auto& c = common();
+    if (cursorMove(event))
+        return;
     const QPointF at = event->position() - QPointF(picRect_.topLeft());
     const float x = static_cast<float>(at.x()), y = static_cast<float>(at.y());
     if (x < 0 || x > GraphWidth || y < 0 || y > GraphHeight)
@@ -112,6 +116,8 @@ void FrmTime::mouseMoveEvent(QMouseEvent* event)
 void FrmTime::mouseReleaseEvent(QMouseEvent* event)
 {
     auto& c = common();
+    if (cursorRelease(event))
+        return;
     if (pressed_ == Qt::NoButton || event->button() != pressed_)
         return;
     pressed_ = Qt::NoButton;

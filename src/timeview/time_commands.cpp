@@ -8,6 +8,7 @@
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
 #include "timeview/frm_time.h"
+#include "timeview/time_dialogs.h"
 
 namespace vx::gui {
 
@@ -127,6 +128,11 @@ void installTimeCommands(FrmMain& frame)
         f->setItemMarked("mnuNoZoom", true);
         f->setItemEnabled("mnuZoomOut", false);
     });
+
+    dialogs().showVerticalScale = [f] { showVerticalScaleDialog(f); };
+    dialogs().showGain = [f] { showGainDialog(f); };
+    t("VertZoom", [] { dialogs().showVerticalScale(); });
+    t("Gain", [] { dialogs().showGain(); });
 
     for (const Readout& r : kReadouts) {
         m(r.menuItem, [f, r] { setReadout(*f, r, !f->itemMarked(r.menuItem)); });
