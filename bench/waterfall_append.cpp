@@ -79,7 +79,7 @@ void appendBenchmark(benchmark::State& state)
     for (auto _ : state) {
         c.CurrentTrace = ++trace;
         view->ScrallBScan();
-        benchmark::DoNotOptimize(view->image().constBits());
+        benchmark::ClobberMemory();
     }
 }
 

@@ -162,7 +162,7 @@ void FrmBscan::imageResized(const QImage& old)
         // The newest rows survive: each keeps its height and takes the new width.
         const int keep = static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), image_.rows()}));
         if (keep > 0) {
-            QPainter p(&image_.image());
+            QPainter p(&image_.pixels());
             p.drawImage(QRect(0, 0, image_.size().width(), keep), old, QRect(0, 0, old.width(), keep));
         }
         bscan::afterResize(c, cap_, image_.rows(), kind_);

@@ -127,7 +127,7 @@ void FrmBscanTime::imageResized(const QImage& old)
     // The old picture stands in, stretched, until the rows are read again
     // after the last of a run of resizes.
     {
-        QPainter p(&image_.image());
+        QPainter p(&image_.pixels());
         p.drawImage(QRect(QPoint(0, 0), image_.size()), old);
     }
     rebuild_.start();
@@ -140,7 +140,7 @@ void FrmBscanTime::StretchRebuilt()
     bscan::afterResize(c, cap_, image_.rows(), kind_);
     image_.clear();
     bscan::TimeRowReader reader(c);
-    QImage& img = image_.image();
+    QImage& img = image_.pixels();
     const int width = img.width();
     reader.rows(cap_.imageTop, std::min<int64_t>(c.ScanRowCount, image_.rows()),
                 [&](int64_t r, const std::vector<uint8_t>& indices) {

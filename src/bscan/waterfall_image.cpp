@@ -1,19 +1,60 @@
 #include "bscan/waterfall_image.h"
 
 #include <algorithm>
+#include <QPainter>
 #include <cstring>
 
 namespace vx::bscan {
 
 void WaterfallImage::resize(QSize size)
 {
-    image_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    store_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     clear();
 }
 
 void WaterfallImage::clear()
 {
-    image_.fill(kEmptyRow);
+    store_.fill(kEmptyRow);
+    top_ = 0;
+}
+
+QImage WaterfallImage::image() const
+{
+    if (top_ == 0)
+        return store_;
+    QImage out(store_.size(), store_.format());
+    const int h = store_.height();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), store_.constScanLine((top_ + y) % h), static_cast<size_t>(store_.bytesPerLine()));
+    return out;
+}
+
+QImage& WaterfallImage::pixels()
+{
+    if (top_ != 0) {
+        store_ = image();
+        top_ = 0;
+    }
+    return store_;
+}
+
+void WaterfallImage::paint(QPainter& p, const QRect& target, const QRect& exposed) const
+{
+    // Stored rows top_.. go first, then the rows from 0 that the ring wrapped to.
+    const int h = store_.height();
+    const int w = store_.width();
+    const QRect first(target.left(), target.top(), w, h - top_);
+    const QRect second(target.left(), target.top() + h - top_, w, top_);
+    if (const QRect r = first.intersected(exposed); !r.isEmpty())
+        p.drawImage(r, store_, r.translated(-target.left(), top_ - target.top()));
+    if (const QRect r = second.intersected(exposed); !r.isEmpty())
+        p.drawImage(r, store_, r.translated(-target.left(), -(target.top() + h - top_)));
+}
+
+QRgb* WaterfallImage::line(int row)
+{
+    const int h = store_.height();
+    return reinterpret_cast<QRgb*>(store_.scanLine((top_ + row) % h));
 }
 
 void WaterfallImage::stretchRow(const std::vector<uint8_t>& indices, int used, const Palette& p, int width,
@@ -38,27 +79,24 @@ void WaterfallImage::stretchRow(const std::vector<uint8_t>& indices, int used, c
             g += qGreen(c);
             b += qBlue(c);
         }
-        const auto n = static_cast<uint32_t>(to - from);
-        out[x] = qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n));
+        const float inv = 1.0f / static_cast<float>(to - from);
+        out[x] = qRgb(int(static_cast<float>(r) * inv + 0.5f), int(static_cast<float>(g) * inv + 0.5f),
+                      int(static_cast<float>(b) * inv + 0.5f));
     }
 }
 
 void WaterfallImage::pushTop(const std::vector<uint8_t>& indices, int used)
 {
-    const int h = image_.height();
-    const qsizetype line = image_.bytesPerLine();
-    if (h > 1)
-        std::memmove(image_.scanLine(1), image_.scanLine(0), static_cast<size_t>(line * (h - 1)));
-    stretchRow(indices, used, palette_, image_.width(), reinterpret_cast<QRgb*>(image_.scanLine(0)));
+    const int h = store_.height();
+    top_ = (top_ + h - 1) % h; // the old bottom row becomes the new top row
+    stretchRow(indices, used, palette_, store_.width(), line(0));
 }
 
 void WaterfallImage::pushBottom(const std::vector<uint8_t>& indices, int used)
 {
-    const int h = image_.height();
-    const qsizetype line = image_.bytesPerLine();
-    if (h > 1)
-        std::memmove(image_.scanLine(0), image_.scanLine(1), static_cast<size_t>(line * (h - 1)));
-    stretchRow(indices, used, palette_, image_.width(), reinterpret_cast<QRgb*>(image_.scanLine(h - 1)));
+    const int h = store_.height();
+    top_ = (top_ + 1) % h; // the old top row becomes the new bottom row
+    stretchRow(indices, used, palette_, store_.width(), line(h - 1));
 }
 
 } // namespace vx::bscan

@@ -1,7 +1,8 @@
 #pragma once
 // The waterfall's backing image: rows of palette indices looked up into
 // colours, stretched to the image width, entering at the top or the bottom
-// while the other rows move by one.
+// while the other rows move by one. The rows move as a ring: a step writes
+// one row and moves the ring's start, instead of copying every other row.
 
 #include <QImage>
 #include <cstdint>
@@ -9,16 +10,24 @@
 
 #include "bscan/palette_files.h"
 
+class QPainter;
+
 namespace vx::bscan {
 
 class WaterfallImage {
 public:
     // A new size empties the image.
     void resize(QSize size);
-    QSize size() const { return image_.size(); }
-    int rows() const { return image_.height(); }
-    const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
+    QSize size() const { return store_.size(); }
+    int rows() const { return store_.height(); }
+    // The image with row 0 at the top (a copy only while the ring is turned).
+    QImage image() const;
+    // The pixels to write directly, rows in order; right after resize() or
+    // clear() this is the stored image itself.
+    QImage& pixels();
+    // Paints the part `exposed` (in widget coordinates) of the image placed at
+    // `target`.
+    void paint(QPainter& p, const QRect& target, const QRect& exposed) const;
 
     void setPalette(const Palette& p) { palette_ = p; }
     const Palette& palette() const { return palette_; }
@@ -37,7 +46,10 @@ public:
                            QRgb* out);
 
 private:
-    QImage image_;
+    QRgb* line(int row);
+
+    QImage store_;
+    int top_ = 0; // stored row that shows row 0
     Palette palette_ = greyPalette();
 };
 

@@ -9,6 +9,13 @@ namespace vx::bscan {
 
 namespace {
 
+// Nearest whole number, halves to even (the default rounding mode), as one
+// instruction: the row maps run once per sample of every step.
+inline double evenRound(double x)
+{
+    return std::rint(x);
+}
+
 uint8_t clampIndex(double b)
 {
     if (!(b > 0)) // negative and NaN alike
@@ -44,11 +51,11 @@ std::optional<SpectralScale> spectralScale(bool yScaleLinear, float offsetLin, f
 uint8_t spectralIndex(float v, const SpectralScale& s, bool truncateDb)
 {
     if (s.linear)
-        return clampIndex(static_cast<double>(num::roundHalfEven(static_cast<double>(v / s.linearTop * 255.0f))));
+        return clampIndex(evenRound(static_cast<double>(v / s.linearTop * 255.0f)));
     const double b = 255.0 - (static_cast<double>(v) - s.plotTopDb) * static_cast<double>(s.dbToIndex);
     if (!std::isfinite(b))
         return b > 0 ? 255 : 0;
-    return clampIndex(static_cast<double>(truncateDb ? num::truncate(b) : num::roundHalfEven(b)));
+    return clampIndex(truncateDb ? std::trunc(b) : evenRound(b));
 }
 
 uint8_t timeIndex(float sample, float fullScale)
@@ -57,8 +64,8 @@ uint8_t timeIndex(float sample, float fullScale)
     if (!std::isfinite(q))
         return q > 0 ? 255 : 0;
     // Four decimals first, then the whole number, both halves to even.
-    const double four = static_cast<double>(num::roundHalfEven(q * 10000.0)) / 10000.0;
-    return clampIndex(static_cast<double>(num::roundHalfEven(four)));
+    const double four = evenRound(q * 10000.0) / 10000.0;
+    return clampIndex(evenRound(four));
 }
 
 void linearRow(const std::vector<float>& values, int last, const SpectralScale& s, int width,
@@ -107,11 +114,27 @@ void timeRow(const float* samples, int n, float fullScale, bool flipped, float g
         return;
     }
     row.resize(static_cast<size_t>(n));
+    // A quick estimate decides every sample whose position lies clearly off a
+    // half; only those near a half take the exact two-step rounding.
+    const double perUnit = 127.0 / fullScale;
     for (int i = 0; i < n; ++i) {
         float v = gain * samples[i];
         if (flipped)
             v = -v;
-        row[static_cast<size_t>(i)] = timeIndex(v, fullScale);
+        const double q = 127.0 + v * perUnit;
+        uint8_t& out = row[static_cast<size_t>(i)];
+        if (q <= 0) {
+            out = 0;
+        } else if (q >= 255) {
+            out = 255;
+        } else {
+            const int whole = static_cast<int>(q);
+            const double frac = q - whole;
+            if (frac > 0.499 && frac < 0.501)
+                out = timeIndex(v, fullScale);
+            else
+                out = static_cast<uint8_t>(frac > 0.5 ? whole + 1 : whole);
+        }
     }
 }
 

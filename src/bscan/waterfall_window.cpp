@@ -228,7 +228,8 @@ void WaterfallWindow::paintEvent(QPaintEvent* event)
         });
     }
     QPainter p(this);
-    plot::paintPlotView(p, event->region(), frame_.image(), imageRect_, image_.image());
+    plot::paintPlotView(p, event->region(), frame_.image(), imageRect_, QImage());
+    image_.paint(p, imageRect_, event->rect());
 
     // Counter captions: their numbers end 10 pixels left of the image.
     const QFontMetrics fm(font());

@@ -35,7 +35,7 @@ public:
     void setBottomLabel(const std::string& text) override;
 
     // ---- what the window shows (tests read these) ------------------------------
-    const QImage& image() const { return image_.image(); }
+    QImage image() const { return image_.image(); }
     QRect imageRect() const { return imageRect_; }
     const bscan::ScanCaptions& captions() const { return cap_; }
     const std::vector<std::string>& readoutTexts() const { return readouts_; }

@@ -85,3 +85,24 @@ TEST(WaterfallRows, LogRowFillsFromEachPointsStartAndLeavesTheLeftEdgeAtZero)
 
 } // namespace
 } // namespace vx::bscan
+
+namespace vx::bscan {
+namespace {
+
+TEST(WaterfallRows, TimeRowAgreesWithTheExactMapForEverySample)
+{
+    // Values across and beyond full scale, halves and near-halves included.
+    std::vector<float> samples;
+    for (int k = -40000; k <= 40000; k += 7)
+        samples.push_back(static_cast<float>(k) + 0.5f);
+    for (float v : {16383.5f, -16383.5f, 0.0f, 32767.0f, -32767.0f, 129.0f, 128.99f})
+        samples.push_back(v);
+    std::vector<uint8_t> row;
+    timeRow(samples.data(), static_cast<int>(samples.size()), 32767, false, 1, row);
+    ASSERT_EQ(row.size(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(row[i], timeIndex(samples[i], 32767)) << samples[i];
+}
+
+} // namespace
+} // namespace vx::bscan
