@@ -422,6 +422,7 @@ void installSpectrumView(FrmMain& frame)
 {
     setViewFactory(ViewSpectrum, [] { return static_cast<View*>(new FrmFftA); });
     installSpectrumCommands(frame);
+    installReadoutCommands(frame);
     installSpectrumMenuCommands(frame);
     installMarkerCommands(frame);
 }

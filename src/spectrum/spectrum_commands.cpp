@@ -1,10 +1,9 @@
 // The toolbar's display buttons of the three views and the spectrum buttons
 // whose targets are in place: colours, grid switches, curve style, axes and
 // Autoscale (through their menu commands), Reference, Level and Text, each
-// available once the dialog it shows is there. The six readouts are installed
-// apart, once the spectrum view computes and shows them. The buttons of the
-// spectrum dialogs (span, autotune, filter, whitening, markers, GPR band) are
-// installed by those dialogs' modules.
+// available once the dialog it shows is there, and the six readouts. The
+// buttons of the spectrum dialogs (span, autotune, filter, whitening, markers,
+// GPR band) are installed by those dialogs' modules.
 
 #include <string>
 #include <string_view>
@@ -81,7 +80,6 @@ void installSpectrumCommands(FrmMain& frame)
         return [member] { return static_cast<bool>(dialogs().*member); };
     };
     auto& c = common();
-    installSpectrumScaleCommands(frame);
 
     // Colours.
     auto color = [&c, &t](const char* tag, const char* title, std::string CommonSettings::*field,

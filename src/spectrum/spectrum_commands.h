@@ -6,15 +6,10 @@ namespace vx::gui {
 
 class FrmMain;
 
-// Installs the commands on the frame's toolbar tags, and the scale commands.
+// Installs the commands on the frame's toolbar tags.
 void installSpectrumCommands(FrmMain& frame);
 
-// The View menu's curve style, axis and Autoscale commands (the toolbar's
-// axis and Autoscale buttons run them).
-void installSpectrumScaleCommands(FrmMain& frame);
-
-// The six readout buttons. Installed once the spectrum view computes and
-// shows the readouts (NewValue, UpdateAn); until then the buttons stay disabled.
+// The six readout buttons: the view computes and shows the readouts.
 void installReadoutCommands(FrmMain& frame);
 
 } // namespace vx::gui

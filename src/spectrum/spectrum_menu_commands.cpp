@@ -1,6 +1,7 @@
 #include "spectrum/spectrum_menu_commands.h"
 
 #include <cmath>
+#include <limits>
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
@@ -87,8 +88,7 @@ void redrawForScale(FrmMain& frame, bool enableSpan)
     if (!waterfall)
         fromSettings();
     if (enableSpan)
-        if (QAction* b = frame.button(kSpanButton))
-            b->setEnabled(true);
+        frame.setButtonEnabled(kSpanButton, true);
     endMarkers(frame);
     if (waterfall)
         frame.ReloadForms();
@@ -154,7 +154,12 @@ void curveStyle(FrmMain& frame, int style)
 void autoscale()
 {
     auto& c = common();
-    c.PlotRange = static_cast<int>(1 - std::trunc(c.MinLevelDb));
+    // A lowest level that is no finite number, or one past the range of the
+    // field (no spectrum yet), leaves the range as it is.
+    const double range = 1.0 - std::trunc(static_cast<double>(c.MinLevelDb));
+    if (!std::isfinite(range) || range < std::numeric_limits<int>::min() || range > std::numeric_limits<int>::max())
+        return;
+    c.PlotRange = static_cast<int>(range);
     if (SpectrumView* v = frmFFT_A()) {
         v->DrawGrid();
         v->Draw_s();

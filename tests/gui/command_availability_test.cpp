@@ -15,6 +15,7 @@
 #include "mainwindow/toolbar_table.h"
 #include "model/common_settings.h"
 #include "spectrum/spectrum_commands.h"
+#include "spectrum/spectrum_menu_commands.h"
 
 namespace vx::test {
 namespace {
@@ -31,6 +32,7 @@ protected:
         FrameTest::SetUp();
         makeFrame();
         vx::gui::installSpectrumCommands(frame());
+        vx::gui::installSpectrumMenuCommands(frame());
     }
 
     bool buttonEnabled(std::string_view tag) { return frame().button(indexOf(tag))->isEnabled(); }
@@ -70,7 +72,7 @@ TEST_F(CommandAvailability, InEveryViewOnlyButtonsAndItemsWithACommandAreEnabled
         EXPECT_TRUE(buttonEnabled(tag)) << tag;
     for (const char* item : {"mnuCurvLine", "mnuCurvBar", "mnuxl", "mnuxlog", "mnuylin", "mnuYlog", "mnuAutoscale"})
         EXPECT_TRUE(frame().itemEnabled(item)) << item;
-    for (const char* item : {"mnuThd", "mnuSpan", "mnuAutotune", "mnuMarkers", "mnuLevel", "mnuGPR", "mnuWhite",
+    for (const char* item : {"mnuSpan", "mnuAutotune", "mnuMarkers", "mnuLevel", "mnuGPR", "mnuWhite",
                              "mnuBCF", "mnuRef", "mnuLC"})
         EXPECT_FALSE(frame().itemEnabled(item)) << item;
 }

@@ -75,8 +75,9 @@ TEST_F(SpectrumMenuCommands, LogAxisEndsTheSpanLinearAxisOffersItAgain)
     auto& c = common();
     c.SpanOn = true;
     c.ViewRatio = 4;
+    frame().setToolCommand("Span", [] {}); // a button shows enabled only with its command
     frame().setButtonValue(33, 1);
-    frame().button(33)->setEnabled(false);
+    frame().setButtonEnabled(33, false);
     frame().clickMenu("mnuxlog");
     EXPECT_FALSE(c.SpanOn);
     EXPECT_EQ(c.XScale, 2);
