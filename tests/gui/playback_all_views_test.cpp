@@ -1,0 +1,150 @@
+// A playback to the end of a small file with every view open: each view's
+// last picture must be what a direct redraw of the last trace draws, so the
+// incremental drawing of a step leaves nothing behind and misses nothing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bscan/frm_bscan.h"
+#include "bscan/frm_bscan_time.h"
+#include "bscan/install_waterfalls.h"
+#include "gui/frame_fixture.h"
+#include "mainwindow/import_command.h"
+#include "model/common_settings.h"
+#include "model/trace_geometry.h"
+#include "phase/frm_fasa.h"
+#include "pipeline/spectrum_pass.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "support/test_home.h"
+#include "spectrum/frm_fft_a.h"
+#include "support/fixtures_import.h"
+#include "timeview/frm_time.h"
+
+namespace vx::test {
+namespace {
+
+constexpr int kSamples = 64;
+constexpr int kTraces = 12;
+
+// A tone whose frequency and amplitude change from trace to trace, so every
+// step draws a different curve in every view.
+Bytes driftingTone()
+{
+    std::vector<int> v;
+    for (int t = 0; t < kTraces; ++t)
+        for (int i = 0; i < kSamples; ++i)
+            v.push_back(static_cast<int>((4000 + 1500 * t) * std::sin(2 * M_PI * (3 + t) * i / kSamples)));
+    return wavFile({.channels = 1, .samples = pcm16(v)});
+}
+
+QImage grabOf(gui::View* v)
+{
+    QApplication::processEvents();
+    return v->widget()->grab().toImage();
+}
+
+// The parameter is BscanShow: 0 the spectral waterfall, 1 the time waterfall.
+class PlaybackAllViews : public FrameTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        const std::string data = freshFolder("playback_data_" + std::to_string(GetParam()));
+        vx::platform::programFolder();
+        const std::string ini = vx::platform::iniPath();
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"Sp_Samples", std::to_string(kSamples)},
+                 {"StSp", "1"},
+                 {"StOs", "1"},
+                 {"StPh", "1"},
+                 {"StWat", "1"},
+                 {"BscanShow", std::to_string(GetParam())}})
+            vx::platform::WriteIni("Gen", key, value, ini);
+        makeFrame();
+        frame().resize(1400, 1000);
+        gui::installImportCommands(frame());
+        gui::installSpectrumView(frame());
+        gui::installPhaseView(frame());
+        gui::installTimeView(frame());
+        gui::installWaterfallViews(frame());
+        const std::string path = data + "/drift.wav";
+        writeBytes(path, driftingTone());
+        vx::platform::setOpenFileHandler([path](const vx::platform::FileDialogRequest&) {
+            return std::optional<vx::platform::FileChoice>({path, 0});
+        });
+        frame().TB_ButtonClick(1);
+        QApplication::processEvents();
+    }
+
+    gui::WaterfallView* waterfall() const { return GetParam() == 0 ? gui::frmBscan() : gui::frmBscan_Time(); }
+};
+
+TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
+{
+    auto& c = common();
+    ASSERT_EQ(c.TraceCount, kTraces);
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    gui::WaterfallView* water = waterfall();
+    ASSERT_TRUE(spectrum && time && phase && water);
+
+    frame().commandFirst();
+    // Every view must draw something else at the end, or the comparison below
+    // proves nothing.
+    const std::vector<QImage> atFirst{grabOf(spectrum), grabOf(time), grabOf(phase), grabOf(water)};
+    frame().commandFwd();
+    ASSERT_EQ(c.CurrentTrace, c.TraceMax);
+    const QImage spectrumPlayed = grabOf(spectrum);
+    const QImage timePlayed = grabOf(time);
+    const QImage phasePlayed = grabOf(phase);
+    const QImage waterPlayed = grabOf(water);
+    EXPECT_FALSE(spectrumPlayed == atFirst[0]);
+    EXPECT_FALSE(timePlayed == atFirst[1]);
+    EXPECT_FALSE(phasePlayed == atFirst[2]);
+    EXPECT_FALSE(waterPlayed == atFirst[3]);
+    const QImage rowsPlayed = dynamic_cast<gui::WaterfallWindow*>(water)->image().copy();
+
+    // The same trace drawn from scratch: static layers, then the curve.
+    ASSERT_TRUE(vx::FyllSpData());
+    spectrum->clearPlot();
+    spectrum->DrawGrid();
+    spectrum->Draw_s();
+    time->clearPlot();
+    time->GridLines();
+    time->Draw();
+    phase->clearPlot();
+    phase->DrawGrid();
+    phase->Draw_s();
+    EXPECT_TRUE(grabOf(spectrum) == spectrumPlayed) << "spectrum view";
+    EXPECT_TRUE(grabOf(time) == timePlayed) << "time view";
+    EXPECT_TRUE(grabOf(phase) == phasePlayed) << "phase view";
+
+    // The waterfall's rows built again trace by trace, without the playback loop.
+    if (GetParam() == 1) {
+        auto* w = dynamic_cast<gui::FrmBscanTime*>(water);
+        w->StretchRebuilt();
+    } else {
+        frame().commandFirst();
+        for (int64_t t = 1; t <= c.TraceMax; ++t) {
+            c.CurrentTrace = t;
+            c.TracePos = tracePosOf(t);
+            ASSERT_TRUE(vx::FyllSpData());
+            water->ScrallBScan();
+        }
+    }
+    EXPECT_TRUE(dynamic_cast<gui::WaterfallWindow*>(water)->image() == rowsPlayed) << "waterfall rows";
+    EXPECT_TRUE(grabOf(water) == waterPlayed) << "waterfall";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaterfalls, PlaybackAllViews, ::testing::Values(0, 1));
+
+} // namespace
+} // namespace vx::test
