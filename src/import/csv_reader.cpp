@@ -204,6 +204,8 @@ ReadResult ReadCsvFile()
     if (!writeSingleTrace(trace, *n))
         return failRead(writeFailedMessage(c.WorkFile));
 
+    // The file information shows this file's size, not the one loaded before.
+    c.FileSize = source->size();
     c.SampleRate = 1.0 / static_cast<double>(timeStep);
     c.SamplesPerTrace = *n;
     // The file information lists the sweep as the file holds it: its values

@@ -148,6 +148,8 @@ ReadResult ReadDatFile()
     if (!writeSingleTrace(trace, *n))
         return headerNotFound();
 
+    // The file information shows this file's size, not the one loaded before.
+    c.FileSize = source->size();
     c.SampleRate = header->sampleRate;
     c.SamplesPerTrace = *n;
     c.FullScale = fullScale;

@@ -21,15 +21,20 @@ std::optional<DztHeader> readDztHeader(const ByteSource& src)
     h.scansPerSecond = *src.le<float>(10);
     h.rangeNs = *src.le<float>(26);
     h.channels = *src.le<std::int16_t>(52);
-    // Larger headers (several channels, long descriptions) say where the
-    // data begins; smaller values are read as the standard 1024.
-    std::int64_t dataOffset = *src.le<std::uint16_t>(2);
-    if (dataOffset > kDztHeaderBytes)
-        h.headerBytes = dataOffset;
-    if (h.samplesPerScan < 2 || (h.bits != 8 && h.bits != 16) || !(h.rangeNs > 0) || !std::isfinite(h.rangeNs) ||
-        h.headerBytes > src.size())
+    // The data offset at byte 2: below 1024 it counts units of 1024 bytes;
+    // otherwise each channel has a header of its own, 1024 bytes each.
+    const std::int64_t dataOffset = *src.le<std::uint16_t>(2);
+    h.headerBytes = dataOffset < kDztHeaderBytes ? dataOffset * kDztHeaderBytes
+                                                 : kDztHeaderBytes * std::max(h.channels, 1);
+    if (h.samplesPerScan < 2 || (!dztBitsRead(h.bits) && h.bits != kDztUnreadBits) || !(h.rangeNs > 0) ||
+        !std::isfinite(h.rangeNs) || h.headerBytes < kDztHeaderBytes || h.headerBytes > src.size())
         return std::nullopt;
     return h;
+}
+
+bool dztBitsRead(int bits)
+{
+    return bits == 8 || bits == 16;
 }
 
 double DztSampleRate(float rangeNs, int samplesPerScan)
@@ -51,6 +56,8 @@ ReadResult ReadDztFrom(const ByteSource& src)
     auto header = readDztHeader(src);
     if (!header)
         return failRead(kFileCorrupted);
+    if (!dztBitsRead(header->bits))
+        return refuseDataFormat();
     CommonSettings& c = common();
     const int n = header->samplesPerScan;
     const int bytes = header->bits / 8;

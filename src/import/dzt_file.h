@@ -1,8 +1,8 @@
 #pragma once
 // GSSI DZT radar files: the reader (import and reload) and the writer (Export).
 //
-// Layout: a header of 1024 bytes (or of the length its data-offset field at
-// byte 2 gives, when that is larger), then the scans as unsigned 8-bit or
+// Layout: a header whose length the data-offset field at byte 2 gives (below
+// 1024 in units of 1024 bytes; otherwise 1024 bytes per channel), then the scans as unsigned 8-bit or
 // 16-bit little-endian samples whose middle value stands for 0, N per scan,
 // no per-scan header. 16-bit data is taken from 2 bytes past the header and
 // the last sample of every trace is 0: files already exported rely on this
@@ -27,10 +27,16 @@ struct DztHeader {
     std::int64_t headerBytes = kDztHeaderBytes; // where the scans begin
 };
 
-// Decodes and checks the header: empty when the file is too short for it,
-// or gives a samples per scan below 2, a range of 0 or less, or bits other
-// than 8 or 16.
+// 32-bit samples: a coding of the format the reader does not decode.
+inline constexpr int kDztUnreadBits = 32;
+
+// Decodes and checks the header: empty when the file is too short for it or
+// its data start, or gives a samples per scan below 2, a range of 0 or less,
+// or bits other than 8, 16 and 32.
 std::optional<DztHeader> readDztHeader(const ByteSource& src);
+
+// True for the sample sizes the reader decodes (8 and 16 bits).
+bool dztBitsRead(int bits);
 
 // The sample rate from the time range: the time per sample rounded to a
 // float32 first, as the format's own software does.

@@ -157,7 +157,11 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
         return refuseDataFormat();
     if (!(layout->sampleRate > 0))
         return failRead(reload ? kReloadCorrupted : kFileCorrupted);
-    int n = c.SamplesPerTrace;
+    // N is the FFT size of the settings, not the N the previous file left;
+    // a shorter block chosen below for a short file holds for this file only.
+    // (Before any settings were read, as when a reader is tested alone, the
+    // record's N stands in.)
+    int n = c.FftSizeSetting > 0 ? c.FftSizeSetting : c.SamplesPerTrace;
     if (n < 2 || n > 65536)
         return failRead({}); // no trace length configured: the caller's error path
 

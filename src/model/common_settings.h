@@ -76,6 +76,9 @@ struct CommonSettings {
     std::string FilePath;
     std::string LastImportPath;
     int SamplesPerTrace = 0;     // N
+    // [Gen] Sp_Samples as VX.ini holds it (read at start-up and reload, written
+    // by the options dialog): the WAV reader's N, whatever file was read before.
+    int FftSizeSetting = 0;
     int FileSamplesPerTrace = 0;
     int64_t TraceCount = 0;
     int64_t FileSize = 0;

@@ -197,6 +197,7 @@ std::vector<std::string> ReadINI()
         apply(key, cutLikeProfileBuffer(shipped.value(key.section, key.name).value_or("")), c);
     }
 
+    c.FftSizeSetting = c.SamplesPerTrace;
     if (c.DbfsRaw == 0)
         c.ShowAsDbfs = false;
     else if (c.DbfsRaw == 1)
@@ -233,6 +234,7 @@ std::vector<std::string> ReadINI()
 bool SaveOptions()
 {
     CommonSettings& c = common();
+    c.FftSizeSetting = c.SamplesPerTrace;
     c.YScale = c.YScaleLinear ? 1 : 2;
     c.DbfsRaw = c.ShowAsDbfs ? 1 : 0;
     if (c.FftWindow < 1 || c.FftWindow > 10)

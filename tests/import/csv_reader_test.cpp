@@ -82,8 +82,11 @@ protected:
 
 TEST_F(CsvReader, ReadsTheFirstThousandLinesWithPadding)
 {
-    ASSERT_TRUE(read(test::csvText(test::rampValues(2000))).ok());
+    common().FileSize = 123456789; // left by the file loaded before
+    const std::string text = test::csvText(test::rampValues(2000));
+    ASSERT_TRUE(read(text).ok());
     const CommonSettings& c = common();
+    EXPECT_EQ(c.FileSize, static_cast<std::int64_t>(text.size()));
     // R = 1000 lines read, X = 998: the values of lines 2 to 999, then zeros.
     EXPECT_EQ(c.SamplesPerTrace, 1024);
     EXPECT_EQ(c.TraceCount, 1);

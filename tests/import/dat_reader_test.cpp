@@ -51,8 +51,11 @@ std::vector<double> thousandthRamp(int count)
 
 TEST_F(DatReader, ReadsTheDocumentedPairWithPadding)
 {
-    ASSERT_TRUE(read("1000\n1E-6\n", test::datText(thousandthRamp(1000))).ok());
+    common().FileSize = 123456789; // left by the file loaded before
+    const std::string data = test::datText(thousandthRamp(1000));
+    ASSERT_TRUE(read("1000\n1E-6\n", data).ok());
     const CommonSettings& c = common();
+    EXPECT_EQ(c.FileSize, static_cast<std::int64_t>(data.size()));
     EXPECT_DOUBLE_EQ(c.SampleRate, 1e6);
     EXPECT_EQ(c.SamplesPerTrace, 1024);
     EXPECT_EQ(c.TraceCount, 1);

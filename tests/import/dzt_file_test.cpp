@@ -91,16 +91,43 @@ TEST_F(DztReader, DownsamplingKeepsTheFirstScanOfEachGroup)
     EXPECT_EQ(effectiveSampleRate(common()), common().SampleRate); // samples were not thinned
 }
 
-TEST_F(DztReader, ALargerHeaderMovesTheData)
+struct DataStartCase {
+    const char* name;
+    int offsetField;
+    int channels;
+    int headerBytes; // where the scans are written
+};
+
+class DztDataStart : public DztReader, public ::testing::WithParamInterface<DataStartCase> {};
+
+// The field at byte 2 below 1024 counts KiB; from 1024 on the data follow one
+// 1024-byte header per channel. Whatever lies before is never read as data.
+TEST_P(DztDataStart, ScansBeginWhereTheHeaderSays)
 {
+    const DataStartCase& v = GetParam();
     DztSpec spec;
     spec.samplesPerScan = 4;
-    spec.headerBytes = 2048;
+    spec.offsetField = v.offsetField;
+    spec.channels = v.channels;
+    spec.headerBytes = v.headerBytes;
     spec.data = scans16(3, 4);
-    ASSERT_TRUE(read(spec).ok());
+    Bytes file = dztFile(spec);
+    // Header bytes past the fields that would read as data if taken for scans.
+    std::fill(file.begin() + 1024, file.begin() + v.headerBytes, 0x7F);
+    importFile("a.dzt", file);
+    ASSERT_TRUE(ReadDztFile().ok());
     EXPECT_EQ(common().TraceCount, 3);
     EXPECT_EQ(readFloats(common().WorkFile), (std::vector<float>{1, 2, 3, 0, 11, 12, 13, 0, 21, 22, 23, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Headers, DztDataStart,
+                         ::testing::Values(DataStartCase{"StandardHeader", 1024, 1, 1024},
+                                           DataStartCase{"TwoChannels", 1024, 2, 2048},
+                                           DataStartCase{"FourChannelsLargerField", 4096, 4, 4096},
+                                           DataStartCase{"Field128IsKiB", 128, 1, 131072},
+                                           DataStartCase{"Field2IsKiB", 2, 1, 2048},
+                                           DataStartCase{"NoChannelCount", 1024, 0, 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DztReader, AlmostHalfALastScanIsNotATrace)
 {
@@ -144,8 +171,9 @@ std::vector<DztRefusal> dztRefusals()
         {"NegativeRange", with([](DztSpec& s) { s.rangeNs = -5; })},
         {"NaNRange", with([](DztSpec& s) { s.rangeNs = std::numeric_limits<float>::quiet_NaN(); })},
         {"Bits12", with([](DztSpec& s) { s.bits = 12; })},
-        {"Bits32", with([](DztSpec& s) { s.bits = 32; })},
-        {"HeaderPastTheEnd", ByteBuilder{full}.put<std::uint16_t>(2, 40000).bytes},
+        {"HeaderPastTheEnd", ByteBuilder{full}.put<std::uint16_t>(2, 500).bytes},
+        {"ChannelHeadersPastTheEnd", ByteBuilder{full}.put<std::int16_t>(52, 30000).bytes},
+        {"ZeroOffsetField", ByteBuilder{full}.put<std::uint16_t>(2, 0).bytes},
     };
 }
 
@@ -164,6 +192,25 @@ TEST_P(DztRefused, ShowsFileCorruptedAndLoadsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Headers, DztRefused, ::testing::ValuesIn(dztRefusals()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DztReader, ThirtyTwoBitSamplesAreNotSupported)
+{
+    std::vector<platform::MsgIcon> icons;
+    platform::setMessageHandler([&](const platform::Message& m) {
+        messages.push_back(m.text);
+        icons.push_back(m.icon);
+        return platform::MsgResult::Ok;
+    });
+    DztSpec spec;
+    spec.bits = 32;
+    spec.samplesPerScan = 8;
+    spec.data = scans16(8, 8);
+    EXPECT_EQ(read(spec).status, ReadStatus::Failed);
+    EXPECT_EQ(messages, std::vector<std::string>{kFormatNotSupported});
+    EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Information});
+    EXPECT_EQ(common().WorkFile, "");
+    EXPECT_FALSE(std::filesystem::exists(workFilePath()));
+}
 
 TEST_F(DztReader, StopRemovesThePartlyWrittenWorkFile)
 {

@@ -29,7 +29,8 @@ protected:
     {
         ImportHarness::SetUp();
         ReadINI();
-        common().SamplesPerTrace = 8;
+        // The settings' FFT size, which the WAV reader takes.
+        common().SamplesPerTrace = common().FftSizeSetting = 8;
         common().PadToPow2 = true;
     }
     // Writes the file and imports it as the Import command does.

@@ -92,7 +92,8 @@ std::vector<SampleFile> binarySampleFiles()
     dzt.data = dztScans(16, 6, 64);
     files.push_back(single("scans16.dzt", dztFile(dzt), 1024, "dzt"));
     dzt.bits = 8;
-    dzt.headerBytes = 2048;
+    dzt.headerBytes = 2048; // one header per channel
+    dzt.channels = 2;
     dzt.data = dztScans(8, 6, 64);
     files.push_back(single("scans8.dzt", dztFile(dzt), 2048, "dzt"));
 

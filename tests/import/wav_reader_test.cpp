@@ -92,6 +92,29 @@ TEST_F(WavReader, FitWavBlockShortensTheTraceForAShortFile)
     EXPECT_EQ(common().WorkFileSize, 0);
 }
 
+// N comes from the settings' FFT size: neither the N a SEG-Y file left in the
+// record nor a shorter block chosen for a short WAV file carries over.
+TEST_F(WavReader, TraceLengthIsTheSettingsWhateverFileWasReadBefore)
+{
+    CommonSettings& c = common();
+    c.FftSizeSetting = 1024;
+    WavSpec spec;
+    const struct {
+        int leftByPrevious;
+        std::vector<int> samples;
+        int n, traces;
+    } steps[] = {{128, ramp(10240), 1024, 10}, {1024, ramp(300), 256, 1}, {256, ramp(10240), 1024, 10}};
+    for (const auto& step : steps) {
+        c.SamplesPerTrace = step.leftByPrevious;
+        spec.samples = pcm16(step.samples);
+        prepareWorkFiles(c);
+        ASSERT_TRUE(read(spec).ok());
+        EXPECT_EQ(c.SamplesPerTrace, step.n);
+        EXPECT_EQ(c.TraceCount, step.traces);
+        EXPECT_EQ(c.FftSizeSetting, 1024);
+    }
+}
+
 TEST_F(WavReader, EightBitSamplesAreCentredAndStereoReadsTwoBytesPerFrame)
 {
     common().SamplesPerTrace = 4;

@@ -66,6 +66,7 @@ TEST_F(SettingsFile, ShippedFileReadsCompletelyWithoutReplacements)
     EXPECT_TRUE(messages_.empty());
     const CommonSettings& c = common();
     EXPECT_EQ(c.SamplesPerTrace, 1024);
+    EXPECT_EQ(c.FftSizeSetting, 1024);
     EXPECT_EQ(c.AverageCount, 4);
     EXPECT_FALSE(c.PaletteSlot8.empty());
     EXPECT_FALSE(c.FftLineColor.empty());
@@ -117,6 +118,7 @@ TEST_F(SettingsFile, RoundTripGivesBackEveryFieldButTimeWindowed)
     EXPECT_TRUE(ReadINI().empty());
     const CommonSettings& r = common();
     EXPECT_EQ(r.SamplesPerTrace, 4096);
+    EXPECT_EQ(r.FftSizeSetting, 4096);
     EXPECT_EQ(r.DefaultFileType, 12);
     EXPECT_EQ(r.DownsampleStep, 7);
     EXPECT_EQ(r.PaddingMode, 0);

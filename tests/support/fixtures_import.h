@@ -141,7 +141,8 @@ struct DztSpec {
     float rangeNs = 50;
     float scansPerSecond = 100;
     int channels = 1;
-    int headerBytes = 1024;     // written into the data-offset field at byte 2
+    int headerBytes = 1024;     // the header's length in the file
+    int offsetField = 1024;     // the data-offset field at byte 2
     Bytes data;                 // the scans, from the header's end
 };
 
@@ -149,7 +150,7 @@ inline Bytes dztFile(const DztSpec& s)
 {
     ByteBuilder b;
     b.put<std::int16_t>(0, 255)
-        .put<std::int16_t>(2, static_cast<std::int16_t>(s.headerBytes))
+        .put<std::int16_t>(2, static_cast<std::int16_t>(s.offsetField))
         .put<std::int16_t>(4, static_cast<std::int16_t>(s.samplesPerScan))
         .put<std::int16_t>(6, static_cast<std::int16_t>(s.bits))
         .put<float>(10, s.scansPerSecond)
