@@ -209,6 +209,12 @@ struct DialogHooks {
     std::function<void()> showPhaseReference;// PhasaRef, modeless
     std::function<void()> referenseAktivate; // dlgRef.ReferenseAktivate
     std::function<void()> closeMarkerList;   // unloads dlgMarkers
+    std::function<void()> showAutotune;      // dlgAutotune, modal
+    std::function<void()> showSpan;          // ZenterFr, modeless
+    std::function<void()> closeSpan;         // unloads ZenterFr
+    std::function<void()> showBoxFilter;     // dlgBoxFilter, modeless
+    std::function<void()> showWhitening;     // dlgWhite, modeless
+    std::function<void()> showGprBand;       // dlgFilterSel, modeless
 };
 DialogHooks& dialogs();
 void clearDialogHooks();

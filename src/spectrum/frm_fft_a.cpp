@@ -18,6 +18,7 @@
 #include "spectrum/setting_color.h"
 #include "spectrum/marker_commands.h"
 #include "spectrum/spectrum_commands.h"
+#include "spectrum/spectrum_dialog_commands.h"
 #include "spectrum/spectrum_menu_commands.h"
 #include "spectrum/spectrum_math.h"
 
@@ -424,6 +425,7 @@ void installSpectrumView(FrmMain& frame)
     installSpectrumCommands(frame);
     installReadoutCommands(frame);
     installSpectrumMenuCommands(frame);
+    installSpectrumDialogCommands(frame);
     installMarkerCommands(frame);
 }
 
