@@ -7,6 +7,7 @@
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
 #include "phase/frm_fasa.h"
+#include "options/dlg_settings.h"
 #include "spectrum/frm_fft_a.h"
 #include "timeview/frm_time.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         vx::gui::installPhaseView(frame);
         vx::gui::installTimeView(frame);
         vx::gui::installWaterfallViews(frame);
+        vx::options::installOptionsDialog();
         frame.show();
         rc = app.exec();
     }

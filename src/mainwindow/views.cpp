@@ -1,5 +1,7 @@
 #include "mainwindow/views.h"
 
+#include <QRect>
+#include <QWidget>
 #include <array>
 
 #include "mainwindow/view_registry.h"
@@ -28,6 +30,13 @@ T* openAs(ViewKind kind)
     return dynamic_cast<T*>(openView(kind));
 }
 } // namespace
+
+QRect View::plotRect() const
+{
+    // widget() is not const in the interface; the rectangle does not change it.
+    QWidget* w = const_cast<View*>(this)->widget();
+    return w ? w->rect() : QRect();
+}
 
 View* openView(ViewKind kind) { return validKind(kind) ? registry().open[kind] : nullptr; }
 

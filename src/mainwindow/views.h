@@ -36,6 +36,7 @@
 #include "pipeline/hook_owner.h"
 
 class QWidget;
+class QRect;
 
 namespace vx::gui {
 
@@ -49,6 +50,9 @@ public:
     virtual QWidget* widget() = 0;
     // Window caption of the child window.
     virtual std::string caption() const = 0;
+    // The plot picture inside widget(), in its pixels; dialogs place
+    // themselves at its top right corner. The whole widget by default.
+    virtual QRect plotRect() const;
 
     // Runs unload() and releases the view's hooks, the first time only.
     void unloadOnce()
@@ -127,6 +131,7 @@ public:
     // reference dialog calls it after Set and OK).
     virtual void CreateRef() {}
     // Builds the value per division, value labels and unit caption again.
+    virtual void CountNewAmp() {}
     virtual void CountAmpl() {}
 
     virtual void clearPlot() = 0;
@@ -203,6 +208,9 @@ struct DialogHooks {
     // frmCD: shows the colour chooser with the caption; leaves the result in
     // ChosenColor ("" after Cancel).
     std::function<void(const std::string& caption)> chooseColor;
+    // dlgRefC: the reference-colour chooser; leaves the result in
+    // RefChosenColor ("" after Cancel).
+    std::function<void()> chooseReferenceColor;
     std::function<void()> showText;          // dlgText, modeless
     std::function<void()> showFftReference;  // dlgRef, modeless
     std::function<void()> showTimeReference; // TimeRef, modeless

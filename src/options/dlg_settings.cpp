@@ -1,0 +1,302 @@
+#include "options/dlg_settings.h"
+
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "mainwindow/dialog_placement.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/views.h"
+#include "model/common_settings.h"
+#include "options/colour_choosers.h"
+#include "model/trace_geometry.h"
+#include "options/options_logic.h"
+#include "platform/seams.h"
+
+namespace vx::options {
+
+namespace {
+
+// Twips of the dialog's design at 15 twips a pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+PaletteFrameFactory& factorySlot()
+{
+    static PaletteFrameFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void setPaletteFrameFactory(PaletteFrameFactory factory) { factorySlot() = std::move(factory); }
+const PaletteFrameFactory& paletteFrameFactory() { return factorySlot(); }
+
+DlgSettings::DlgSettings(OptionsHost& host, QWidget* parent) : QDialog(parent), host_(host)
+{
+    setWindowTitle("Options");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(5640), px(8430));
+    buildControls();
+    Form_Load();
+}
+
+bool DlgSettings::dataLoaded() const { return !common().WorkFile.empty(); }
+
+void DlgSettings::buildControls()
+{
+    cmbShow = new QComboBox(this);
+    cmbShow->setGeometry(px(120), px(120), px(2535), px(315) + 4);
+    fmGen = buildGeneralPage();
+    fmFFT = buildSpectrumPage();
+    fmTime = buildScopePage();
+    for (QFrame* f : {fmGen, fmFFT, fmTime}) {
+        f->setGeometry(px(120), px(480), px(5415), px(7335));
+        f->setFrameShape(QFrame::NoFrame);
+    }
+    Command1 = new QPushButton("Cancel", this);
+    Command1->setGeometry(px(240), px(7920), px(1095), px(375));
+    Command2 = new QPushButton("Apply", this);
+    Command2->setGeometry(px(2280), px(7920), px(1095), px(375));
+    Command3 = new QPushButton("OK", this);
+    Command3->setGeometry(px(4320), px(7920), px(1095), px(375));
+    Command1->setAutoDefault(false);
+    Command3->setAutoDefault(false);
+    Command2->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(cmbShow, &QComboBox::activated, this, [this] { ShowSettingsPage(); });
+}
+
+void DlgSettings::Form_Load()
+{
+    CommonSettings& c = common();
+    filling_ = true;
+    snap_.FftWindow = c.FftWindow;
+    ReloadPending = false;
+
+    fmGen->setVisible(true);
+    fmFFT->setVisible(false);
+    fmTime->setVisible(false);
+    cmbShow->clear();
+    for (const char* item : {"General", "Spectrum", "Waterfall", "Oscilloscope", "Phase"})
+        cmbShow->addItem(item);
+    const char* page = "General";
+    switch (c.ActiveView) {
+    case ViewTime: page = "Oscilloscope"; break;
+    case ViewSpectrum: page = "Spectrum"; break;
+    case ViewPhase: page = "Phase"; break;
+    case ViewBscan: page = "Waterfall"; break;
+    default: break;
+    }
+    cmbShow->setCurrentText(page);
+
+    FillGeneralPage();
+    FillSpectrumPage();
+    FillScopePage();
+
+    // Phase section.
+    snap_.PhaseLineColor = c.PhaseLineColor;
+    snap_.PhaseBackColor = c.PhaseBackColor;
+    snap_.PhaseGridColor = c.PhaseGridColor;
+    showColorButton(6, c.PhaseLineColor);
+    showColorButton(7, c.PhaseBackColor);
+    showColorButton(8, c.PhaseGridColor);
+    snap_.PhaseShowGrid = c.PhaseShowGrid;
+    chFasa->setChecked(c.PhaseShowGrid == 1);
+
+    ShowSettingsPage();
+
+    // Waterfall section.
+    snap_.BscanShow = c.BscanShow;
+    (c.BscanShow == 1 ? optTime : optSpectr)->setChecked(true);
+
+    // Enabling by data state.
+    const bool loaded = dataLoaded();
+    cmbPadding->setEnabled(!loaded);
+    optSpectr->setEnabled(loaded);
+    optTime->setEnabled(loaded);
+    const bool ds = downsamplingOffered(c);
+    cmbDS_Mode->setEnabled(ds);
+    cmbDS_Step->setEnabled(ds);
+    Command2->setEnabled(loaded);
+    cmbViewMode->setEnabled(loaded);
+    for (QLabel* l : {lblFFT_Res, lblMaxFr, lblSamplRate})
+        l->setEnabled(loaded);
+
+    // The geometry Cancel puts back after a new size or averaging.
+    snap_.TraceCount = c.TraceCount;
+    snap_.TraceMax = c.TraceMax;
+    snap_.TraceStep = c.TraceStep;
+    snap_.StepBytes = c.StepBytes;
+    filling_ = false;
+}
+
+void DlgSettings::ShowSettingsPage()
+{
+    const QString page = cmbShow->currentText();
+    if (page == "General") {
+        fmGen->show();
+        fmFFT->hide();
+        fmTime->hide();
+    } else if (page == "Spectrum") {
+        fmFFT->show();
+        fmGen->hide();
+        fmTime->hide();
+    } else if (page == "Oscilloscope" || page == "Phase" || page == "Waterfall") {
+        fmTime->show();
+        fmGen->hide();
+        fmFFT->hide();
+    }
+}
+
+// ---- Apply, OK, Cancel -----------------------------------------------------------
+
+void DlgSettings::Command2_Click()
+{
+    CommonSettings& c = common();
+    host_.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
+    SetWindowGain();
+    const QString mode = cmbViewMode->currentText();
+    if (mode == "Single Trace" || mode == "Stacked") {
+        host_.setPanelText(8, mode.toStdString());
+        c.PeakHoldPaused = false;
+        c.PeakHoldMag.assign(1, 0.0f);
+    } else if (mode == "Average") {
+        host_.setPanelText(8, "Average");
+        if (averageTooLarge(c.TraceCount, c.AverageCount)) {
+            platform::showError("Change Averege value!");
+            return;
+        }
+        c.PeakHoldPaused = false;
+        c.PeakHoldMag.assign(1, 0.0f);
+    } else if (mode == "Peak-hold") {
+        host_.setPanelText(8, "Peak-hold");
+        if (static_cast<int>(c.PeakHoldMag.size()) - 1 < c.AnalysisBins)
+            c.PeakHoldMag.assign(static_cast<size_t>(c.AnalysisBins) + 1, 0.0f);
+    }
+    if (!ApplySettings())
+        return;
+    host_.statusBarSet();
+}
+
+bool DlgSettings::ApplySettings()
+{
+    CommonSettings& c = common();
+    // Values are taken whatever views are open; only redraws and reloads
+    // depend on them.
+    if (ApplyFFTSize())
+        return false;
+    ApplySpectrumDisplay();
+    if (ReloadPending && dataLoaded()) {
+        c.CurrentTrace = 0;
+        host_.reloadForms();
+    }
+
+    const bool scopeTaken = ApplyScopeSettings();
+    if (c.TimeWindowed != snap_.TimeWindowedApply) {
+        if (dataLoaded())
+            host_.fyllSpData();
+        ScopeRedrawPending = true;
+        snap_.TimeWindowedApply = c.TimeWindowed;
+    }
+    if (c.TimeViewOpen && (scopeTaken || ScopeRedrawPending))
+        host_.redrawTimeView(true);
+
+    if (c.BscanShow != snap_.BscanShow) {
+        host_.switchWaterfall(c.BscanShow);
+        snap_.BscanShow = c.BscanShow;
+        ReloadPending = true;
+    }
+    if (c.BscanShow == 0 && c.BscanViewOpen)
+        host_.redrawWaterfall(0, ReloadPending, false);
+    if (c.BscanShow == 1 && c.BscanTimeViewOpen)
+        host_.redrawWaterfall(1, false, c.SamplesPerTrace != snap_.N);
+
+    c.PhaseShowGrid = chFasa->isChecked() ? 1 : 0;
+    if (c.PhaseViewOpen)
+        host_.redrawPhaseView();
+    return true;
+}
+
+void DlgSettings::Command3_Click()
+{
+    // The start-up choices are taken first, so that a re-import that Apply
+    // starts saves them too.
+    takeStartupBoxes();
+    // Also with Apply disabled (no data set): the picks are taken all the same.
+    Command2_Click();
+    if (reimport_)
+        return;
+    if (!host_.saveOptions())
+        platform::showError("The settings could not be written to VX.ini.");
+    closing_ = true;
+    accept();
+}
+
+void DlgSettings::Command1_Click()
+{
+    CommonSettings& c = common();
+    RestoreFFTSize();
+    RestoreSpectrumSettings();
+    SetWindowGain();
+    if (dataLoaded() && (c.TraceMax != snap_.TraceMax || c.TraceStep != snap_.TraceStep ||
+                         c.StepBytes != snap_.StepBytes || c.TraceCount != snap_.TraceCount)) {
+        // A new size or averaging picked and taken back: the positions must
+        // again match the restored settings.
+        c.TraceCount = traceCountFor(c.WorkFileSize, c.SamplesPerTrace);
+        BigFile();
+        ReloadPending = true;
+    }
+    if (dataLoaded() && ReloadPending) {
+        c.CurrentTrace = 0;
+        host_.reloadForms();
+    }
+    // The sections are put back whatever views are open; only the redraw
+    // needs the time view.
+    RestoreScopeSettings();
+    c.PhaseLineColor = snap_.PhaseLineColor;
+    c.PhaseBackColor = snap_.PhaseBackColor;
+    c.PhaseGridColor = snap_.PhaseGridColor;
+    c.PhaseShowGrid = snap_.PhaseShowGrid;
+    if (c.TimeViewOpen)
+        host_.redrawTimeView(false);
+    host_.statusBarSet();
+    closing_ = true;
+    QDialog::reject();
+}
+
+void DlgSettings::reject()
+{
+    // The close box and Esc cancel.
+    if (!closing_)
+        Command1_Click();
+}
+
+// ---- showing ---------------------------------------------------------------------
+
+void installOptionsDialog()
+{
+    gui::dialogs().showSettings = [] {
+        auto host = makeFrameOptionsHost();
+        gui::FrmMain& frame = gui::frmMain();
+        DlgSettings dialog(*host, &frame);
+        if (common().SpectrumViewOpen)
+            gui::placeAtPlot(&dialog, ViewSpectrum);
+        else
+            dialog.move(frame.mdiArea()->mapToGlobal(QPoint(7, 7)));
+        dialog.exec();
+        // The file is read again only once the dialog is gone.
+        if (dialog.reimportRequested())
+            host->reimport();
+    };
+    gui::dialogs().chooseColor = [](const std::string& caption) { common().ChosenColor = chooseViewColour(caption); };
+    gui::dialogs().chooseReferenceColor = [] { common().RefChosenColor = chooseReferenceColour(); };
+}
+
+} // namespace vx::options

@@ -1,0 +1,178 @@
+#pragma once
+// The options dialog "Options": five pages (General, Spectrum, and one page
+// with the Oscilloscope, Phase and Waterfall sections) over the settings of
+// the data-model record. Picks change the record at once; Apply recomputes
+// and redraws what they affect, OK applies and writes VX.ini, Cancel (also
+// the close box and Esc) puts back what the dialog found when it opened.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "options/options_host.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vx::options {
+
+// Makes the palette collection of the Waterfall section; the waterfall module
+// installs it. Without one the section holds the domain choice alone.
+using PaletteFrameFactory = std::function<QWidget*(QWidget* parent)>;
+void setPaletteFrameFactory(PaletteFrameFactory factory);
+const PaletteFrameFactory& paletteFrameFactory();
+
+class DlgSettings : public QDialog {
+    Q_OBJECT
+public:
+    DlgSettings(OptionsHost& host, QWidget* parent = nullptr);
+
+    // Set when Apply ended the dialog for a new down-sampling: the caller
+    // reads the file again once the dialog is gone.
+    bool reimportRequested() const { return reimport_; }
+
+    // ---- the three buttons and the page selector ----------------------------
+    void Command2_Click(); // Apply
+    void Command3_Click(); // OK
+    void Command1_Click(); // Cancel
+    void ShowSettingsPage();
+
+    // ---- controls (tests drive them) ----------------------------------------
+    QComboBox* cmbShow = nullptr;
+    QFrame* fmGen = nullptr;
+    QFrame* fmFFT = nullptr;
+    QFrame* fmTime = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    // General
+    QComboBox* cmbFile = nullptr;
+    QComboBox* cmbFFT = nullptr;
+    QComboBox* cmbBins = nullptr;
+    QComboBox* cmbCh = nullptr;
+    QComboBox* cmbPadding = nullptr;
+    QComboBox* cmbDS_Mode = nullptr;
+    QComboBox* cmbDS_Step = nullptr;
+    QLabel* lblFFT_Res = nullptr;
+    QLabel* lblMaxFr = nullptr;
+    QLabel* lblSamplRate = nullptr;
+    std::array<QCheckBox*, 4> chStartUp{};
+    // Spectrum
+    QComboBox* cmbWindow = nullptr;
+    QComboBox* cmbViewMode = nullptr;
+    QComboBox* cmbOffset_Log = nullptr;
+    QComboBox* cmbPlotRange = nullptr;
+    QComboBox* cmbAvBlock = nullptr;
+    QComboBox* cmbTHD = nullptr;
+    QRadioButton* optdBFS = nullptr;
+    QRadioButton* optdBc = nullptr;
+    QComboBox* XSc = nullptr;
+    QComboBox* YSc = nullptr;
+    QRadioButton* opLG = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QCheckBox* CH = nullptr;
+    std::array<QPushButton*, 9> Color{};
+    // Oscilloscope, Phase, Waterfall
+    QComboBox* cmbShowVertical = nullptr;
+    QLineEdit* txtReference = nullptr;
+    QLineEdit* txtRefTime = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QCheckBox* CH_t = nullptr;
+    QCheckBox* chFasa = nullptr;
+    QRadioButton* optSpectr = nullptr;
+    QRadioButton* optTime = nullptr;
+
+protected:
+    void reject() override;
+
+private:
+    struct Snapshot {
+        int FftWindow = 0;
+        int N = 0;
+        int PaddingMode = 0;
+        int DownsampleOn = 0, DownsampleMode = 0, DownsampleStep = 0;
+        int FftMode = 0, AverageCount = 0, XScale = 0;
+        int YScaleSaved = 0, YScaleCurrent = 0;
+        int PlotRange = 0, OffsetLog = 0, OffsetLin = 0;
+        int DbSaved = 0, DbCurrent = 0;
+        std::string FftLineColor, FftBackColor, FftGridColor;
+        int FftShowGrid = 0, CurveStyle = 0;
+        int64_t TraceCount = 0, TraceMax = 0, TraceStep = 0, StepBytes = 0;
+        std::string TimeLineColor, TimeBackColor, TimeGridColor;
+        int TimeShowGrid = 0, VerticalUnit = 0;
+        float ReferenceVolts = 0, PerDivision = 0;
+        float RefDel = 0, VertHalfRange = 0, VoltRange = 0;
+        int BitsRange = 0;
+        int TimeWindowedApply = 0, TimeWindowedCancel = 0;
+        std::string PhaseLineColor, PhaseBackColor, PhaseGridColor;
+        int PhaseShowGrid = 0;
+        int BscanShow = 0;
+    };
+
+    void buildControls();
+    QFrame* buildGeneralPage();
+    QFrame* buildSpectrumPage();
+    QFrame* buildScopePage();
+    void Form_Load();
+    void place();
+
+    // General page
+    void FillGeneralPage();
+    void cmbFFT_Click();
+    void cmbBins_Click();
+    void newFftSize(int n);
+    void ShowSamplingInfo();
+    void ShowMaxFrequency();
+    void ShowFFTResolution();
+    // Returns true when the dialog ended for a re-import.
+    bool ApplyFFTSize();
+    void RestoreFFTSize();
+    void takeStartupBoxes();
+
+    // Spectrum page
+    void FillSpectrumPage();
+    void ShowWindowName();
+    void SetWindowGain();
+    void cmbViewMode_Click();
+    void YSc_Click();
+    void dbReferenceClick(bool dbfs);
+    void UpdateLevelControls();
+    void RedrawSpectrumViews();
+    void waterfallRule();
+    void ApplySpectrumDisplay();
+    void RestoreSpectrumSettings();
+
+    // Oscilloscope, Phase and Waterfall
+    void FillScopePage();
+    void cmbShowVertical_Click();
+    void txtReference_Change();
+    void Color_Click(int index);
+    // Takes the section's values; false when one was refused.
+    bool ApplyScopeSettings();
+    void RestoreScopeSettings();
+
+    // Apply's redraws; false when it ended the dialog.
+    bool ApplySettings();
+    bool dataLoaded() const;
+    void showColorButton(int index, const std::string& colour);
+
+    OptionsHost& host_;
+    Snapshot snap_;
+    bool ReloadPending = false;
+    bool ScopeRedrawPending = false;
+    bool reimport_ = false;
+    bool closing_ = false;
+    bool filling_ = false;
+};
+
+// Installs the Options command's dialog and the colour choosers into the
+// frame's dialog hooks.
+void installOptionsDialog();
+
+} // namespace vx::options

@@ -1,0 +1,268 @@
+// The page of the Oscilloscope, Phase and Waterfall sections, and the colour
+// buttons of every page.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "model/common_settings.h"
+#include "options/dlg_settings.h"
+#include "options/options_logic.h"
+#include "platform/numbers.h"
+#include "platform/seams.h"
+#include "spectrum/setting_color.h"
+
+namespace vx::options {
+
+namespace {
+
+QString numberText(double v) { return QString::fromStdString(num::shortest(v)); }
+
+struct ColourField {
+    const char* caption;
+    std::string CommonSettings::*field;
+};
+
+const ColourField kColourFields[9] = {
+    {"Line Color", &CommonSettings::FftLineColor},   {"Background Color", &CommonSettings::FftBackColor},
+    {"Grid Color", &CommonSettings::FftGridColor},   {"Line Color", &CommonSettings::TimeLineColor},
+    {"Background Color", &CommonSettings::TimeBackColor}, {"Grid Color", &CommonSettings::TimeGridColor},
+    {"Line Color", &CommonSettings::PhaseLineColor}, {"Background Color", &CommonSettings::PhaseBackColor},
+    {"Grid Color", &CommonSettings::PhaseGridColor},
+};
+
+} // namespace
+
+QFrame* DlgSettings::buildScopePage()
+{
+    auto* page = new QFrame(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* scope = new QGroupBox("Oscilloscope", page);
+    auto* form = new QFormLayout(scope);
+    cmbShowVertical = new QComboBox(scope);
+    txtReference = new QLineEdit(scope);
+    txtRefTime = new QLineEdit(scope);
+    Combo1 = new QComboBox(scope);
+    CH_t = new QCheckBox(" Show Grid", scope);
+    form->addRow("Vertical scale", cmbShowVertical);
+    form->addRow("Reference", txtReference);
+    form->addRow("(Volt/Bits)/Div", txtRefTime);
+    form->addRow(Combo1);
+    form->addRow(CH_t);
+    const char* labels[] = {"Line Color", "Background", "Grid Color"};
+    for (int i = 3; i < 9; ++i)
+        Color[static_cast<size_t>(i)] = new QPushButton(i < 6 ? scope : nullptr);
+    for (int i = 3; i < 6; ++i)
+        form->addRow(labels[i - 3], Color[static_cast<size_t>(i)]);
+    column->addWidget(scope);
+
+    auto* phase = new QGroupBox("Phase", page);
+    auto* phaseForm = new QFormLayout(phase);
+    for (int i = 6; i < 9; ++i) {
+        Color[static_cast<size_t>(i)]->setParent(phase);
+        phaseForm->addRow(labels[i - 6], Color[static_cast<size_t>(i)]);
+    }
+    chFasa = new QCheckBox("Show Grid", phase);
+    phaseForm->addRow(chFasa);
+    column->addWidget(phase);
+
+    auto* waterfall = new QGroupBox("Waterfall", page);
+    auto* waterfallRow = new QHBoxLayout(waterfall);
+    auto* domains = new QVBoxLayout;
+    optSpectr = new QRadioButton("Frequency domain", waterfall);
+    optTime = new QRadioButton("Time domain", waterfall);
+    domains->addWidget(optSpectr);
+    domains->addWidget(optTime);
+    domains->addStretch();
+    waterfallRow->addLayout(domains);
+    if (const auto& factory = paletteFrameFactory())
+        waterfallRow->addWidget(factory(waterfall));
+    column->addWidget(waterfall);
+    column->addStretch();
+
+    connect(Combo1, &QComboBox::activated, this, [](int index) { common().TimeWindowed = index == 0 ? 1 : 0; });
+    connect(cmbShowVertical, &QComboBox::activated, this, [this] { cmbShowVertical_Click(); });
+    connect(txtReference, &QLineEdit::textChanged, this, [this] { txtReference_Change(); });
+    connect(optSpectr, &QRadioButton::toggled, this, [](bool on) {
+        if (on)
+            common().BscanShow = 0;
+    });
+    connect(optTime, &QRadioButton::toggled, this, [](bool on) {
+        if (on)
+            common().BscanShow = 1;
+    });
+    for (int i = 3; i < 9; ++i)
+        connect(Color[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { Color_Click(i); });
+    return page;
+}
+
+void DlgSettings::showColorButton(int index, const std::string& colour)
+{
+    QPushButton* button = Color[static_cast<size_t>(index)];
+    button->setStyleSheet(QString("background-color: %1").arg(gui::colorFromSetting(colour).name()));
+    button->setProperty("colour", QString::fromStdString(colour));
+}
+
+void DlgSettings::Color_Click(int index)
+{
+    if (index < 0 || index > 8)
+        return;
+    const ColourField& f = kColourFields[index];
+    const std::string chosen = host_.chooseColor(f.caption);
+    if (chosen.empty())
+        return;
+    common().*f.field = chosen;
+    showColorButton(index, chosen);
+}
+
+void DlgSettings::FillScopePage()
+{
+    CommonSettings& c = common();
+    ScopeRedrawPending = false;
+    snap_.TimeLineColor = c.TimeLineColor;
+    snap_.TimeBackColor = c.TimeBackColor;
+    snap_.TimeGridColor = c.TimeGridColor;
+    showColorButton(3, c.TimeLineColor);
+    showColorButton(4, c.TimeBackColor);
+    showColorButton(5, c.TimeGridColor);
+    snap_.TimeShowGrid = c.TimeShowGrid;
+    CH_t->setChecked(c.TimeShowGrid == 1);
+
+    cmbShowVertical->clear();
+    cmbShowVertical->addItems({"Volt", "Bits"});
+    if (c.FileIsSht || c.FileIsCsv) {
+        c.VerticalUnit = 1;
+        cmbShowVertical->setEnabled(false);
+    }
+    if (c.VerticalUnit == 2) {
+        txtReference->setText(numberText(2.0 * c.FullScale + 1));
+        txtReference->setEnabled(false);
+        cmbShowVertical->setCurrentIndex(1);
+        txtRefTime->setText(numberText(std::trunc(c.VertHalfRange / 4)));
+    } else {
+        txtReference->setText(numberText(c.ReferenceVolts));
+        txtReference->setEnabled(true);
+        cmbShowVertical->setCurrentIndex(0);
+        txtRefTime->setText(numberText(c.RefDel));
+    }
+    snap_.VerticalUnit = c.VerticalUnit;
+    snap_.PerDivision = static_cast<float>(num::lenient(txtRefTime->text().toStdString()));
+    snap_.ReferenceVolts = c.ReferenceVolts;
+    snap_.RefDel = c.RefDel;
+    snap_.VertHalfRange = c.VertHalfRange;
+    snap_.VoltRange = c.VoltRange;
+    snap_.BitsRange = c.BitsRange;
+
+    Combo1->clear();
+    Combo1->addItems({"Windowed", "Not Windowed"});
+    Combo1->setCurrentIndex(c.TimeWindowed == 1 ? 0 : 1);
+    snap_.TimeWindowedApply = snap_.TimeWindowedCancel = c.TimeWindowed;
+}
+
+void DlgSettings::cmbShowVertical_Click()
+{
+    CommonSettings& c = common();
+    if (cmbShowVertical->currentIndex() == 0) {
+        if (!c.FileIsSht && !c.FileIsCsv) {
+            c.ReferenceVolts = 5;
+            txtReference->setText("5");
+            txtReference->setEnabled(true);
+        } else {
+            txtReference->setText(numberText(c.ReferenceVolts));
+            cmbShowVertical->setEnabled(false);
+            c.VerticalUnit = 1;
+        }
+        txtRefTime->setText(QString::fromStdString(num::format(c.ReferenceVolts / 8.0, "#0.000")));
+    } else {
+        txtReference->setEnabled(false);
+        txtRefTime->setText(numberText(std::trunc(c.FullScale / 4)));
+    }
+}
+
+void DlgSettings::txtReference_Change()
+{
+    if (auto v = num::strict(txtReference->text().toStdString()); v && std::isfinite(*v))
+        txtRefTime->setText(numberText(*v / 8));
+}
+
+bool DlgSettings::ApplyScopeSettings()
+{
+    CommonSettings& c = common();
+    c.TimeShowGrid = CH_t->isChecked() ? 1 : 0;
+    if (c.TimeShowGrid != snap_.TimeShowGrid)
+        ScopeRedrawPending = true;
+
+    // The reference is read only where it is an entry (volts); in bits it
+    // shows the sample range and is not a setting.
+    const bool volt = cmbShowVertical->currentIndex() == 0;
+    if (volt) {
+        const auto reference = parsePositiveMagnitude(txtReference->text().toStdString());
+        if (!reference) {
+            if (dataLoaded()) {
+                platform::showError("Wrong Reference Value! ");
+                return false;
+            }
+        } else {
+            txtReference->setText(numberText(*reference));
+            c.ReferenceVolts = *reference;
+        }
+        if (c.ReferenceVolts != snap_.ReferenceVolts)
+            ScopeRedrawPending = true;
+    }
+    c.VerticalUnit = volt ? 1 : 2;
+    if (c.VerticalUnit != snap_.VerticalUnit || c.TimeLineColor != snap_.TimeLineColor ||
+        c.TimeBackColor != snap_.TimeBackColor || c.TimeGridColor != snap_.TimeGridColor)
+        ScopeRedrawPending = true;
+
+    const auto d = parsePositiveMagnitude(txtRefTime->text().toStdString());
+    if (!d) {
+        platform::showError("Wrong Div value!");
+        return false;
+    }
+    if (num::strict(txtRefTime->text().toStdString()).value_or(0) < 0) {
+        txtRefTime->setText(numberText(*d));
+        ScopeRedrawPending = true;
+    }
+    if (c.VerticalUnit == 2) {
+        c.BitsRange = static_cast<int>(num::roundHalfEven(*d * 4.0));
+        c.VertHalfRange = *d * 4;
+    } else {
+        c.VoltRange = *d * 8;
+        if (c.ReferenceVolts != 0)
+            c.VertHalfRange = c.FullScale * c.VoltRange / c.ReferenceVolts;
+    }
+    c.RefDel = *d;
+    return true;
+}
+
+void DlgSettings::RestoreScopeSettings()
+{
+    CommonSettings& c = common();
+    ScopeRedrawPending = false;
+    c.TimeLineColor = snap_.TimeLineColor;
+    c.TimeBackColor = snap_.TimeBackColor;
+    c.TimeGridColor = snap_.TimeGridColor;
+    c.TimeShowGrid = snap_.TimeShowGrid;
+    c.VerticalUnit = snap_.VerticalUnit;
+    c.ReferenceVolts = snap_.ReferenceVolts;
+    if (c.TimeWindowed != snap_.TimeWindowedCancel) {
+        c.TimeWindowed = snap_.TimeWindowedCancel;
+        if (dataLoaded())
+            host_.fyllSpData();
+    }
+    c.RefDel = snap_.RefDel;
+    c.VoltRange = snap_.VoltRange;
+    c.VertHalfRange = snap_.VertHalfRange;
+    c.BitsRange = snap_.BitsRange;
+}
+
+} // namespace vx::options

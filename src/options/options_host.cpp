@@ -1,0 +1,100 @@
+#include "options/options_host.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "mainwindow/frm_main.h"
+#include "mainwindow/import_command.h"
+#include "mainwindow/views.h"
+#include "model/common_settings.h"
+#include "model/settings_file.h"
+#include "pipeline/spectrum_pass.h"
+
+namespace vx::options {
+
+namespace {
+
+using namespace vx::gui;
+
+class FrameOptionsHost : public OptionsHost {
+public:
+    void setPanelText(int panel, const std::string& text) override { frmMain().setPanelText(panel, text); }
+    void statusBarSet() override { frmMain().StatusBarSet(); }
+    void reloadForms() override { frmMain().ReloadForms(); }
+    void reimport() override { ChNewDS(frmMain()); }
+    bool saveOptions() override { return SaveOptions(); }
+    void fyllSpData() override
+    {
+        if (!common().WorkFile.empty())
+            FyllSpData();
+    }
+    void redrawSpectrumViews() override
+    {
+        // Every open view shows the new settings, not only the active one.
+        if (SpectrumView* v = frmFFT_A()) {
+            v->clearPlot();
+            v->FromSettings();
+            v->Draw_s();
+        }
+        if (PhaseView* v = frmFasa())
+            v->Draw_s();
+    }
+    void redrawTimeView(bool newAmplitudes) override
+    {
+        if (TimeView* v = frmTime()) {
+            v->UpdateTime();
+            if (newAmplitudes)
+                v->CountNewAmp();
+            else
+                v->CountAmpl();
+            v->Draw();
+        }
+    }
+    void redrawPhaseView() override
+    {
+        if (PhaseView* v = frmFasa()) {
+            v->DrawGrid();
+            v->Draw_s();
+        }
+    }
+    void switchWaterfall(int domain) override
+    {
+        FrmMain& frame = frmMain();
+        const ViewKind from = domain == 0 ? ViewBscanTime : ViewBscan;
+        const ViewKind to = domain == 0 ? ViewBscan : ViewBscanTime;
+        QMdiSubWindow* old = frame.viewWindow(from);
+        if (!old || !openView(from))
+            return; // the next Waterfall command opens the chosen kind
+        const QRect place = old->geometry();
+        frame.closeView(from);
+        if (frame.loadView(to))
+            if (QMdiSubWindow* w = frame.viewWindow(to))
+                w->setGeometry(place);
+    }
+    void redrawWaterfall(int domain, bool rebuild, bool newSampleCount) override
+    {
+        WaterfallView* w = domain == 0 ? frmBscan() : frmBscan_Time();
+        if (!w)
+            return;
+        if (rebuild)
+            w->ReDrawBscan();
+        if (newSampleCount)
+            w->UpdateSamp();
+        w->DrawBMP();
+    }
+    void setMenuMarked(const std::string& item, bool on) override { frmMain().setItemMarked(item, on); }
+    std::string chooseColor(const std::string& caption) override
+    {
+        CommonSettings& c = common();
+        c.ChosenColor.clear();
+        if (const auto& choose = dialogs().chooseColor)
+            choose(caption);
+        return c.ChosenColor;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<OptionsHost> makeFrameOptionsHost() { return std::make_unique<FrameOptionsHost>(); }
+
+} // namespace vx::options

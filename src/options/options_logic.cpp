@@ -1,0 +1,162 @@
+#include "options/options_logic.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/numbers.h"
+
+namespace vx::options {
+
+std::string frequencyReadout(double hz)
+{
+    if (hz < 1000)
+        return num::format(hz, "##0.00") + " Hz";
+    if (hz < 1e6)
+        return num::format(hz * 1e-3, "##0.00") + " kHz";
+    return num::format(hz * 1e-6, "##0.00") + " MHz";
+}
+
+const std::vector<int>& fileTypeListOrder()
+{
+    static const std::vector<int> order{1, 2, 3, 4, 5, 6, 7, 12, 8, 9, 10, 11};
+    return order;
+}
+
+std::optional<WindowEntry> windowEntry(int code)
+{
+    static const WindowEntry table[] = {
+        {"Blackman", "Blackman", 0.42f},
+        {"Bartlett", "Bartlett", 0.5f},
+        {"Blackman-Exact", "Blackman-Exact", 0.42f},
+        {"Blackman-Harris", "Blackman-Harris", 0.4f},
+        {"Flat Top", "Flat top", 0.28f},
+        {"Gaussian(3)", "Gaussian", 0.43f},
+        {"Hann", "Hanning", 0.5f},
+        {"Hamming", "Hamming", 0.54f},
+        {"Triangular", "Triangular", 0.5f},
+        {"Uniform", "Uniform", 1.0f},
+    };
+    if (code < 1 || code > 10)
+        return std::nullopt;
+    return table[code - 1];
+}
+
+std::vector<std::string> windowListNames()
+{
+    std::vector<std::string> names;
+    for (int code = 1; code <= 10; ++code)
+        names.emplace_back(windowEntry(code)->listName);
+    return names;
+}
+
+const std::vector<std::string>& displayModeNames()
+{
+    static const std::vector<std::string> names{"Single Trace", "Stacked", "Peak-hold", "Average"};
+    return names;
+}
+
+int64_t traceCountFor(int64_t workFileSize, int samplesPerTrace)
+{
+    if (samplesPerTrace <= 0 || workFileSize <= 0)
+        return 0;
+    return workFileSize / (4 * int64_t{samplesPerTrace});
+}
+
+int64_t traceMaxForAverage(int64_t traceCount, int averageCount)
+{
+    if (averageCount <= 0 || traceCount <= 0)
+        return 0;
+    return num::roundHalfEven(static_cast<double>(traceCount) / averageCount);
+}
+
+bool averageTooLarge(int64_t traceCount, int averageCount)
+{
+    return traceCount > 0 && averageCount >= traceCount;
+}
+
+bool downsamplingOffered(const CommonSettings& c)
+{
+    if (c.WorkFile.empty())
+        return true;
+    // An own data file is copied again at step 1; these kinds keep every
+    // sample on a new read, so a step would change nothing but the axes.
+    if (c.FileIsOwnFormat || c.FileIsDzt || c.FileIsRd3 || c.FileIsSgy || c.FileIsSg2 || c.FileIsDt1 ||
+        c.FileIsDt)
+        return false;
+    return c.FileIsWav || c.FileIsSht || c.FileIsCsv || c.FileIsDat;
+}
+
+namespace {
+
+std::optional<double> finiteNumber(std::string_view text)
+{
+    const auto v = num::strict(text);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<int> parseRange(std::string_view text)
+{
+    auto v = finiteNumber(text);
+    if (!v)
+        return std::nullopt;
+    const double a = std::fabs(*v);
+    const int64_t r = num::roundHalfEven(a);
+    if (r == 0 || a > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int>(r);
+}
+
+std::optional<float> parseOffset(std::string_view text, bool integral)
+{
+    auto v = finiteNumber(text);
+    if (!v || std::fabs(*v) > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    if (integral)
+        return static_cast<float>(num::roundHalfEven(*v));
+    return static_cast<float>(*v);
+}
+
+std::optional<float> parsePositiveMagnitude(std::string_view text)
+{
+    auto v = finiteNumber(text);
+    if (!v)
+        return std::nullopt;
+    const float f = static_cast<float>(std::fabs(*v));
+    if (f == 0 || !std::isfinite(f))
+        return std::nullopt;
+    return f;
+}
+
+std::vector<std::string> offsetItems(bool linear)
+{
+    std::vector<std::string> items;
+    if (linear)
+        for (int v = 50; v <= 300; v += 50)
+            items.push_back(std::to_string(v));
+    else
+        for (int v = 20; v >= -20; v -= 5)
+            items.push_back(std::to_string(v));
+    return items;
+}
+
+std::vector<std::string> rangeItems()
+{
+    return offsetItems(true);
+}
+
+PlotPlacement plotTopRight(int viewLeftTw, int viewTopTw, int clientTopOffsetTw, int plotLeftPx, int plotTopPx,
+                           int plotWidthPx, int dialogWidthTw)
+{
+    PlotPlacement p;
+    p.top = viewTopTw + clientTopOffsetTw + plotTopPx * 15 + 100;
+    p.left = viewLeftTw + (plotLeftPx + plotWidthPx) * 15 - dialogWidthTw + 100;
+    if (p.left < 0)
+        p.left = 20;
+    return p;
+}
+
+} // namespace vx::options

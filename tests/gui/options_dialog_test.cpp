@@ -1,0 +1,445 @@
+// The options dialog against a recording stand-in for the rest of the
+// program, and the two colour choosers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "model/common_settings.h"
+#include "model/settings_file.h"
+#include "options/colour_choosers.h"
+#include "options/dlg_settings.h"
+#include "options/options_logic.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/seams.h"
+
+namespace vx::test {
+namespace {
+
+using vx::options::DlgSettings;
+
+// ---- plain arithmetic and texts ------------------------------------------------
+
+TEST(OptionsLogic, FrequencyReadoutPicksTheUnitBeforeRounding)
+{
+    struct Case {
+        double hz;
+        const char* text;
+    } cases[] = {
+        {44100, "44.10 kHz"}, {1000, "1.00 kHz"},   {500, "500.00 Hz"},  {999.999, "1000.00 Hz"},
+        {2.5e6, "2.50 MHz"},  {21.533, "21.53 Hz"}, {0, "0.00 Hz"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(vx::options::frequencyReadout(k.hz), k.text) << k.hz;
+}
+
+TEST(OptionsLogic, WindowTableAndListOrder)
+{
+    auto hann = vx::options::windowEntry(7);
+    ASSERT_TRUE(hann);
+    EXPECT_STREQ(hann->listName, "Hann");
+    EXPECT_STREQ(hann->panelText, "Hanning");
+    EXPECT_FLOAT_EQ(hann->gain, 0.5f);
+    EXPECT_STREQ(vx::options::windowEntry(5)->panelText, "Flat top");
+    EXPECT_FLOAT_EQ(vx::options::windowEntry(10)->gain, 1.0f);
+    EXPECT_FALSE(vx::options::windowEntry(0));
+    EXPECT_FALSE(vx::options::windowEntry(11));
+    EXPECT_EQ(vx::options::fileTypeListOrder()[7], 12);
+}
+
+TEST(OptionsLogic, TraceCountsAndAveraging)
+{
+    EXPECT_EQ(vx::options::traceCountFor(4 * 1024 * 10 + 100, 1024), 10);
+    EXPECT_EQ(vx::options::traceCountFor(0, 1024), 0);
+    EXPECT_EQ(vx::options::traceMaxForAverage(1000, 6), 167);
+    EXPECT_EQ(vx::options::traceMaxForAverage(1000, 8), 125);
+    EXPECT_EQ(vx::options::traceMaxForAverage(10, 4), 2); // 2.5 to even
+    EXPECT_TRUE(vx::options::averageTooLarge(10, 10));
+    EXPECT_FALSE(vx::options::averageTooLarge(11, 10));
+    EXPECT_FALSE(vx::options::averageTooLarge(0, 10)); // no data set
+}
+
+TEST(OptionsLogic, EntriesRefuseWhatIsNotAUsableNumber)
+{
+    EXPECT_EQ(vx::options::parseRange("120"), 120);
+    EXPECT_EQ(vx::options::parseRange(" -100 "), 100);
+    for (const char* bad : {"", "abc", "0", "1e12", "nan", "inf", "12 dB"})
+        EXPECT_FALSE(vx::options::parseRange(bad)) << bad;
+    EXPECT_EQ(vx::options::parseOffset("-15", true), -15.0f);
+    EXPECT_EQ(vx::options::parseOffset("150.5", false), 150.5f);
+    EXPECT_FALSE(vx::options::parseOffset("x", true));
+    EXPECT_EQ(vx::options::parsePositiveMagnitude("-2"), 2.0f);
+    for (const char* bad : {"0", "", "volt", "1e39", "-0"})
+        EXPECT_FALSE(vx::options::parsePositiveMagnitude(bad)) << bad;
+}
+
+TEST(OptionsLogic, DownsamplingOfferedOnlyWhereAReadThinsAgain)
+{
+    CommonSettings c;
+    EXPECT_TRUE(vx::options::downsamplingOffered(c)); // no data set
+    c.WorkFile = "w";
+    c.FileIsWav = true;
+    EXPECT_TRUE(vx::options::downsamplingOffered(c));
+    c.FileIsWav = false;
+    c.FileIsDt1 = true;
+    EXPECT_FALSE(vx::options::downsamplingOffered(c));
+    c.FileIsDt1 = false;
+    c.FileIsOwnFormat = true;
+    EXPECT_FALSE(vx::options::downsamplingOffered(c));
+}
+
+// ---- the dialog ----------------------------------------------------------------
+
+struct RecordingHost : vx::options::OptionsHost {
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, std::string>> panels;
+    std::string colourAnswer;
+    bool realSave = false;
+
+    void setPanelText(int panel, const std::string& text) override { panels.emplace_back(panel, text); }
+    void statusBarSet() override { calls.push_back("statusBarSet"); }
+    void reloadForms() override { calls.push_back("reloadForms"); }
+    void reimport() override { calls.push_back("reimport"); }
+    bool saveOptions() override
+    {
+        calls.push_back("saveOptions");
+        return realSave ? vx::SaveOptions() : true;
+    }
+    void fyllSpData() override { calls.push_back("fyllSpData"); }
+    void redrawSpectrumViews() override { calls.push_back("redrawSpectrumViews"); }
+    void redrawTimeView(bool newAmp) override { calls.push_back(newAmp ? "redrawTimeView+" : "redrawTimeView"); }
+    void redrawPhaseView() override { calls.push_back("redrawPhaseView"); }
+    void switchWaterfall(int domain) override { calls.push_back("switchWaterfall" + std::to_string(domain)); }
+    void redrawWaterfall(int domain, bool rebuild, bool) override
+    {
+        calls.push_back("redrawWaterfall" + std::to_string(domain) + (rebuild ? "+rebuild" : ""));
+    }
+    void setMenuMarked(const std::string&, bool) override {}
+    std::string chooseColor(const std::string& caption) override
+    {
+        calls.push_back("choose:" + caption);
+        return colourAnswer;
+    }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetCommon();
+        vx::platform::resetSeams();
+        vx::platform::setMessageHandler([this](const vx::platform::Message& m) {
+            messages.push_back(m.text);
+            return vx::platform::MsgResult::Ok;
+        });
+        vx::ReadINI(); // the shipped settings, and a VX.ini to write back
+        messages.clear();
+    }
+    void TearDown() override { vx::platform::resetSeams(); }
+
+    // A loaded data set of `traces` traces of N samples.
+    void loadDataSet(int64_t traces)
+    {
+        CommonSettings& c = common();
+        c.WorkFile = "work.vx";
+        c.FileIsWav = true;
+        c.SampleRate = 44100;
+        c.SamplesPerTrace = c.FftLength = 1024;
+        c.WorkFileSize = traces * 4 * 1024;
+        c.TraceCount = traces;
+        c.FullScale = 32767;
+        c.TraceMax = traces - 1;
+        c.TraceStep = 1;
+        c.StepBytes = 4096;
+    }
+
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    RecordingHost host;
+    std::vector<std::string> messages;
+};
+
+TEST_F(OptionsDialogTest, OpensOnThePageOfTheActiveView)
+{
+    struct Case {
+        int view;
+        const char* text;
+        bool general, spectrum, scope;
+    } cases[] = {
+        {0, "General", true, false, false},      {ViewTime, "Oscilloscope", false, false, true},
+        {ViewSpectrum, "Spectrum", false, true, false}, {ViewPhase, "Phase", false, false, true},
+        {ViewBscan, "Waterfall", false, false, true},   {ViewBscanTime, "General", true, false, false},
+    };
+    for (const Case& k : cases) {
+        common().ActiveView = k.view;
+        DlgSettings dialog(host);
+        EXPECT_EQ(dialog.cmbShow->currentText(), k.text) << k.view;
+        EXPECT_EQ(!dialog.fmGen->isHidden(), k.general) << k.view;
+        EXPECT_EQ(!dialog.fmFFT->isHidden(), k.spectrum) << k.view;
+        EXPECT_EQ(!dialog.fmTime->isHidden(), k.scope) << k.view;
+    }
+}
+
+TEST_F(OptionsDialogTest, GeneralPageListsAndReadouts)
+{
+    loadDataSet(100);
+    common().DefaultFileType = 12;
+    DlgSettings dialog(host);
+    EXPECT_EQ(dialog.cmbFile->currentIndex(), 7);
+    EXPECT_EQ(dialog.cmbFile->currentText(), "SPRScan ERA SEG-2(*sg2)|*.sg2|");
+    EXPECT_EQ(dialog.lblSamplRate->text(), "44.10 kHz");
+    // The resolution is the width of one bin: 44100 / 1024.
+    EXPECT_EQ(dialog.lblFFT_Res->text(), "43.07 Hz");
+    EXPECT_FALSE(dialog.cmbPadding->isEnabled());
+    EXPECT_FALSE(dialog.cmbCh->isEnabled()); // mono
+
+    pick(dialog.cmbBins, "256");
+    EXPECT_EQ(common().SamplesPerTrace, 512);
+    EXPECT_EQ(dialog.cmbFFT->currentText(), "512");
+    pick(dialog.cmbFFT, "65536");
+    EXPECT_EQ(dialog.cmbBins->currentText(), "32768");
+    pick(dialog.cmbFile, "WAVE Files(*.wav)|*.wav|");
+    EXPECT_EQ(common().DefaultFileType, 1);
+}
+
+TEST_F(OptionsDialogTest, NewFftSizeRecomputesGeometryAndReloadsWhateverViewsAreOpen)
+{
+    loadDataSet(64); // 64 traces of 1024
+    DlgSettings dialog(host);
+    pick(dialog.cmbFFT, "2048");
+    dialog.Command2_Click();
+    const CommonSettings& c = common();
+    EXPECT_EQ(c.TraceCount, 32); // the work file's size / (4 * 2048)
+    EXPECT_EQ(c.FftLength, 2048);
+    EXPECT_EQ(host.count("reloadForms"), 1);
+    EXPECT_EQ(c.CurrentTrace, 0);
+}
+
+TEST_F(OptionsDialogTest, AverageCheckComparesTracesAndCancelRestoresTheGeometry)
+{
+    loadDataSet(10);
+    common().AverageCount = 10;
+    DlgSettings dialog(host);
+    pick(dialog.cmbViewMode, "Average");
+    EXPECT_EQ(common().TraceMax, 1);
+    dialog.Command2_Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Change Averege value!"});
+    EXPECT_EQ(host.count("reloadForms"), 0);
+
+    dialog.Command1_Click();
+    EXPECT_EQ(common().FftMode, ModeSingle);
+    EXPECT_EQ(common().TraceMax, 9);
+    EXPECT_EQ(common().TraceCount, 10);
+}
+
+TEST_F(OptionsDialogTest, CloseBoxAndEscapeCancel)
+{
+    loadDataSet(100);
+    const int window = common().FftWindow;
+    DlgSettings dialog(host);
+    pick(dialog.cmbWindow, "Hamming");
+    EXPECT_EQ(common().FftWindow, 8);
+    dialog.show();
+    dialog.close();
+    EXPECT_EQ(common().FftWindow, window);
+    EXPECT_EQ(host.count("statusBarSet"), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(OptionsDialogTest, RefusedRangeAndOffsetKeepTheirValuesAndSaySoOnce)
+{
+    loadDataSet(100);
+    common().YScaleLinear = false;
+    common().ShowAsDbfs = true;
+    common().PlotRange = 150;
+    common().OffsetLog = 0;
+    DlgSettings dialog(host);
+    dialog.cmbPlotRange->setEditText("abc");
+    dialog.cmbOffset_Log->setEditText("-10");
+    dialog.Command2_Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Wrong Range value!"});
+    EXPECT_EQ(common().PlotRange, 150);
+    EXPECT_EQ(common().OffsetLog, -10);
+
+    messages.clear();
+    dialog.cmbPlotRange->setEditText("-200");
+    dialog.Command2_Click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(common().PlotRange, 200);
+    EXPECT_EQ(dialog.cmbPlotRange->currentText(), "200");
+}
+
+TEST_F(OptionsDialogTest, ScopeSectionInBitsAndRefusedDivOncePerApply)
+{
+    loadDataSet(100);
+    CommonSettings& c = common();
+    c.VerticalUnit = 2;
+    c.VertHalfRange = 32767;
+    c.TimeViewOpen = true;
+    c.BscanTimeViewOpen = true;
+    c.BscanShow = 1;
+    DlgSettings dialog(host);
+    EXPECT_EQ(dialog.txtReference->text(), "65535");
+    EXPECT_FALSE(dialog.txtReference->isEnabled());
+    EXPECT_EQ(dialog.txtRefTime->text(), "8191");
+
+    dialog.txtRefTime->setText("0");
+    dialog.Command2_Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Wrong Div value!"});
+    EXPECT_EQ(c.VertHalfRange, 32767);
+
+    messages.clear();
+    dialog.txtRefTime->setText("-100");
+    dialog.Command2_Click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dialog.txtRefTime->text(), "100");
+    EXPECT_EQ(c.VertHalfRange, 400);
+    EXPECT_EQ(c.BitsRange, 400);
+    EXPECT_GE(host.count("redrawTimeView+"), 1);
+
+    // Cancel puts the section back as the dialog found it.
+    dialog.Command1_Click();
+    EXPECT_EQ(c.VertHalfRange, 32767);
+    EXPECT_EQ(c.VerticalUnit, 2);
+}
+
+TEST_F(OptionsDialogTest, VoltReferenceTakenAsItsMagnitudeAndZeroRefused)
+{
+    loadDataSet(100);
+    CommonSettings& c = common();
+    c.VerticalUnit = 1;
+    c.ReferenceVolts = 5;
+    c.RefDel = 0.625f;
+    DlgSettings dialog(host);
+    dialog.txtReference->setText("-2");
+    EXPECT_EQ(dialog.txtRefTime->text(), "-0.25");
+    dialog.txtRefTime->setText("0.25");
+    dialog.Command2_Click();
+    EXPECT_EQ(c.ReferenceVolts, 2.0f);
+    EXPECT_EQ(dialog.txtReference->text(), "2");
+    EXPECT_FLOAT_EQ(c.VoltRange, 2.0f);
+    EXPECT_FLOAT_EQ(c.VertHalfRange, 32767.0f);
+
+    dialog.txtReference->setText("0");
+    dialog.Command2_Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Wrong Reference Value! "});
+    EXPECT_EQ(c.ReferenceVolts, 2.0f);
+}
+
+TEST_F(OptionsDialogTest, OkWritesTheSettingsWithTheStartupBoxes)
+{
+    host.realSave = true;
+    DlgSettings dialog(host);
+    dialog.chStartUp[2]->setChecked(true); // Phase
+    dialog.chStartUp[0]->setChecked(false);
+    pick(dialog.cmbWindow, "Flat Top");
+    dialog.Command3_Click();
+    const std::string ini = vx::platform::iniPath();
+    EXPECT_EQ(vx::platform::GetIni("Gen", "StPh", "", ini), "1");
+    EXPECT_EQ(vx::platform::GetIni("Gen", "StSp", "", ini), "0");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(common().WindowGain, 0.28f);
+}
+
+TEST_F(OptionsDialogTest, NewDownsamplingEndsTheDialogAfterSavingTheStartupBoxes)
+{
+    loadDataSet(100);
+    host.realSave = true;
+    DlgSettings dialog(host);
+    dialog.chStartUp[3]->setChecked(true); // Waterfall
+    pick(dialog.cmbDS_Step, "4");
+    dialog.Command3_Click();
+    EXPECT_TRUE(dialog.reimportRequested());
+    EXPECT_EQ(host.count("saveOptions"), 1);
+    EXPECT_EQ(host.count("reimport"), 0); // the caller reads the file once the dialog is gone
+    EXPECT_EQ(vx::platform::GetIni("Gen", "StWat", "", vx::platform::iniPath()), "1");
+    EXPECT_EQ(vx::platform::GetIni("Gen", "NewDS", "", vx::platform::iniPath()), "4");
+}
+
+TEST_F(OptionsDialogTest, ColourButtonsTakeOnlyAChosenColour)
+{
+    DlgSettings dialog(host);
+    const std::string before = common().PhaseGridColor;
+    host.colourAnswer = "";
+    dialog.Color[8]->click();
+    EXPECT_EQ(common().PhaseGridColor, before);
+    host.colourAnswer = "255";
+    dialog.Color[8]->click();
+    EXPECT_EQ(common().PhaseGridColor, "255");
+    EXPECT_EQ(host.calls.back(), "choose:Grid Color");
+}
+
+TEST_F(OptionsDialogTest, DomainSwitchAtApplyAndPhaseGridTakenWithoutTheView)
+{
+    loadDataSet(100);
+    common().BscanShow = 0;
+    common().PhaseShowGrid = 1;
+    DlgSettings dialog(host);
+    dialog.optTime->setChecked(true);
+    EXPECT_EQ(common().BscanShow, 1);
+    dialog.chFasa->setChecked(false);
+    dialog.Command2_Click();
+    EXPECT_EQ(host.count("switchWaterfall1"), 1);
+    EXPECT_EQ(common().PhaseShowGrid, 0);
+    EXPECT_EQ(host.count("redrawPhaseView"), 0);
+}
+
+// ---- colour choosers -----------------------------------------------------------
+
+TEST(ColourChoosers, SwatchesAndAnswersOfEachShowing)
+{
+    using vx::options::ColourChooser;
+    ColourChooser chooser(ColourChooser::Kind::View);
+    EXPECT_EQ(chooser.swatchColours(),
+              (std::vector<std::string>{"0", "16777215", "65535", "255", "12632256", "16711680", "65280"}));
+    ColourChooser reference(ColourChooser::Kind::Reference);
+    EXPECT_EQ(reference.windowTitle(), "Reference Color");
+    EXPECT_EQ(reference.lblC.size(), 6u);
+    EXPECT_EQ(reference.swatchColours()[0], std::to_string(0 + 256 * 255 + 65536 * 204));
+
+    // Picks, then OK; then a showing with no pick answers nothing, and the close box cancels.
+    auto showAnd = [&](const std::function<void()>& act) {
+        QTimer::singleShot(0, &chooser, act);
+        return chooser.choose("Line Color");
+    };
+    EXPECT_EQ(showAnd([&] {
+                  chooser.lblC_Click(3);
+                  chooser.lblC_Click(0);
+                  EXPECT_TRUE(chooser.Shape1->isVisible());
+                  chooser.OKButton->click();
+              }),
+              "0");
+    EXPECT_EQ(chooser.windowTitle(), "Line Color");
+    EXPECT_EQ(showAnd([&] { chooser.OKButton->click(); }), "");
+    EXPECT_EQ(showAnd([&] {
+                  chooser.lblC_Click(1);
+                  chooser.close();
+              }),
+              "");
+    EXPECT_EQ(showAnd([&] {
+                  chooser.lblC_Click(1);
+                  chooser.CancelButton->click();
+              }),
+              "");
+}
+
+} // namespace
+} // namespace vx::test
