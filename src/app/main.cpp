@@ -6,8 +6,8 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
-#include "phase/frm_fasa.h"
 #include "options/dlg_settings.h"
+#include "phase/frm_fasa.h"
 #include "spectrum/frm_fft_a.h"
 #include "timeview/frm_time.h"
 
