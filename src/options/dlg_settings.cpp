@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "bscan/palette_frame.h"
 #include "mainwindow/dialog_placement.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/views.h"
@@ -25,16 +26,7 @@ namespace {
 // Twips of the dialog's design at 15 twips a pixel.
 constexpr int px(int twips) { return twips / 15; }
 
-PaletteFrameFactory& factorySlot()
-{
-    static PaletteFrameFactory factory;
-    return factory;
-}
-
 } // namespace
-
-void setPaletteFrameFactory(PaletteFrameFactory factory) { factorySlot() = std::move(factory); }
-const PaletteFrameFactory& paletteFrameFactory() { return factorySlot(); }
 
 DlgSettings::DlgSettings(OptionsHost& host, QWidget* parent) : QDialog(parent), host_(host)
 {
@@ -115,6 +107,8 @@ void DlgSettings::Form_Load()
     // Waterfall section.
     snap_.BscanShow = c.BscanShow;
     (c.BscanShow == 1 ? optTime : optSpectr)->setChecked(true);
+    palette->TargetSlot = -1;
+    palette->RebuildPaletteSlots();
 
     // Enabling by data state.
     const bool loaded = dataLoaded();
@@ -183,6 +177,7 @@ void DlgSettings::Command2_Click()
     if (!ApplySettings())
         return;
     host_.statusBarSet();
+    palette->applyToWaterfall();
 }
 
 bool DlgSettings::ApplySettings()

@@ -20,13 +20,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vx::options {
+namespace vx::gui {
+class PaletteFrame;
+}
 
-// Makes the palette collection of the Waterfall section; the waterfall module
-// installs it. Without one the section holds the domain choice alone.
-using PaletteFrameFactory = std::function<QWidget*(QWidget* parent)>;
-void setPaletteFrameFactory(PaletteFrameFactory factory);
-const PaletteFrameFactory& paletteFrameFactory();
+namespace vx::options {
 
 class DlgSettings : public QDialog {
     Q_OBJECT
@@ -87,6 +85,7 @@ public:
     QCheckBox* chFasa = nullptr;
     QRadioButton* optSpectr = nullptr;
     QRadioButton* optTime = nullptr;
+    gui::PaletteFrame* palette = nullptr;
 
 protected:
     void reject() override;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "bscan/palette_frame.h"
 #include "model/common_settings.h"
 #include "options/dlg_settings.h"
 #include "options/options_logic.h"
@@ -84,8 +85,8 @@ QFrame* DlgSettings::buildScopePage()
     domains->addWidget(optTime);
     domains->addStretch();
     waterfallRow->addLayout(domains);
-    if (const auto& factory = paletteFrameFactory())
-        waterfallRow->addWidget(factory(waterfall));
+    palette = new gui::PaletteFrame(waterfall);
+    waterfallRow->addWidget(palette);
     column->addWidget(waterfall);
     column->addStretch();
 
