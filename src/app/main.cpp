@@ -6,6 +6,8 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
+#include "mainwindow/signal_shutdown.h"
+#include "platform/folders.h"
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
 #include "spectrum/frm_fft_a.h"
@@ -23,6 +25,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(vx::gui::kProductName));
     vx::gui::installQtSeams();
+    // Copies that ended without their shutdown (killed, a crash) left their
+    // work folders behind; running copies keep theirs.
+    vx::platform::removeStaleWorkFolders();
+    // A logout, a closed terminal or kill ends the program as closing its
+    // window does, so this copy leaves nothing behind either.
+    vx::gui::installSignalShutdown(vx::gui::shutDownBySignal);
     int rc;
     {
         // The frame's shutdown removes the private work folder.

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <csignal>
+
+#include "mainwindow/signal_shutdown.h"
+#include "model/common_settings.h"
+#include "platform/shutdown_signals.h"
+
+namespace vx::gui {
+namespace {
+
+class SignalShutdown : public testing::TestWithParam<int> {
+protected:
+    void TearDown() override
+    {
+        installSignalShutdown(nullptr);
+        platform::restoreShutdownSignals();
+        resetCommon();
+    }
+};
+
+TEST_P(SignalShutdown, TheSignalReachesTheEventLoopInsteadOfEndingTheProcess)
+{
+    int shutdowns = 0;
+    ASSERT_TRUE(installSignalShutdown([&] { ++shutdowns; }));
+    ASSERT_EQ(std::raise(GetParam()), 0);
+    for (int i = 0; i < 100 && shutdowns == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(shutdowns, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LogoutTerminalAndKill, SignalShutdown, testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+TEST(SignalShutdownSteps, StopsAReadAndPlaybackAndEndsEveryEventLoop)
+{
+    resetCommon();
+    QEventLoop outer;
+    bool ended = false;
+    bool fallback = false;
+    // The signal arrives while a nested loop runs (a modal dialog, a read
+    // yielding): both loops end.
+    QTimer::singleShot(0, [&] {
+        QEventLoop inner;
+        QTimer::singleShot(0, shutDownBySignal);
+        inner.exec();
+        ended = true;
+    });
+    QTimer::singleShot(10000, [&] {
+        fallback = true;
+        outer.quit();
+    });
+    outer.exec();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(fallback);
+    EXPECT_TRUE(common().ImportCancelled);
+    EXPECT_TRUE(common().PlayPaused);
+    resetCommon();
+}
+
+} // namespace
+} // namespace vx::gui
