@@ -38,22 +38,46 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t n)
         ssize_t put = ::write(fd, data, n);
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
             return false;
+        }
         data += put;
         n -= static_cast<std::size_t>(put);
     }
     return true;
 }
 
+int& lastError()
+{
+    static int error = 0;
+    return error;
+}
+
 } // namespace
+
+int lastWriteError()
+{
+    return lastError();
+}
+
+void BlockWriter::fail(int error)
+{
+    if (ok_ || error_ == 0) {
+        error_ = error != 0 ? error : EIO;
+        lastError() = error_;
+    }
+    ok_ = false;
+}
 
 BlockWriter::BlockWriter(std::string targetPath, std::size_t blockBytes)
     : target_(std::move(targetPath)), blockBytes_(blockBytes < 4096 ? 4096 : blockBytes)
 {
     fd_ = openTempBeside(target_, temp_);
-    ok_ = fd_ >= 0;
-    if (ok_) {
+    if (fd_ < 0) {
+        fail(errno);
+    } else {
         capacity_ = blockBytes_;
         buffer_.reset(new std::uint8_t[capacity_]);
     }
@@ -70,7 +94,8 @@ bool BlockWriter::flush()
     if (!ok_)
         return false;
     if (used_ > 0) {
-        ok_ = writeAll(fd_, buffer_.get(), used_);
+        if (!writeAll(fd_, buffer_.get(), used_))
+            fail(errno);
         used_ = 0;
     }
     return ok_;
@@ -171,12 +196,12 @@ bool BlockWriter::commit()
         return ok_;
     flush();
     if (ok_ && ::close(fd_) != 0)
-        ok_ = false;
-    else if (!ok_)
+        fail(errno);
+    else if (!ok_ && fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
     if (ok_ && std::rename(temp_.c_str(), target_.c_str()) != 0)
-        ok_ = false;
+        fail(errno);
     if (!ok_)
         ::unlink(temp_.c_str());
     done_ = true;

@@ -19,6 +19,10 @@
 
 namespace vx::import {
 
+// The system's error number of the last failed write of any BlockWriter
+// (0 when none failed yet), for messages that have no writer at hand.
+int lastWriteError();
+
 class BlockWriter {
 public:
     static constexpr std::size_t kDefaultBlockBytes = std::size_t{4} << 20;
@@ -30,6 +34,8 @@ public:
 
     // False once anything failed (opening, writing, the rename).
     bool ok() const { return ok_; }
+    // The system's error number of the first failure, 0 while none.
+    int error() const { return error_; }
     const std::string& targetPath() const { return target_; }
     // Bytes written so far.
     std::int64_t size() const { return size_; }
@@ -80,10 +86,12 @@ private:
     float* floatRoom(std::size_t bytes);
     // Counts `bytes` placed at the end of the buffer; flushes a full buffer.
     bool advance(std::size_t bytes);
+    void fail(int error);
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     bool ok_ = true;
+    int error_ = 0;
     bool done_ = false;
     std::int64_t size_ = 0;
     std::size_t blockBytes_;

@@ -40,7 +40,9 @@ struct ByteSource::Storage {
 
 std::optional<ByteSource> ByteSource::openFile(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would hold the program in open() until
+    // a writer appears; anything but a regular file is refused just below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

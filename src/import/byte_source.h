@@ -74,7 +74,8 @@ void encodeLE(std::uint8_t* p, T value)
 
 class ByteSource {
 public:
-    // A source over a file, or nothing when it cannot be opened.
+    // A source over a regular file, or nothing when it cannot be opened or is
+    // something else (a folder, a named pipe, a device); opening never blocks.
     static std::optional<ByteSource> openFile(const std::string& path);
     // A source over bytes held in memory (tests, or a decoded companion file).
     static ByteSource fromBytes(std::vector<std::uint8_t> bytes);

@@ -13,9 +13,15 @@
 #include "import/work_file.h"
 #include "import/zon_reader.h"
 #include "model/settings_file.h"
+#include "platform/folders.h"
 #include "model/trace_geometry.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/spectrum_pass.h"
+#include "pipeline/trace_frames.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace vx::import {
 
@@ -85,7 +91,57 @@ LoadOutcome settle(const ReadResult& result, FileKind kind)
     return LoadOutcome::Loaded;
 }
 
+// A folder, a named pipe or a device named like a data file is refused before
+// anything opens it: opening a pipe for reading would wait for a writer.
+bool refusedAsNoFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::regular)
+        return false; // a missing file is the reader's to report
+    platform::showError("Cannot import " + fileTitleOf(path) +
+                        ": it is not a regular file (a folder, a named pipe or a device).");
+    return true;
+}
+
+// The work files go to the private work folder and nowhere else.
+bool workFilesReady(CommonSettings& c)
+{
+    closePassTraceFile(); // the old work file is deleted next
+    if (prepareWorkFiles(c))
+        return true;
+    platform::showError("No private work folder could be made in " + platform::programFolder() +
+                        " or in the temporary folder (" + platform::workFolderError() +
+                        "), so nothing can be read.");
+    return false;
+}
+
+LoadReport reportOf(LoadOutcome outcome, const platform::MessageWatch& watch)
+{
+    LoadReport report;
+    report.outcome = outcome;
+    if (watch.seen()) {
+        report.message = watch.last().text;
+        report.icon = watch.last().icon;
+    }
+    return report;
+}
+
 } // namespace
+
+std::string dialogFolder(const CommonSettings& c)
+{
+    std::error_code ec;
+    if (!c.LastImportPath.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(c.LastImportPath).parent_path();
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+            return folder.string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/' && std::filesystem::is_directory(home, ec))
+        return home;
+    return {};
+}
 
 bool loadInProgress()
 {
@@ -130,9 +186,12 @@ LoadOutcome importFile(const std::string& path, int selectedPosition, const Impo
     c.FileIsOwnFormat = false;
     c.ImportPath = path;
     c.LastImportPath = path;
-    prepareWorkFiles(c);
+    if (!workFilesReady(c))
+        return LoadOutcome::Failed;
     c.FilePath = path;
     c.FileTitle = fileTitleOf(path);
+    if (refusedAsNoFile(path))
+        return LoadOutcome::Failed;
 
     const FileKind kind = fileKindFromName(c.FileTitle);
     if (kind == FileKind::None) {
@@ -159,7 +218,8 @@ LoadOutcome openOwnFile(const std::string& path)
 {
     BusyScope busy;
     CommonSettings& c = common();
-    prepareWorkFiles(c);
+    if (!workFilesReady(c) || refusedAsNoFile(path))
+        return LoadOutcome::Failed;
     const ReadResult result = ReadOwnDataFile(path);
     return settle(result, FileKind::None);
 }
@@ -178,7 +238,8 @@ LoadOutcome reloadFile()
     c.ImportPath = c.LastImportPath;
     const bool own = c.FileIsOwnFormat;
     const std::string ownPath = c.FilePath;
-    prepareWorkFiles(c);
+    if (!workFilesReady(c) || refusedAsNoFile(own ? ownPath : c.ImportPath))
+        return LoadOutcome::Failed;
     if (own) {
         // Own data files are stored without down-sampling; copy them again.
         c.DownsampleStep = 1;
@@ -192,33 +253,81 @@ LoadOutcome reloadFile()
     return settle(runReader(kind, true), kind);
 }
 
-void finishLoad(bool lowerAverageCount)
+void finishLoad(LoadKind kind)
 {
     CommonSettings& c = common();
     c.FirstTracePos = 1;
     c.TracePos = 1;
     // Lowered before the geometry is computed, so positions and averaged
     // groups agree on the group size.
-    if (lowerAverageCount && c.FftMode == ModeAverage && c.TraceCount <= c.AverageCount)
+    if (kind == LoadKind::Import && c.FftMode == ModeAverage && c.TraceCount <= c.AverageCount)
         c.AverageCount = static_cast<int>(c.TraceCount);
     BigFile();
     c.FftLength = c.SamplesPerTrace;
     if (c.FileIsOwnFormat && c.FftMode == ModePeakHold)
-        c.PeakHoldMag.assign(static_cast<size_t>(c.SamplesPerTrace / 2 + 1), 0.0f);
+        c.PeakHoldMag.assign(static_cast<size_t>(halfBins(c.SamplesPerTrace)) + 1, 0.0f);
+    // Import and Open set the window gain (and its status text) before the
+    // first pass, as the status set-up after a new file does; a reload keeps
+    // the gain the options left.
+    if (kind != LoadKind::Reload)
+        SetWindowType();
     SetupFFTFrame();
     c.TimeSamples.assign(static_cast<size_t>(c.SamplesPerTrace) + 1, 0.0f);
     c.BottomTimeSamples.assign(static_cast<size_t>(c.SamplesPerTrace) + 1, 0.0f);
     FyllSpData();
-    c.AutoTopPending = true;
+    if (kind != LoadKind::Reload)
+        c.AutoTopPending = true;
 }
 
 void discardLoad()
 {
     CommonSettings& c = common();
+    // The spectrum pass keeps the last trace file open between passes; a
+    // deleted work file would hold its disk space for as long as that lasts.
+    closePassTraceFile();
     KillTempFile(workFilePath());
     KillTempFile(workFileLeftPath());
     KillTempFile(workFileRightPath());
     c.WorkFile.clear();
+}
+
+LoadReport importData(const std::string& path, int selectedPosition, const ImportFilterList& filters)
+{
+    platform::MessageWatch watch;
+    CommonSettings& c = common();
+    beginLoad(c);
+    resetProcessing(c);
+    const LoadOutcome outcome = importFile(path, selectedPosition, filters);
+    if (outcome == LoadOutcome::Loaded)
+        finishLoad(LoadKind::Import);
+    else
+        discardLoad();
+    return reportOf(outcome, watch);
+}
+
+LoadReport openData(const std::string& path)
+{
+    platform::MessageWatch watch;
+    CommonSettings& c = common();
+    beginLoad(c);
+    resetProcessing(c);
+    const LoadOutcome outcome = openOwnFile(path);
+    if (outcome == LoadOutcome::Loaded)
+        finishLoad(LoadKind::Open);
+    else
+        discardLoad();
+    return reportOf(outcome, watch);
+}
+
+LoadReport reloadData()
+{
+    platform::MessageWatch watch;
+    const LoadOutcome outcome = reloadFile();
+    if (outcome == LoadOutcome::Loaded)
+        finishLoad(LoadKind::Reload);
+    else
+        discardLoad();
+    return reportOf(outcome, watch);
 }
 
 } // namespace vx::import

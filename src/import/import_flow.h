@@ -1,8 +1,9 @@
 #pragma once
 // The data side of Import, Open and reload: which reader runs, what the record
 // holds before and after it, and the clean-up of a read that did not succeed.
-// The windows (closing and opening views, menus, status bar, caption) are the
-// main window's part; it calls these in order.
+// importData, openData and reloadData run a whole load in its order; the
+// windows (closing and opening views, menus, status bar, caption) are the
+// main window's part around them. The single steps stay public for tests.
 
 #include <string>
 
@@ -16,6 +17,19 @@ enum class LoadOutcome {
     Cancelled, // the user pressed Stop
     Failed,    // refused or damaged; its message was shown; no data set
 };
+
+// How a load ended, and the message that said why (already shown through
+// the message seam; empty when none was shown).
+struct LoadReport {
+    LoadOutcome outcome = LoadOutcome::Failed;
+    std::string message;
+    platform::MsgIcon icon = platform::MsgIcon::None;
+};
+
+// Where the Import and Open dialogs open: the folder of the last imported
+// file while it exists, else the user's home folder ("" when neither is
+// known). Never the program folder with its private work folders.
+std::string dialogFolder(const CommonSettings& c);
 
 // True while a reader or a copy runs. The main window disables Import, Open,
 // Options and reload meanwhile, so that nothing deletes the work file being
@@ -42,12 +56,28 @@ LoadOutcome openOwnFile(const std::string& path);
 // down-sampling step among them), or copies the own data file again.
 LoadOutcome reloadFile();
 
-// After a successful read: geometry, FFT frame, the spectrum of the first
-// trace. `lowerAverageCount` is the import's: average mode never averages
-// more traces than the file has.
-void finishLoad(bool lowerAverageCount);
+// Which command a load serves: they differ in what the finish does.
+enum class LoadKind {
+    Import, // average mode never averages more traces than the file has
+    Open,
+    Reload, // keeps the spectrum view's top offset as the user left it
+};
 
-// After a cancelled or failed read: no data set, and no work file left behind.
+// After a successful read: geometry, FFT frame, the spectrum of the first
+// trace; after an import or an open the spectrum view's next layout raises
+// its top offset to the new peak (AutoTopPending).
+void finishLoad(LoadKind kind);
+
+// After a cancelled or failed read: no data set, and no work file left behind
+// (nor one held open after its deletion).
 void discardLoad();
+
+// A whole Import of `path`, after the views were closed and the file chosen:
+// beginLoad, resetProcessing, importFile, then finishLoad or discardLoad.
+LoadReport importData(const std::string& path, int selectedPosition, const ImportFilterList& filters);
+// A whole Open of an own data file, in the same order.
+LoadReport openData(const std::string& path);
+// A whole reload of the current file: reloadFile, then finishLoad or discardLoad.
+LoadReport reloadData();
 
 } // namespace vx::import

@@ -2,18 +2,35 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/numbers.h"
 #include "platform/seams.h"
 
 namespace vx::import {
 
+std::string writeFailedMessage(const std::string& path, int error)
+{
+    // A work file lives in a hidden private folder whose path tells the user
+    // nothing; its name and the system's reason (a full disk, say) do.
+    const std::filesystem::path target(path);
+    std::string what = "the file " + path;
+    std::error_code ec;
+    const std::string work = platform::workFolder();
+    if (!work.empty() && std::filesystem::equivalent(target.parent_path(), work, ec))
+        what = "the work file " + target.filename().string();
+    if (error == 0)
+        return "Cannot write " + what + "!";
+    return "Cannot write " + what + ": " + std::strerror(error) + ".";
+}
+
 std::string writeFailedMessage(const std::string& path)
 {
-    return "Cannot write the file " + path + "!";
+    return writeFailedMessage(path, lastWriteError());
 }
 
 ReadResult readOk()
@@ -58,7 +75,7 @@ ReadResult cancelRead()
 
 ReadResult failWrite(const BlockWriter& writer)
 {
-    return failRead(writeFailedMessage(writer.targetPath()));
+    return failRead(writeFailedMessage(writer.targetPath(), writer.error()));
 }
 
 ReadResult finishWorkFile(BlockWriter& writer)

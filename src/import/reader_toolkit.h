@@ -51,7 +51,10 @@ namespace vx::import {
 inline constexpr const char* kFileCorrupted = "File corrupted!";
 inline constexpr const char* kFormatNotSupported = "Data format not supported by Vornadexalis!";
 
-// The text shown when a file cannot be written (work file, export).
+// The text shown when a file cannot be written (work file, export): which
+// file (a work file by its name) and the system's reason for `error`.
+std::string writeFailedMessage(const std::string& path, int error);
+// The same with the error of the last failed BlockWriter.
 std::string writeFailedMessage(const std::string& path);
 
 enum class ReadStatus { Ok, Cancelled, Failed };

@@ -8,17 +8,17 @@ namespace vx::import {
 
 std::string workFilePath()
 {
-    return platform::joinPath(platform::workFolder(), kWorkFileName);
+    return platform::workPath(kWorkFileName);
 }
 
 std::string workFileLeftPath()
 {
-    return platform::joinPath(platform::workFolder(), kWorkFileLeftName);
+    return platform::workPath(kWorkFileLeftName);
 }
 
 std::string workFileRightPath()
 {
-    return platform::joinPath(platform::workFolder(), kWorkFileRightName);
+    return platform::workPath(kWorkFileRightName);
 }
 
 void KillTempFile(const std::string& path)
@@ -27,14 +27,22 @@ void KillTempFile(const std::string& path)
         std::remove(path.c_str());
 }
 
-void prepareWorkFiles(CommonSettings& c)
+bool prepareWorkFiles(CommonSettings& c)
 {
-    const std::string folder = platform::workFolder();
+    if (platform::workFolder().empty()) {
+        // Without a private folder there is nowhere a work file may go: the
+        // bare names would land on the user's own files in the current folder.
+        c.WorkFile.clear();
+        c.WorkFileLeft.clear();
+        c.WorkFileRight.clear();
+        return false;
+    }
     for (const char* name : {kWorkFileName, kWorkFileLeftName, kWorkFileRightName, "test.bmp", "span.vx"})
-        KillTempFile(platform::joinPath(folder, name));
+        KillTempFile(platform::workPath(name));
     c.WorkFile = workFilePath();
     c.WorkFileLeft = workFileLeftPath();
     c.WorkFileRight = workFileRightPath();
+    return true;
 }
 
 } // namespace vx::import

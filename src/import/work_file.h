@@ -17,7 +17,7 @@ inline constexpr const char* kWorkFileName = "temp.vx";
 inline constexpr const char* kWorkFileLeftName = "temp_l.vx";
 inline constexpr const char* kWorkFileRightName = "temp_r.vx";
 
-// Paths in the work folder.
+// Paths in the work folder; "" when there is no work folder.
 std::string workFilePath();
 std::string workFileLeftPath();
 std::string workFileRightPath();
@@ -28,7 +28,9 @@ void KillTempFile(const std::string& path);
 // What the import and the reload do before a reader runs: deletes temp.vx,
 // temp_l.vx, temp_r.vx, test.bmp and span.vx in the work folder, then sets
 // WorkFile, WorkFileLeft and WorkFileRight to the three work-file paths.
-void prepareWorkFiles(CommonSettings& c);
+// False, with the three paths "" and nothing deleted, when no private work
+// folder could be made.
+bool prepareWorkFiles(CommonSettings& c);
 
 // 1-based byte position of trace k (64-bit throughout).
 inline std::int64_t tracePosition(std::int64_t k, int samplesPerTrace, std::int64_t firstTracePos = 1)

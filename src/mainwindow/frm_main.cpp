@@ -231,16 +231,16 @@ void FrmMain::Form_Load()
     setButtonsVisible(4, c.ButtonCount, false);
     c.WorkFile.clear();
     // An empty temp.vx is there from the start; an existing one is kept as it is.
-    const std::string temp = vx::platform::joinPath(vx::platform::workFolder(), "temp.vx");
-    if (std::FILE* f = std::fopen(temp.c_str(), "ab"))
+    const std::string temp = vx::platform::workPath("temp.vx");
+    if (std::FILE* f = temp.empty() ? nullptr : std::fopen(temp.c_str(), "ab"))
         std::fclose(f);
     c.XScale = 1;
     c.WavChannel = 1;
     c.SpectrumAnalysisOn = c.MarkersOn = false;
     c.MarkerCount = 0;
     vx::viewHooks().windowName = [this](const std::string& name) { setPanelText(7, name); };
+    setAllOpenMarkHandler([this](bool marked) { setItemMarked("mnuOlOp", marked); });
     ReadINI();
-    setItemMarked("mnuOlOp", allStartViewsOn());
     c.SpectrumViewOpen = c.PhaseViewOpen = c.TimeViewOpen = c.BscanViewOpen = c.SpareViewOpen = false;
     c.PosiblValue = 3.0f;
     setWindowTitle(QString::fromUtf8(kProductName) + ' ' + QString::fromUtf8(kVersionText));
@@ -254,17 +254,18 @@ void FrmMain::Form_Unload()
     common().PlayPaused = true; // a running playback loop ends at its next step
     // Each clean-up step runs on its own: a missing file never keeps the
     // others from running.
-    const std::string work = vx::platform::workFolder();
-    removeQuietly(vx::platform::joinPath(work, "temp.vx"));
-    removeQuietly(vx::platform::joinPath(work, "print.bmp"));
+    removeQuietly(vx::platform::workPath("temp.vx"));
+    removeQuietly(vx::platform::workPath("print.bmp"));
     if (dialogs().closeMarkerList)
         runGuarded(dialogs().closeMarkerList);
     if (mdi_)
         mdi_->closeAllSubWindows();
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         dialog->close();
-    if (currentFrame() == this)
+    if (currentFrame() == this) {
         vx::viewHooks().windowName = nullptr;
+        setAllOpenMarkHandler(nullptr);
+    }
     vx::platform::removeWorkFolder();
 }
 

@@ -254,6 +254,7 @@ std::optional<platform::FileChoice> askForFile(const std::string& title, const i
     request.title = title;
     request.filters = list.dialogFilters();
     request.initialFilter = 0;
+    request.initialFolder = import::dialogFolder(common());
     return platform::openFileDialog(request);
 }
 
@@ -298,13 +299,13 @@ void mnuOpen_Click(FrmMain& frame)
         errorPath(frame);
         return;
     }
-    LoadOutcome outcome;
+    import::LoadReport report;
     {
         ReadingScope reading(frame);
-        outcome = import::importFile(choice->path, choice->filterIndex + 1, filters);
+        report = import::importData(choice->path, choice->filterIndex + 1, filters);
     }
-    if (outcome != LoadOutcome::Loaded) {
-        if (outcome == LoadOutcome::Cancelled)
+    if (report.outcome != LoadOutcome::Loaded) {
+        if (report.outcome == LoadOutcome::Cancelled)
             CloseAllViews(frame);
         errorPath(frame);
         return;
@@ -313,7 +314,6 @@ void mnuOpen_Click(FrmMain& frame)
     showChannelPanel(frame);
     enableDataCommands(frame);
     frame.setButtonsVisible(1, 3, true);
-    import::finishLoad(true);
     setCaption(frame);
     openStartViews(frame);
 }
@@ -336,19 +336,17 @@ void mnuOimp_Click(FrmMain& frame)
     }
     if (DlgImportFile* d = progressDialog().data())
         d->setNextCaption("Read vdx file");
-    LoadOutcome outcome;
+    import::LoadReport report;
     {
         ReadingScope reading(frame);
-        outcome = import::openOwnFile(choice->path);
+        report = import::openData(choice->path);
     }
-    if (outcome != LoadOutcome::Loaded) {
+    if (report.outcome != LoadOutcome::Loaded) {
         errorPath(frame);
         return;
     }
     frame.SpectrumStatus();
     enableDataCommands(frame);
-    frame.setButtonVisible(2, true);
-    import::finishLoad(false);
     setCaption(frame);
     frame.setButtonsVisible(2, c.ButtonCount, true);
     c.VertHalfRange = c.FullScale;
@@ -362,12 +360,12 @@ void ChNewDS(FrmMain& frame)
     common().PlayPaused = true;
     for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
         frame.closeView(kind);
-    LoadOutcome outcome;
+    import::LoadReport report;
     {
         ReadingScope reading(frame);
-        outcome = import::reloadFile();
+        report = import::reloadData();
     }
-    if (outcome != LoadOutcome::Loaded) {
+    if (report.outcome != LoadOutcome::Loaded) {
         errorPath(frame);
         return;
     }
@@ -375,7 +373,6 @@ void ChNewDS(FrmMain& frame)
         frame.setItemEnabled(item, true);
     frame.setButtonVisible(2, true);
     frame.setButtonVisible(3, true);
-    import::finishLoad(false);
     openSpectrumWithScroll(frame);
     frame.TBButtons_View();
     // Closing the views above may have emptied the caption and panels (CleanSet).

@@ -13,7 +13,7 @@ namespace vx::gui {
 bool saveViewSnapshot(QWidget& view)
 {
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString target = QString::fromStdString(platform::joinPath(platform::workFolder(), "print.bmp"));
+    const QString target = QString::fromStdString(platform::workPath("print.bmp"));
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     if (shot.isNull() || !shot.save(temp, "BMP")) {

@@ -19,7 +19,12 @@ CommonSettings& common()
 
 int sampleThinning(const CommonSettings& c)
 {
-    if (c.FileIsDzt || c.FileIsOwnFormat)
+    // Only these readers thin the samples of a trace. A DZT reload thins
+    // whole scans, DT1 and Zon files are always read at their own rate, and
+    // an own data file is copied as it was stored.
+    const bool thinsSamples = c.FileIsWav || c.FileIsSht || c.FileIsRd3 || c.FileIsSgy || c.FileIsSg2 ||
+                              c.FileIsCsv || c.FileIsDat;
+    if (!thinsSamples || c.FileIsOwnFormat)
         return 1;
     return std::clamp(c.DownsampleStep, 1, 20);
 }

@@ -352,10 +352,11 @@ CommonSettings& common();
 void resetCommon();
 
 // The factor by which the samples of the loaded data set are thinned in time:
-// the down-sampling step (held to 1..20), except after a DZT file, which thins
-// scans and keeps every sample of the scans it takes, and after an own data
-// file, which is always read with step 1. Bin widths and exported sample
-// rates use this, not DownsampleStep.
+// the down-sampling step (held to 1..20) after the kinds whose readers thin
+// samples (WAV, Tektronix, RD3, SEG-Y, SEG-2, CSV, DAT); 1 after a DZT file
+// (thins scans, keeps every sample of the scans it takes), a DT1 or Zon file
+// (never thinned) and an own data file (always read with step 1). Bin widths,
+// the file information and exported sample rates use this, not DownsampleStep.
 int sampleThinning(const CommonSettings& c);
 // SampleRate / sampleThinning(): the rate of the samples in the work file.
 double effectiveSampleRate(const CommonSettings& c);

@@ -21,7 +21,9 @@ std::string fileSizeText(int64_t fileSize)
 
 std::vector<std::string> fileInfoLines(const CommonSettings& c)
 {
-    const std::string rate = sampleRateText(c.SampleRate);
+    // The rate of the samples as loaded: after a down-sampling reload it is
+    // the rate the spectrum's bins are built on, not the source's.
+    const std::string rate = sampleRateText(effectiveSampleRate(c));
     const std::string traces = std::to_string(c.TraceCount);
     auto str = [](auto v) { return std::to_string(v); };
     if (c.FileIsDzt)

@@ -1,6 +1,9 @@
 #include "model/settings_file.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <variant>
@@ -22,6 +25,7 @@ using TextField = std::string CommonSettings::*;
 
 enum class Check {
     Range,       // an integer within [min, max]
+    PowerOfTwo,  // a power of two within [min, max]
     Positive,    // a float above 0
     AnyFloat,    // any finite float
     Colour,      // decimal colour value 0..0xFFFFFF, kept as text
@@ -44,7 +48,7 @@ constexpr long kI16Max = 32767;
 
 // Every key, in the order ReadINI reads it.
 const Key kKeys[] = {
-    {"Gen", "Sp_Samples", "Sp_Samples", &CommonSettings::SamplesPerTrace, Check::Range, 2, 65536},
+    {"Gen", "Sp_Samples", "Sp_Samples", &CommonSettings::SamplesPerTrace, Check::PowerOfTwo, 2, 65536},
     {"Gen", "Fil", "Fil", &CommonSettings::DefaultFileType, Check::Range, 1, 12},
     {"Gen", "NewDS", "NewDS", &CommonSettings::DownsampleStep, Check::Range, 1, 20},
     {"Gen", "Padding_Int", "Padding_Int", &CommonSettings::PaddingMode, Check::Range, 0, 1},
@@ -129,6 +133,9 @@ bool apply(const Key& key, const std::string& text, CommonSettings& c)
             return false;
         if (key.check == Check::Bandwidth && *v != 3 && *v != 10)
             return false;
+        // The FFT size: every transform and trace length assumes a power of two.
+        if (key.check == Check::PowerOfTwo && (*v & (*v - 1)) != 0)
+            return false;
         c.*(*f) = static_cast<int>(*v);
         return true;
     }
@@ -175,7 +182,50 @@ std::set<std::string>& reportedKeys()
     return keys;
 }
 
+std::function<void(bool)>& allOpenMarkHandler()
+{
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+// Why VX.ini could not be read at all, or "" when it could.
+std::string unreadableReason(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return "it is a folder";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::strerror(errno);
+    std::fclose(f);
+    return {};
+}
+
+// One short message whatever the number of keys: a message of a line per key
+// would grow taller than the screen for an empty file.
+std::string replacedKeysMessage(const std::vector<std::string>& replaced, const std::string& unreadable)
+{
+    if (!unreadable.empty())
+        return "VX.ini could not be read (" + unreadable + "); every setting has its default value.";
+    if (replaced.size() == std::size(kKeys))
+        return "VX.ini holds none of its settings; every setting has its default value.";
+    constexpr std::size_t kNamed = 6;
+    const bool one = replaced.size() == 1;
+    std::string text = std::to_string(replaced.size()) + (one ? " setting in VX.ini was" : " settings in VX.ini were") +
+                       " missing or not valid and now " + (one ? "has its default value: " : "have their default values: ");
+    for (std::size_t i = 0; i < replaced.size() && i < kNamed; ++i)
+        text += (i ? ", " : "") + replaced[i];
+    if (replaced.size() > kNamed)
+        text += " and " + std::to_string(replaced.size() - kNamed) + " more";
+    return text + ".";
+}
+
 } // namespace
+
+void setAllOpenMarkHandler(std::function<void(bool marked)> handler)
+{
+    allOpenMarkHandler() = std::move(handler);
+}
 
 std::vector<std::string> ReadINI()
 {
@@ -198,6 +248,8 @@ std::vector<std::string> ReadINI()
     }
 
     c.FftSizeSetting = c.SamplesPerTrace;
+    if (allOpenMarkHandler())
+        allOpenMarkHandler()(allStartViewsOn());
     if (c.DbfsRaw == 0)
         c.ShowAsDbfs = false;
     else if (c.DbfsRaw == 1)
@@ -220,10 +272,9 @@ std::vector<std::string> ReadINI()
         std::set<std::string> now(replaced.begin(), replaced.end());
         if (now != reportedKeys()) {
             reportedKeys() = now;
-            std::string text = "Some settings in VX.ini were missing or not valid and now have their default values:";
-            for (const std::string& k : replaced)
-                text += "\n" + k;
-            platform::showMessage({text, platform::MsgIcon::Exclamation, platform::MsgButtons::Ok});
+            platform::showMessage(
+                {replacedKeysMessage(replaced, unreadableReason(path)), platform::MsgIcon::Exclamation,
+                 platform::MsgButtons::Ok});
         }
     } else {
         reportedKeys().clear();

@@ -3,6 +3,7 @@
 // fields are read from it at start-up and at every reload, written whole when
 // the options dialog is confirmed, and in part for the reference colours.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,9 @@ bool SaveReferColors_toINI();
 
 // True when all four start keys are 1: the View menu's "All open" check mark.
 bool allStartViewsOn();
+
+// Where every ReadINI (start-up and reload alike) puts the "All open" check
+// mark. The frame installs it; without one the mark is nowhere to set.
+void setAllOpenMarkHandler(std::function<void(bool marked)> handler);
 
 } // namespace vx

@@ -173,6 +173,11 @@ void applyWindow(const float* samples, int n, int code, int firstIndex, float* o
     kernels::applyWeights(samples, windowWeights(code, n, firstIndex).data(), n, out);
 }
 
+int halfBins(int n)
+{
+    return static_cast<int>(num::roundHalfEven(n / 2.0));
+}
+
 bool SetupFFTFrame()
 {
     CommonSettings& c = common();
@@ -186,7 +191,7 @@ bool SetupFFTFrame()
     const int64_t frameLength = step * n;
     const float duration = static_cast<float>(static_cast<double>(period) * static_cast<double>(frameLength));
     c.BinWidth = 1.0f / duration;
-    c.DisplayBins = n / 2;
+    c.DisplayBins = halfBins(n);
     c.FreqMax = c.BinWidth * static_cast<float>(c.DisplayBins);
 
     const size_t n2 = static_cast<size_t>(n);
@@ -194,7 +199,7 @@ bool SetupFFTFrame()
     if (c.ScrollBackward)
         c.BottomSpectrumMag.assign(2 * n2 + 1, 0.0f);
     c.PhaseDeg.assign(n2 + 1, 0.0f);
-    c.PeakHoldMag.assign(n2 / 2 + 1, 0.0f);
+    c.PeakHoldMag.assign(static_cast<size_t>(halfBins(n)) + 1, 0.0f);
     return true;
 }
 

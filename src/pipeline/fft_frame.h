@@ -14,6 +14,11 @@ struct WindowInfo {
 // Name and gain of window code 1..10; any other code is Uniform.
 const WindowInfo& windowInfo(int code);
 
+// N / 2 rounded to the nearest integer, halves to the even one: the number of
+// bins shown and of phase points. Exact for a power of two; a DZT file may
+// give an odd N.
+int halfBins(int n);
+
 // Derives BinWidth, DisplayBins and FreqMax from the data set and sizes the
 // spectrum arrays (zeroed). Returns false, changing nothing, when FftLength is
 // not a usable transform length.

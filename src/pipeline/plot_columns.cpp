@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/levels.h"
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
@@ -153,7 +154,7 @@ void SamToWidth()
     if (c.SpanOn) {
         GenDrawSpan();
     } else {
-        c.DisplayBins = static_cast<int>(num::roundHalfEven(c.FftLength / 2.0));
+        c.DisplayBins = halfBins(c.FftLength);
         GenDraw();
     }
     if (!c.SpectrumResizing)

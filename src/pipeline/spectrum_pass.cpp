@@ -145,13 +145,13 @@ bool FyllSpDataAverage(const TraceFileReader& file)
     prepareOutputs(n);
     frameSized(c.FftSamples, len);
     frameSized(st.FftImag, len);
-    c.PhaseCount = n / 2;
+    c.PhaseCount = halfBins(n);
 
     if (!readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
         return false;
     windowAndTransformMain(n);
     st.InverseHandle = EoFFTInit(n, kFftInverse);
-    c.DisplayBins = n / 2;
+    c.DisplayBins = halfBins(n);
 
     // Waterfall rows in Average mode are groups of AverageCount traces, so the
     // row entering at the bottom is the mean of group BscanBottomTrace.
@@ -255,7 +255,7 @@ bool FyllSpData()
     const TraceFileReader& file = *opened;
 
     if (c.FftMode == ModeAverage && c.BscanTimeBottomTrace <= 0) {
-        c.DisplayBins = n / 2;
+        c.DisplayBins = halfBins(n);
         return FyllSpDataAverage(file);
     }
 
@@ -263,7 +263,7 @@ bool FyllSpData()
     prepareOutputs(n);
     frameSized(c.FftSamples, len);
     frameSized(st.FftImag, len);
-    c.DisplayBins = c.PhaseCount = n / 2;
+    c.DisplayBins = c.PhaseCount = halfBins(n);
     // The phase step writes elements 1..N/2; the rest of the array is zero.
     frameSized(c.PhaseDeg, len);
     std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);

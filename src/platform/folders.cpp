@@ -1,9 +1,18 @@
 #include "platform/folders.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <iterator>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +23,11 @@ namespace {
 struct Folders {
     std::string program;
     std::string work;
+    std::string workError;
 };
+
+constexpr const char* kWorkPrefix = "work-";                 // in the program folder
+constexpr const char* kTempWorkPrefix = "vornadexalis-work-"; // in the temporary folder
 
 Folders& cache()
 {
@@ -35,8 +48,37 @@ std::string executableFolder()
     return ec ? std::string() : exe.parent_path().string();
 }
 
-// Copies every file of the resources folder that the program folder lacks;
-// the user's own files (VX.ini, palettes, references) are never overwritten.
+std::optional<std::string> readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// A shipped file that an interrupted first start left empty or cut short: a
+// strict prefix of the shipped one. A file the user changed is never that.
+bool isCutShort(const fs::path& target, const fs::path& shipped)
+{
+    std::error_code ec;
+    const auto have = fs::file_size(target, ec);
+    if (ec)
+        return false;
+    const auto full = fs::file_size(shipped, ec);
+    if (ec || have >= full)
+        return false;
+    auto mine = readWhole(target);
+    auto theirs = readWhole(shipped);
+    return mine && theirs && theirs->compare(0, mine->size(), *mine) == 0;
+}
+
+// Copies every file of the resources folder that the program folder lacks,
+// or holds only in part; the user's own files (VX.ini, palettes, references)
+// are never overwritten. Each copy is written beside its target and renamed
+// when complete, so a full disk leaves no partial file.
 void seed(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
@@ -49,11 +91,69 @@ void seed(const fs::path& from, const fs::path& to)
             break;
         fs::path target = to / rel;
         std::error_code e2;
-        if (it->is_directory(e2))
+        if (it->is_directory(e2)) {
             fs::create_directories(target, e2);
-        else if (!fs::exists(target, e2))
-            fs::copy_file(it->path(), target, e2);
+            continue;
+        }
+        if (fs::exists(fs::symlink_status(target, e2)) && !isCutShort(target, it->path()))
+            continue;
+        if (auto bytes = readWhole(it->path()))
+            writeFileAtomically(target.string(), *bytes);
     }
+}
+
+// The process id in a work folder's name ("work-1234-Ab3xYz"), 0 when the
+// name is not one.
+pid_t ownerOf(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    std::size_t i = prefix.size();
+    long pid = 0;
+    std::size_t digits = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 10) {
+        pid = pid * 10 + (name[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || i >= name.size() || name[i] != '-' || name.size() - i != 7)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool isRunning(pid_t pid)
+{
+    if (pid == ::getpid())
+        return true;
+    // EPERM: the process exists but belongs to someone else.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+int removeStaleIn(const fs::path& folder, const std::string& prefix)
+{
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const pid_t pid = ownerOf(it->path().filename().string(), prefix);
+        if (pid <= 0 || isRunning(pid))
+            continue;
+        // Only real folders of this user: never follow a link, never touch
+        // another user's folder in a shared temporary folder.
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        std::error_code e2;
+        if (fs::remove_all(it->path(), e2) != static_cast<std::uintmax_t>(-1) && !e2)
+            ++removed;
+    }
+    return removed;
+}
+
+std::string systemTempFolder()
+{
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    return ec ? std::string() : tmp.string();
 }
 
 } // namespace
@@ -106,17 +206,43 @@ std::string workFolder()
     Folders& f = cache();
     if (!f.work.empty())
         return f.work;
-    std::string pattern = joinPath(programFolder(), "work-" + std::to_string(::getpid()) + "-XXXXXX");
+    const std::string pid = std::to_string(::getpid());
+    std::string pattern = joinPath(programFolder(), kWorkPrefix + pid + "-XXXXXX");
     // mkdtemp creates the folder exclusively with mode 0700.
     if (::mkdtemp(pattern.data()) == nullptr) {
-        // No writable program folder: fall back to the system's temporary folder.
-        std::error_code ec;
-        pattern = (fs::temp_directory_path(ec) / ("vornadexalis-work-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        const int programError = errno;
+        // No writable program folder: fall back to the system's temporary
+        // folder, and only to a real one (never the current folder).
+        const std::string tmp = systemTempFolder();
+        pattern = tmp.empty() ? std::string() : joinPath(tmp, kTempWorkPrefix + pid + "-XXXXXX");
+        if (pattern.empty() || ::mkdtemp(pattern.data()) == nullptr) {
+            f.workError = std::strerror(programError);
             return {};
+        }
     }
     f.work = pattern;
+    f.workError.clear();
     return f.work;
+}
+
+std::string workPath(const std::string& name)
+{
+    const std::string folder = workFolder();
+    return folder.empty() ? std::string() : joinPath(folder, name);
+}
+
+std::string workFolderError()
+{
+    return cache().workError;
+}
+
+int removeStaleWorkFolders()
+{
+    int removed = removeStaleIn(programFolder(), kWorkPrefix);
+    const std::string tmp = systemTempFolder();
+    if (!tmp.empty())
+        removed += removeStaleIn(tmp, kTempWorkPrefix);
+    return removed;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)

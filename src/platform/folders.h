@@ -18,9 +18,24 @@ std::string programFolder();
 // The shipped VX.ini's path in the program folder.
 std::string iniPath();
 
-// The private folder of this process inside the program folder, created
-// exclusively with mode 0700 on first use. Two running copies never share one.
+// The private folder of this process inside the program folder (or, when
+// that cannot hold one, inside the system's temporary folder), created
+// exclusively with mode 0700 on first use. Two running copies never share
+// one. "" when neither place can hold it.
 std::string workFolder();
+
+// `name` inside the work folder, or "" when there is no work folder: nothing
+// falls back to a bare name in the current folder.
+std::string workPath(const std::string& name);
+
+// Why the last attempt to make the work folder failed ("" when it did not).
+std::string workFolderError();
+
+// Removes the work folders that copies of the program left behind when they
+// ended without their shutdown (killed, or a crash), in the program folder
+// and the temporary folder: only folders of processes that no longer run,
+// never another running copy's. Returns how many went.
+int removeStaleWorkFolders();
 
 // Joins folder and name with one '/'.
 std::string joinPath(const std::string& folder, const std::string& name);

@@ -20,6 +20,12 @@ Seams& seams()
     return s;
 }
 
+MessageWatch*& innermostWatch()
+{
+    static MessageWatch* watch = nullptr;
+    return watch;
+}
+
 MsgResult defaultAnswer(MsgButtons buttons)
 {
     switch (buttons) {
@@ -38,8 +44,28 @@ MsgResult defaultAnswer(MsgButtons buttons)
 
 void setMessageHandler(MessageHandler handler) { seams().message = std::move(handler); }
 
+MessageWatch::MessageWatch() : outer_(innermostWatch())
+{
+    innermostWatch() = this;
+}
+
+MessageWatch::~MessageWatch()
+{
+    innermostWatch() = outer_;
+}
+
+void MessageWatch::note(const Message& message)
+{
+    seen_ = true;
+    last_ = message;
+    if (outer_)
+        outer_->note(message);
+}
+
 MsgResult showMessage(const Message& message)
 {
+    if (MessageWatch* watch = innermostWatch())
+        watch->note(message);
     if (seams().message)
         return seams().message(message);
     return defaultAnswer(message.buttons);

@@ -31,6 +31,25 @@ MsgResult showMessage(const Message& message);
 // The common case: an error with the stop icon and the program's title.
 MsgResult showError(const std::string& text);
 
+// Notes the last message shown while it lives (nested watches each see it),
+// so that a caller learns why an operation it ran ended, without the message
+// being shown twice.
+class MessageWatch {
+public:
+    MessageWatch();
+    ~MessageWatch();
+    MessageWatch(const MessageWatch&) = delete;
+    MessageWatch& operator=(const MessageWatch&) = delete;
+    bool seen() const { return seen_; }
+    const Message& last() const { return last_; }
+    void note(const Message& message);
+
+private:
+    MessageWatch* outer_ = nullptr;
+    bool seen_ = false;
+    Message last_;
+};
+
 // Lets the event queue run, as long loops do between steps.
 using YieldHandler = std::function<void()>;
 void setYieldHandler(YieldHandler handler);

@@ -50,11 +50,11 @@ int clng(double v)
 }
 
 // Worked out at load and again when the data set changes; 0 while the data
-// set has no FFT length or down-sampling step yet.
+// set has no FFT length yet.
 double gprCutOffset()
 {
     const auto& c = common();
-    return ratioOrZero(ratioOrZero(c.SampleRate, c.FftLength / 2.0), c.DownsampleStep);
+    return ratioOrZero(effectiveSampleRate(c), c.FftLength / 2.0);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "gui/frame_fixture.h"
 #include "import/work_file.h"
@@ -175,6 +177,54 @@ TEST_F(ImportCommand, ReloadTakesTheNewDownsamplingStepAndOpensOnlyTheSpectrum)
     EXPECT_FALSE(c.TimeViewOpen);
     EXPECT_EQ(frame().panelText(3), "FFT Bins: 32");
     EXPECT_EQ(frame().windowTitle().toStdString(), "Vornadexalis   tone.wav");
+}
+
+TEST_F(ImportCommand, ReloadSetsTheAllOpenMarkFromTheStartKeysItReads)
+{
+    prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "0"}, {"StPh", "0"}, {"StWat", "0"}});
+    EXPECT_FALSE(frame().itemMarked("mnuOlOp"));
+    choose("tone.wav", wav(64 * 4));
+    frame().TB_ButtonClick(1);
+    for (const char* key : {"StOs", "StPh", "StWat"})
+        vx::platform::WriteIni("Gen", key, "1", vx::platform::iniPath());
+    vx::gui::ChNewDS(frame());
+    EXPECT_TRUE(frame().itemMarked("mnuOlOp"));
+    vx::platform::WriteIni("Gen", "StPh", "0", vx::platform::iniPath());
+    vx::gui::ChNewDS(frame());
+    EXPECT_FALSE(frame().itemMarked("mnuOlOp"));
+}
+
+TEST_F(ImportCommand, DialogsOpenInTheFolderOfTheLastImportedFileElseHome)
+{
+    prepare({{"Sp_Samples", "64"}});
+    choose("tone.wav", wav(64 * 2));
+    frame().TB_ButtonClick(1);
+    frame().TB_ButtonClick(2); // Open: answered with the same file, refused as no .vdx
+    ASSERT_EQ(requests_.size(), 2u);
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(requests_[0].initialFolder, home); // nothing imported yet
+    EXPECT_EQ(requests_[1].initialFolder, folder_);
+    EXPECT_NE(requests_[0].initialFolder, vx::platform::programFolder());
+}
+
+TEST_F(ImportCommand, APipeOrFolderNamedLikeADataFileIsRefusedWithoutBlocking)
+{
+    prepare({});
+    const std::string pipe = folder_ + "/stream.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder_ + "/scans.dzt");
+    for (const std::string& path : {pipe, folder_ + "/scans.dzt"}) {
+        messages_.clear();
+        vx::platform::setOpenFileHandler([path](const vx::platform::FileDialogRequest&) {
+            return std::optional<vx::platform::FileChoice>({path, 0});
+        });
+        frame().TB_ButtonClick(1);
+        ASSERT_EQ(messages_.size(), 1u) << path;
+        EXPECT_NE(messages_[0].text.find("not a regular file"), std::string::npos) << messages_[0].text;
+        EXPECT_EQ(common().WorkFile, "");
+        EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+    }
 }
 
 TEST_F(ImportCommand, OwnDataFileOpensWithItsOwnCaption)

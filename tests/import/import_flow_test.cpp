@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "import/import_flow.h"
 #include "import/work_file.h"
@@ -62,7 +64,7 @@ TEST_F(ImportFlow, MonoWavBecomesTheCurrentDataSetWithItsFirstSpectrum)
     EXPECT_EQ(c.TraceFile, c.WorkFile);
     EXPECT_EQ(c.VerticalUnit, 1); // a WAV import leaves the unit alone
     EXPECT_EQ(c.TraceCount, 3);
-    finishLoad(true);
+    finishLoad(LoadKind::Import);
     EXPECT_EQ(c.FftLength, 8);
     EXPECT_EQ(c.TraceMax, 2);
     EXPECT_EQ(c.CurrentTrace, 0);
@@ -127,14 +129,14 @@ TEST_F(ImportFlow, ReloadReadsAgainWithTheStoredDownsamplingStep)
     platform::WriteIni("Gen", "NewDS", "1", ini);
     ReadINI();
     ASSERT_EQ(importBytes("a.wav", test::wavFile({.samples = test::pcm16(ramp(64))})), LoadOutcome::Loaded);
-    finishLoad(true);
+    finishLoad(LoadKind::Import);
     EXPECT_EQ(common().TraceCount, 8);
 
     platform::WriteIni("Gen", "NewDS", "2", ini);
     common().BoxFilterOn = true;
     common().ImportCancelled = true; // left from an import the user stopped
     ASSERT_EQ(reloadFile(), LoadOutcome::Loaded);
-    finishLoad(false);
+    finishLoad(LoadKind::Reload);
     EXPECT_EQ(common().DownsampleStep, 2);
     EXPECT_EQ(common().TraceCount, 4);
     EXPECT_TRUE(common().BoxFilterOn); // a reload keeps the processing state
@@ -164,10 +166,132 @@ TEST_F(ImportFlow, AverageModeNeverAveragesMoreTracesThanTheFileHas)
     common().FftMode = ModeAverage;
     common().AverageCount = 10;
     ASSERT_EQ(importBytes("a.wav", test::wavFile({.samples = test::pcm16(ramp(32))})), LoadOutcome::Loaded);
-    finishLoad(true);
+    finishLoad(LoadKind::Import);
     EXPECT_EQ(common().AverageCount, 4);
     EXPECT_EQ(common().TraceStep, 4);
     EXPECT_EQ(common().TraceMax, 0);
+}
+
+// Work files of this process that were deleted but are still held open.
+int deletedWorkFilesHeldOpen()
+{
+    int held = 0;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code e2;
+        const std::string target = fs::read_symlink(fd.path(), e2).string();
+        if (target.find("temp") != std::string::npos && target.find(".vx (deleted)") != std::string::npos)
+            ++held;
+    }
+    return held;
+}
+
+TEST_F(ImportFlow, AFailedLoadHoldsNoDeletedWorkFileOpen)
+{
+    std::string good = importFile("a.wav", test::wavFile({.samples = test::pcm16(ramp(24))}));
+    ASSERT_EQ(importData(good, 1, importFilters(1)).outcome, LoadOutcome::Loaded);
+    ASSERT_FALSE(common().SpectrumMag.empty()); // the first pass has read the work file
+    std::string bad = importFile("b.wav", Bytes{'R', 'I', 'F', 'X', 0, 0});
+    EXPECT_EQ(importData(bad, 1, importFilters(1)).outcome, LoadOutcome::Failed);
+    EXPECT_EQ(deletedWorkFilesHeldOpen(), 0);
+    EXPECT_TRUE(noWorkFiles());
+}
+
+TEST_F(ImportFlow, EachLoadCallReportsItsOutcomeAndMessage)
+{
+    std::string good = importFile("a.wav", test::wavFile({.samples = test::pcm16(ramp(24))}));
+    LoadReport report = importData(good, 1, importFilters(1));
+    EXPECT_EQ(report.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(report.message, "");
+    EXPECT_EQ(common().FftLength, 8); // finished: geometry and the first spectrum
+    EXPECT_TRUE(common().AutoTopPending);
+
+    std::string bad = importFile("b.wav", Bytes{'R', 'I', 'F', 'X', 0, 0});
+    report = importData(bad, 1, importFilters(1));
+    EXPECT_EQ(report.outcome, LoadOutcome::Failed);
+    EXPECT_EQ(report.message, "File corrupted!");
+    EXPECT_EQ(report.icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(common().WorkFile, ""); // discarded
+    EXPECT_EQ(messages.size(), 1u);   // shown once, by the reader
+
+    report = importData(importFile("c.txt", Bytes{1}), 1, importFilters(1));
+    EXPECT_EQ(report.message, "Data format not supported by Vornadexalis!");
+
+    test::VdxSpec vdx{.samplesPerTrace = 4, .traceCount = 2, .samples = {1, 2, 3, 4, 5, 6, 7, 8}};
+    report = openData(importFile("own.vdx", test::vdxFile(vdx)));
+    EXPECT_EQ(report.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(common().FftLength, 4);
+    common().AutoTopPending = false;
+    report = reloadData();
+    EXPECT_EQ(report.outcome, LoadOutcome::Loaded);
+    EXPECT_FALSE(common().AutoTopPending);
+}
+
+TEST_F(ImportFlow, WithoutAPrivateWorkFolderNothingIsReadWrittenOrDeleted)
+{
+    std::string data = importFile("a.wav", test::wavFile({.samples = test::pcm16(ramp(24))}));
+    // The program folder and the temporary folder are both plain files, so
+    // neither can hold a work folder.
+    const std::string here = fs::path(data).parent_path().string();
+    const std::string blocker = here + "/not-a-folder";
+    test::writeBytes(blocker, Bytes{1});
+    const std::string oldHome = std::getenv("VX_HOME");
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("VX_HOME", (blocker + "/home").c_str(), 1);
+    setenv("TMPDIR", blocker.c_str(), 1);
+    platform::resetFolders();
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(here);
+    for (const char* name : {"temp.vx", "temp_r.vx", "span.vx", "test.bmp"})
+        test::writeBytes(here + "/" + name, Bytes{7});
+
+    LoadReport report = importData(data, 1, importFilters(1));
+
+    fs::current_path(oldCwd);
+    setenv("VX_HOME", oldHome.c_str(), 1);
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    platform::resetFolders();
+    EXPECT_EQ(report.outcome, LoadOutcome::Failed);
+    EXPECT_NE(report.message.find("No private work folder"), std::string::npos) << report.message;
+    EXPECT_EQ(common().WorkFile, "");
+    for (const char* name : {"temp.vx", "temp_r.vx", "span.vx", "test.bmp"})
+        EXPECT_EQ(test::readBytes(here + "/" + name), Bytes{7}) << name;
+}
+
+TEST_F(ImportFlow, PipesAndFoldersAreRefusedBeforeAnythingWaitsOnThem)
+{
+    const std::string here = fs::path(importFile("keep.txt", Bytes{1})).parent_path().string();
+    ASSERT_EQ(::mkfifo((here + "/stream.wav").c_str(), 0600), 0);
+    fs::create_directory(here + "/scans.DZT");
+    for (const char* name : {"stream.wav", "scans.DZT"}) {
+        messages.clear();
+        LoadReport report = importData(here + "/" + name, 1, importFilters(1));
+        EXPECT_EQ(report.outcome, LoadOutcome::Failed) << name;
+        EXPECT_EQ(report.message, std::string("Cannot import ") + name +
+                                      ": it is not a regular file (a folder, a named pipe or a device).");
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(common().WorkFile, "");
+    }
+    // A companion header that is a pipe is not waited on either.
+    test::writeBytes(here + "/line.dt1", test::Bytes(300, 0));
+    ASSERT_EQ(::mkfifo((here + "/line.hd").c_str(), 0600), 0);
+    EXPECT_EQ(importData(here + "/line.dt1", 1, importFilters(1)).outcome, LoadOutcome::Failed);
+}
+
+TEST(DialogFolder, TheLastImportedFilesFolderElseHome)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    CommonSettings c;
+    EXPECT_EQ(dialogFolder(c), home);
+    const std::string here = test::freshFolder("dialog_folder");
+    c.LastImportPath = here + "/line1.dzt";
+    EXPECT_EQ(dialogFolder(c), here);
+    c.LastImportPath = here + "/gone/line1.dzt"; // its folder was removed since
+    EXPECT_EQ(dialogFolder(c), home);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "import/reader_toolkit.h"
+#include "platform/folders.h"
 #include "support/fixtures_import.h"
 
 namespace vx::import {
@@ -246,6 +248,25 @@ TEST(CompanionFile, FoundCaseInsensitivelyInTheSameFolderOnly)
     test::writeBytes(folder + "/LINE01.rad", {});
     EXPECT_EQ(findCompanionFile(folder + "/LINE01.rd3", ".rad"), folder + "/LINE01.rad");
     EXPECT_FALSE(findCompanionFile(folder + "/LINE01.rd3", ".hd"));
+}
+
+} // namespace
+} // namespace vx::import
+
+namespace vx::import {
+namespace {
+
+TEST(WriteFailure, NamesWhatCouldNotBeWrittenAndTheSystemsReason)
+{
+    BlockWriter out("/no-such-folder/exports/line1.vdx");
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), ENOENT);
+    EXPECT_EQ(writeFailedMessage(out.targetPath(), out.error()),
+              "Cannot write the file /no-such-folder/exports/line1.vdx: No such file or directory.");
+    EXPECT_EQ(lastWriteError(), ENOENT);
+    // A work file by its name: the hidden folder's path tells the user nothing.
+    EXPECT_EQ(writeFailedMessage(platform::workPath("temp.vx"), ENOSPC),
+              "Cannot write the work file temp.vx: No space left on device.");
 }
 
 } // namespace

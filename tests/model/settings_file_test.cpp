@@ -233,6 +233,10 @@ TEST_P(SettingsDefaults, BadKeysTakeTheShippedValueAndTheUserIsTold)
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsDefaults, testing::Values(
     BadKey{"Sp_Samples", "Sp_Samples=0"},
     BadKey{"Sp_Samples", ""},
+    // The FFT size is a power of two; anything else takes the shipped size.
+    BadKey{"Sp_Samples", "Sp_Samples=1000"},
+    BadKey{"Sp_Samples", "Sp_Samples=3"},
+    BadKey{"Sp_Samples", "Sp_Samples=131072"},
     BadKey{"AverVal", "AverVal=0"},
     BadKey{"AverVal", "AverVal=four"},
     BadKey{"RefDel", "RefDel="},
@@ -241,6 +245,46 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsDefaults, testing::Values(
     BadKey{"YScale", "YScale=3"},
     BadKey{"PalAd", "PalAd="},
     BadKey{"NewDS", "NewDS=99999"}));
+
+// One short message, whatever the number of keys, that says what happened.
+TEST_F(SettingsFile, AnEmptyFileGivesOneShortMessage)
+{
+    ReadINI(); // the shipped file: nothing replaced, nothing reported
+    writeIni("");
+    EXPECT_GT(ReadINI().size(), 40u);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "VX.ini holds none of its settings; every setting has its default value.");
+    EXPECT_EQ(common().SamplesPerTrace, 1024);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadSaysSo)
+{
+    ReadINI(); // the shipped file: nothing replaced, nothing reported
+    fs::remove(platform::iniPath());
+    fs::create_directory(platform::iniPath());
+    ReadINI();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "VX.ini could not be read (it is a folder); every setting has its default value.");
+}
+
+TEST_F(SettingsFile, ManyBadKeysNameAFewAndCountTheRest)
+{
+    // The shipped file with every FFT value emptied and a bad FFT size.
+    auto f = platform::ProfileFile::fromText(shippedIniText());
+    for (const auto& [key, value] : f.entries("FFT"))
+        f.set("FFT", key, "");
+    f.set("Gen", "Sp_Samples", "1000");
+    writeIni(f.text());
+    const auto replaced = ReadINI();
+    ASSERT_GT(replaced.size(), 6u);
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string& m = messages_[0].text;
+    EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+    EXPECT_NE(m.find(std::to_string(replaced.size()) + " settings in VX.ini were missing or not valid"),
+              std::string::npos) << m;
+    EXPECT_NE(m.find("Gen/Sp_Samples"), std::string::npos) << m;
+    EXPECT_NE(m.find("and " + std::to_string(replaced.size() - 6) + " more."), std::string::npos) << m;
+}
 
 TEST_F(SettingsFile, TheSameReplacementsAreReportedOnlyOnce)
 {
@@ -258,6 +302,21 @@ TEST_F(SettingsFile, MissingFileIsRecreatedFromTheShippedOne)
     EXPECT_TRUE(fs::exists(platform::iniPath()));
     EXPECT_EQ(common().SamplesPerTrace, 1024);
     EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SettingsFile, EveryReadSetsTheAllOpenMarkFromTheStartKeys)
+{
+    ReadINI(); // the shipped file
+    std::vector<bool> marks;
+    setAllOpenMarkHandler([&](bool marked) { marks.push_back(marked); });
+    const std::string path = platform::iniPath();
+    for (const char* key : {"StSp", "StPh", "StOs", "StWat"})
+        platform::WriteIni("Gen", key, "1", path);
+    ReadINI();
+    platform::WriteIni("Gen", "StPh", "0", path);
+    ReadINI(); // a reload reads the file again
+    setAllOpenMarkHandler(nullptr);
+    EXPECT_EQ(marks, (std::vector<bool>{true, false}));
 }
 
 TEST_F(SettingsFile, StartKeysDecideTheAllOpenMark)

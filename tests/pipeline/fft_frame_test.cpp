@@ -20,28 +20,35 @@ TEST_F(FrameSetup, BinWidthAndFreqMaxFollowRateLengthAndStep)
         int n;
         float binWidth;
         float freqMax;
+        int bins;
         bool dzt = false;
     };
     const Case cases[] = {
-        {48000, 1, 1024, 46.875f, 24000.0f},
-        {48000, 2, 1024, 23.4375f, 12000.0f},
-        {1000, 1, 8, 125.0f, 500.0f},
+        {48000, 1, 1024, 46.875f, 24000.0f, 512},
+        {48000, 2, 1024, 23.4375f, 12000.0f, 512},
+        {1000, 1, 8, 125.0f, 500.0f, 4},
         // A DZT reload thins scans, not samples: the bins stay as they were.
-        {1000, 4, 8, 125.0f, 500.0f, true},
+        {1000, 4, 8, 125.0f, 500.0f, 4, true},
+        // A DZT header may give an odd number of samples per scan: N / 2
+        // rounds to the nearest whole bin, halves to the even one.
+        {1000, 1, 7, 1000.0f / 7, 4000.0f / 7, 4, true},
+        {1000, 1, 5, 200.0f, 400.0f, 2, true},
+        {1000, 1, 11, 1000.0f / 11, 6000.0f / 11, 6, true},
     };
     for (const Case& k : cases) {
         CommonSettings& c = common();
         c.FileIsDzt = k.dzt;
+        c.FileIsWav = !k.dzt;
         c.SampleRate = k.rate;
         c.DownsampleStep = k.step;
         c.FftLength = k.n;
         ASSERT_TRUE(SetupFFTFrame());
-        EXPECT_FLOAT_EQ(c.BinWidth, k.binWidth);
-        EXPECT_EQ(c.DisplayBins, k.n / 2);
-        EXPECT_FLOAT_EQ(c.FreqMax, k.freqMax);
+        EXPECT_FLOAT_EQ(c.BinWidth, k.binWidth) << k.n;
+        EXPECT_EQ(c.DisplayBins, k.bins) << k.n;
+        EXPECT_FLOAT_EQ(c.FreqMax, k.freqMax) << k.n;
         EXPECT_EQ(c.SpectrumMag.size(), static_cast<size_t>(2 * k.n + 1));
         EXPECT_EQ(c.PhaseDeg.size(), static_cast<size_t>(k.n + 1));
-        EXPECT_EQ(c.PeakHoldMag.size(), static_cast<size_t>(k.n / 2 + 1));
+        EXPECT_EQ(c.PeakHoldMag.size(), static_cast<size_t>(k.bins + 1));
     }
 }
 

@@ -62,6 +62,19 @@ TEST_F(SpectrumPass, EightSamplesGiveFourBinsAndLeaveTheRestAlone)
     EXPECT_EQ(c.PhaseDeg[5], 0.0f); // beyond the four bins: cleared, not computed
 }
 
+TEST_F(SpectrumPass, OddLengthRoundsItsBinCountToTheNearest)
+{
+    // Seven samples: 3.5 bins round to 4, so the tone on bin 3 is measured.
+    load({tone(7, 3, 1.0, true)}, 1.0f, 7.0);
+    CommonSettings& c = common();
+    std::fill(c.SpectrumMag.begin(), c.SpectrumMag.end(), -7.0f);
+    ASSERT_TRUE(passAt(0));
+    EXPECT_EQ(c.PhaseCount, 4);
+    EXPECT_NEAR(c.SpectrumMag[3], 1.0f, 1e-5);
+    EXPECT_EQ(c.SpectrumMag[4], -7.0f);
+    EXPECT_NEAR(c.PhaseDeg[4], 0.0f, 1e-3);
+}
+
 TEST_F(SpectrumPass, PhaseOfCosineAndSine)
 {
     const int n = 128;

@@ -91,5 +91,103 @@ TEST_F(Folders, TwoRunningCopiesGetTheirOwnWorkFolders)
     EXPECT_TRUE(fs::is_directory(mine));
 }
 
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(Folders, ShippedFilesLeftEmptyOrCutShortAreRestoredAndTheUsersKept)
+{
+    // Shipped files of our own, so the case does not depend on the real ones.
+    const std::string shipped = test::freshFolder("shipped");
+    fs::create_directories(shipped + "/ico");
+    std::ofstream(shipped + "/VX.ini") << "[Gen]\nFil=1\nNewDS=1\n";
+    std::ofstream(shipped + "/ico/zoom.ico") << "ICONBYTES-0123456789";
+    std::ofstream(shipped + "/help.txt") << "shipped help";
+    const char* oldResources = std::getenv("VX_RESOURCES");
+    const std::string savedResources = oldResources ? oldResources : "";
+    setenv("VX_RESOURCES", shipped.c_str(), 1);
+    // What an interrupted first start leaves, and a file the user changed.
+    fs::create_directories(home_ + "/ico");
+    std::ofstream(home_ + "/VX.ini") << "";
+    std::ofstream(home_ + "/ico/zoom.ico") << "ICONBY";
+    std::ofstream(home_ + "/help.txt") << "my notes";
+    programFolder();
+    if (oldResources)
+        setenv("VX_RESOURCES", savedResources.c_str(), 1);
+    else
+        unsetenv("VX_RESOURCES");
+    EXPECT_EQ(readText(home_ + "/VX.ini"), "[Gen]\nFil=1\nNewDS=1\n");
+    EXPECT_EQ(readText(home_ + "/ico/zoom.ico"), "ICONBYTES-0123456789");
+    EXPECT_EQ(readText(home_ + "/help.txt"), "my notes");
+    for (const auto& entry : fs::recursive_directory_iterator(home_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// The pid of a process that has ended.
+pid_t endedProcess()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(Folders, StartUpRemovesOnlyTheWorkFoldersOfEndedCopies)
+{
+    const std::string mine = workFolder();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        close(fds[1]);
+        char c;
+        ssize_t n = read(fds[0], &c, 1); // runs until the test closes the pipe
+        _exit(n < 0 ? 1 : 0);
+    }
+    close(fds[0]);
+    const std::string ended = home_ + "/work-" + std::to_string(endedProcess()) + "-Ab3xYz";
+    const std::string alive = home_ + "/work-" + std::to_string(running) + "-Qw8eRt";
+    const std::string notOurs = home_ + "/work-notes";
+    for (const std::string& folder : {ended, alive, notOurs})
+        fs::create_directories(folder);
+    std::ofstream(ended + "/temp.vx") << "left behind";
+
+    EXPECT_EQ(removeStaleWorkFolders(), 1);
+
+    close(fds[1]);
+    int status = 0;
+    waitpid(running, &status, 0);
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::is_directory(alive));
+    EXPECT_TRUE(fs::is_directory(notOurs));
+    EXPECT_TRUE(fs::is_directory(mine));
+}
+
+TEST_F(Folders, WorkPathIsEmptyWhenNoWorkFolderCanBeMade)
+{
+    const std::string blocker = home_ + "/plain-file";
+    std::ofstream(blocker) << "x";
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("VX_HOME", (blocker + "/home").c_str(), 1);
+    setenv("TMPDIR", blocker.c_str(), 1);
+    resetFolders();
+    EXPECT_EQ(workFolder(), "");
+    EXPECT_EQ(workPath("temp.vx"), ""); // never a bare name in the current folder
+    EXPECT_FALSE(workFolderError().empty());
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    setenv("VX_HOME", home_.c_str(), 1);
+    resetFolders();
+    EXPECT_NE(workPath("temp.vx"), "");
+}
+
 } // namespace
 } // namespace vx::platform

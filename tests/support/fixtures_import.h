@@ -59,6 +59,11 @@ inline void writeBytes(const std::string& path, const Bytes& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+inline Bytes textBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
 inline Bytes readBytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);

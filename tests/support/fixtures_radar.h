@@ -37,10 +37,6 @@ inline void appendSamples(ByteBuilder& b, const Trace16& trace)
         b.le<std::int16_t>(v);
 }
 
-inline Bytes textBytes(const std::string& s)
-{
-    return Bytes(s.begin(), s.end());
-}
 
 // ---- harness -----------------------------------------------------------------------
 

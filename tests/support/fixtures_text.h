@@ -55,10 +55,6 @@ inline Bytes tekFile(const TekSpec& s)
 
 // ---- text files --------------------------------------------------------------------
 
-inline Bytes textBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
 
 // Lines joined with `end` after each (C locale numbers are written by the caller).
 inline std::string joinLines(const std::vector<std::string>& lines, const std::string& end = "\n")
