@@ -169,10 +169,13 @@ TEST(SampleThinning, DztThinsScansNotSamples)
     CommonSettings c;
     c.SampleRate = 8000;
     c.DownsampleStep = 4;
+    c.FileIsWav = true; // a kind whose reader thins samples
     EXPECT_EQ(effectiveSampleRate(c), 2000);
+    c.FileIsWav = false;
     c.FileIsDzt = true;
     EXPECT_EQ(effectiveSampleRate(c), 8000);
     c.FileIsDzt = false;
+    c.FileIsWav = true;
     c.DownsampleStep = 0; // a damaged setting never divides by 0
     EXPECT_EQ(effectiveSampleRate(c), 8000);
 }
