@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
+#include "references/reference_dialogs.h"
 #include "spectrum/frm_fft_a.h"
 #include "timeview/frm_time.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         vx::gui::installTimeView(frame);
         vx::gui::installWaterfallViews(frame);
         vx::options::installOptionsDialog();
+        vx::gui::installReferenceDialogs(frame);
         frame.show();
         rc = app.exec();
     }

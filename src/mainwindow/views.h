@@ -148,6 +148,8 @@ public:
     virtual void Draw_s() = 0;
     virtual void DrawGrid() = 0;
     virtual void UpdateFasa() = 0;
+    // Builds the reference curves of the shown phase references, then draws.
+    virtual void CreateRef() { Draw_s(); }
 
     virtual void clearPlot() = 0;
     virtual void setScrollValue(int64_t value) = 0;

@@ -1,6 +1,5 @@
 #include "phase/frm_fasa.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,25 +72,14 @@ FrmFasa::FrmFasa(QWidget* parent) : QWidget(parent)
 
 FrmFasa::~FrmFasa()
 {
-    Form_Unload();
+    unloadOnce();
     // Opened on its own (not by the frame), the view also leaves the registry.
     if (frmFasa() == this)
         detail::forgetOpenView(ViewPhase);
 }
 
-void FrmFasa::closeEvent(QCloseEvent* event)
+void FrmFasa::unload()
 {
-    QWidget::closeEvent(event);
-    // The unload steps belong to the close, not to the later deletion.
-    if (event->isAccepted())
-        Form_Unload();
-}
-
-void FrmFasa::Form_Unload()
-{
-    if (unloaded_)
-        return;
-    unloaded_ = true;
     common().PhaseViewOpen = false;
     if (frmMainExists())
         frmMain().setItemMarked("mnuOlOp", false);

@@ -41,9 +41,7 @@ public:
     void setScrollValue(int64_t value) override;
 
     // Builds the point lists of the shown references, then draws.
-    void CreateRef();
-    // The view's unload steps; run once, when the view closes.
-    void Form_Unload();
+    void CreateRef() override;
 
     // ---- what the view shows (tests read these) -----------------------------------
     const QImage& plotImage() const { return layer_.image(); }
@@ -60,7 +58,8 @@ public:
     float CursorY = 0;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The view's unload steps, run once, when its window closes.
+    void unload() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,7 +89,6 @@ private:
     bool cursorShown_ = false;
     std::string CursorFreqText;
     std::string cursorPhase_;
-    bool unloaded_ = false;
 };
 
 // Makes the frame able to open the phase view and installs the phase

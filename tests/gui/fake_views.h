@@ -76,6 +76,7 @@ public:
     void UpdateAnalys() override { note("UpdateAnalys"); }
     void ZoomBack() override { note("ZoomBack"); }
     void NoZoom() override { note("NoZoom"); }
+    void CreateRef() override { note("CreateRef"); }
     void clearPlot() override { note("clearPlot"); }
     void setPlotPersistent(bool on) override { note(on ? "persistent" : "transient"); }
     int64_t scrollMax() const override { return scrollMax_; }
@@ -91,6 +92,7 @@ public:
     void Draw_s() override { note("Draw_s"); }
     void DrawGrid() override { note("DrawGrid"); }
     void UpdateFasa() override { note("UpdateFasa"); }
+    void CreateRef() override { note("CreateRef"); }
     void clearPlot() override { note("clearPlot"); }
     void setScrollValue(int64_t v) override { note("scroll=" + std::to_string(v)); }
 };
