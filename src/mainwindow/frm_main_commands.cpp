@@ -132,6 +132,12 @@ void FrmMain::installCommands()
     t("Phase", view(ViewPhase), viewMade(ViewPhase));
     t("Waterfall", [this] { mnuBscan_Click(); }, waterfallFactory);
     t("All open", [this] { allOpenFromToolbar(); }, anyViewFactory);
+    // tool groups of the time and phase views that open dialogs; the reference
+    // buttons only open theirs, they never switch references off
+    td("Reference_O", &DialogHooks::showTimeReference);
+    td("Ref_P", &DialogHooks::showPhaseReference);
+    for (const char* tag : {"Text_O", "T_P"})
+        td(tag, &DialogHooks::showText);
 }
 
 // ---- views -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/snapshot.h"
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "spectrum/setting_color.h"
@@ -311,16 +312,11 @@ void FrmFasa::setScrollValue(int64_t value)
 
 // ---- installation ----------------------------------------------------------------
 
-void installPhaseView(FrmMain& frame)
+void installPhaseView(FrmMain&)
 {
     setViewFactory(ViewPhase, [] { return static_cast<View*>(new FrmFasa); });
-    frame.setToolCommand(
-        "T_P",
-        [] {
-            if (const auto& show = dialogs().showText)
-                show();
-        },
-        [] { return static_cast<bool>(dialogs().showText); });
 }
+
+bool FrmFasa::PrintNu() { return saveViewSnapshot(*this); }
 
 } // namespace vx::gui

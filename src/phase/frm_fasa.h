@@ -42,6 +42,8 @@ public:
 
     // Builds the point lists of the shown references, then draws.
     void CreateRef() override;
+    // Writes the view as shown into print.bmp; false when it could not be written.
+    bool PrintNu();
 
     // ---- what the view shows (tests read these) -----------------------------------
     const QImage& plotImage() const { return layer_.image(); }
@@ -91,8 +93,7 @@ private:
     std::string cursorPhase_;
 };
 
-// Makes the frame able to open the phase view and installs the phase
-// view's toolbar commands. Called once at start-up.
+// Makes the frame able to open the phase view. Called once at start-up.
 void installPhaseView(FrmMain& frame);
 
 } // namespace vx::gui

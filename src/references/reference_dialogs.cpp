@@ -28,16 +28,13 @@ DlgRef& dlgRef() { return instance<DlgRef>(); }
 TimeRefDialog& timeRef() { return instance<TimeRefDialog>(); }
 PhasaRef& phasaRef() { return instance<PhasaRef>(); }
 
-void installReferenceDialogs(FrmMain& frame)
+void installReferenceDialogs(FrmMain&)
 {
     DialogHooks& hooks = dialogs();
     hooks.showFftReference = [] { dlgRef().open(); };
     hooks.showTimeReference = [] { timeRef().open(); };
     hooks.showPhaseReference = [] { phasaRef().open(); };
     hooks.referenseAktivate = [] { ReferenseAktivate(); };
-    // The toolbar's reference buttons only open their dialog.
-    frame.setToolCommand("Reference_O", [] { timeRef().open(); });
-    frame.setToolCommand("Ref_P", [] { phasaRef().open(); });
 }
 
 } // namespace vx::gui

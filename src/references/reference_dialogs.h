@@ -14,8 +14,8 @@ DlgRef& dlgRef();
 TimeRefDialog& timeRef();
 PhasaRef& phasaRef();
 
-// Installs the dialogs' hooks (show commands, ReferenseAktivate) and the
-// toolbar's reference buttons of the time and phase views.
+// Installs the dialogs' hooks: the show commands the frame's reference menu
+// items and buttons run, and ReferenseAktivate.
 void installReferenceDialogs(FrmMain& frame);
 
 } // namespace vx::gui

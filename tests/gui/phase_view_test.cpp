@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "gui/frame_fixture.h"
+#include "mainwindow/toolbar_table.h"
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "phase/frm_fasa.h"
@@ -186,6 +187,38 @@ TEST_F(PhaseViewFrameTest, OpenedAndClosedThroughTheFrame)
     EXPECT_EQ(gui::frmFasa(), nullptr);
     EXPECT_FALSE(common().PhaseViewOpen);
     EXPECT_FALSE(frame.itemMarked("mnuOlOp"));
+}
+
+} // namespace
+} // namespace vx::phase_test
+
+namespace vx::phase_test {
+namespace {
+
+TEST_F(PhaseViewFrameTest, ToolButtonsOfTheTimePhaseAndWaterfallGroupsOpenTheirDialogs)
+{
+    auto& frame = makeFrame();
+    std::vector<std::string> opened;
+    auto record = [&opened](const char* name) { return [&opened, name] { opened.push_back(name); }; };
+    gui::DialogHooks& h = gui::dialogs();
+    h.showVerticalScale = record("dlgYscale");
+    h.showGain = record("dlgDoGain");
+    h.showTimeReference = record("TimeRef");
+    h.showPhaseReference = record("PhasaRef");
+    h.showText = record("dlgText");
+    h.showPalette = record("dlgPal");
+    for (const char* tag : {"VertZoom", "Gain", "Reference_O", "Ref_P", "Text_O", "T_P", "T_W", "Palette"})
+        for (const auto& b : gui::toolButtonTable())
+            if (b.tag == std::string(tag))
+                frame.TB_ButtonClick(b.index);
+    EXPECT_EQ(opened, (std::vector<std::string>{"dlgYscale", "dlgDoGain", "TimeRef", "PhasaRef", "dlgText", "dlgText",
+                                                "dlgText", "dlgPal"}));
+    // The reference buttons only open their dialogs: the references stay on.
+    common().PhaseRefsActive = common().PhaseRef1Shown = true;
+    for (const auto& b : gui::toolButtonTable())
+        if (b.tag == std::string("Ref_P"))
+            frame.TB_ButtonClick(b.index);
+    EXPECT_TRUE(common().PhaseRefsActive && common().PhaseRef1Shown);
 }
 
 } // namespace
