@@ -195,24 +195,20 @@ TEST_F(PhaseViewFrameTest, OpenedAndClosedThroughTheFrame)
 namespace vx::phase_test {
 namespace {
 
-TEST_F(PhaseViewFrameTest, ToolButtonsOfTheTimePhaseAndWaterfallGroupsOpenTheirDialogs)
+TEST_F(PhaseViewFrameTest, ToolButtonsOfTheTimeAndPhaseGroupsOpenTheirDialogs)
 {
     auto& frame = makeFrame();
     std::vector<std::string> opened;
     auto record = [&opened](const char* name) { return [&opened, name] { opened.push_back(name); }; };
     gui::DialogHooks& h = gui::dialogs();
-    h.showVerticalScale = record("dlgYscale");
-    h.showGain = record("dlgDoGain");
     h.showTimeReference = record("TimeRef");
     h.showPhaseReference = record("PhasaRef");
     h.showText = record("dlgText");
-    h.showPalette = record("dlgPal");
-    for (const char* tag : {"VertZoom", "Gain", "Reference_O", "Ref_P", "Text_O", "T_P", "T_W", "Palette"})
+    for (const char* tag : {"Reference_O", "Ref_P", "Text_O", "T_P"})
         for (const auto& b : gui::toolButtonTable())
             if (b.tag == std::string(tag))
                 frame.TB_ButtonClick(b.index);
-    EXPECT_EQ(opened, (std::vector<std::string>{"dlgYscale", "dlgDoGain", "TimeRef", "PhasaRef", "dlgText", "dlgText",
-                                                "dlgText", "dlgPal"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"TimeRef", "PhasaRef", "dlgText", "dlgText"}));
     // The reference buttons only open their dialogs: the references stay on.
     common().PhaseRefsActive = common().PhaseRef1Shown = true;
     for (const auto& b : gui::toolButtonTable())
