@@ -304,9 +304,12 @@ QRegion PlotLayer::takeDirty()
         s = Span{};
     }
     flush(w);
+    // The strips differ in height, so they cannot be handed to setRects,
+    // which takes only Y-X banded rectangles; a region built from them so
+    // repaints the wrong areas.
     QRegion region;
-    if (!rects.empty())
-        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    for (const QRect& r : rects)
+        region += r;
     return region;
 }
 

@@ -219,3 +219,56 @@ TEST_F(PhaseViewFrameTest, ToolButtonsOfTheTimeAndPhaseGroupsOpenTheirDialogs)
 
 } // namespace
 } // namespace vx::phase_test
+
+namespace vx::phase_test {
+namespace {
+
+// Noisy phases that cross the plot many times in each pixel column.
+void noisyPhases(int count, unsigned seed)
+{
+    auto& c = common();
+    c.PhaseCount = count;
+    c.PhaseDeg.assign(static_cast<size_t>(2 * count + 1), 0.0f);
+    for (int b = 1; b <= count; ++b) {
+        seed = seed * 1103515245u + 12345u;
+        c.PhaseDeg[b] = static_cast<float>(seed % 36001) / 100.0f - 180.0f;
+    }
+}
+
+TEST_F(PhaseViewTest, StepsOverNoisyCurvesLeaveWhatAFreshDrawingShows)
+{
+    auto& c = common();
+    noisyPhases(2048, 7);
+    c.PhaseRef1Deg = c.PhaseDeg;
+    c.PhaseRef1Count = 2048;
+    c.PhaseRef1FreqMax = c.FreqMax;
+    c.PhaseRef1Shown = true;
+    FrmFasa* v = open();
+    c.PhaseRefsActive = true;
+    v->UpdateFasa();
+    for (unsigned step = 1; step <= 3; ++step) {
+        noisyPhases(2048, 100 + step);
+        v->Draw_s();
+    }
+    const QImage stepped = v->plotImage();
+    FrmFasa fresh;
+    fresh.resize(600, 400);
+    fresh.show();
+    QApplication::processEvents();
+    c.PhaseRefsActive = true; // opening a view turns them off
+    fresh.UpdateFasa();
+    int differ = 0;
+    for (int y = 0; y < stepped.height(); ++y)
+        for (int x = 0; x < stepped.width(); ++x)
+            if (stepped.pixel(x, y) != fresh.plotImage().pixel(x, y)) {
+                if (differ++ < 5)
+                    ADD_FAILURE() << x << "," << y << " " << std::hex << stepped.pixel(x, y) << " vs "
+                                  << fresh.plotImage().pixel(x, y);
+            }
+    EXPECT_EQ(differ, 0);
+    const QImage shot = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shot.copy(v->plotRect()) == stepped) << "the window shows the plot as drawn";
+}
+
+} // namespace
+} // namespace vx::phase_test

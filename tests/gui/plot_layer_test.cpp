@@ -259,3 +259,32 @@ TEST(PlotLayer, PaintShowsTheFrameOutsideAndThePlotInsideTheExposedArea)
 
 } // namespace
 } // namespace vx::plot
+
+namespace vx::plot {
+namespace {
+
+// The reported area, used as a paint clip the way a widget's update() uses
+// it, brings a picture of the old drawing up to the new one.
+TEST(PlotLayerRegion, RepaintingOnlyTheReportedAreaShowsTheNewDrawing)
+{
+    std::mt19937 rng(11);
+    PlotLayer layer;
+    layer.resize({kW, kH});
+    paintGrid(layer);
+    drawInto(layer, makeDrawing(rng, false, true));
+    layer.takeDirty();
+    for (int step = 0; step < 10; ++step) {
+        QImage screen = layer.image().copy();
+        drawInto(layer, makeDrawing(rng, false, true));
+        const QRegion dirty = layer.takeDirty();
+        {
+            QPainter p(&screen);
+            p.setClipRegion(dirty);
+            p.drawImage(0, 0, layer.image());
+        }
+        ASSERT_EQ(screen, layer.image()) << "step " << step;
+    }
+}
+
+} // namespace
+} // namespace vx::plot
