@@ -9,6 +9,9 @@
 #include "mainwindow/signal_shutdown.h"
 #include "platform/folders.h"
 #include "options/dlg_settings.h"
+#include "output/dlg_printer.h"
+#include "output/dlg_text.h"
+#include "output/file_output.h"
 #include "phase/frm_fasa.h"
 #include "references/reference_dialogs.h"
 #include "spectrum/frm_fft_a.h"
@@ -43,6 +46,9 @@ int main(int argc, char** argv)
         vx::gui::installWaterfallViews(frame);
         vx::options::installOptionsDialog();
         vx::gui::installReferenceDialogs(frame);
+        vx::output::installPrintDialog();
+        vx::output::installFileOutput();
+        vx::output::installTextDialog();
         frame.show();
         rc = app.exec();
     }

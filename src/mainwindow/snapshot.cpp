@@ -10,10 +10,12 @@
 
 namespace vx::gui {
 
+std::string printBmpPath() { return platform::workPath("print.bmp"); }
+
 bool saveViewSnapshot(QWidget& view)
 {
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString target = QString::fromStdString(platform::workPath("print.bmp"));
+    const QString target = QString::fromStdString(printBmpPath());
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     if (shot.isNull() || !shot.save(temp, "BMP")) {

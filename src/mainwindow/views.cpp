@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+#include "mainwindow/snapshot.h"
 #include "mainwindow/view_registry.h"
 
 namespace vx::gui {
@@ -36,6 +37,12 @@ QRect View::plotRect() const
     // widget() is not const in the interface; the rectangle does not change it.
     QWidget* w = const_cast<View*>(this)->widget();
     return w ? w->rect() : QRect();
+}
+
+bool View::PrintNu()
+{
+    QWidget* w = widget();
+    return w && saveViewSnapshot(*w);
 }
 
 View* openView(ViewKind kind) { return validKind(kind) ? registry().open[kind] : nullptr; }

@@ -36,6 +36,10 @@
 #include "pipeline/hook_owner.h"
 
 class QWidget;
+
+namespace vx::plot {
+class AnnotationLabels;
+}
 class QRect;
 
 namespace vx::gui {
@@ -53,6 +57,10 @@ public:
     // The plot picture inside widget(), in its pixels; dialogs place
     // themselves at its top right corner. The whole widget by default.
     virtual QRect plotRect() const;
+    // Writes the view as shown into print.bmp; false when it could not.
+    virtual bool PrintNu();
+    // The text annotations lying on the plot; none by default.
+    virtual vx::plot::AnnotationLabels* annotations() { return nullptr; }
 
     // Runs unload() and releases the view's hooks, the first time only.
     void unloadOnce()

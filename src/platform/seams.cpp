@@ -85,6 +85,7 @@ void yieldEvents()
 }
 
 void setProgressHandler(ProgressHandler handler) { seams().progress = std::move(handler); }
+ProgressHandler progressHandler() { return seams().progress; }
 
 void progressBegin(int64_t maximum)
 {

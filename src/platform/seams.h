@@ -63,6 +63,8 @@ struct ProgressHandler {
     std::function<void()> end;
 };
 void setProgressHandler(ProgressHandler handler);
+// The handler in force, so a command can show its own progress and put it back.
+ProgressHandler progressHandler();
 void progressBegin(int64_t maximum);
 void progressSet(int64_t value);
 void progressEnd();

@@ -65,7 +65,7 @@ public:
     // ---- snapshot ---------------------------------------------------------------
     // Writes the view as shown into print.bmp in the work folder. False when
     // the file could not be written; an older print.bmp is then left as it was.
-    bool PrintNu();
+    bool PrintNu() override;
 
     // ---- readouts (frm_fft_a_readouts.cpp) ----------------------------------------
     void ShowMax() override;
