@@ -13,6 +13,7 @@
 #include "bscan/waterfall_axes.h"
 #include "bscan/waterfall_image.h"
 #include "mainwindow/views.h"
+#include "plot/annotation_labels.h"
 #include "plot/plot_layer.h"
 
 namespace vx::gui {
@@ -37,6 +38,8 @@ public:
     // ---- what the window shows (tests read these) ------------------------------
     QImage image() const { return image_.image(); }
     QRect imageRect() const { return imageRect_; }
+    QRect plotRect() const override { return imageRect_; }
+    plot::AnnotationLabels* annotations() override { return lblSText_; }
     const bscan::ScanCaptions& captions() const { return cap_; }
     const std::vector<std::string>& readoutTexts() const { return readouts_; }
     bool crossHairShown() const { return crossHair_; }
@@ -78,6 +81,8 @@ protected:
     bscan::WaterfallImage image_;
     bscan::ScanCaptions cap_;
     QRect imageRect_;
+    // The text annotations on the image; deleted with the widget.
+    plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return imageRect_; }, 4);
     QRect stripRect_;
     std::vector<uint8_t> row_;
 

@@ -13,6 +13,7 @@
 
 #include "mainwindow/views.h"
 #include "phase/phase_geometry.h"
+#include "plot/annotation_labels.h"
 #include "plot/plot_layer.h"
 
 class QScrollBar;
@@ -47,7 +48,8 @@ public:
 
     // ---- what the view shows (tests read these) -----------------------------------
     const QImage& plotImage() const { return layer_.image(); }
-    QRect plotRect() const;
+    QRect plotRect() const override;
+    plot::AnnotationLabels* annotations() override { return lblSText_; }
     const phase::Axes& axesLayout() const { return axes_; }
     const phase::PlotScale& plotScaleNow() const { return scale_; }
     const std::vector<phase::IPoint>& curvePoints() const { return CurvePoints; }
@@ -69,6 +71,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The text annotations on the plot; deleted with the widget.
+    plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return plotRect(); }, 5);
     void DrawPhaseCurve();
     void paintStaticLayer();
     plot::StaticKey staticKey() const;

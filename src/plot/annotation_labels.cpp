@@ -107,8 +107,10 @@ int AnnotationLabels::indexOf(QObject* watched) const
 bool AnnotationLabels::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == host_) {
+        // The view lays its plot out in its own resize handling, which runs
+        // after this filter: place the labels once that is done.
         if (event->type() == QEvent::Resize)
-            relayout();
+            QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
         return false;
     }
     const int index = indexOf(watched);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwindow/views.h"
+#include "plot/annotation_labels.h"
 #include "spectrum/spectrum_axes_geometry.h"
 #include "spectrum/marker_geometry.h"
 #include "spectrum/spectrum_curve_geometry.h"
@@ -100,7 +101,8 @@ public:
 
     // ---- what the view shows (tests and the snapshot read these) ----------------
     const QImage& plotImage() const { return plot_; }
-    QRect plotRect() const { return picRect_; }
+    QRect plotRect() const override { return picRect_; }
+    plot::AnnotationLabels* annotations() override { return lblSText_; }
     const FreqAxis& freqAxisLayout() const { return freqAxis_; }
     const LevelAxis& levelAxisLayout() const { return levelAxis_; }
     const std::string& levelCaptionText() const { return txtText_; }
@@ -189,6 +191,8 @@ private:
     QScrollBar* hs_ = nullptr;
     QImage plot_;
     QRect picRect_;
+    // The text annotations on the plot; deleted with the widget.
+    plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return picRect_; }, 5);
     QRect picTextRect_;
     QRect lblSXRect_;
     bool picTextVisible_ = true;

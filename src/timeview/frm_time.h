@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mainwindow/views.h"
+#include "plot/annotation_labels.h"
 #include "plot/plot_layer.h"
 #include "timeview/reference_geometry.h"
 #include "timeview/time_geometry.h"
@@ -97,7 +98,8 @@ public:
         bool visible = false;
     };
     const QImage& plotImage() const { return layer_.image(); }
-    QRect plotRect() const { return picRect_; }
+    QRect plotRect() const override { return picRect_; }
+    plot::AnnotationLabels* annotations() override { return lblSText_; }
     const timeview::Grid& grid() const { return grid_; }
     const timeview::TimeAxis& timeAxisLayout() const { return axis_; }
     const timeview::ValueAxis& valueAxisLayout() const { return values_; }
@@ -152,6 +154,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The text annotations on the plot; deleted with the widget.
+    plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return picRect_; }, 5);
     friend class FrmTimeTestAccess;
 
     void HS_Change();
