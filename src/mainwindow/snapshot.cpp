@@ -16,6 +16,8 @@ bool saveViewSnapshot(QWidget& view)
 {
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString target = QString::fromStdString(printBmpPath());
+    if (target.isEmpty())
+        return false; // no private work folder: nothing is written anywhere else
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     if (shot.isNull() || !shot.save(temp, "BMP")) {
