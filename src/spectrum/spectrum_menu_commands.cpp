@@ -1,10 +1,10 @@
 #include "spectrum/spectrum_menu_commands.h"
 
-#include <cmath>
-#include <limits>
+#include <optional>
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
+#include "pipeline/filter_setup.h"
 #include "pipeline/plot_columns.h"
 
 namespace vx::gui {
@@ -151,15 +151,17 @@ void curveStyle(FrmMain& frame, int style)
     frame.setItemMarked("mnuCurvBar", style == 1);
 }
 
-void autoscale()
+} // namespace
+
+void autoscaleSpectrum()
 {
     auto& c = common();
     // A lowest level that is no finite number, or one past the range of the
     // field (no spectrum yet), leaves the range as it is.
-    const double range = 1.0 - std::trunc(static_cast<double>(c.MinLevelDb));
-    if (!std::isfinite(range) || range < std::numeric_limits<int>::min() || range > std::numeric_limits<int>::max())
+    const std::optional<int> range = vx::autoPlotRange(c.MinLevelDb);
+    if (!range)
         return;
-    c.PlotRange = static_cast<int>(range);
+    c.PlotRange = *range;
     if (SpectrumView* v = frmFFT_A()) {
         v->DrawGrid();
         v->Draw_s();
@@ -167,8 +169,6 @@ void autoscale()
             v->VisaDb();
     }
 }
-
-} // namespace
 
 void installSpectrumMenuCommands(FrmMain& frame)
 {
@@ -181,7 +181,7 @@ void installSpectrumMenuCommands(FrmMain& frame)
     frame.setMenuCommand("mnuYlog", [f] { yDb(*f); });
     frame.setMenuCommand("mnuCurvLine", [f] { curveStyle(*f, 0); });
     frame.setMenuCommand("mnuCurvBar", [f] { curveStyle(*f, 1); });
-    frame.setMenuCommand("mnuAutoscale", [] { autoscale(); });
+    frame.setMenuCommand("mnuAutoscale", [] { autoscaleSpectrum(); });
 }
 
 } // namespace vx::gui

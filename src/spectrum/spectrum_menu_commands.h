@@ -9,4 +9,9 @@ class FrmMain;
 
 void installSpectrumMenuCommands(FrmMain& frame);
 
+// Autoscale: the dB range that shows the lowest level of the spectrum, then
+// the grid, the curve and the level line drawn again. The filter and
+// whitening dialogs end their Apply with it.
+void autoscaleSpectrum();
+
 } // namespace vx::gui
