@@ -504,6 +504,11 @@ bool FrmMain::loadView(ViewKind kind)
     window->setWindowTitle(QString::fromStdString(view->caption()));
     window->setWindowIcon(programIcon());
     mdi_->addSubWindow(window);
+    // A view opened on its own gets a usable size, as a new child window of
+    // this kind of frame gets by default; the layouts after a load place it anew.
+    const QSize area = mdi_->viewport()->size();
+    if (area.isValid())
+        window->resize(window->size().expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4)));
     viewWindows_[kind] = window;
     connect(window, &QObject::destroyed, this, [this, kind, window] { viewDestroyed(kind, window); });
     detail::setOpenView(kind, view);

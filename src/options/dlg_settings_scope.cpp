@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,9 +48,11 @@ QFrame* DlgSettings::buildScopePage()
     auto* page = new QFrame(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
 
     auto* scope = new QGroupBox("Oscilloscope", page);
     auto* form = new QFormLayout(scope);
+    form->setVerticalSpacing(3);
     cmbShowVertical = new QComboBox(scope);
     txtReference = new QLineEdit(scope);
     txtRefTime = new QLineEdit(scope);
@@ -59,21 +63,30 @@ QFrame* DlgSettings::buildScopePage()
     form->addRow("(Volt/Bits)/Div", txtRefTime);
     form->addRow(Combo1);
     form->addRow(CH_t);
-    const char* labels[] = {"Line Color", "Background", "Grid Color"};
-    for (int i = 3; i < 9; ++i)
-        Color[static_cast<size_t>(i)] = new QPushButton(i < 6 ? scope : nullptr);
-    for (int i = 3; i < 6; ++i)
-        form->addRow(labels[i - 3], Color[static_cast<size_t>(i)]);
+    // The three sections share the page with the palette collection, so each
+    // section's colour buttons sit side by side under their captions.
+    const auto colourRow = [this](QGroupBox* box, int first) {
+        auto* grid = new QGridLayout;
+        grid->setVerticalSpacing(2);
+        grid->setHorizontalSpacing(8);
+        const char* labels[] = {"Line Color", "Background", "Grid Color"};
+        for (int k = 0; k < 3; ++k) {
+            auto& button = Color[static_cast<size_t>(first + k)];
+            button = new QPushButton(box);
+            button->setFixedHeight(16);
+            grid->addWidget(new QLabel(labels[k], box), 0, k);
+            grid->addWidget(button, 1, k);
+        }
+        return grid;
+    };
+    form->addRow(colourRow(scope, 3));
     column->addWidget(scope);
 
     auto* phase = new QGroupBox("Phase", page);
-    auto* phaseForm = new QFormLayout(phase);
-    for (int i = 6; i < 9; ++i) {
-        Color[static_cast<size_t>(i)]->setParent(phase);
-        phaseForm->addRow(labels[i - 6], Color[static_cast<size_t>(i)]);
-    }
+    auto* phaseColumn = new QVBoxLayout(phase);
+    phaseColumn->addLayout(colourRow(phase, 6));
     chFasa = new QCheckBox("Show Grid", phase);
-    phaseForm->addRow(chFasa);
+    phaseColumn->addWidget(chFasa);
     column->addWidget(phase);
 
     auto* waterfall = new QGroupBox("Waterfall", page);
