@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
@@ -90,48 +92,84 @@ std::unique_ptr<W> shown(int width, int height)
     return w;
 }
 
-// The spectrum view alone, and all five views: each window of the size a
-// tiled frame gives it, the paints run before the next step.
-void stepBenchmark(benchmark::State& state, bool everyView)
-{
-    const int n = static_cast<int>(state.range(0));
-    setUpDataSet(n);
-    vx::CommonSettings& c = vx::common();
-    auto spectrum = shown<vx::gui::FrmFftA>(800, 480);
+enum ViewMask : int {
+    kSpectrum = 1,
+    kTime = 2,
+    kPhase = 4,
+    kSpectral = 8,
+    kTimeWaterfall = 16,
+    kEveryView = 31,
+};
+
+// The views of `mask`, each window of the size a tiled frame gives it; the
+// paints run before the next step.
+struct OpenViews {
+    explicit OpenViews(int mask)
+    {
+        if (mask & kSpectrum)
+            spectrum = shown<vx::gui::FrmFftA>(800, 480);
+        if (mask & kTime)
+            time = shown<vx::gui::FrmTime>(800, 480);
+        if (mask & kPhase)
+            phase = shown<vx::gui::FrmFasa>(800, 480);
+        if (mask & kSpectral)
+            spectral = shown<vx::gui::FrmBscan>(800, 480);
+        if (mask & kTimeWaterfall)
+            timeWaterfall = shown<vx::gui::FrmBscanTime>(800, 480);
+        QApplication::processEvents();
+    }
+    // What the frame's step asks of each open view after the pass.
+    void draw()
+    {
+        if (spectrum)
+            spectrum->DrawTimer();
+        if (time)
+            time->TimerDraw();
+        if (phase)
+            phase->Draw_s();
+        if (spectral)
+            spectral->ScrallBScan();
+        if (timeWaterfall)
+            timeWaterfall->ScrallBScan();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<vx::gui::FrmFftA> spectrum;
     std::unique_ptr<vx::gui::FrmTime> time;
     std::unique_ptr<vx::gui::FrmFasa> phase;
     std::unique_ptr<vx::gui::FrmBscan> spectral;
     std::unique_ptr<vx::gui::FrmBscanTime> timeWaterfall;
-    if (everyView) {
-        time = shown<vx::gui::FrmTime>(800, 480);
-        phase = shown<vx::gui::FrmFasa>(800, 480);
-        spectral = shown<vx::gui::FrmBscan>(800, 480);
-        timeWaterfall = shown<vx::gui::FrmBscanTime>(800, 480);
-    }
-    QApplication::processEvents();
+};
+
+void stepBenchmark(benchmark::State& state, int mask)
+{
+    const int n = static_cast<int>(state.range(0));
+    setUpDataSet(n);
+    vx::CommonSettings& c = vx::common();
+    OpenViews views(mask);
     c.ScrollBackward = false;
     c.ScrollEventsOn = false;
     int64_t step = 0;
     for (auto _ : state) {
         pass(c, ++step);
-        spectrum->DrawTimer();
-        if (everyView) {
-            time->TimerDraw();
-            phase->Draw_s();
-            spectral->ScrallBScan();
-            timeWaterfall->ScrallBScan();
-        }
-        QApplication::processEvents();
+        views.draw();
         benchmark::ClobberMemory();
     }
     c.ScrollEventsOn = true;
 }
 
-void BM_StepSpectrum(benchmark::State& state) { stepBenchmark(state, false); }
-void BM_StepEveryView(benchmark::State& state) { stepBenchmark(state, true); }
+void BM_StepSpectrum(benchmark::State& state) { stepBenchmark(state, kSpectrum); }
+void BM_StepTime(benchmark::State& state) { stepBenchmark(state, kTime); }
+void BM_StepPhase(benchmark::State& state) { stepBenchmark(state, kPhase); }
+void BM_StepSpectralWaterfall(benchmark::State& state) { stepBenchmark(state, kSpectral); }
+void BM_StepTimeWaterfall(benchmark::State& state) { stepBenchmark(state, kTimeWaterfall); }
+void BM_StepEveryView(benchmark::State& state) { stepBenchmark(state, kEveryView); }
 
 BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepSpectrum)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepTime)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepPhase)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSpectralWaterfall)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepTimeWaterfall)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepEveryView)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -151,15 +189,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%8s %12s %14s %14s %14s %14s\n", "N", "pass (us)", "spectrum (us)", "all five (us)",
-                "spectrum/pass", "all five/pass");
-    for (int n : {4096, 65536}) {
-        const double p = reporter.time("BM_PassAlone", n);
-        const double s = reporter.time("BM_StepSpectrum", n);
-        const double a = reporter.time("BM_StepEveryView", n);
-        if (p <= 0)
-            continue;
-        std::printf("%8d %12.2f %14.2f %14.2f %14.2f %14.2f\n", n, p, s, a, s / p, a / p);
+    // Each step as a ratio to the pass alone at the same N.
+    const std::vector<std::pair<const char*, const char*>> rows{
+        {"BM_StepSpectrum", "spectrum view"},         {"BM_StepTime", "time view"},
+        {"BM_StepPhase", "phase view"},               {"BM_StepSpectralWaterfall", "spectral waterfall"},
+        {"BM_StepTimeWaterfall", "time waterfall"},   {"BM_StepEveryView", "all five views"},
+    };
+    std::printf("\n%-22s %14s %14s\n", "step / pass", "N=4096", "N=65536");
+    std::printf("%-22s %12.2fus %12.2fus\n", "pass alone", reporter.time("BM_PassAlone", 4096),
+                reporter.time("BM_PassAlone", 65536));
+    for (const auto& [name, label] : rows) {
+        std::printf("%-22s", label);
+        for (int n : {4096, 65536}) {
+            const double p = reporter.time("BM_PassAlone", n);
+            const double t = reporter.time(name, n);
+            if (p > 0 && t > 0)
+                std::printf(" %13.2fx", t / p);
+            else
+                std::printf(" %14s", "-");
+        }
+        std::printf("\n");
     }
     vx::resetViewHooks();
     removeScratchFolder();

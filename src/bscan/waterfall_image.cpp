@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "plot/plot_layer.h"
+
 namespace vx::bscan {
 
 void WaterfallImage::resize(QSize size)
@@ -46,9 +48,9 @@ void WaterfallImage::paint(QPainter& p, const QRect& target, const QRect& expose
     const QRect first(target.left(), target.top(), w, h - top_);
     const QRect second(target.left(), target.top() + h - top_, w, top_);
     if (const QRect r = first.intersected(exposed); !r.isEmpty())
-        p.drawImage(r, store_, r.translated(-target.left(), top_ - target.top()));
+        plot::blit(p, r, store_, r.translated(-target.left(), top_ - target.top()).topLeft());
     if (const QRect r = second.intersected(exposed); !r.isEmpty())
-        p.drawImage(r, store_, r.translated(-target.left(), -(target.top() + h - top_)));
+        plot::blit(p, r, store_, r.translated(-target.left(), -(target.top() + h - top_)).topLeft());
 }
 
 QRgb* WaterfallImage::line(int row)

@@ -9,6 +9,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/snapshot.h"
 #include "mainwindow/view_registry.h"
+#include "plot/trace_scroll_bar.h"
 #include "model/common_settings.h"
 #include "spectrum/setting_color.h"
 
@@ -61,9 +62,11 @@ FrmFasa::FrmFasa(QWidget* parent) : QWidget(parent)
     setFont(labelFont);
     setMinimumSize(phase::kMinWindowWidth, phase::kMinWindowHeight);
     setAutoFillBackground(false);
+    // The paint covers every exposed pixel (frame outside the plot, picture inside).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // The view shows the trace position but leaves stepping to the other views.
-    hs_ = new QScrollBar(Qt::Horizontal, this);
+    hs_ = new plot::TraceScrollBar(Qt::Horizontal, this);
     hs_->setMinimum(0);
     hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, 2147483647)));
     hs_->setValue(static_cast<int>(std::clamp<int64_t>(c.CurrentTrace, 0, hs_->maximum())));

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace vx::plot {
@@ -313,6 +314,24 @@ QRegion PlotLayer::takeDirty()
     return region;
 }
 
+QRect PlotLayer::takeDirtyBounds()
+{
+    int left = -1, right = -1, top = INT_MAX, bottom = INT_MIN;
+    const int w = static_cast<int>(dirty_.size());
+    for (int x = 0; x < w; ++x) {
+        Span& s = dirty_[static_cast<size_t>(x)];
+        if (s.top > s.bottom)
+            continue;
+        if (left < 0)
+            left = x;
+        right = x;
+        top = std::min(top, s.top);
+        bottom = std::max(bottom, s.bottom);
+        s = Span{};
+    }
+    return left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // ---- painting ------------------------------------------------------------------------
 
 void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, const QRect& plotRect,
@@ -321,10 +340,26 @@ void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, con
     const QRegion inside = exposed.intersected(plotRect);
     if (!frame.isNull())
         for (const QRect& r : exposed.subtracted(plotRect))
-            p.drawImage(r, frame, r);
+            blit(p, r, frame, r.topLeft());
     if (!plot.isNull())
         for (const QRect& r : inside)
-            p.drawImage(r, plot, r.translated(-plotRect.topLeft()));
+            blit(p, r, plot, r.topLeft() - plotRect.topLeft());
+}
+
+void blit(QPainter& p, const QRect& target, const QImage& image, QPoint from)
+{
+    // Clipped to the one rectangle, the copy is a plain row-by-row blit; under
+    // the clip of a paint region of several rectangles the paint engine
+    // blends it span by span, handing the spans to worker threads and waiting
+    // for them, which costs more than the copy.
+    const bool clipped = p.hasClipping();
+    const QRegion clip = clipped ? p.clipRegion() : QRegion();
+    p.setClipRect(target);
+    p.drawImage(target.topLeft(), image, QRect(from, target.size()));
+    if (clipped)
+        p.setClipRegion(clip);
+    else
+        p.setClipping(false);
 }
 
 } // namespace vx::plot

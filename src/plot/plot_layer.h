@@ -90,6 +90,9 @@ public:
 
     // The pixels changed since the last call, in picture coordinates.
     QRegion takeDirty();
+    // One rectangle round them: for a view that repaints a single rectangle,
+    // without building the region.
+    QRect takeDirtyBounds();
 
 private:
     struct Mark {
@@ -132,5 +135,8 @@ private:
 // plot picture in the exposed part inside it. Overlays are the caller's.
 void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, const QRect& plotRect,
                    const QImage& plot);
+
+// Copies the part of `image` starting at `from` into `target`, unscaled.
+void blit(QPainter& p, const QRect& target, const QImage& image, QPoint from);
 
 } // namespace vx::plot

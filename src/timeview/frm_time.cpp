@@ -12,6 +12,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/snapshot.h"
 #include "mainwindow/view_registry.h"
+#include "plot/trace_scroll_bar.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 #include "pipeline/spectrum_pass.h"
@@ -65,10 +66,12 @@ FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
     setFont(labelFont);
     setMinimumSize(kMinWidth, kMinHeight);
     setMouseTracking(true);
+    // The paint covers every exposed pixel (frame outside the plot, picture inside).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(600, 400);
 
     unitRule();
-    hs_ = new QScrollBar(Qt::Horizontal, this);
+    hs_ = new plot::TraceScrollBar(Qt::Horizontal, this);
     hs_->setMinimum(0);
     hs_->setSingleStep(1);
     hs_->setPageStep(1);
@@ -327,7 +330,7 @@ void FrmTime::repaintPlot()
 {
     // One rectangle round the changed pixels: a region of a span per column
     // costs more to build than the repaint it saves.
-    update(layer_.takeDirty().boundingRect().translated(picRect_.topLeft()));
+    update(layer_.takeDirtyBounds().translated(picRect_.topLeft()));
 }
 
 timeview::TraceScale FrmTime::traceScale() const

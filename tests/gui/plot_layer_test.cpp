@@ -160,8 +160,10 @@ TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
             paintGrid(full);
             drawInto(full, d);
             ASSERT_EQ(stepped.image(), full.image()) << c.name << " step " << step;
+            // Odd steps ask for the one rectangle round the change instead.
+            const QRegion dirty = step % 2 ? QRegion(stepped.takeDirtyBounds()) : stepped.takeDirty();
             QString where;
-            EXPECT_TRUE(insideRegion(before, stepped.image(), stepped.takeDirty(), where))
+            EXPECT_TRUE(insideRegion(before, stepped.image(), dirty, where))
                 << c.name << " step " << step << " pixel " << where.toStdString();
         }
     }
@@ -177,6 +179,12 @@ TEST(PlotLayer, TheSameDrawingAgainChangesNothing)
     drawInto(layer, d);
     EXPECT_FALSE(layer.takeDirty().isEmpty());
     drawInto(layer, d);
+    EXPECT_TRUE(layer.takeDirty().isEmpty());
+    drawInto(layer, d);
+    EXPECT_TRUE(layer.takeDirtyBounds().isEmpty());
+    // Taking the area empties it, whichever form it is taken in.
+    drawInto(layer, makeDrawing(rng, false, false));
+    EXPECT_FALSE(layer.takeDirtyBounds().isEmpty());
     EXPECT_TRUE(layer.takeDirty().isEmpty());
 }
 
