@@ -15,6 +15,7 @@
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
+#include "spectrum/filter_dialogs.h"
 #include "spectrum/setting_color.h"
 #include "spectrum/marker_commands.h"
 #include "spectrum/spectrum_commands.h"
@@ -427,6 +428,7 @@ void installSpectrumView(FrmMain& frame)
     installSpectrumMenuCommands(frame);
     installSpectrumDialogCommands(frame);
     installMarkerCommands(frame);
+    installFilterDialogs(frame);
 }
 
 } // namespace vx::gui
