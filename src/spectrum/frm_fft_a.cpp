@@ -399,6 +399,7 @@ void FrmFftA::paintEvent(QPaintEvent*)
         p.restore();
     }
     paintOverlay(p);
+    paintLevelLine(p);
 }
 
 // ---- the scroll bar --------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "mainwindow/views.h"
 #include "plot/annotation_labels.h"
 #include "spectrum/spectrum_axes_geometry.h"
+#include "spectrum/level_line.h"
 #include "spectrum/marker_geometry.h"
 #include "spectrum/spectrum_curve_geometry.h"
 #include "spectrum/spectrum_overlay.h"
@@ -85,9 +86,16 @@ public:
     void showMarkerSelection(int index);
     const SpectrumOverlay& overlay() const { return overlay_; }
 
-    // ---- the level line and the GPR band (their own modules fill these) ----------
-    void VisaDb() override {}
-    void GPRFilter() override {}
+    // ---- the level line and the GPR band (frm_fft_a_level.cpp) --------------------
+    void VisaDb() override;
+    void GPRFilter() override;
+    // The level line as VisaDb placed it; painted while LevelOn.
+    struct LevelLine {
+        bool placed = false;
+        int y = 0; // plot pixels
+        spectrum::LevelText text;
+    };
+    const LevelLine& levelLine() const { return levelLine_; }
 
     void clearPlot() override;
     void setPlotPersistent(bool) override {}
@@ -206,6 +214,8 @@ private:
     // that still yields none cannot start another.
     bool passFromResized_ = false;
     SpectrumOverlay overlay_;
+    LevelLine levelLine_;
+    void paintLevelLine(QPainter& p);
 };
 
 class FrmMain;

@@ -189,6 +189,8 @@ void installSpectrumCommands(FrmMain& frame)
         }
         c.LevelOn = false;
         frame.setItemMarked("mnuLevel", false);
+        if (SpectrumView* v = frmFFT_A())
+            v->widget()->update(); // the line goes
     }, has(&DialogHooks::showLevel));
 
     t("Text", [] {

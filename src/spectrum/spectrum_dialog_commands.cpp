@@ -7,6 +7,7 @@
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "platform/seams.h"
+#include "spectrum/spectrum_dialogs.h"
 
 namespace vx::gui {
 
@@ -72,11 +73,12 @@ void autotune(FrmMain& frame)
     frame.setButtonValue(kAutotuneButton, 0);
 }
 
-void span(FrmMain& frame)
+// wasUp: the Span button was raised before the command (the toolbar has
+// already toggled it when its command runs).
+void span(FrmMain& frame, bool wasUp)
 {
     auto& c = common();
-    const int state = frame.buttonValue(kSpanButton);
-    if (state == 0) {
+    if (wasUp) {
         if (!dialogs().showSpan)
             return;
         if (c.MarkersOn)
@@ -171,6 +173,13 @@ void level(FrmMain& frame)
     frame.setItemMarked("mnuLevel", false);
     frame.setButtonValue(kLevelButton, 0);
     c.LevelOn = false;
+    if (SpectrumView* v = frmFFT_A())
+        v->widget()->update(); // the line goes
+}
+
+bool hooked(std::function<void()> DialogHooks::*member)
+{
+    return static_cast<bool>(dialogs().*member);
 }
 
 } // namespace
@@ -178,12 +187,21 @@ void level(FrmMain& frame)
 void installSpectrumDialogCommands(FrmMain& frame)
 {
     FrmMain* f = &frame;
-    frame.setMenuCommand("mnuAutotune", [f] { autotune(*f); });
-    frame.setMenuCommand("mnuSpan", [f] { span(*f); });
+    // Switching off needs no dialog; switching on waits for its dialog.
+    auto autotuneAvailable = [f] { return f->itemMarked("mnuAutotune") || hooked(&DialogHooks::showAutotune); };
+    auto spanAvailable = [f] { return f->buttonValue(kSpanButton) == 1 || hooked(&DialogHooks::showSpan); };
+    auto gprAvailable = [] { return hooked(&DialogHooks::showGprBand); };
+    frame.setMenuCommand("mnuAutotune", [f] { autotune(*f); }, autotuneAvailable);
+    frame.setToolCommand("Autotune", [f] { autotune(*f); }, autotuneAvailable);
+    frame.setMenuCommand("mnuSpan", [f] { span(*f, f->buttonValue(kSpanButton) == 0); }, spanAvailable);
+    frame.setToolCommand("Span", [f] { span(*f, f->buttonValue(kSpanButton) == 1); }, spanAvailable);
     frame.setMenuCommand("mnuBCF", [f] { boxFilter(*f); });
     frame.setMenuCommand("mnuWhite", [f] { whitening(*f); });
-    frame.setMenuCommand("mnuGPR", [] { gprFilter(); });
-    frame.setMenuCommand("mnuLevel", [f] { level(*f); });
+    frame.setMenuCommand("mnuGPR", [] { gprFilter(); }, gprAvailable);
+    frame.setToolCommand("GPR Filter", [] { gprFilter(); }, gprAvailable);
+    frame.setMenuCommand("mnuLevel", [f] { level(*f); },
+                         [f] { return f->itemMarked("mnuLevel") || hooked(&DialogHooks::showLevel); });
+    installSpectrumDialogs(frame);
 }
 
 } // namespace vx::gui

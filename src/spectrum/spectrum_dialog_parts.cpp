@@ -1,0 +1,24 @@
+#include "spectrum/spectrum_dialog_parts.h"
+
+#include "mainwindow/frm_main.h"
+
+namespace vx::gui {
+
+QFont arial9()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    return f;
+}
+
+void markCommand(int button, const char* menuItem, bool on)
+{
+    if (!frmMainExists())
+        return;
+    if (button > 0)
+        frmMain().setButtonValue(button, on ? 1 : 0);
+    if (menuItem)
+        frmMain().setItemMarked(menuItem, on);
+}
+
+} // namespace vx::gui
