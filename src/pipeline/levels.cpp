@@ -58,6 +58,17 @@ int largestBinAnywhere(const std::vector<float>& mag, int m)
     return best;
 }
 
+// The bin of the smallest magnitude above 0 (below the ceiling), first of
+// equal ones; `fallback` when there is none.
+int smallestNonZeroBin(const float* mag, int m, float ceiling, int fallback)
+{
+    int best = -1;
+    for (int k = 0; k < m; ++k)
+        if (mag[k] > 0 && mag[k] < ceiling && (best < 0 || mag[k] < mag[best]))
+            best = k;
+    return best < 0 ? fallback : best;
+}
+
 // Levels are rebuilt every pass; only the element past the last bin, which
 // no level fills, is cleared.
 void sizeLevels(std::vector<float>& levels, size_t bins)
@@ -126,7 +137,12 @@ void CreatedBArray()
     const bool peakFound = peak >= 0;
     if (peakFound)
         c.PeakBin = peak;
-    const int minBin = std::max(kernels::smallestBin(mag, 0, m, fullScale), 0);
+    int minBin = std::max(kernels::smallestBin(mag, 0, m, fullScale), 0);
+    // A bin left at exactly 0 (a filtered band's rounding can give one) has
+    // no level: its logarithm is the floor value, 10 x FullScale dB down, and
+    // a dB range reaching it would show nothing but grid lines.
+    if (m > 0 && mag[minBin] == 0)
+        minBin = smallestNonZeroBin(mag, m, fullScale, minBin);
     // A spectrum too short for the dB rule (or of NaNs) must not leave the
     // peak on a bin of an earlier, longer spectrum.
     if (m > 0 && (!peakFound || c.PeakBin < 0 || c.PeakBin >= m))

@@ -74,6 +74,18 @@ TEST_F(LevelPass, DbDisplaySkipsTheLowestBins)
     EXPECT_NEAR(common().MinLevelDb, -40.0f, 1e-3);
 }
 
+TEST_F(LevelPass, TheLowestLevelIsOfABinAboveZero)
+{
+    // A filtered band leaves a bin at exactly 0 now and then; its floor value
+    // is no level for the automatic dB range.
+    run({0.1f, 0, 0.01f, 1.0f, 0, 0.5f});
+    EXPECT_NEAR(common().MinLevelDb, -40.0f, 1e-3);
+    // With nothing above 0 the floor value stays.
+    common().FullScale = 128;
+    run({0, 0, 0, 0});
+    EXPECT_FLOAT_EQ(common().MinLevelDb, -1280.0f);
+}
+
 TEST_F(LevelPass, FullScaleMagnitudeIsZeroDbAndZeroIsFarBelow)
 {
     common().FullScale = 128;
