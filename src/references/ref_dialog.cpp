@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,17 +34,6 @@ RefColorChooser& chooserSlot()
 {
     static RefColorChooser chooser;
     return chooser;
-}
-
-// Qt's colour dialog until the options' swatch chooser serves references too.
-void qtColorChooser(QWidget* parent)
-{
-    auto& c = common();
-    const QColor start = colorFromSetting(c.RefChosenColor);
-    const QColor picked = QColorDialog::getColor(start, parent, QStringLiteral("Color"));
-    c.RefChosenColor = picked.isValid()
-                           ? std::to_string(picked.red() + 256 * picked.green() + 65536 * picked.blue())
-                           : std::string();
 }
 
 platform::FileFilter filterOf(import::RefKind kind)
@@ -230,8 +218,8 @@ std::string RefDialogBase::chooseColor()
     c.RefChosenColor.clear();
     if (chooserSlot())
         chooserSlot()();
-    else
-        qtColorChooser(this);
+    else if (const auto& swatches = dialogs().chooseReferenceColor)
+        swatches();
     return c.RefChosenColor;
 }
 

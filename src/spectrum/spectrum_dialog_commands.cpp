@@ -195,8 +195,10 @@ void installSpectrumDialogCommands(FrmMain& frame)
     frame.setToolCommand("Autotune", [f] { autotune(*f); }, autotuneAvailable);
     frame.setMenuCommand("mnuSpan", [f] { span(*f, f->buttonValue(kSpanButton) == 0); }, spanAvailable);
     frame.setToolCommand("Span", [f] { span(*f, f->buttonValue(kSpanButton) == 1); }, spanAvailable);
-    frame.setMenuCommand("mnuBCF", [f] { boxFilter(*f); });
-    frame.setMenuCommand("mnuWhite", [f] { whitening(*f); });
+    frame.setMenuCommand("mnuBCF", [f] { boxFilter(*f); },
+                         [f] { return f->itemMarked("mnuBCF") || hooked(&DialogHooks::showBoxFilter); });
+    frame.setMenuCommand("mnuWhite", [f] { whitening(*f); },
+                         [f] { return f->itemMarked("mnuWhite") || hooked(&DialogHooks::showWhitening); });
     frame.setMenuCommand("mnuGPR", [] { gprFilter(); }, gprAvailable);
     frame.setToolCommand("GPR Filter", [] { gprFilter(); }, gprAvailable);
     frame.setMenuCommand("mnuLevel", [f] { level(*f); },

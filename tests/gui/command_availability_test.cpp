@@ -15,6 +15,7 @@
 #include "mainwindow/toolbar_table.h"
 #include "model/common_settings.h"
 #include "spectrum/spectrum_commands.h"
+#include "spectrum/spectrum_dialog_commands.h"
 #include "spectrum/spectrum_menu_commands.h"
 
 namespace vx::test {
@@ -33,6 +34,7 @@ protected:
         makeFrame();
         vx::gui::installSpectrumCommands(frame());
         vx::gui::installSpectrumMenuCommands(frame());
+        vx::gui::installSpectrumDialogCommands(frame());
     }
 
     bool buttonEnabled(std::string_view tag) { return frame().button(indexOf(tag))->isEnabled(); }
