@@ -35,6 +35,9 @@ protected:
         vx::gui::installSpectrumCommands(frame());
         vx::gui::installSpectrumMenuCommands(frame());
         vx::gui::installSpectrumDialogCommands(frame());
+        // The commands are there; their dialogs are not yet.
+        auto& d = dialogs();
+        d.showAutotune = d.showSpan = d.showBoxFilter = d.showWhitening = d.showGprBand = d.showLevel = nullptr;
     }
 
     bool buttonEnabled(std::string_view tag) { return frame().button(indexOf(tag))->isEnabled(); }
