@@ -120,9 +120,10 @@ bool AnnotationLabels::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        common().LabelIndex = index;
+        // Only the left button takes a label: another press chooses nothing.
         if (e->button() != Qt::LeftButton)
             return true;
+        common().LabelIndex = index;
         // The label keeps the implicit grab for the whole drag.
         dragIndex_ = index;
         grip_ = e->position().toPoint();

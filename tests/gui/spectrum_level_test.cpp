@@ -119,6 +119,7 @@ TEST_F(SpectrumLevelTest, LabelsAreDraggedInsideThePlotAndTheLastTouchedIsChosen
     // A right-button press starts nothing.
     QTest::mousePress(label, Qt::RightButton, {}, QPoint(3, 3));
     EXPECT_FALSE(labels->dragging());
+    EXPECT_EQ(common().LabelIndex, 0);
     QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(3, 3));
 
     QTest::mousePress(label, Qt::LeftButton, {}, QPoint(3, 3));
