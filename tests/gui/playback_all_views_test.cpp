@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
 #include <QWidget>
 #include <cmath>
 #include <string>
@@ -22,6 +25,7 @@
 #include "pipeline/spectrum_pass.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "platform/seams.h"
 #include "support/test_home.h"
 #include "spectrum/frm_fft_a.h"
 #include "support/fixtures_import.h"
@@ -142,6 +146,64 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
     }
     EXPECT_TRUE(dynamic_cast<gui::WaterfallWindow*>(water)->image() == rowsPlayed) << "waterfall rows";
     EXPECT_TRUE(grabOf(water) == waterPlayed) << "waterfall";
+}
+
+// The user clicks Pause while a playback runs: the click waits in the event
+// queue like any other, the loop hands the queue a turn before every step,
+// and no step follows once the click has been handled.
+TEST_P(PlaybackAllViews, PauseClickedDuringPlaybackStopsBeforeTheNextStep)
+{
+    auto& c = common();
+    auto* bar = frame().findChild<QToolBar*>(QStringLiteral("TB"));
+    ASSERT_TRUE(bar);
+    QWidget* pause = bar->widgetForAction(frame().button(11));
+    QWidget* fwd = bar->widgetForAction(frame().button(12));
+    ASSERT_TRUE(pause && fwd);
+    frame().commandFirst();
+
+    constexpr int64_t kClickAt = 5;
+    int64_t tracesWhenHandled = -1;
+    QObject::connect(frame().button(11), &QAction::triggered, [&] { tracesWhenHandled = c.CurrentTrace; });
+    int yields = 0;
+    int stepsAfterClick = 0;
+    bool posted = false;
+    vx::platform::setYieldHandler([&] {
+        ++yields;
+        if (posted)
+            ++stepsAfterClick;
+        if (c.CurrentTrace == kClickAt && !posted) {
+            posted = true;
+            const QPoint at = pause->rect().center();
+            QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonPress, at, pause->mapToGlobal(at),
+                                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(pause, new QMouseEvent(QEvent::MouseButtonRelease, at, pause->mapToGlobal(at),
+                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
+    });
+    QTest::mouseClick(fwd, Qt::LeftButton);
+
+    EXPECT_EQ(tracesWhenHandled, kClickAt) << "the click was handled at the first turn of the queue";
+    EXPECT_EQ(c.CurrentTrace, kClickAt) << "no step after the Pause";
+    EXPECT_EQ(yields, kClickAt + 1) << "the queue had a turn before every step";
+    EXPECT_EQ(stepsAfterClick, 0);
+    EXPECT_TRUE(c.PlayPaused);
+    EXPECT_TRUE(c.ScrollEventsOn);
+
+    // The views show the trace the playback stopped at.
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    ASSERT_TRUE(time);
+    const QImage shown = grabOf(time);
+    ASSERT_TRUE(vx::FyllSpData());
+    time->clearPlot();
+    time->GridLines();
+    time->Draw();
+    EXPECT_TRUE(grabOf(time) == shown);
+
+    // Fwd again plays on from there to the end.
+    vx::platform::setYieldHandler([] { QCoreApplication::processEvents(); });
+    QTest::mouseClick(fwd, Qt::LeftButton);
+    EXPECT_EQ(c.CurrentTrace, c.TraceMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaterfalls, PlaybackAllViews, ::testing::Values(0, 1));
