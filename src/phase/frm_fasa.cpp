@@ -236,7 +236,10 @@ void FrmFasa::DrawPhaseCurve()
             layer_.draw(plot::polylineRuns(toPlot(RefPoints2), w, h), rgbOf(c.PhaseRef2Color));
     }
     layer_.finish();
-    update(layer_.takeDirty().translated(plotRect().topLeft()));
+    // One rectangle round the change: the paint engine copies it as a plain
+    // blit, where a region of a strip per few columns costs more to build and
+    // to clip than the pixels it saves.
+    update(layer_.takeDirtyBounds().translated(plotRect().topLeft()));
 }
 
 // ---- painting --------------------------------------------------------------------

@@ -337,21 +337,33 @@ QRect PlotLayer::takeDirtyBounds()
 void paintPlotView(QPainter& p, const QRegion& exposed, const QImage& frame, const QRect& plotRect,
                    const QImage& plot)
 {
-    const QRegion inside = exposed.intersected(plotRect);
+    // The paint engine copies an image row by row only under a clip of one
+    // rectangle; under the clip of a region of several it blends span by
+    // span, handing the spans to worker threads and waiting for them, which
+    // costs more than the copy. A region of a few rectangles is therefore
+    // copied one rectangle at a time, each under its own clip; but each such
+    // clip is cut from the whole region, so a region of many rectangles is
+    // left to the engine.
+    constexpr int kFewRects = 8;
+    const int rects = exposed.rectCount();
+    auto copy = [&](const QRect& r, const QImage& image, QPoint from) {
+        if (rects > 1 && rects <= kFewRects)
+            blit(p, r, image, from);
+        else
+            p.drawImage(r.topLeft(), image, QRect(from, r.size()));
+    };
     if (!frame.isNull())
         for (const QRect& r : exposed.subtracted(plotRect))
-            blit(p, r, frame, r.topLeft());
+            copy(r, frame, r.topLeft());
     if (!plot.isNull())
-        for (const QRect& r : inside)
-            blit(p, r, plot, r.topLeft() - plotRect.topLeft());
+        for (const QRect& r : exposed.intersected(plotRect))
+            copy(r, plot, r.topLeft() - plotRect.topLeft());
 }
 
 void blit(QPainter& p, const QRect& target, const QImage& image, QPoint from)
 {
-    // Clipped to the one rectangle, the copy is a plain row-by-row blit; under
-    // the clip of a paint region of several rectangles the paint engine
-    // blends it span by span, handing the spans to worker threads and waiting
-    // for them, which costs more than the copy.
+    // Clipped to the one rectangle, the copy is a plain row-by-row blit (see
+    // paintPlotView).
     const bool clipped = p.hasClipping();
     const QRegion clip = clipped ? p.clipRegion() : QRegion();
     p.setClipRect(target);

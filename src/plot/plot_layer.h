@@ -13,8 +13,10 @@
 //     layer.begin();                                   // or begin(Over::Pile)
 //     layer.draw(plot::polylineRuns(points, layer.width(), layer.height()), line);
 //     layer.finish();
-//     update(layer.takeDirty().translated(plotRect.topLeft()));
-// and its paintEvent:
+//     update(layer.takeDirtyBounds().translated(plotRect.topLeft()));
+// (one rectangle: Qt's raster engine copies an image under a one-rectangle
+// clip as a plain blit, and under a region of many rectangles far slower than
+// the pixels such a region saves), and its paintEvent:
 //     QPainter p(this);
 //     plot::paintPlotView(p, event->region(), frame.image(), plotRect, layer.image());
 //     ...overlays (cursors, markers) on top...
