@@ -133,6 +133,10 @@ void whitening(FrmMain& frame)
         frame.setButtonValue(kFilterButton, 0);
         vx::FyllSpData();
         gridAndCurve(false);
+        // With the filter off the time view shows the trace as read again.
+        if (c.TimeViewOpen)
+            if (TimeView* t = frmTime())
+                t->Draw();
         return;
     }
     frame.setButtonValue(kWhiteningButton, 0);

@@ -326,6 +326,21 @@ TEST_F(FilterDialogs, ToolbarButtonsOpenTheDialogsAndReleaseSwitchesOff)
 
 // ---- whitening -------------------------------------------------------------------------
 
+TEST_F(FilterDialogs, WhiteningCommandEndsTheFilterInBothViews)
+{
+    auto& c = common();
+    ASSERT_TRUE(frame().loadView(ViewTime));
+    c.BoxFilterOn = true;
+    frame().setButtonValue(48, 1);
+    viewLog().clear();
+    frame().clickMenu("mnuWhite");
+    ASSERT_TRUE(dlgWhite());
+    EXPECT_FALSE(c.BoxFilterOn);
+    EXPECT_EQ(frame().buttonValue(48), 0);
+    EXPECT_TRUE(logged("frmFFT_A.Draw_s"));
+    EXPECT_TRUE(logged("frmTime.Draw")); // no longer showing the filtered trace
+}
+
 TEST_F(FilterDialogs, WhiteningApplyFindsTheLevelOverEveryTraceAndWhitensTheBand)
 {
     auto& c = common();
