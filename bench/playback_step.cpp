@@ -34,10 +34,13 @@ using namespace vx::bench;
 
 constexpr int kTraces = 8;
 
-void setUpDataSet(int n)
+// `traces` traces in the work file; 0 for the endless playback of kTraces.
+void setUpDataSet(int n, int traces = 0)
 {
-    const std::string path = writeToneWorkFile("play_" + std::to_string(n) + ".vx", n, kTraces, 0.05, 0.03);
-    setUpSpectrumDataSet(path, n, kTraces);
+    const int inFile = traces > 0 ? traces : kTraces;
+    const std::string path = writeToneWorkFile("play_" + std::to_string(n) + "_" + std::to_string(inFile) + ".vx",
+                                               n, inFile, 0.05, 0.03 / inFile * kTraces);
+    setUpSpectrumDataSet(path, n, inFile);
     vx::resetViewHooks();
     vx::CommonSettings& c = vx::common();
     c.PlotRange = 120;
@@ -56,7 +59,7 @@ void setUpDataSet(int n)
     c.SpectrumViewOpen = true;
     vx::BigFile();
     // The waterfalls' counters never stop the append however long the run.
-    c.TraceCount = 1 << 30;
+    c.TraceCount = traces > 0 ? traces : 1 << 30;
     c.TraceMax = c.TraceCount - 1;
     vx::FyllSpData();
     vx::GenDraw();
@@ -157,6 +160,43 @@ void stepBenchmark(benchmark::State& state, int mask)
     c.ScrollEventsOn = true;
 }
 
+// Stepping backwards with every view open and the waterfalls full, so each
+// step also brings the row of the trace below the image in at the bottom
+// (the pass prepares its spectrum, the time waterfall reads its samples).
+// The file holds a few more traces than the waterfall has rows; when the
+// bottom reaches the file's start, untimed forward steps fill the image again.
+void BM_StepBackEveryView(benchmark::State& state)
+{
+    constexpr int kBackTraces = 480;
+    const int n = static_cast<int>(state.range(0));
+    setUpDataSet(n, kBackTraces);
+    vx::CommonSettings& c = vx::common();
+    OpenViews views(kEveryView);
+    c.ScrollEventsOn = false;
+    auto step = [&](int64_t to, bool backward) {
+        c.ScrollBackward = backward;
+        c.CurrentTrace = to;
+        c.TracePos = vx::tracePosOf(to);
+        vx::FyllSpData();
+        views.draw();
+    };
+    auto fillForward = [&] {
+        while (c.CurrentTrace < c.TraceMax)
+            step(c.CurrentTrace + 1, false);
+    };
+    fillForward();
+    for (auto _ : state) {
+        if (c.BottomScan <= 1) {
+            state.PauseTiming();
+            fillForward();
+            state.ResumeTiming();
+        }
+        step(c.CurrentTrace - 1, true);
+        benchmark::ClobberMemory();
+    }
+    c.ScrollEventsOn = true;
+}
+
 void BM_StepSpectrum(benchmark::State& state) { stepBenchmark(state, kSpectrum); }
 void BM_StepTime(benchmark::State& state) { stepBenchmark(state, kTime); }
 void BM_StepPhase(benchmark::State& state) { stepBenchmark(state, kPhase); }
@@ -165,6 +205,7 @@ void BM_StepTimeWaterfall(benchmark::State& state) { stepBenchmark(state, kTimeW
 void BM_StepEveryView(benchmark::State& state) { stepBenchmark(state, kEveryView); }
 
 BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepBackEveryView)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepSpectrum)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepTime)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepPhase)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
@@ -194,6 +235,7 @@ int main(int argc, char** argv)
         {"BM_StepSpectrum", "spectrum view"},         {"BM_StepTime", "time view"},
         {"BM_StepPhase", "phase view"},               {"BM_StepSpectralWaterfall", "spectral waterfall"},
         {"BM_StepTimeWaterfall", "time waterfall"},   {"BM_StepEveryView", "all five views"},
+        {"BM_StepBackEveryView", "all five, backward"},
     };
     std::printf("\n%-22s %14s %14s\n", "step / pass", "N=4096", "N=65536");
     std::printf("%-22s %12.2fus %12.2fus\n", "pass alone", reporter.time("BM_PassAlone", 4096),

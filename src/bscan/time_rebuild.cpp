@@ -13,17 +13,54 @@
 
 namespace vx::bscan {
 
+namespace {
+
+// What a row is made from, as it stood when the reader was made: the rows
+// follow the settings of the start. Only these, not the whole record, whose
+// trace-length arrays would make a copy per backward step cost more than the
+// row.
+struct RowSettings {
+    explicit RowSettings(const CommonSettings& c)
+        : TraceMax(c.TraceMax), FftLength(c.FftLength), FftMode(c.FftMode), AverageCount(c.AverageCount),
+          TraceStep(c.TraceStep), SamplesPerTrace(c.SamplesPerTrace), FirstTracePos(c.FirstTracePos),
+          StepBytes(c.StepBytes), TimeWindowed(c.TimeWindowed), FftWindow(c.FftWindow), WhiteningOn(c.WhiteningOn),
+          WhiteningRe(c.WhiteningRe), WhiteningIm(c.WhiteningIm), WhiteningLowBin(c.WhiteningLowBin),
+          WhiteningHighBin(c.WhiteningHighBin), GainOn(c.GainOn), GainFactor(c.GainFactor), FullScale(c.FullScale),
+          WaveformFlipped(c.WaveformFlipped)
+    {
+    }
+    int64_t TraceMax;
+    int FftLength;
+    int FftMode;
+    int AverageCount;
+    int64_t TraceStep;
+    int SamplesPerTrace;
+    int64_t FirstTracePos;
+    int64_t StepBytes;
+    int TimeWindowed;
+    int FftWindow;
+    bool WhiteningOn;
+    float WhiteningRe, WhiteningIm;
+    int WhiteningLowBin, WhiteningHighBin;
+    bool GainOn;
+    float GainFactor;
+    float FullScale;
+    bool WaveformFlipped;
+};
+
+} // namespace
+
 struct TimeRowReader::Impl {
-    CommonSettings settings; // a copy: the rows follow the settings of the start
+    explicit Impl(const CommonSettings& c) : settings(c) {}
+    RowSettings settings;
     std::unique_ptr<TraceFileReader> file;
     std::vector<float> re, im, time, sum, scratch;
     int forward = 0;
     int inverse = 0;
 };
 
-TimeRowReader::TimeRowReader(const CommonSettings& c) : d_(new Impl)
+TimeRowReader::TimeRowReader(const CommonSettings& c) : d_(new Impl(c))
 {
-    d_->settings = c;
     d_->file = std::make_unique<TraceFileReader>(c.TraceFile);
     const int n = c.FftLength;
     if (n >= 2 && n <= kMaxFftLength && n == c.SamplesPerTrace) {
@@ -56,7 +93,7 @@ bool TimeRowReader::ok() const
 
 bool TimeRowReader::row(int64_t position, std::vector<uint8_t>& indices)
 {
-    const CommonSettings& c = d_->settings;
+    const RowSettings& c = d_->settings;
     if (!ok() || position < 0 || position > c.TraceMax)
         return false;
     const int n = c.FftLength;

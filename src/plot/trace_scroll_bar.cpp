@@ -1,9 +1,26 @@
 #include "plot/trace_scroll_bar.h"
 
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 namespace vx::plot {
+
+namespace {
+
+QRect subControl(const QWidget* w, const QStyleOptionSlider& opt, QStyle::SubControl which)
+{
+    return w->style()->subControlRect(QStyle::CC_ScrollBar, &opt, which, w);
+}
+
+// The style draws a pixel beyond the handle's rectangle (its outline's
+// antialiasing); those pixels go with the handle.
+QRect withRim(const QRect& handle, const QRect& bar)
+{
+    return handle.adjusted(-1, -1, 1, 1).intersected(bar);
+}
+
+} // namespace
 
 TraceScrollBar::TraceScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
@@ -11,8 +28,7 @@ TraceScrollBar::Look TraceScrollBar::look() const
 {
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    return {style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
-            value() == minimum(), value() == maximum()};
+    return {subControl(this, opt, QStyle::SC_ScrollBarSlider), value() == minimum(), value() == maximum()};
 }
 
 void TraceScrollBar::sliderChange(SliderChange change)
@@ -27,13 +43,69 @@ void TraceScrollBar::sliderChange(SliderChange change)
 void TraceScrollBar::resizeEvent(QResizeEvent* event)
 {
     shownValid_ = false;
+    partsValid_ = false;
     QScrollBar::resizeEvent(event);
+}
+
+bool TraceScrollBar::handleClear(const QStyleOptionSlider& opt, const QRect& handle) const
+{
+    // Two pixels of groove between the handle's rim and either arrow.
+    const QRect reach = handle.adjusted(-3, -3, 3, 3);
+    return !handle.isEmpty() && !reach.intersects(subControl(this, opt, QStyle::SC_ScrollBarSubLine)) &&
+           !reach.intersects(subControl(this, opt, QStyle::SC_ScrollBarAddLine));
+}
+
+bool TraceScrollBar::paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle)
+{
+    if (underMouse() || isSliderDown() || !handleClear(opt, handle))
+        return false;
+    const PartsKey key{size(), handle.size(), static_cast<int>(opt.state), palette().cacheKey(), style()};
+    if (!partsValid_ || !(key == partsKey_)) {
+        partsValid_ = false;
+        // The handle halfway along, away from both arrows.
+        QStyleOptionSlider middle = opt;
+        middle.sliderPosition = middle.sliderValue = minimum() + (maximum() - minimum()) / 2;
+        const QRect at = subControl(this, middle, QStyle::SC_ScrollBarSlider);
+        if (at.size() != handle.size() || !handleClear(middle, at))
+            return false;
+        QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter wp(&whole);
+            middle.subControls = QStyle::SC_All;
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &middle, &wp, this);
+        }
+        const QRect rim = withRim(at, rect());
+        handleImage_ = whole.copy(rim);
+        handleOffset_ = rim.topLeft() - at.topLeft();
+        bare_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        bare_.fill(Qt::transparent);
+        {
+            QPainter bp(&bare_);
+            QStyleOptionSlider rest = middle;
+            rest.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarSlider);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &rest, &bp, this);
+        }
+        partsKey_ = key;
+        partsValid_ = true;
+    }
+    p.drawImage(0, 0, bare_);
+    p.drawImage(handle.topLeft() + handleOffset_, handleImage_);
+    return true;
 }
 
 void TraceScrollBar::paintEvent(QPaintEvent* event)
 {
-    shown_ = look();
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect handle = subControl(this, opt, QStyle::SC_ScrollBarSlider);
+    shown_ = {handle, value() == minimum(), value() == maximum()};
     shownValid_ = true;
+    {
+        QPainter p(this);
+        if (paintFromParts(p, opt, handle))
+            return;
+    }
     QScrollBar::paintEvent(event);
 }
 

@@ -1,12 +1,20 @@
 #pragma once
 // The trace scroll bar of a view. A playback moves its value on every step,
-// but over a long survey the handle moves by a pixel only every so many
-// traces: the bar repaints only when what it shows changes (the handle's
-// place or size, or the value reaching or leaving an end, which greys an
-// arrow), never for a value that leaves the picture as it was.
+// and the style's own drawing of a bar (gradients and antialiased outlines,
+// which Qt's raster engine hands to worker threads and waits for) costs more
+// than the rest of a step. So the bar
+// - repaints only when what it shows changes: the handle's place or size, or
+//   the value reaching or leaving an end, which greys an arrow; and
+// - paints a moved handle from two pictures the style drew once: the bar
+//   without its handle, and the handle away from both ends. Where the handle
+//   meets an arrow, or while the pointer is over the bar or drags it, the
+//   style draws the bar itself as always.
 
+#include <QImage>
 #include <QRect>
 #include <QScrollBar>
+
+class QStyleOptionSlider;
 
 namespace vx::plot {
 
@@ -28,8 +36,26 @@ private:
     };
     Look look() const;
 
+    // What the two pictures were drawn for.
+    struct PartsKey {
+        QSize size;
+        QSize handle;
+        int state = 0;
+        qint64 palette = 0;
+        const void* style = nullptr;
+        bool operator==(const PartsKey&) const = default;
+    };
+    bool handleClear(const QStyleOptionSlider& opt, const QRect& handle) const;
+    bool paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
+
     Look shown_;
     bool shownValid_ = false;
+
+    PartsKey partsKey_;
+    bool partsValid_ = false;
+    QImage bare_;        // the bar without its handle
+    QImage handleImage_; // the handle with the pixel round it
+    QPoint handleOffset_; // of handleImage_ from the handle's corner
 };
 
 } // namespace vx::plot

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "plot/trace_scroll_bar.h"
 
@@ -79,6 +81,46 @@ TEST(TraceScrollBar, RepaintsOnlyWhenTheHandleOrAnEndChanges)
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 4);
     EXPECT_TRUE(pictureOf(bar, counter) == pictureOf(10, 10));
+}
+
+// Painted from its two pictures or by the style, the bar shows what the
+// style's own drawing of a plain scroll bar shows, at every value.
+TEST(TraceScrollBar, ShowsWhatAPlainScrollBarShows)
+{
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int range;
+    } cases[] = {{Qt::Horizontal, {600, 12}, 47},
+                 {Qt::Horizontal, {300, 14}, 5000},
+                 {Qt::Horizontal, {120, 12}, 3},
+                 {Qt::Vertical, {14, 200}, 60}};
+    for (const Case& k : cases) {
+        TraceScrollBar bar(k.orientation);
+        QScrollBar plain(k.orientation);
+        for (QScrollBar* b : {static_cast<QScrollBar*>(&bar), &plain}) {
+            b->resize(k.size);
+            b->setRange(0, k.range);
+            b->show();
+        }
+        QApplication::processEvents();
+        std::vector<int> values;
+        for (int v = 0; v < k.range; v += std::max(1, k.range / 97))
+            values.push_back(v);
+        values.push_back(k.range);
+        for (int v : values) {
+            bar.setValue(v);
+            plain.setValue(v);
+            ASSERT_TRUE(bar.grab().toImage() == plain.grab().toImage())
+                << k.size.width() << "x" << k.size.height() << " range " << k.range << " value " << v;
+        }
+        // Disabled, the bar greys over.
+        bar.setEnabled(false);
+        plain.setEnabled(false);
+        bar.setValue(k.range / 2);
+        plain.setValue(k.range / 2);
+        EXPECT_TRUE(bar.grab().toImage() == plain.grab().toImage()) << "disabled";
+    }
 }
 
 } // namespace
