@@ -1,18 +1,23 @@
-// One trace step in the spectrum view (the spectrum pass of the new trace and
-// the redraw of the curve into the plot picture) against the pass alone, for
-// N = 4096 and 65536, in line and bar style. Prints the ratio per size: what
-// the drawing adds to a step.
-
-#include <benchmark/benchmark.h>
+// One trace step in the spectrum view as the user sees it: the spectrum pass
+// of the new trace, the redraw of the curve into the plot picture and the
+// paint of the window (offscreen), in line and in bar style, for N = 4096 and
+// 65536, against the pass alone. The three are interleaved in rounds and the
+// medians of the per-round ratios are printed, so a busy machine slows all
+// of them alike. Goal: a step at most 3x the pass at 4096, 1.5x at 65536.
+//
+// Usage: spectrum_redraw [rounds]   (default 41)
 
 #include "bench_support.h"
 
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
@@ -29,7 +34,7 @@ constexpr int kTraces = 8;
 
 // The tone's frequency moves from trace to trace, so every step redraws a
 // different curve.
-void setUpDataSet(int n, int curveStyle)
+void setUpDataSet(int n)
 {
     const std::string path = writeToneWorkFile("redraw_" + std::to_string(n) + ".vx", n, kTraces, 0.05, 0.03);
     setUpSpectrumDataSet(path, n, kTraces);
@@ -40,57 +45,83 @@ void setUpDataSet(int n, int curveStyle)
     c.FftBackColor = "16777215";
     c.FftGridColor = "12632256";
     c.FftShowGrid = 1;
-    c.CurveStyle = curveStyle;
+    c.CurveStyle = 0;
     vx::BigFile();
     vx::FyllSpData();
 }
 
-void BM_PassAlone(benchmark::State& state)
+double median(std::vector<double> v)
 {
-    const int n = static_cast<int>(state.range(0));
-    setUpDataSet(n, 0);
-    vx::CommonSettings& c = vx::common();
-    int64_t t = 0;
-    for (auto _ : state) {
-        t = (t + 1) % kTraces;
-        c.CurrentTrace = t;
-        c.TracePos = vx::tracePosOf(t);
-        if (!vx::FyllSpData())
-            state.SkipWithError("the pass failed");
-        benchmark::DoNotOptimize(c.PlotValues.data());
-    }
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// A step from the view's scroll bar: the pass, then the curve (the other
-// views are closed). A plot of 1200 by 600 pixels.
-void stepBenchmark(benchmark::State& state, int curveStyle)
+// Microseconds per call of step over a batch of calls.
+template <typename F>
+double timeBatch(int calls, F step)
 {
-    const int n = static_cast<int>(state.range(0));
-    setUpDataSet(n, curveStyle);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i)
+        step();
+    return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / calls;
+}
+
+struct Result {
+    double pass, line, bars, lineRatio, barsRatio;
+};
+
+Result measure(int n, int rounds)
+{
+    setUpDataSet(n);
+    vx::CommonSettings& c = vx::common();
+    // A plot of 1200 by 600 pixels in a window shown offscreen.
     auto view = std::make_unique<vx::gui::FrmFftA>();
     view->resize(1312, 730);
     view->show();
     QApplication::processEvents();
+
     int64_t t = 0;
-    for (auto _ : state) {
+    auto pass = [&] {
+        t = (t + 1) % kTraces;
+        c.CurrentTrace = t;
+        c.TracePos = vx::tracePosOf(t);
+        vx::FyllSpData();
+    };
+    // What the user sees: the scroll bar moves, the view steps, the window paints.
+    auto step = [&] {
         t = (t + 1) % kTraces;
         view->setScrollValue(t);
-        benchmark::DoNotOptimize(view->plotImage().constBits());
+        QApplication::processEvents();
+    };
+    auto style = [&](int s) {
+        c.CurveStyle = s;
+        view->FromSettings();
+        QApplication::processEvents();
+    };
+
+    const int calls = std::max(4, 200000 / n + 8);
+    std::vector<double> ps, ls, bs, lr, br;
+    for (int r = 0; r < rounds; ++r) {
+        const double p = timeBatch(calls, pass);
+        style(0);
+        const double l = timeBatch(calls, step);
+        style(1);
+        const double b = timeBatch(calls, step);
+        ps.push_back(p);
+        ls.push_back(l);
+        bs.push_back(b);
+        lr.push_back(l / p);
+        br.push_back(b / p);
     }
+    return {median(ps), median(ls), median(bs), median(lr), median(br)};
 }
-
-void BM_StepLine(benchmark::State& state) { stepBenchmark(state, 0); }
-void BM_StepBars(benchmark::State& state) { stepBenchmark(state, 1); }
-
-BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepLine)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepBars)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
-
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
     if (!makeScratchFolder())
         return 1;
     // The program folder and its work folder go into the same scratch folder.
@@ -98,23 +129,13 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
-    std::printf("\n%8s %12s %12s %12s %10s %10s\n", "N", "pass (us)", "line (us)", "bars (us)", "line/pass",
-                "bars/pass");
+    std::printf("%8s %12s %12s %12s %10s %10s %8s\n", "N", "pass (us)", "line (us)", "bars (us)", "line/pass",
+                "bars/pass", "goal");
     for (int n : {4096, 65536}) {
-        const double pass = time("BM_PassAlone", n);
-        const double line = time("BM_StepLine", n);
-        const double bars = time("BM_StepBars", n);
-        if (pass <= 0)
-            continue;
-        std::printf("%8d %12.2f %12.2f %12.2f %10.2f %10.2f\n", n, pass, line, bars, line / pass, bars / pass);
+        const Result r = measure(n, rounds);
+        const double goal = n <= 4096 ? 3.0 : 1.5;
+        std::printf("%8d %12.2f %12.2f %12.2f %10.2f %10.2f %8.1f %s\n", n, r.pass, r.line, r.bars, r.lineRatio,
+                    r.barsRatio, goal, r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
     }
 
     vx::resetViewHooks();
