@@ -55,7 +55,7 @@ void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vect
     for (int x = 0; x < width; ++x)
         start[x + 1] += start[x];
     marks.resize(static_cast<size_t>(start[width]));
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    fill.assign(start.begin(), start.end() - 1);
     for (size_t i = 0; i < runs.size(); ++i) {
         const ColumnRun& r = runs[i];
         if (r.x >= 0 && r.x < width && r.top <= r.bottom)
@@ -124,6 +124,10 @@ void PlotLayer::finish()
     if (static_.image().size() != picture_.size())
         static_.paint(picture_.size(), {}, background_, nullptr);
     next_.build(pending_, pendingColor_, w);
+    // One detach for the whole drawing: the writes below use these pointers.
+    bits_ = picture_.bits();
+    staticBits_ = static_.image().constBits();
+    bytesPerLine_ = picture_.bytesPerLine();
     if (shown_.start.size() != next_.start.size())
         shown_.start.assign(next_.start.size(), 0);
 
@@ -134,6 +138,7 @@ void PlotLayer::finish()
         untracked_ = untracked_ || hadMarks;
     } else if (untracked_) {
         clear();
+        bits_ = picture_.bits();
         for (int x = 0; x < w; ++x)
             for (int i = next_.start[x]; i < next_.start[x + 1]; ++i)
                 writeColor(x, next_.marks[i].top, next_.marks[i].bottom, next_.marks[i].color);
@@ -161,6 +166,36 @@ void PlotLayer::replaceColumn(int x)
     const Mark* oldEnd = shown_.marks.data() + shown_.start[x + 1];
     const Mark* newBegin = next_.marks.data() + next_.start[x];
     const Mark* newEnd = next_.marks.data() + next_.start[x + 1];
+    const auto oldCount = oldEnd - oldBegin;
+    const auto newCount = newEnd - newBegin;
+    if (oldCount <= 1 && newCount <= 1 && (oldCount == 0 || newCount == 0 || oldBegin->color == newBegin->color)) {
+        // The common step: one run of one colour replaces another. Only the
+        // rows in one of them and not in the other change.
+        if (newCount == 0) {
+            writeStatic(x, oldBegin->top, oldBegin->bottom, false);
+            return;
+        }
+        const Mark& n = *newBegin;
+        if (oldCount == 0) {
+            writeColor(x, n.top, n.bottom, n.color);
+            return;
+        }
+        const Mark& o = *oldBegin;
+        if (o.bottom < n.top || n.bottom < o.top) {
+            writeStatic(x, o.top, o.bottom, false);
+            writeColor(x, n.top, n.bottom, n.color);
+            return;
+        }
+        if (o.top < n.top)
+            writeStatic(x, o.top, n.top - 1, false);
+        if (n.bottom < o.bottom)
+            writeStatic(x, n.bottom + 1, o.bottom, false);
+        if (n.top < o.top)
+            writeColor(x, n.top, o.top - 1, n.color);
+        if (o.bottom < n.bottom)
+            writeColor(x, o.bottom + 1, n.bottom, n.color);
+        return;
+    }
     constexpr size_t kMaxMarks = 16;
     if (static_cast<size_t>((oldEnd - oldBegin) + (newEnd - newBegin)) > kMaxMarks) {
         // A crowded column: back to the static layer, then the new marks.
@@ -213,11 +248,9 @@ void PlotLayer::replaceColumn(int x)
 
 void PlotLayer::writeColor(int x, int top, int bottom, QRgb color)
 {
-    uchar* bits = picture_.bits();
-    const qsizetype bpl = picture_.bytesPerLine();
     int first = bottom + 1, last = top - 1;
     for (int y = top; y <= bottom; ++y) {
-        QRgb& px = reinterpret_cast<QRgb*>(bits + y * bpl)[x];
+        QRgb& px = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x];
         if (px != color) {
             px = color;
             first = std::min(first, y);
@@ -229,15 +262,12 @@ void PlotLayer::writeColor(int x, int top, int bottom, QRgb color)
 
 void PlotLayer::writeStatic(int x, int top, int bottom, bool overlayOnly)
 {
-    uchar* bits = picture_.bits();
-    const uchar* from = static_.image().constBits();
-    const qsizetype bpl = picture_.bytesPerLine();
     int first = bottom + 1, last = top - 1;
     for (int y = top; y <= bottom; ++y) {
-        const QRgb s = reinterpret_cast<const QRgb*>(from + y * bpl)[x];
+        const QRgb s = reinterpret_cast<const QRgb*>(staticBits_ + y * bytesPerLine_)[x];
         if (overlayOnly && s == (background_ | 0xff000000u))
             continue;
-        QRgb& px = reinterpret_cast<QRgb*>(bits + y * bpl)[x];
+        QRgb& px = reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x];
         if (px != s) {
             px = s;
             first = std::min(first, y);

@@ -1,6 +1,9 @@
 #include "spectrum/frm_fft_a.h"
 
+#include "plot/trace_scroll_bar.h"
+
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -85,10 +88,12 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     setFont(labelFont);
     setMinimumSize(kMinWidth, kMinHeight);
     setAutoFillBackground(false);
+    // The paint covers every pixel: the frame outside the plot, the picture inside.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(600, 400);
     setMouseTracking(true);
 
-    hs_ = new QScrollBar(Qt::Horizontal, this);
+    hs_ = new plot::TraceScrollBar(Qt::Horizontal, this);
     hs_->setMinimum(0);
     hs_->setSingleStep(1);
     hs_->setPageStep(1);
@@ -151,16 +156,9 @@ void FrmFftA::layoutControls(bool fromResize)
 
 void FrmFftA::resizePlotImage()
 {
-    if (plot_.size() == picRect_.size())
-        return;
-    // A resized picture keeps what it shows in its top left corner.
-    QImage next(picRect_.size(), QImage::Format_RGB32);
-    next.fill(colorFromSetting(common().FftBackColor));
-    if (!plot_.isNull()) {
-        QPainter p(&next);
-        p.drawImage(0, 0, plot_);
-    }
-    plot_ = next;
+    // Every resize is followed by a full redraw of grid and curve.
+    layer_.resize(picRect_.size());
+    frame_.invalidate();
 }
 
 void FrmFftA::resizeEvent(QResizeEvent* event)
@@ -195,6 +193,7 @@ void FrmFftA::showLevelCaption()
 {
     const auto& c = common();
     txtText_ = spectrum::levelCaption(c.YScaleLinear, c.ShowAsDbfs, YDivValue);
+    frame_.invalidate();
     update();
 }
 
@@ -284,7 +283,6 @@ spectrum::TextWidth FrmFftA::measure() const
 void FrmFftA::DrawGrid()
 {
     auto& c = common();
-    setPlotBackColor();
     const spectrum::PlotPlacement place{picRect_.left(), picRect_.top(), PlotWidth, PlotHeight, kScrollHeight};
     spectrum::FreqAxisInput in;
     in.plot = place;
@@ -308,6 +306,8 @@ void FrmFftA::DrawGrid()
                                 : spectrum::dbLevelAxis(place, c.PlotRange, top, labelHeight(), measure());
     GridRowY = levelAxis_.gridRowY;
     YDivValue = levelAxis_.step;
+    setPlotBackColor();
+    frame_.invalidate();
     update();
 }
 
@@ -315,9 +315,9 @@ void FrmFftA::DrawGrid()
 
 void FrmFftA::setPlotBackColor()
 {
-    if (!plot_.isNull())
-        plot_.fill(colorFromSetting(common().FftBackColor));
-    update();
+    ensureStaticLayer();
+    layer_.clear();
+    showChanges();
 }
 
 void FrmFftA::clearPlot()
@@ -325,51 +325,32 @@ void FrmFftA::clearPlot()
     setPlotBackColor();
 }
 
-namespace {
-// Draws into the plot picture with a one-pixel pen, antialiasing off.
-template <typename Paint>
-void paintPlot(QImage& plot, const QColor& color, Paint paint)
+void FrmFftA::showChanges()
 {
-    QPainter p(&plot);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(color, 0));
-    paint(p);
-}
-} // namespace
-
-void FrmFftA::polyline(const std::vector<IPoint>& points, const QColor& color)
-{
-    if (plot_.isNull() || points.empty())
-        return;
-    std::vector<QPoint> qp;
-    qp.reserve(points.size());
-    for (const IPoint& pt : points)
-        qp.emplace_back(pt.x, pt.y);
-    paintPlot(plot_, color, [&](QPainter& p) { p.drawPolyline(qp.data(), static_cast<int>(qp.size())); });
-    update();
-}
-
-void FrmFftA::drawSegments(const std::vector<Segment>& segments, const QColor& color)
-{
-    if (plot_.isNull() || segments.empty())
-        return;
-    paintPlot(plot_, color, [&](QPainter& p) {
-        for (const Segment& s : segments)
-            p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
-    });
-    update();
+    const QRegion changed = layer_.takeDirty();
+    if (!changed.isEmpty())
+        update(changed.boundingRect().translated(picRect_.topLeft()));
 }
 
 // ---- painting --------------------------------------------------------------------
 
-void FrmFftA::paintEvent(QPaintEvent*)
+void FrmFftA::paintEvent(QPaintEvent* event)
 {
+    if (frame_.stale(size(), {}))
+        frame_.paint(size(), {}, qRgb(255, 255, 255), [this](QImage& img) {
+            QPainter q(&img);
+            q.setFont(font());
+            paintFrame(q);
+        });
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(rect(), Qt::white);
-    if (!plot_.isNull())
-        p.drawImage(picRect_.topLeft(), plot_);
+    plot::paintPlotView(p, event->region(), frame_.image(), picRect_, layer_.image());
+}
 
+// Axes, their labels and the captions: painted into the cached frame when
+// they change, not on every paint.
+void FrmFftA::paintFrame(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::black);
     const int lh = labelHeight();
     auto paintAxis = [&](const auto& labels, const auto& ticks, Qt::Alignment align) {

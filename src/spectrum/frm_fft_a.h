@@ -3,9 +3,10 @@
 // picture, with its axes, the trace scroll bar and the redraw chains through
 // which the frame and the dialogs refresh it.
 //
-// The plot is a persistent image: drawings accumulate in it until something
-// clears it, which is what lets the stacked mode pile successive curves and
-// lets a line drawing erase only its own previous curve.
+// The plot is drawn through the shared drawing layer: the background and the
+// grid are a cached static layer, each drawing replaces the curve of the one
+// before (or, in the stacked mode, piles on it) by rewriting only the pixels
+// that change, and only those are repainted.
 
 #include <QImage>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 #include "mainwindow/views.h"
 #include "plot/annotation_labels.h"
+#include "plot/plot_layer.h"
 #include "spectrum/spectrum_axes_geometry.h"
 #include "spectrum/level_line.h"
 #include "spectrum/marker_geometry.h"
@@ -22,6 +24,7 @@
 #include "spectrum/spectrum_overlay.h"
 #include "spectrum/spectrum_readouts.h"
 
+class QPainter;
 class QScrollBar;
 
 namespace vx::gui {
@@ -108,7 +111,7 @@ public:
     bool scrollEnabled() const;
 
     // ---- what the view shows (tests and the snapshot read these) ----------------
-    const QImage& plotImage() const { return plot_; }
+    const QImage& plotImage() const { return layer_.image(); }
     QRect plotRect() const override { return picRect_; }
     plot::AnnotationLabels* annotations() override { return lblSText_; }
     const FreqAxis& freqAxisLayout() const { return freqAxis_; }
@@ -186,18 +189,20 @@ private:
     void setPlotTopDb();
     void drawCurve(CurveKind kind, bool stacked, bool storeLine);
     void drawReferences();
-    void eraseStoredCurve();
-    void repaintGrid(bool allColumns, bool evenWhenHidden);
+    void drawStep(CurveKind kind, bool stacked);
 
     // Plot picture operations.
     void setPlotBackColor();
-    void polyline(const std::vector<IPoint>& points, const QColor& color);
-    void drawSegments(const std::vector<Segment>& segments, const QColor& color);
+    void ensureStaticLayer();
+    void showChanges();
+    void paintFrame(QPainter& p) const;
     int labelHeight() const;
     TextWidth measure() const;
 
     QScrollBar* hs_ = nullptr;
-    QImage plot_;
+    plot::PlotLayer layer_;
+    // Axes, labels and captions around the plot.
+    plot::CachedImage frame_;
     QRect picRect_;
     // The text annotations on the plot; deleted with the widget.
     plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return picRect_; }, 5);

@@ -1,11 +1,12 @@
 // The spectrum curve in the plot picture: whole spectrum on the linear or the
 // logarithmic frequency axis, the span, and their stacked twins.
 //
-// Outside the stacked mode a line drawing erases only the curve it drew last
-// (by drawing it again in the background colour) and repaints the grid lines
-// over the gap, so whatever else the picture holds stays. Bar drawings and
-// drawings with references start from a cleared picture. The stacked mode
-// erases nothing, so successive curves pile up.
+// The background and the grid are the drawing layer's static layer; with
+// references shown over the whole spectrum they lie in it as well, under the
+// grid. Outside the stacked mode each drawing replaces the one before, so the
+// picture always holds the static layer and the newest curve (in the span
+// with the references over it). The stacked mode piles the new curve on the
+// old ones, with the grid lines repainted over them when the grid is shown.
 
 #include "model/common_settings.h"
 #include "spectrum/frm_fft_a.h"
@@ -38,6 +39,59 @@ void FrmFftA::setPlotTopDb()
     c.PlotTopDb = c.ShowAsDbfs ? static_cast<float>(c.OffsetLog) : static_cast<float>(c.PeakDb);
 }
 
+void FrmFftA::ensureStaticLayer()
+{
+    const auto& c = common();
+    const bool span = c.SpanOn && (c.XScale == 1 || c.XScale == 2);
+    // The last vertical line sits on the right edge; only the log axis draws it.
+    const bool allColumns = !span && c.XScale == 2;
+    const bool refsUnder = c.FftRefsActive && !span && c.FftMode != ModeStacked;
+    const bool grid = c.FftShowGrid == 1;
+    const QRgb back = colorFromSetting(c.FftBackColor).rgb();
+    const QRgb gridColor = colorFromSetting(c.FftGridColor).rgb();
+    const QRgb ref1 = colorFromSetting(c.FftRef1Color).rgb();
+    const QRgb ref2 = colorFromSetting(c.FftRef2Color).rgb();
+
+    plot::StaticKey key{back, grid, gridColor, allColumns, PlotWidth, PlotHeight};
+    auto add = [&key](const std::vector<int>& v) {
+        key.push_back(static_cast<int64_t>(v.size()));
+        key.insert(key.end(), v.begin(), v.end());
+    };
+    auto addPoints = [&key](const std::vector<IPoint>& points) {
+        key.push_back(static_cast<int64_t>(points.size()));
+        for (const IPoint& p : points)
+            key.push_back((static_cast<int64_t>(p.x) << 32) ^ static_cast<uint32_t>(p.y));
+    };
+    if (grid) {
+        add(GridColX);
+        add(GridRowY);
+    }
+    key.push_back(refsUnder);
+    if (refsUnder) {
+        key.insert(key.end(), {c.FftRef1Shown, c.FftRef2Shown, ref1, ref2});
+        addPoints(c.FftRef2Shown ? Ref2Points : std::vector<IPoint>{});
+        addPoints(c.FftRef1Shown ? Ref1Points : std::vector<IPoint>{});
+    }
+    if (!layer_.staticStale(key))
+        return;
+    const int w = layer_.width();
+    const int h = layer_.height();
+    layer_.paintStatic(key, back, [&](QImage& img) {
+        if (refsUnder) {
+            if (c.FftRef2Shown)
+                plot::fillRuns(img, plot::polylineRuns(Ref2Points, w, h), ref2);
+            if (c.FftRef1Shown)
+                plot::fillRuns(img, plot::polylineRuns(Ref1Points, w, h), ref1);
+        }
+        if (grid)
+            plot::fillRuns(img,
+                           plot::segmentRuns(spectrum::gridSegments(GridColX, GridRowY, PlotWidth, PlotHeight,
+                                                                    allColumns),
+                                             w, h),
+                           gridColor);
+    });
+}
+
 void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
 {
     const auto& c = common();
@@ -50,23 +104,17 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
     r.values = kind == CurveKind::Span ? &c.SpanPlotValues : &c.PlotValues;
     r.logBins = &c.PlotLogBins;
     r.last = kind == CurveKind::Span ? c.SpanPlotLast : c.PlotLast;
-    const spectrum::CurveShape shape = spectrum::curveShape(r, curveScale());
-    const QColor color = colorFromSetting(c.FftLineColor);
+    spectrum::CurveShape shape = spectrum::curveShape(r, curveScale());
+    const QRgb color = colorFromSetting(c.FftLineColor).rgb();
     if (r.style == CurveStyle::Bars) {
-        drawSegments(shape.bars, color);
+        layer_.draw(plot::segmentRuns(shape.bars, layer_.width(), layer_.height()), color);
         return;
     }
-    if (stacked) {
-        // Segment by segment, one pixel wide, from the start point on the left edge.
-        std::vector<Segment> segments;
-        for (size_t i = 1; i < shape.line.size(); ++i)
-            segments.push_back({shape.line[i - 1], shape.line[i]});
-        drawSegments(segments, color);
-        return;
-    }
-    polyline(shape.line, color);
-    if (storeLine)
-        TracePoints = shape.line;
+    // A stacked line starts at its start point; joined segment by segment it
+    // gives the pixels of one polyline.
+    layer_.draw(plot::polylineRuns(shape.line, layer_.width(), layer_.height()), color);
+    if (storeLine && !stacked)
+        TracePoints = std::move(shape.line);
 }
 
 void FrmFftA::drawReferences()
@@ -85,25 +133,27 @@ void FrmFftA::drawReferences()
     Ref1Points = std::move(curves.ref1);
     Ref2Points = std::move(curves.ref2);
     if (c.FftRef2Shown)
-        polyline(Ref2Points, colorFromSetting(c.FftRef2Color));
+        layer_.draw(plot::polylineRuns(Ref2Points, layer_.width(), layer_.height()),
+                    colorFromSetting(c.FftRef2Color).rgb());
     if (c.FftRef1Shown)
-        polyline(Ref1Points, colorFromSetting(c.FftRef1Color));
+        layer_.draw(plot::polylineRuns(Ref1Points, layer_.width(), layer_.height()),
+                    colorFromSetting(c.FftRef1Color).rgb());
 }
 
-void FrmFftA::eraseStoredCurve()
+void FrmFftA::drawStep(CurveKind kind, bool stacked)
 {
-    if (!TracePoints.empty())
-        polyline(TracePoints, colorFromSetting(common().FftBackColor));
-}
-
-void FrmFftA::repaintGrid(bool allColumns, bool evenWhenHidden)
-{
-    const auto& c = common();
-    const bool shown = c.FftShowGrid == 1;
-    if (!shown && !evenWhenHidden)
-        return;
-    const QColor color = colorFromSetting(shown ? c.FftGridColor : c.FftBackColor);
-    drawSegments(spectrum::gridSegments(GridColX, GridRowY, PlotWidth, PlotHeight, allColumns), color);
+    ensureStaticLayer();
+    layer_.begin(stacked ? plot::PlotLayer::Over::Pile : plot::PlotLayer::Over::Replace);
+    const bool span = kind == CurveKind::Span;
+    // Over the whole spectrum a stacked drawing puts the references under its
+    // curve (otherwise they are in the static layer); in the span they lie over it.
+    if (stacked && !span)
+        drawReferences();
+    drawCurve(kind, stacked, !stacked);
+    if (span)
+        drawReferences();
+    layer_.finish();
+    showChanges();
 }
 
 void FrmFftA::Draw_s()
@@ -121,14 +171,12 @@ void FrmFftA::Draw_s()
         else if (c.XScale == 2)
             DrawLog_Stak();
     } else {
-        if (span) {
-            setPlotBackColor();
+        if (span)
             DrawSpan();
-        } else if (c.XScale == 1) {
+        else if (c.XScale == 1)
             DrawLin();
-        } else if (c.XScale == 2) {
+        else if (c.XScale == 2)
             DrawLog();
-        }
     }
     if (c.MarkersOn)
         NyttPosY();
@@ -152,72 +200,42 @@ void FrmFftA::Draw_ref()
 
 void FrmFftA::DrawLin()
 {
-    const auto& c = common();
     setPlotTopDb();
-    if (c.FftRefsActive) {
-        setPlotBackColor();
-        drawReferences();
-    }
-    eraseStoredCurve();
-    if (c.CurveStyle == 1 && !c.FftRefsActive)
-        setPlotBackColor();
     ShowMax();
-    repaintGrid(false, true);
     TracePoints.clear();
-    drawCurve(CurveKind::Linear, false, true);
+    drawStep(CurveKind::Linear, false);
 }
 
 void FrmFftA::DrawLog()
 {
-    const auto& c = common();
-    eraseStoredCurve();
     setPlotTopDb();
-    if (c.FftRefsActive) {
-        setPlotBackColor();
-        drawReferences();
-    }
-    if (c.CurveStyle == 1 && !c.FftRefsActive)
-        setPlotBackColor();
-    repaintGrid(true, true);
     TracePoints.clear();
-    drawCurve(CurveKind::Log, false, true);
+    drawStep(CurveKind::Log, false);
 }
 
 void FrmFftA::DrawSpan()
 {
-    if (common().CurveStyle == 1)
-        setPlotBackColor();
-    eraseStoredCurve();
-    repaintGrid(false, true);
     setPlotTopDb();
     TracePoints.clear();
-    drawCurve(CurveKind::Span, false, true);
-    // In the span the references lie over the curve.
-    drawReferences();
+    drawStep(CurveKind::Span, false);
 }
 
 void FrmFftA::DrawLin_Stak()
 {
-    repaintGrid(false, false);
     setPlotTopDb();
-    drawReferences();
-    drawCurve(CurveKind::Linear, true, false);
+    drawStep(CurveKind::Linear, true);
 }
 
 void FrmFftA::DrawLog_Stak()
 {
-    repaintGrid(true, false);
     setPlotTopDb();
-    drawReferences();
-    drawCurve(CurveKind::Log, true, false);
+    drawStep(CurveKind::Log, true);
 }
 
 void FrmFftA::DrawSpan_Stak()
 {
-    repaintGrid(false, false);
     setPlotTopDb();
-    drawCurve(CurveKind::Span, true, false);
-    drawReferences();
+    drawStep(CurveKind::Span, true);
 }
 
 } // namespace vx::gui

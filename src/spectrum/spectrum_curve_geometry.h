@@ -5,19 +5,13 @@
 
 #include <vector>
 
+#include "plot/column_runs.h"
+
 namespace vx::spectrum {
 
-struct IPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const IPoint&) const = default;
-};
-
-struct Segment {
-    IPoint a;
-    IPoint b;
-    bool operator==(const Segment&) const = default;
-};
+// Pixels of the plot picture, as the shared drawing layer takes them.
+using IPoint = plot::Point;
+using Segment = plot::Segment;
 
 // How levels and plot points map to the picture.
 struct CurveScale {

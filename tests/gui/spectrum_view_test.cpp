@@ -17,6 +17,8 @@
 #include "pipeline/pipeline_support.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
+#include "plot/column_runs.h"
+#include "plot/plot_layer.h"
 #include "spectrum/frm_fft_a.h"
 
 namespace vx::spectrum_test {
@@ -327,6 +329,116 @@ TEST_F(SpectrumViewTest, StackedBarsOverlayAndGridStaysOffWhenHidden)
     EXPECT_EQ(pixel(linearX(toneBin(0)), 0), kLine);
     EXPECT_EQ(pixel(linearX(toneBin(1)), 0), kLine);
     EXPECT_EQ(pixel(v->gridColumns()[4], 100), kBack);
+}
+
+// ---- a step's picture ---------------------------------------------------------
+
+// The picture the drawing rules give after drawing `traces` in turn: outside
+// the stacked mode the last trace's curve over background and grid; in the
+// stacked mode every curve piled, the grid repainted before each.
+QImage rulesPicture(const FrmFftA& v, const std::vector<int>& traces)
+{
+    auto& c = common();
+    QImage img(v.plotImage().size(), QImage::Format_RGB32);
+    img.fill(kBack);
+    const int w = img.width(), h = img.height();
+    const bool stacked = c.FftMode == ModeStacked;
+    const bool span = c.SpanOn;
+    const bool logAxis = !span && c.XScale == 2;
+    const auto grid = plot::segmentRuns(
+        spectrum::gridSegments(v.gridColumns(), v.gridRows(), v.PlotWidth, v.PlotHeight, logAxis), w, h);
+    for (size_t i = stacked ? 0 : traces.size() - 1; i < traces.size(); ++i) {
+        c.CurrentTrace = traces[i];
+        c.TracePos = tracePosOf(traces[i]);
+        FyllSpData();
+        c.PlotTopDb = c.ShowAsDbfs ? static_cast<float>(c.OffsetLog) : static_cast<float>(c.PeakDb);
+        if (c.FftShowGrid == 1)
+            plot::fillRuns(img, grid, kGrid.rgb());
+        spectrum::CurveRequest r;
+        r.kind = span ? spectrum::CurveKind::Span : logAxis ? spectrum::CurveKind::Log : spectrum::CurveKind::Linear;
+        r.style = c.CurveStyle == 1 ? spectrum::CurveStyle::Bars : spectrum::CurveStyle::Line;
+        r.stacked = stacked;
+        r.values = span ? &c.SpanPlotValues : &c.PlotValues;
+        r.logBins = &c.PlotLogBins;
+        r.last = span ? c.SpanPlotLast : c.PlotLast;
+        spectrum::CurveScale s;
+        s.plotWidth = v.PlotWidth;
+        s.plotHeight = v.PlotHeight;
+        s.yLinear = c.YScaleLinear;
+        s.plotTopDb = c.PlotTopDb;
+        s.plotRange = c.PlotRange;
+        s.linScaleY = v.LinScaleY;
+        s.pointSpacing = v.PointSpacing;
+        s.decadeWidth = v.DecadeWidth;
+        const spectrum::CurveShape shape = spectrum::curveShape(r, s);
+        const auto runs = r.style == spectrum::CurveStyle::Bars ? plot::segmentRuns(shape.bars, w, h)
+                                                                 : plot::polylineRuns(shape.line, w, h);
+        plot::fillRuns(img, runs, kLine.rgb());
+    }
+    return img;
+}
+
+TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
+{
+    struct Case {
+        const char* name;
+        int xScale;
+        bool span;
+        int style;
+        bool yLinear;
+        bool stacked;
+        int grid;
+    } cases[] = {
+        {"line, linear axis, dB", 1, false, 0, false, false, 1},
+        {"bars, linear axis, dB", 1, false, 1, false, false, 1},
+        {"line, linear axis, linear levels", 1, false, 0, true, false, 1},
+        {"bars, linear axis, linear levels", 1, false, 1, true, false, 0},
+        {"line, log axis", 2, false, 0, false, false, 1},
+        {"bars, log axis", 2, false, 1, false, false, 1},
+        {"line, span", 1, true, 0, false, false, 1},
+        {"bars, span on the log scale", 2, true, 1, false, false, 1},
+        {"stacked line, linear axis", 1, false, 0, false, true, 1},
+        {"stacked bars, log axis", 2, false, 1, false, true, 1},
+        {"stacked line, span, grid hidden", 1, true, 0, false, true, 0},
+    };
+    loadTones(4);
+    // Deep enough to show the window's side lobes, which differ from trace
+    // to trace, not just the tones.
+    common().PlotRange = 320;
+    for (const auto& k : cases) {
+        auto& c = common();
+        c.XScale = k.xScale;
+        c.SpanOn = k.span;
+        c.SpanStart = 900;
+        c.SpanWidth = 8000;
+        c.SpanFirstBin = 23;
+        c.SpanLastBin = 224;
+        c.CurveStyle = k.style;
+        c.YScaleLinear = k.yLinear;
+        c.FftMode = k.stacked ? ModeStacked : ModeSingle;
+        c.FftShowGrid = k.grid;
+        c.CurrentTrace = 0;
+        c.TracePos = tracePosOf(0);
+        ASSERT_TRUE(FyllSpData());
+        FrmFftA* v = open();
+        for (int t : {1, 3, 2})
+            v->setScrollValue(t);
+        const QImage stepped = v->plotImage().copy();
+        if (!k.stacked) {
+            v->clearPlot();
+            v->Draw_s();
+            EXPECT_EQ(stepped, v->plotImage()) << k.name << ": redrawn from a cleared picture";
+        }
+        const std::vector<int> traces = k.stacked ? std::vector<int>{0, 1, 3, 2} : std::vector<int>{2};
+        const QImage rules = rulesPicture(*v, traces);
+        EXPECT_EQ(stepped, rules) << k.name;
+        int curvePixels = 0;
+        for (int y = 0; y < stepped.height(); ++y)
+            for (int x = 0; x < stepped.width(); ++x)
+                curvePixels += stepped.pixel(x, y) == kLine.rgb();
+        EXPECT_GT(curvePixels, 100) << k.name;
+        view_.reset();
+    }
 }
 
 // ---- stepping ----------------------------------------------------------------
