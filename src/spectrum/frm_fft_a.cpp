@@ -344,6 +344,8 @@ void FrmFftA::paintEvent(QPaintEvent* event)
         });
     QPainter p(this);
     plot::paintPlotView(p, event->region(), frame_.image(), picRect_, layer_.image());
+    paintOverlay(p);
+    paintLevelLine(p);
 }
 
 // Axes, their labels and the captions: painted into the cached frame when
@@ -379,8 +381,6 @@ void FrmFftA::paintFrame(QPainter& p) const
         p.drawText(box, Qt::AlignCenter, QString::fromStdString(txtText_));
         p.restore();
     }
-    paintOverlay(p);
-    paintLevelLine(p);
 }
 
 // ---- the scroll bar --------------------------------------------------------------

@@ -188,6 +188,7 @@ private:
     CurveScale curveScale() const;
     void setPlotTopDb();
     void drawCurve(CurveKind kind, bool stacked, bool storeLine);
+    void placeReferences();
     void drawReferences();
     void drawStep(CurveKind kind, bool stacked);
 

@@ -117,7 +117,7 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
         TracePoints = std::move(shape.line);
 }
 
-void FrmFftA::drawReferences()
+void FrmFftA::placeReferences()
 {
     auto& c = common();
     if (!c.FftRefsActive)
@@ -132,6 +132,13 @@ void FrmFftA::drawReferences()
         spectrum::referencePointsWhole(c, rv, RefTopDb, curves);
     Ref1Points = std::move(curves.ref1);
     Ref2Points = std::move(curves.ref2);
+}
+
+void FrmFftA::drawReferences()
+{
+    const auto& c = common();
+    if (!c.FftRefsActive)
+        return;
     if (c.FftRef2Shown)
         layer_.draw(plot::polylineRuns(Ref2Points, layer_.width(), layer_.height()),
                     colorFromSetting(c.FftRef2Color).rgb());
@@ -142,6 +149,9 @@ void FrmFftA::drawReferences()
 
 void FrmFftA::drawStep(CurveKind kind, bool stacked)
 {
+    // The references are placed first: under the whole spectrum they belong
+    // to the static layer.
+    placeReferences();
     ensureStaticLayer();
     layer_.begin(stacked ? plot::PlotLayer::Over::Pile : plot::PlotLayer::Over::Replace);
     const bool span = kind == CurveKind::Span;

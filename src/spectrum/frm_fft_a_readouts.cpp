@@ -103,7 +103,8 @@ void FrmFftA::ShowMax()
     overlay_.peak.left = picRect_.left();
     overlay_.peak.top = kPeakTop;
     overlay_.peak.visible = true;
-    update();
+    // Every step shows a new peak: repaint its line only, not the window.
+    update(QRect(0, kPeakTop, width(), QFontMetrics(font()).height() + 1));
 }
 
 } // namespace vx::gui
