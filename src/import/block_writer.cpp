@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "import/byte_source.h"
+#include "pipeline/trace_frames.h"
 
 namespace vx::import {
 
@@ -200,6 +201,8 @@ bool BlockWriter::commit()
     else if (!ok_ && fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    // Passes that keep the old file open read the new one from now on.
+    noteWorkFileReplaced();
     if (ok_ && std::rename(temp_.c_str(), target_.c_str()) != 0)
         fail(errno);
     if (!ok_)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "pipeline/trace_frames.h"
 #include "platform/folders.h"
 
 namespace vx::import {
@@ -23,8 +24,10 @@ std::string workFileRightPath()
 
 void KillTempFile(const std::string& path)
 {
-    if (!path.empty())
-        std::remove(path.c_str());
+    if (path.empty())
+        return;
+    std::remove(path.c_str());
+    noteWorkFileReplaced();
 }
 
 bool prepareWorkFiles(CommonSettings& c)

@@ -11,6 +11,7 @@
 #include "mainwindow/view_registry.h"
 #include "plot/trace_scroll_bar.h"
 #include "model/common_settings.h"
+#include "pipeline/spectrum_pass.h"
 #include "spectrum/setting_color.h"
 
 namespace vx::gui {
@@ -225,6 +226,7 @@ void FrmFasa::DrawPhaseCurve()
         return;
     if (layer_.staticStale(staticKey()))
         paintStaticLayer();
+    vx::ensurePhase();
     CurvePoints = phase::phaseCurve(c.PhaseDeg, c.PhaseCount, scale_);
     const int w = layer_.width(), h = layer_.height();
     layer_.begin();

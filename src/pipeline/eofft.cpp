@@ -122,6 +122,21 @@ bool EoFFTFromInput(int handle, float* re, float* im)
     return true;
 }
 
+bool EoFFTFromInputLower(int handle, float* re, float* im)
+{
+    Plan* p = planOf(handle);
+    if (!p || p->direction != kFftForward || !re || !im)
+        return false;
+    fftwf_execute(p->plan);
+    const float scale = 1.0f / static_cast<float>(p->n);
+    const float* half = &p->half[0][0];
+    for (int k = 0; k <= p->n / 2; ++k) {
+        re[k] = half[2 * k] * scale;
+        im[k] = half[2 * k + 1] * scale;
+    }
+    return true;
+}
+
 void EoFFTClose(int /*handle*/)
 {
     // Plans are cached per size and direction; nothing to release per pass.

@@ -41,6 +41,9 @@ float* EoFFTInput(int handle);
 // EoFFT of a forward set-up on what its input buffer holds; the spectrum goes
 // to re[0..n-1] and im[0..n-1] as EoFFT leaves it.
 bool EoFFTFromInput(int handle, float* re, float* im);
+// The same, but only bins 0..n/2 are written: the spectrum pass reads no
+// mirrored bin above them.
+bool EoFFTFromInputLower(int handle, float* re, float* im);
 
 // Releases a handle. The plan behind it stays cached for the next pass.
 void EoFFTClose(int handle);

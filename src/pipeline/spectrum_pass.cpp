@@ -18,6 +18,12 @@ namespace {
 // The start-up value of Pi, for a record whose start-up has not run.
 constexpr double kProgramPi = 3.14159265358979;
 
+bool& phaseForced()
+{
+    static bool forced = false;
+    return forced;
+}
+
 bool validLength(int n)
 {
     return n >= 2 && n <= kMaxFftLength;
@@ -97,7 +103,7 @@ void windowAndTransformMain(int n)
     st.FftHandle = EoFFTInit(n, kFftForward);
     if (float* input = EoFFTInput(st.FftHandle)) {
         WindowFrameTo(input);
-        EoFFTFromInput(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
+        EoFFTFromInputLower(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
     } else {
         WindowFrame();
         transformForward(c.FftSamples, st.FftImag);
@@ -125,9 +131,14 @@ void finishPass()
     EoFFTClose(st.FftHandle);
     CreatedBArray();
     // With whitening on, the whitening has already taken the phase from the
-    // whitened spectrum; the arrays now hold the whitened time trace.
-    if (!st.WhiteningPass)
-        fillPhase(c.FftSamples, st.FftImag);
+    // whitened spectrum; the arrays now hold the whitened time trace. Without
+    // a phase view nobody reads it: it is left until one asks.
+    if (!st.WhiteningPass) {
+        if (c.PhaseViewOpen || phaseForced())
+            fillPhase(c.FftSamples, st.FftImag);
+        else
+            st.PhaseSkipped = true;
+    }
     // The spectrum is always computed from the samples without gain.
     if (c.GainOn) {
         multiply(c.TimeSamples, c.SamplesPerTrace, c.GainFactor);
@@ -217,11 +228,21 @@ void fillMagnitudes(const std::vector<float>& re, const std::vector<float>& im, 
 void fillPhase(const std::vector<float>& re, const std::vector<float>& im)
 {
     CommonSettings& c = common();
+    pipelineState().PhaseSkipped = false;
     if (re.empty() || im.empty() || c.PhaseDeg.empty())
         return;
     const size_t end = std::min({static_cast<size_t>(std::max(c.PhaseCount, 0)), re.size() - 1, im.size() - 1,
                                  c.PhaseDeg.size() - 1});
     kernels::phaseDegrees(re.data() + 1, im.data() + 1, static_cast<int>(end), piValue(), c.PhaseDeg.data() + 1);
+}
+
+void ensurePhase()
+{
+    if (!pipelineState().PhaseSkipped)
+        return;
+    phaseForced() = true;
+    FyllSpData();
+    phaseForced() = false;
 }
 
 double Atan2(double y, double x)

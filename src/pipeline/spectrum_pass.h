@@ -24,6 +24,8 @@ struct PipelineState {
     // BottomFftSamples holds a spectrum (false once the filter has turned the
     // time row's frame back into samples).
     bool BottomFrameIsSpectrum = false;
+    // The last pass left PhaseDeg alone: no view showed the phase then.
+    bool PhaseSkipped = false;
 };
 
 PipelineState& pipelineState();
@@ -34,6 +36,11 @@ void resetPipelineState();
 // fields as they were, when FftLength is unusable or TraceFile cannot be read;
 // the Average mode pass also ends quietly this way when AverageCount is below 1.
 bool FyllSpData();
+
+// PhaseDeg for the current trace. The pass computes the phase only while the
+// phase view is open; a view about to show it calls this first, and the pass
+// runs again (with the phase) when the last one left it out.
+void ensurePhase();
 
 // Angle of (x, y) in radians, with the program's own treatment of values near
 // zero: y = 0 with x < 0 gives +pi (180 degrees), never -pi.

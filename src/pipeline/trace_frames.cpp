@@ -1,10 +1,13 @@
 #include "pipeline/trace_frames.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -13,20 +16,26 @@ namespace vx {
 
 TraceFileReader::TraceFileReader(const std::string& path) : path_(path)
 {
-    if (!path.empty())
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (path.empty())
+        return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size <= 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > SIZE_MAX)
+        return;
+    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+    if (m == MAP_FAILED)
+        return; // read with pread instead
+    map_ = static_cast<const unsigned char*>(m);
+    mapSize_ = static_cast<size_t>(st.st_size);
 }
 
 TraceFileReader::~TraceFileReader()
 {
+    if (map_)
+        ::munmap(const_cast<unsigned char*>(map_), mapSize_);
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-bool TraceFileReader::stillNamed() const
-{
-    struct stat st;
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
@@ -37,7 +46,13 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
     const size_t wanted = static_cast<size_t>(n) * sizeof(float);
     size_t got = 0;
     off_t offset = static_cast<off_t>(pos - 1);
-    while (got < wanted) {
+    if (map_) {
+        const auto at = static_cast<uint64_t>(pos - 1);
+        got = at < mapSize_ ? static_cast<size_t>(std::min<uint64_t>(wanted, mapSize_ - at)) : 0;
+        if (got > 0)
+            std::memcpy(bytes, map_ + at, got);
+    }
+    while (!map_ && got < wanted) {
         const ssize_t r = ::pread(fd_, bytes + got, wanted - got, offset + static_cast<off_t>(got));
         if (r < 0) {
             if (errno == EINTR)
@@ -87,18 +102,37 @@ std::shared_ptr<const TraceFileReader>& keptTraceFile()
     return file;
 }
 
+// Replacements so far, and how many there had been when the kept file opened.
+uint64_t& replacements()
+{
+    static uint64_t n = 0;
+    return n;
+}
+
+uint64_t& keptAt()
+{
+    static uint64_t n = 0;
+    return n;
+}
+
 } // namespace
+
+void noteWorkFileReplaced()
+{
+    ++replacements();
+}
 
 std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path)
 {
     std::shared_ptr<const TraceFileReader>& kept = keptTraceFile();
-    if (kept && kept->path() == path && kept->stillNamed())
+    if (kept && kept->path() == path && keptAt() == replacements())
         return kept;
     kept.reset();
     auto file = std::make_shared<const TraceFileReader>(path);
     if (!file->ok())
         return nullptr;
     kept = file;
+    keptAt() = replacements();
     return kept;
 }
 

@@ -7,8 +7,13 @@
 
 namespace vx {
 
-// One open work file. Positions are 1-based byte positions, as TracePos and
-// FirstTracePos hold them; the file holds little-endian float32 samples.
+// One open work file, read through a mapping of the whole file (a trace's
+// read is a copy, no system call); where the file cannot be mapped, through
+// pread. Positions are 1-based byte positions, as TracePos and FirstTracePos
+// hold them; the file holds little-endian float32 samples.
+//
+// Work files are never changed in place: a new one is written beside and
+// renamed over the old, so a mapping stays valid while it is open.
 class TraceFileReader {
 public:
     explicit TraceFileReader(const std::string& path);
@@ -18,10 +23,6 @@ public:
 
     bool ok() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
-
-    // False once the open file has lost its name: a new import has renamed a
-    // new work file over it, or the file was deleted.
-    bool stillNamed() const;
 
     // Reads n floats at 1-based byte position pos into dst. Bytes past the end
     // of the file read as 0 (a last, partial trace). False for a position below
@@ -39,11 +40,18 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    const unsigned char* map_ = nullptr;
+    size_t mapSize_ = 0;
 };
+
+// Whoever replaces or removes a work file says so here (the import's writer
+// and the work-file removal do); the passes then open it afresh. A pass never
+// asks the file system whether its file is still the one at its path.
+void noteWorkFileReplaced();
 
 // The work file the spectrum passes read, kept open from pass to pass (a pass
 // costs one read, not an open, a read and a close). It is opened afresh when
-// the path differs or the open file is no longer the one at that path.
+// the path differs or a work file was replaced since it was opened.
 // Null when the file cannot be opened. The caller shares ownership, so a
 // nested pass that reopens the file never pulls it from under the caller.
 std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path);

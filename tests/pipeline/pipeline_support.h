@@ -101,6 +101,9 @@ protected:
     {
         CommonSettings& c = common();
         c.Pi = kTestPi;
+        // The passes compute the phase as for an open phase view; tests of the
+        // pass without one close it themselves.
+        c.PhaseViewOpen = true;
         c.TraceFile = path;
         c.SamplesPerTrace = n;
         c.FftLength = n;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "import/work_file.h"
+#include "pipeline/trace_frames.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -302,12 +305,34 @@ TEST_F(SpectrumPass, ReadsTheWorkFileThatIsThereNow)
     std::filesystem::create_directories(folder + "/next");
     const std::string replacement = writeWorkFile(folder + "/next", {constant(n, 4.0f)});
     ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    // The import's writer reports each work file it renames into place.
+    noteWorkFileReplaced();
     ASSERT_TRUE(passAt(0));
     EXPECT_FLOAT_EQ(c.TimeSamples[0], 4.0f);
     EXPECT_NEAR(c.SpectrumMag[0], 8.0f, 1e-5);
 
-    ASSERT_EQ(std::remove(path.c_str()), 0);
+    // A work file removed through the import's removal is reported the same way.
+    import::KillTempFile(path);
     EXPECT_FALSE(passAt(0));
+}
+
+// Without a phase view the pass leaves the phase out; a view that is about to
+// show it gets the values a pass with the view open gives.
+TEST_F(SpectrumPass, PhaseOnlyWhileAViewShowsItOrWhenAsked)
+{
+    const int n = 32;
+    load({tone(n, 3, 1.0), tone(n, 5, 0.5)});
+    CommonSettings& c = common();
+    ASSERT_TRUE(passAt(1));
+    const std::vector<float> shown = c.PhaseDeg;
+    c.PhaseViewOpen = false;
+    ASSERT_TRUE(passAt(0));
+    ASSERT_TRUE(passAt(1));
+    EXPECT_TRUE(pipelineState().PhaseSkipped);
+    ensurePhase();
+    EXPECT_FALSE(pipelineState().PhaseSkipped);
+    EXPECT_EQ(c.PhaseDeg, shown);
+    EXPECT_NEAR(c.SpectrumMag[5], 0.5f, 1e-5) << "the pass run again for the phase leaves the rest as it was";
 }
 
 TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfall)
