@@ -3,7 +3,8 @@
 // paint of the window (offscreen), in line and in bar style, for N = 4096 and
 // 65536, against the pass alone. The three are interleaved in rounds and the
 // medians of the per-round ratios are printed, so a busy machine slows all
-// of them alike. Goal: a step at most 3x the pass at 4096, 1.5x at 65536.
+// of them alike. The paint columns are the window's share of a step. Goal:
+// a step at most 3x the pass at 4096, 1.5x at 65536.
 //
 // Usage: spectrum_redraw [rounds]   (default 41)
 
@@ -68,7 +69,7 @@ double timeBatch(int calls, F step)
 }
 
 struct Result {
-    double pass, line, bars, lineRatio, barsRatio;
+    double pass, line, bars, lineRatio, barsRatio, linePaint, barsPaint;
 };
 
 Result measure(int n, int rounds)
@@ -88,11 +89,16 @@ Result measure(int n, int rounds)
         c.TracePos = vx::tracePosOf(t);
         vx::FyllSpData();
     };
-    // What the user sees: the scroll bar moves, the view steps, the window paints.
+    // What the user sees: the scroll bar moves, the view steps, the window
+    // paints. The paint's share is kept apart for the breakdown.
+    QElapsedTimer paintTimer;
+    int64_t paintNs = 0;
     auto step = [&] {
         t = (t + 1) % kTraces;
         view->setScrollValue(t);
+        paintTimer.start();
         QApplication::processEvents();
+        paintNs += paintTimer.nsecsElapsed();
     };
     auto style = [&](int s) {
         c.CurveStyle = s;
@@ -101,20 +107,24 @@ Result measure(int n, int rounds)
     };
 
     const int calls = std::max(4, 200000 / n + 8);
-    std::vector<double> ps, ls, bs, lr, br;
+    std::vector<double> ps, ls, bs, lr, br, lp, bp;
     for (int r = 0; r < rounds; ++r) {
         const double p = timeBatch(calls, pass);
         style(0);
+        paintNs = 0;
         const double l = timeBatch(calls, step);
+        lp.push_back(static_cast<double>(paintNs) / 1000.0 / calls);
         style(1);
+        paintNs = 0;
         const double b = timeBatch(calls, step);
+        bp.push_back(static_cast<double>(paintNs) / 1000.0 / calls);
         ps.push_back(p);
         ls.push_back(l);
         bs.push_back(b);
         lr.push_back(l / p);
         br.push_back(b / p);
     }
-    return {median(ps), median(ls), median(bs), median(lr), median(br)};
+    return {median(ps), median(ls), median(bs), median(lr), median(br), median(lp), median(bp)};
 }
 
 } // namespace
@@ -129,13 +139,14 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    std::printf("%8s %12s %12s %12s %10s %10s %8s\n", "N", "pass (us)", "line (us)", "bars (us)", "line/pass",
-                "bars/pass", "goal");
+    std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
+                "bars (us)", "paint", "line/pass", "bars/pass", "goal");
     for (int n : {4096, 65536}) {
         const Result r = measure(n, rounds);
         const double goal = n <= 4096 ? 3.0 : 1.5;
-        std::printf("%8d %12.2f %12.2f %12.2f %10.2f %10.2f %8.1f %s\n", n, r.pass, r.line, r.bars, r.lineRatio,
-                    r.barsRatio, goal, r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
+        std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass, r.line,
+                    r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, goal,
+                    r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
     }
 
     vx::resetViewHooks();

@@ -38,6 +38,12 @@ TraceFileReader::~TraceFileReader()
         ::close(fd_);
 }
 
+bool TraceFileReader::stillNamed() const
+{
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
+}
+
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
 {
     if (fd_ < 0 || pos < 1 || n < 0)

@@ -24,6 +24,11 @@ public:
     bool ok() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
 
+    // False once the open file has lost its name: a new import has renamed a
+    // new work file over it, or the file was deleted. For a long pass that
+    // yields between traces; a step's pass asks nothing of the file system.
+    bool stillNamed() const;
+
     // Reads n floats at 1-based byte position pos into dst. Bytes past the end
     // of the file read as 0 (a last, partial trace). False for a position below
     // 1 or a read error.

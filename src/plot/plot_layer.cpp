@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace vx::plot {
@@ -298,49 +299,72 @@ void PlotLayer::allDirty()
 
 QRegion PlotLayer::takeDirty()
 {
-    std::vector<QRect> rects;
-    int x0 = -1, top = 0, bottom = 0;
-    int64_t area = 0;
-    auto flush = [&](int x1) {
-        if (x0 >= 0)
-            rects.emplace_back(x0, top, x1 - x0, bottom - top + 1);
-        x0 = -1;
-    };
+    // The changed pixels, gathered into horizontal bands of a few rows: each
+    // band is one rectangle from its leftmost to its rightmost change. A
+    // curve's changes make a wide band over its noise and narrow towers at
+    // its peaks, which such rectangles follow closely; and rectangles that
+    // never share rows are a region as it is (one per band, in order), which
+    // both the region and the repaint handle fast. Strips side by side would
+    // cut one another into many pieces.
+    constexpr int kBandRows = 8;
     const int w = static_cast<int>(dirty_.size());
+    const int bands = (height() + kBandRows - 1) / kBandRows;
+    bands_.assign(static_cast<size_t>(bands), Band{});
     for (int x = 0; x < w; ++x) {
         Span& s = dirty_[static_cast<size_t>(x)];
-        if (s.top > s.bottom) {
-            flush(x);
+        if (s.top > s.bottom)
             continue;
+        for (int b = s.top / kBandRows; b <= s.bottom / kBandRows; ++b) {
+            Band& band = bands_[static_cast<size_t>(b)];
+            if (band.left < 0)
+                band.left = x;
+            band.right = x;
+            band.top = std::min(band.top, std::max(s.top, b * kBandRows));
+            band.bottom = std::max(band.bottom, std::min(s.bottom, b * kBandRows + kBandRows - 1));
         }
-        const int64_t own = s.bottom - s.top + 1;
-        if (x0 >= 0) {
-            // Columns join a strip while its box stays close to the pixels it holds.
-            const int nt = std::min(top, s.top);
-            const int nb = std::max(bottom, s.bottom);
-            const int64_t box = static_cast<int64_t>(x - x0 + 1) * (nb - nt + 1);
-            if (box * 2 <= (area + own) * 3 + 64) {
-                top = nt;
-                bottom = nb;
-                area += own;
-                s = Span{};
-                continue;
-            }
-            flush(x);
-        }
-        x0 = x;
-        top = s.top;
-        bottom = s.bottom;
-        area = own;
         s = Span{};
     }
-    flush(w);
-    // The strips differ in height, so they cannot be handed to setRects,
-    // which takes only Y-X banded rectangles; a region built from them so
-    // repaints the wrong areas.
+    // Neighbouring bands join while the joined rectangle costs little more
+    // to copy than the two apart (a rectangle's own cost is about that of
+    // copying a few thousand pixels).
+    constexpr int64_t kRectCost = 4096;
+    std::vector<QRect> rects;
+    auto area = [](const QRect& r) { return static_cast<int64_t>(r.width()) * r.height(); };
+    for (const Band& b : bands_) {
+        if (b.left < 0)
+            continue;
+        const QRect r(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+        if (!rects.empty()) {
+            const QRect joined = rects.back().united(r);
+            if (area(joined) <= area(rects.back()) + area(r) + kRectCost) {
+                rects.back() = joined;
+                continue;
+            }
+        }
+        rects.push_back(r);
+    }
+    // A paint copies a region of a few rectangles one by one as plain blits,
+    // one of many far slower (see paintPlotView): the neighbours whose joining
+    // costs least join until few are left.
+    constexpr size_t kMaxRects = 6;
+    while (rects.size() > kMaxRects) {
+        size_t best = 0;
+        int64_t bestCost = INT64_MAX;
+        for (size_t i = 0; i + 1 < rects.size(); ++i) {
+            const int64_t cost = area(rects[i].united(rects[i + 1])) - area(rects[i]) - area(rects[i + 1]);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = i;
+            }
+        }
+        rects[best] = rects[best].united(rects[best + 1]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
+    // One rectangle per band, the bands apart and in order: the banded form
+    // setRects takes.
     QRegion region;
-    for (const QRect& r : rects)
-        region += r;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 

@@ -13,10 +13,9 @@
 //     layer.begin();                                   // or begin(Over::Pile)
 //     layer.draw(plot::polylineRuns(points, layer.width(), layer.height()), line);
 //     layer.finish();
-//     update(layer.takeDirtyBounds().translated(plotRect.topLeft()));
-// (one rectangle: Qt's raster engine copies an image under a one-rectangle
-// clip as a plain blit, and under a region of many rectangles far slower than
-// the pixels such a region saves), and its paintEvent:
+//     update(layer.takeDirty().translated(plotRect.topLeft()));
+// (a few rectangles over bands of rows, each copied as a plain blit; a view
+// may also repaint the one rectangle takeDirtyBounds gives), and its paintEvent:
 //     QPainter p(this);
 //     plot::paintPlotView(p, event->region(), frame.image(), plotRect, layer.image());
 //     ...overlays (cursors, markers) on top...
@@ -90,9 +89,11 @@ public:
     void draw(const std::vector<ColumnRun>& runs, QRgb color);
     void finish();
 
-    // The pixels changed since the last call, in picture coordinates.
+    // An area holding every pixel changed since the last call, in picture
+    // coordinates: a few rectangles, each over whole rows, close round the
+    // changes.
     QRegion takeDirty();
-    // One rectangle round them: for a view that repaints a single rectangle,
+    // One rectangle round the changed pixels: for a view that repaints a single rectangle,
     // without building the region.
     QRect takeDirtyBounds();
 
@@ -105,6 +106,7 @@ private:
     struct Marks {
         std::vector<Mark> marks;   // grouped by column, in drawing order
         std::vector<int> start;    // marks of column x: start[x] .. start[x + 1]
+        std::vector<int> fill;     // scratch of build
         void build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width);
     };
     struct Span {
@@ -131,6 +133,16 @@ private:
     // layer: the next replacing drawing starts from the static layer.
     bool untracked_ = false;
     std::vector<Span> dirty_;
+    struct Band {
+        int left = -1;
+        int right = -1;
+        int top = 1 << 30;
+        int bottom = -1;
+    };
+    std::vector<Band> bands_; // scratch of takeDirty
+    uchar* bits_ = nullptr;
+    const uchar* staticBits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
 };
 
 // Paints a plot view: the frame in the exposed part outside the plot, the

@@ -33,8 +33,17 @@ TraceScrollBar::Look TraceScrollBar::look() const
 
 void TraceScrollBar::sliderChange(SliderChange change)
 {
-    if (change == SliderValueChange && shownValid_ && isVisible() && look() == shown_)
-        return;
+    if (change == SliderValueChange && shownValid_ && isVisible()) {
+        const Look now = look();
+        if (now == shown_)
+            return;
+        if (now.atMinimum == shown_.atMinimum && now.atMaximum == shown_.atMaximum) {
+            // Only the handle moved: its old and new places, with the rim
+            // the style shades round it.
+            update(shown_.handle.united(now.handle).adjusted(-2, -2, 2, 2));
+            return;
+        }
+    }
     // Any other change (range, orientation, steps) may change the picture.
     shownValid_ = false;
     QScrollBar::sliderChange(change);

@@ -4,7 +4,8 @@
 // which Qt's raster engine hands to worker threads and waits for) costs more
 // than the rest of a step. So the bar
 // - repaints only when what it shows changes: the handle's place or size, or
-//   the value reaching or leaving an end, which greys an arrow; and
+//   the value reaching or leaving an end, which greys an arrow; a handle that
+//   only moves repaints just its old and new places; and
 // - paints a moved handle from two pictures the style drew once: the bar
 //   without its handle, and the handle away from both ends. Where the handle
 //   meets an arrow, or while the pointer is over the bar or drags it, the

@@ -329,7 +329,7 @@ void FrmFftA::showChanges()
 {
     const QRegion changed = layer_.takeDirty();
     if (!changed.isEmpty())
-        update(changed.boundingRect().translated(picRect_.topLeft()));
+        update(changed.translated(picRect_.topLeft()));
 }
 
 // ---- painting --------------------------------------------------------------------

@@ -285,6 +285,8 @@ TEST(PlotLayerRegion, RepaintingOnlyTheReportedAreaShowsTheNewDrawing)
         QImage screen = layer.image().copy();
         drawInto(layer, makeDrawing(rng, false, true));
         const QRegion dirty = layer.takeDirty();
+        // Few rectangles, which a paint copies one by one as plain blits.
+        EXPECT_LE(dirty.rectCount(), 6) << "step " << step;
         {
             QPainter p(&screen);
             p.setClipRegion(dirty);

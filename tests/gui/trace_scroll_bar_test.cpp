@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QImage>
 #include <algorithm>
+#include <QPaintEvent>
 #include <vector>
 
 #include "plot/trace_scroll_bar.h"
@@ -121,6 +122,37 @@ TEST(TraceScrollBar, ShowsWhatAPlainScrollBarShows)
         plain.setValue(k.range / 2);
         EXPECT_TRUE(bar.grab().toImage() == plain.grab().toImage()) << "disabled";
     }
+}
+
+class PaintRegions : public QObject {
+public:
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+TEST(TraceScrollBar, AMovingHandleRepaintsOnlyItsOldAndNewPlaces)
+{
+    TraceScrollBar bar(Qt::Horizontal);
+    bar.resize(300, 14);
+    bar.setRange(0, 100);
+    bar.setValue(10);
+    bar.show();
+    QApplication::processEvents();
+    bar.setValue(12);
+    QApplication::processEvents();
+    PaintRegions painted;
+    bar.installEventFilter(&painted);
+    bar.setValue(14);
+    QApplication::processEvents();
+    ASSERT_EQ(painted.regions.size(), 1u);
+    EXPECT_LT(painted.regions[0].boundingRect().width(), bar.width() / 4);
+    bar.removeEventFilter(&painted);
+    EXPECT_TRUE(bar.grab().toImage() == pictureOf(100, 14));
 }
 
 } // namespace
