@@ -4,8 +4,10 @@
 // of its own, so its time and its peak resident memory (ru_maxrss) are the
 // import's alone. The time is reported as a ratio to a plain copy (read and
 // write in 1 MiB blocks) of as many bytes as the import wrote to its work
-// files, measured in the same run. Goals: a ratio of at most 2, and a peak
-// memory that does not grow with the file (under 100 MB).
+// files: imports and copies take turns, and the ratio quoted is the median of
+// the ratios of each import to the copy run just before it, so that a machine
+// busy with other work shifts both alike. Goals: a median ratio of at most
+// 1.5, and a peak memory that does not grow with the file (under 100 MB).
 //
 //   import_throughput [MB per file, default 200]
 //
@@ -38,7 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
+constexpr double kRatioGoal = 1.5;
 constexpr int kTraceLength = 1024; // N from VX.ini
 
 using Clock = std::chrono::steady_clock;
@@ -329,13 +332,13 @@ ChildResult runChild(const std::vector<std::string>& args)
     return r;
 }
 
-// Keeps the fastest run and the largest peak memory.
-void keepBest(ChildResult& best, const ChildResult& r)
+double median(std::vector<double> v)
 {
-    const double peak = std::max(best.peakMiB, r.peakMiB);
-    if (r.seconds >= 0 && (best.seconds < 0 || r.seconds < best.seconds))
-        best = r;
-    best.peakMiB = peak;
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 void makeFileOf(const std::string& path, std::int64_t bytes)
@@ -372,8 +375,10 @@ int main(int argc, char** argv)
     const std::string folder = makeFolder();
     ::setenv("VX_HOME", folder.c_str(), 1);
 
-    std::printf("Import throughput: files of %.0f MB (and %.0f MB for the memory comparison); time is the best of %d.\n",
-                static_cast<double>(large) / 1e6, static_cast<double>(small) / 1e6, kRepeats);
+    std::printf("Import throughput: files of %.0f MB (and %.0f MB for the memory comparison); %d interleaved pairs, "
+                "medians; %u cores.\n",
+                static_cast<double>(large) / 1e6, static_cast<double>(small) / 1e6, kRepeats,
+                static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
     std::printf("%-18s %8s %9s %9s %9s %7s %12s %12s %6s\n", "format", "file MB", "work MB", "import s", "copy s",
                 "ratio", "RSS MB small", "RSS MB large", "goals");
     bool allMet = true;
@@ -396,20 +401,26 @@ int main(int argc, char** argv)
         // Imports and copies take turns, each after the page cache has
         // written out what the one before left, so that neither pays for
         // the other's write-back.
-        ChildResult run = first;
-        ChildResult copy;
+        std::vector<double> imports, copies, ratios;
+        double peak = first.peakMiB;
         for (int i = 0; i < kRepeats; ++i) {
             ::sync();
-            keepBest(copy, runChild({"--copy", copyFrom, copyTo}));
+            const ChildResult copy = runChild({"--copy", copyFrom, copyTo});
             ::sync();
-            keepBest(run, runChild({"--import", path}));
+            const ChildResult run = runChild({"--import", path});
+            peak = std::max(peak, run.peakMiB);
+            if (copy.seconds <= 0 || run.seconds < 0)
+                continue;
+            imports.push_back(run.seconds);
+            copies.push_back(copy.seconds);
+            ratios.push_back(run.seconds / copy.seconds);
         }
-        const double ratio = run.seconds / copy.seconds;
-        const bool met = ratio <= 2.0 && run.peakMiB < 100.0 && run.peakMiB < smallRun.peakMiB * 1.25 + 4.0;
+        const double ratio = median(ratios);
+        const bool met = ratio >= 0 && ratio <= kRatioGoal && peak < 100.0 && peak < smallRun.peakMiB * 1.25 + 4.0;
         allMet = allMet && met;
         std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %12.1f %12.1f %6s\n", f.label,
-                    static_cast<double>(fs::file_size(path)) / 1e6, static_cast<double>(run.bytes) / 1e6, run.seconds,
-                    copy.seconds, ratio, smallRun.peakMiB, run.peakMiB, met ? "met" : "MISSED");
+                    static_cast<double>(fs::file_size(path)) / 1e6, static_cast<double>(first.bytes) / 1e6,
+                    median(imports), median(copies), ratio, smallRun.peakMiB, peak, met ? "met" : "MISSED");
         std::fflush(stdout);
         std::error_code ec;
         for (const std::string& p : {path, copyFrom, copyTo})
@@ -418,7 +429,7 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    std::printf("Goals (ratio <= 2, peak memory under 100 MB and not growing with the file): %s\n",
+    std::printf("Goals (median ratio <= 1.5, peak memory under 100 MB and not growing with the file): %s\n",
                 allMet ? "all met" : "not all met");
     return 0;
 }

@@ -124,20 +124,6 @@ std::int64_t recordsHeld(std::int64_t fileSize, std::int64_t recordBytes)
     return (sampleBytes + recordBytes - 1) / recordBytes;
 }
 
-// The lowest and highest sample of a trace, and 0 when all are above or
-// below it. Found on the integers in locals of its own: a loop that updated
-// the captured extremes instead stored and reloaded them for every sample.
-std::pair<int, int> int16Range(std::span<const std::int16_t> values)
-{
-    int low = 0;
-    int high = 0;
-    for (std::int16_t v : values) {
-        low = std::min<int>(low, v);
-        high = std::max<int>(high, v);
-    }
-    return {low, high};
-}
-
 ReadResult ReadDt1Traces(const ByteSource& dt1, const HdHeader& header)
 {
     CommonSettings& c = common();
@@ -157,19 +143,12 @@ ReadResult ReadDt1Traces(const ByteSource& dt1, const HdHeader& header)
     c.FileSize = dt1.size();
     c.TraceCount = traces;
 
-    float largest = 0;
-    float smallest = 0;
-    auto convert = [&](std::span<const std::int16_t> read, std::vector<float>& trace) {
-        trace.assign(read.begin(), read.end());
-        const auto [low, high] = int16Range(read);
-        largest = std::max(largest, static_cast<float>(high));
-        smallest = std::min(smallest, static_cast<float>(low));
-    };
-    ReadResult r = writeInt16Traces(
-        dt1, {traces, [recordBytes](std::int64_t k) { return recordBytes * k + kTraceHeaderBytes; }, converted}, *n,
-        convert);
+    SampleRange range;
+    ReadResult r = writeInt16Traces(dt1, {traces, kTraceHeaderBytes, recordBytes, converted}, *n, {}, &range);
     if (!r.ok())
         return r;
+    const float largest = range.maximum;
+    const float smallest = range.minimum;
     // The larger magnitude the data reach, held to the 16-bit scale. Data
     // that are 0 throughout keep the 16-bit scale, so that levels in dB
     // still have a reference.

@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "import/export_writer.h"
+#include "import/sample_decode.h"
 #include "platform/numbers.h"
 #include "platform/seams.h"
 
 namespace vx::import {
+
+namespace {
+// How much of the file the trace loop reads at a time.
+constexpr std::int64_t kDztReadGroupBytes = std::int64_t{1} << 20;
+} // namespace
 
 std::optional<DztHeader> readDztHeader(const ByteSource& src)
 {
@@ -85,24 +91,31 @@ ReadResult ReadDztFrom(const ByteSource& src)
 
     BlockWriter work(c.WorkFile);
     ImportProgress progress(traces);
-    // Only the first scan of each group of M is used, so only it is read.
-    std::vector<std::uint8_t> scan(static_cast<std::size_t>(bytes) * n);
-    std::vector<float> trace(static_cast<std::size_t>(n));
+    // Scans are read in groups of about 1 MiB, one system call per group;
+    // of each block of M scans only the first is used.
+    const std::int64_t group = std::max<std::int64_t>(1, kDztReadGroupBytes / blockBytes);
+    const std::int64_t scanBytes = std::int64_t{bytes} * n;
+    std::vector<std::uint8_t> block;
     for (std::int64_t t = 0; t < traces; ++t) {
         if (!progress.next(t))
             return cancelRead();
-        if (!src.readZeroFill(dataStart + blockBytes * t, scan))
-            return failRead(kFileCorrupted);
-        if (bytes == 1) {
-            for (int k = 0; k < n; ++k)
-                trace[k] = static_cast<float>(int{scan[k]} - 128);
-        } else {
-            for (int k = 0; k < n - 1; ++k)
-                trace[k] = static_cast<float>(int{decodeLE<std::uint16_t>(&scan[2 * k])} - 32768);
-            trace[n - 1] = 0.0f;
+        const std::int64_t inGroup = t % group;
+        if (inGroup == 0) {
+            const std::int64_t count = std::min(group, traces - t);
+            block.resize(static_cast<std::size_t>((count - 1) * blockBytes + scanBytes));
+            if (!src.readZeroFill(dataStart + blockBytes * t, block))
+                return failRead(kFileCorrupted);
         }
-        fitTrace(trace, n);
-        if (!work.writeFloats(c.ImportSamples))
+        const std::uint8_t* scan = block.data() + inGroup * blockBytes;
+        const bool written = work.appendFloats(static_cast<std::size_t>(n), [&](std::span<float> trace) {
+            if (bytes == 1) {
+                decodeOffset8(scan, trace.size(), trace.data());
+            } else {
+                decodeOffset16(scan, trace.size() - 1, trace.data());
+                trace.back() = 0.0f;
+            }
+        });
+        if (!written)
             return failWrite(work);
     }
     c.TraceFile = c.WorkFile;

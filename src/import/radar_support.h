@@ -29,11 +29,20 @@ double numberAt(const ByteSource& src, std::int64_t offset, std::size_t count);
 // written with traces cut at an arbitrary length.
 std::optional<int> fittedTraceLength(double samplesInFile);
 
-// Where a format keeps its traces of signed 16-bit little-endian samples.
+// Where a format keeps its traces of signed 16-bit little-endian samples:
+// trace t at first + stride x t.
 struct Int16Traces {
-    std::int64_t count = 0;                               // traces to write
-    std::function<std::int64_t(std::int64_t)> offsetOf;  // byte offset of trace t
-    std::size_t samples = 0;                              // samples read per trace
+    std::int64_t count = 0;        // traces to write
+    std::int64_t first = 0;        // byte offset of trace 0
+    std::int64_t stride = 0;       // bytes from one trace to the next
+    std::size_t samples = 0;       // samples read per trace
+};
+
+// The running extremes of the samples written, when a reader wants them
+// (both start where the caller set them).
+struct SampleRange {
+    float maximum = 0;
+    float minimum = 0;
 };
 
 // Turns the samples read for one trace into the trace to store (before it is
@@ -42,8 +51,10 @@ using TraceConvert = std::function<void(std::span<const std::int16_t> read, std:
 
 // Writes layout.count traces to WorkFile, each read from its offset (bytes
 // past the end read as 0), converted, fitted to n samples (fitTrace), with the
-// import progress and Stop. Sets TraceFile and WorkFileSize on success.
+// import progress and Stop. Without a convert the samples are decoded straight
+// into the work file's buffer, and `range` (when given) is widened to the
+// samples that reach the traces. Sets TraceFile and WorkFileSize on success.
 ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, int n,
-                            const TraceConvert& convert = {});
+                            const TraceConvert& convert = {}, SampleRange* range = nullptr);
 
 } // namespace vx::import

@@ -106,8 +106,7 @@ ReadResult ReadMalaTraces(const ByteSource& rd3, const RadHeader& header)
             taken = taken.first(std::min<std::size_t>(taken.size(), static_cast<std::size_t>(fileSamples)));
         trace.assign(taken.begin(), taken.end());
     };
-    return writeInt16Traces(rd3, {traces, [groupBytes](std::int64_t t) { return groupBytes * t; }, readSamples}, *n,
-                            convert);
+    return writeInt16Traces(rd3, {traces, 0, groupBytes, readSamples}, *n, convert);
 }
 
 } // namespace

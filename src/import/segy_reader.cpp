@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "import/sample_decode.h"
+
 namespace vx::import {
 
 namespace {
@@ -59,19 +61,6 @@ float narrowToFloat(double v)
     if (v < -kLargest)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
-}
-
-template <class T, class Convert>
-void decodeEach(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out, Convert convert)
-{
-    // One loop per byte order, so that no sample tests the order.
-    if (order == std::endian::little) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), std::endian::little));
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = convert(decodeAs<T>(bytes + i * sizeof(T), std::endian::big));
-    }
 }
 
 // IBM exponents whose values are normal floats (or 0): fraction x 2^-124 is
@@ -135,34 +124,6 @@ VX_IBM_CLONES void decodeIbmLittleEndian(const std::uint8_t* bytes, std::size_t 
 
 namespace {
 
-// Widens [minimum, maximum] to the samples of one trace. Four running
-// extremes, each over every fourth sample, keep the comparisons independent
-// of one another; merged at the end they give the same extremes. Kept out of
-// line so that the trace loop's extremes, which live across its calls, are
-// not held in memory while the samples are scanned.
-[[gnu::noinline]] void extendRange(std::span<const float> trace, float& maximum, float& minimum)
-{
-    float hi[4] = {maximum, maximum, maximum, maximum};
-    float lo[4] = {minimum, minimum, minimum, minimum};
-    std::size_t i = 0;
-    for (; i + 4 <= trace.size(); i += 4)
-        for (std::size_t j = 0; j < 4; ++j) {
-            const float v = trace[i + j];
-            hi[j] = v > hi[j] ? v : hi[j];
-            lo[j] = v < lo[j] ? v : lo[j];
-        }
-    for (; i < trace.size(); ++i) {
-        hi[0] = trace[i] > hi[0] ? trace[i] : hi[0];
-        lo[0] = trace[i] < lo[0] ? trace[i] : lo[0];
-    }
-    for (std::size_t j = 1; j < 4; ++j) {
-        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
-        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
-    }
-    maximum = hi[0];
-    minimum = lo[0];
-}
-
 ReadResult readSegyPath(SegyVariant variant)
 {
     auto src = ByteSource::openFile(common().ImportPath);
@@ -204,16 +165,16 @@ void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding co
     const std::endian order = coding.order;
     switch (coding.kind) {
     case SampleKind::Int16:
-        decodeEach<std::int16_t>(bytes, count, order, out, [](std::int16_t v) { return static_cast<float>(v); });
+        decodeInt16(bytes, count, order, out);
         break;
     case SampleKind::Int32:
-        decodeEach<std::int32_t>(bytes, count, order, out, [](std::int32_t v) { return static_cast<float>(v); });
+        decodeInt32(bytes, count, order, out);
         break;
     case SampleKind::Ieee32:
-        decodeEach<float>(bytes, count, order, out, [](float v) { return v; });
+        decodeIeee32(bytes, count, order, out);
         break;
     case SampleKind::Ieee64:
-        decodeEach<double>(bytes, count, order, out, narrowToFloat);
+        decodeIeee64(bytes, count, order, out);
         break;
     case SampleKind::Ibm32:
         if (order == std::endian::little)
@@ -240,25 +201,6 @@ float seismicFullScale(float maximum, float minimum)
         fullScale = 32767.0f;
     return fullScale;
 }
-
-namespace {
-
-// Decodes count samples into out and widens [maximum, minimum] to them, a
-// stretch at a time, so that each stretch is scanned while it is still in the
-// first-level cache: one pass over the trace's memory.
-void decodeAndRange(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out, float& maximum,
-                    float& minimum)
-{
-    constexpr std::size_t kStretch = 2048;
-    const std::size_t width = static_cast<std::size_t>(coding.bytes());
-    for (std::size_t i = 0; i < count; i += kStretch) {
-        const std::size_t take = std::min(kStretch, count - i);
-        decodeSamples(bytes + i * width, take, coding, out + i);
-        extendRange(std::span<const float>(out + i, take), maximum, minimum);
-    }
-}
-
-} // namespace
 
 ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout)
 {
@@ -313,8 +255,11 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
         if (m == 1) {
             // Decoded straight into the work file's buffer; a shorter trace ends in zeros.
             const std::size_t kept = std::min(count, nSamples);
+            const std::size_t width = static_cast<std::size_t>(coding.bytes());
             const bool written = work.appendFloats(nSamples, [&](std::span<float> out) {
-                decodeAndRange(bytes, kept, coding, out.data(), maximum, minimum);
+                decodeWidening(kept, out.data(), maximum, minimum, [&](std::size_t first, std::size_t take, float* to) {
+                    decodeSamples(bytes + first * width, take, coding, to);
+                });
                 std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0f);
             });
             if (!written)
@@ -327,7 +272,7 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
         thinned.resize(count / static_cast<std::size_t>(m));
         std::size_t kept = Decimate<double>(c.DownsampleMode, std::span<const float>(samples), m, std::span<float>(thinned));
         std::span<const float> trace = std::span<const float>(thinned).first(std::min(kept, nSamples));
-        extendRange(trace, maximum, minimum);
+        widenRange(trace, maximum, minimum);
         fitTrace(trace, n);
         if (!work.writeFloats(c.ImportSamples))
             return failWrite(work);

@@ -140,7 +140,7 @@ ReadResult ReadZonTraces(const ByteSource& src, const ZonHeader& header)
     c.SampleRate = s / static_cast<double>(header.timeWindow);
     c.FullScale = 32767.0f;
 
-    return writeInt16Traces(src, {traces, [=](std::int64_t t) { return firstSample + stride * t; }, taken}, *n);
+    return writeInt16Traces(src, {traces, firstSample, stride, taken}, *n);
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+#include "import/sample_decode.h"
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace vx::import {
+
+namespace {
+
+// Samples per block: a multiple of every vector width, so that a block's
+// loop turns wholly into vector code.
+constexpr std::size_t kLanes = 16;
+
+template <class Load>
+[[gnu::always_inline]] inline void inBlocks(std::size_t count, float* out, Load load)
+{
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (std::size_t j = 0; j < kLanes; ++j)
+            out[i + j] = load(i + j);
+    for (; i < count; ++i)
+        out[i] = load(i);
+}
+
+[[gnu::always_inline]] inline std::uint16_t swapped(std::uint16_t v)
+{
+    return __builtin_bswap16(v);
+}
+[[gnu::always_inline]] inline std::uint32_t swapped(std::uint32_t v)
+{
+    return __builtin_bswap32(v);
+}
+[[gnu::always_inline]] inline std::uint64_t swapped(std::uint64_t v)
+{
+    return __builtin_bswap64(v);
+}
+
+// The T stored at p in byte order Order.
+template <class T, std::endian Order>
+[[gnu::always_inline]] inline T load(const std::uint8_t* p)
+{
+    using Word = std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                    std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (Order != std::endian::native)
+        w = swapped(w);
+    return std::bit_cast<T>(w);
+}
+
+[[gnu::always_inline]] inline float narrowed(double v)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    return v > kLargest ? kInfinity : v < -kLargest ? -kInfinity : static_cast<float>(v);
+}
+
+template <class T, std::endian Order>
+[[gnu::always_inline]] inline void decodeWords(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    inBlocks(count, out, [bytes](std::size_t i) {
+        const T v = load<T, Order>(bytes + i * sizeof(T));
+        if constexpr (std::is_same_v<T, double>)
+            return narrowed(v);
+        else
+            return static_cast<float>(v);
+    });
+}
+
+} // namespace
+
+// Big-endian words need a byte shuffle to vectorise, which plain x86-64
+// lacks: an AVX2 copy is built beside the plain one and the loader picks.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VX_DECODE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VX_DECODE_CLONES
+#define VX_DECODE_CLONES
+#endif
+
+#define VX_DECODE_BOTH_ORDERS(name, T)                                                                         \
+    VX_DECODE_CLONES void name##Little(const std::uint8_t* bytes, std::size_t count, float* out)               \
+    {                                                                                                          \
+        decodeWords<T, std::endian::little>(bytes, count, out);                                                \
+    }                                                                                                          \
+    VX_DECODE_CLONES void name##Big(const std::uint8_t* bytes, std::size_t count, float* out)                  \
+    {                                                                                                          \
+        decodeWords<T, std::endian::big>(bytes, count, out);                                                   \
+    }                                                                                                          \
+    void name(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out)                     \
+    {                                                                                                          \
+        if (order == std::endian::little)                                                                      \
+            name##Little(bytes, count, out);                                                                   \
+        else                                                                                                   \
+            name##Big(bytes, count, out);                                                                      \
+    }
+
+VX_DECODE_BOTH_ORDERS(decodeInt16, std::int16_t)
+VX_DECODE_BOTH_ORDERS(decodeInt32, std::int32_t)
+VX_DECODE_BOTH_ORDERS(decodeIeee32, float)
+VX_DECODE_BOTH_ORDERS(decodeIeee64, double)
+
+#undef VX_DECODE_BOTH_ORDERS
+
+VX_DECODE_CLONES void decodeOffset16(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    inBlocks(count, out, [bytes](std::size_t i) {
+        return static_cast<float>(static_cast<int>(load<std::uint16_t, std::endian::little>(bytes + 2 * i)) - 32768);
+    });
+}
+
+VX_DECODE_CLONES void decodeOffset8(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    inBlocks(count, out, [bytes](std::size_t i) { return static_cast<float>(static_cast<int>(bytes[i]) - 128); });
+}
+
+namespace {
+
+// Channel 0 of frames of a fixed width: the stride is known, so the loads
+// become vector loads and shuffles.
+template <int Channels, int Bytes>
+[[gnu::always_inline]] inline void decodeFixedChannel(const std::uint8_t* frames, std::size_t count, float* out)
+{
+    inBlocks(count, out, [frames](std::size_t i) {
+        const std::uint8_t* p = frames + i * Channels * Bytes;
+        if constexpr (Bytes == 2)
+            return static_cast<float>(load<std::int16_t, std::endian::little>(p));
+        else
+            return static_cast<float>(static_cast<int>(*p) - 128);
+    });
+}
+
+} // namespace
+
+VX_DECODE_CLONES void decodeChannel(const std::uint8_t* frames, std::size_t count, int channels, int bytesPerSample,
+                                    int channel, float* out)
+{
+    const std::uint8_t* first = frames + static_cast<std::size_t>(channel) * static_cast<std::size_t>(bytesPerSample);
+    if (bytesPerSample == 2) {
+        if (channels == 1)
+            return decodeFixedChannel<1, 2>(first, count, out);
+        if (channels == 2)
+            return decodeFixedChannel<2, 2>(first, count, out);
+    } else {
+        if (channels == 1)
+            return decodeFixedChannel<1, 1>(first, count, out);
+        if (channels == 2)
+            return decodeFixedChannel<2, 1>(first, count, out);
+    }
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bytesPerSample);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = first + i * frameBytes;
+        out[i] = bytesPerSample == 2 ? static_cast<float>(load<std::int16_t, std::endian::little>(p))
+                                     : static_cast<float>(static_cast<int>(*p) - 128);
+    }
+}
+
+void widenRange(std::span<const float> values, float& maximum, float& minimum)
+{
+    // One running extreme per lane keeps the comparisons independent of one
+    // another; merged at the end they give the same extremes.
+    float hi[kLanes];
+    float lo[kLanes];
+    for (std::size_t j = 0; j < kLanes; ++j) {
+        hi[j] = maximum;
+        lo[j] = minimum;
+    }
+    const float* v = values.data();
+    const std::size_t count = values.size();
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            hi[j] = v[i + j] > hi[j] ? v[i + j] : hi[j];
+            lo[j] = v[i + j] < lo[j] ? v[i + j] : lo[j];
+        }
+    for (; i < count; ++i) {
+        hi[0] = v[i] > hi[0] ? v[i] : hi[0];
+        lo[0] = v[i] < lo[0] ? v[i] : lo[0];
+    }
+    for (std::size_t j = 1; j < kLanes; ++j) {
+        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
+        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+    }
+    maximum = hi[0];
+    minimum = lo[0];
+}
+
+} // namespace vx::import
