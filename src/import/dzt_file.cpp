@@ -12,11 +12,6 @@
 
 namespace vx::import {
 
-namespace {
-// How much of the file the trace loop reads at a time.
-constexpr std::int64_t kDztReadGroupBytes = std::int64_t{1} << 20;
-} // namespace
-
 std::optional<DztHeader> readDztHeader(const ByteSource& src)
 {
     if (src.size() < kDztHeaderBytes)
@@ -91,22 +86,14 @@ ReadResult ReadDztFrom(const ByteSource& src)
 
     BlockWriter work(c.WorkFile);
     ImportProgress progress(traces);
-    // Scans are read in groups of about 1 MiB, one system call per group;
-    // of each block of M scans only the first is used.
-    const std::int64_t group = std::max<std::int64_t>(1, kDztReadGroupBytes / blockBytes);
-    const std::int64_t scanBytes = std::int64_t{bytes} * n;
-    std::vector<std::uint8_t> block;
+    // Of each block of M scans only the first is used.
+    StridedTraces scans(src, dataStart, blockBytes, std::int64_t{bytes} * n, traces);
     for (std::int64_t t = 0; t < traces; ++t) {
         if (!progress.next(t))
             return cancelRead();
-        const std::int64_t inGroup = t % group;
-        if (inGroup == 0) {
-            const std::int64_t count = std::min(group, traces - t);
-            block.resize(static_cast<std::size_t>((count - 1) * blockBytes + scanBytes));
-            if (!src.readZeroFill(dataStart + blockBytes * t, block))
-                return failRead(kFileCorrupted);
-        }
-        const std::uint8_t* scan = block.data() + inGroup * blockBytes;
+        const std::uint8_t* scan = scans.trace(t);
+        if (!scan)
+            return failRead(kFileCorrupted);
         const bool written = work.appendFloats(static_cast<std::size_t>(n), [&](std::span<float> trace) {
             if (bytes == 1) {
                 decodeOffset8(scan, trace.size(), trace.data());

@@ -10,11 +10,6 @@
 
 namespace vx::import {
 
-namespace {
-// How much of the file the trace loop reads at a time.
-constexpr std::int64_t kReadGroupBytes = std::int64_t{1} << 20;
-} // namespace
-
 double numberAt(const ByteSource& src, std::int64_t offset, std::size_t count)
 {
     std::vector<std::uint8_t> bytes(count);
@@ -37,12 +32,9 @@ ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, in
     CommonSettings& c = common();
     BlockWriter work(c.WorkFile);
     ImportProgress progress(layout.count);
-    const auto traceBytes = static_cast<std::int64_t>(layout.samples * 2);
-    // Traces are read in groups of about 1 MiB, one system call per group.
-    const std::int64_t group = std::max<std::int64_t>(1, kReadGroupBytes / std::max<std::int64_t>(layout.stride, 1));
+    StridedTraces traces(src, layout.first, layout.stride, static_cast<std::int64_t>(layout.samples * 2), layout.count);
     const auto nSamples = static_cast<std::size_t>(std::max(n, 0));
     const std::size_t kept = std::min(layout.samples, nSamples);
-    std::vector<std::uint8_t> block;
     std::vector<std::int16_t> values(convert ? layout.samples : 0);
     std::vector<float> trace;
     SampleRange unused;
@@ -50,14 +42,9 @@ ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, in
     for (std::int64_t t = 0; t < layout.count; ++t) {
         if (!progress.next(t))
             return cancelRead();
-        const std::int64_t inGroup = t % group;
-        if (inGroup == 0) {
-            const std::int64_t count = std::min(group, layout.count - t);
-            block.resize(static_cast<std::size_t>((count - 1) * layout.stride + traceBytes));
-            if (!src.readZeroFill(layout.first + layout.stride * t, block))
-                return failRead(kFileCorrupted);
-        }
-        const std::uint8_t* raw = block.data() + inGroup * layout.stride;
+        const std::uint8_t* raw = traces.trace(t);
+        if (!raw)
+            return failRead(kFileCorrupted);
         if (!convert) {
             const bool written = work.appendFloats(nSamples, [&](std::span<float> out) {
                 decodeWidening(kept, out.data(), extremes.maximum, extremes.minimum,

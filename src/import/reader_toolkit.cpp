@@ -166,6 +166,25 @@ std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBy
     return num::roundHalfEven(static_cast<double>(availableBytes) / static_cast<double>(blockBytes));
 }
 
+StridedTraces::StridedTraces(const ByteSource& src, std::int64_t first, std::int64_t stride, std::int64_t traceBytes,
+                             std::int64_t count)
+    : src_(src), first_(first), stride_(stride), traceBytes_(traceBytes), count_(count),
+      group_(std::max<std::int64_t>(1, (std::int64_t{1} << 20) / std::max<std::int64_t>(stride, 1)))
+{
+}
+
+const std::uint8_t* StridedTraces::trace(std::int64_t t)
+{
+    const std::int64_t inGroup = t % group_;
+    if (inGroup == 0) {
+        const std::int64_t traces = std::min(group_, count_ - t);
+        block_.resize(static_cast<std::size_t>((traces - 1) * stride_ + traceBytes_));
+        if (!src_.readZeroFill(first_ + stride_ * t, block_))
+            return nullptr;
+    }
+    return block_.data() + inGroup * stride_;
+}
+
 namespace {
 constexpr std::int64_t kScanBlockBytes = std::int64_t{64} << 10;
 } // namespace

@@ -38,6 +38,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/block_writer.h"
 #include "import/byte_source.h"
@@ -193,6 +194,25 @@ void fitTrace(std::span<const float> trace, int samplesPerTrace);
 // Number of blocks in `available` bytes, a block that is at least half there
 // counting as one (halves to even). 0 when nothing or a block of 0 bytes.
 std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBytes);
+
+// ---- traces at a fixed stride ------------------------------------------------------
+
+// Traces of traceBytes bytes each at first + stride x t, read in groups of
+// about 1 MiB (never less than one trace): one system call per group rather
+// than per trace. Bytes past the end of the source read as 0.
+class StridedTraces {
+public:
+    StridedTraces(const ByteSource& src, std::int64_t first, std::int64_t stride, std::int64_t traceBytes,
+                  std::int64_t count);
+    // The bytes of trace t, asked for t = 0, 1, 2, ... in turn; valid until
+    // the next call. nullptr when the file fails to read.
+    const std::uint8_t* trace(std::int64_t t);
+
+private:
+    const ByteSource& src_;
+    std::int64_t first_, stride_, traceBytes_, count_, group_;
+    std::vector<std::uint8_t> block_;
+};
 
 // ---- searching a source ------------------------------------------------------------
 // Headers whose items are found by keywords and markers rather than at fixed

@@ -1,5 +1,6 @@
 #include "import/sample_decode.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -56,19 +57,69 @@ template <class T, std::endian Order>
     return v > kLargest ? kInfinity : v < -kLargest ? -kInfinity : static_cast<float>(v);
 }
 
+// IBM exponents whose values are normal floats (or 0): fraction x 2^-124 is
+// never below the smallest normal float, (2^24 - 1) x 2^104 is the largest.
+constexpr std::uint32_t kIbmFirstNormal = 39;
+constexpr std::uint32_t kIbmLastNormal = 96;
+
+// Samples of the common exponents are converted without a branch or a call
+// (the 24-bit fraction times a power of two built from the exponent: both
+// floats, the product exact); the rare others are converted again one by one
+// afterwards.
+template <std::endian Order>
+[[gnu::always_inline]] inline void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
+{
+    std::uint32_t outside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bits = load<std::uint32_t, Order>(bytes + 4 * i);
+        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+        outside |= static_cast<std::uint32_t>(exponent - kIbmFirstNormal > kIbmLastNormal - kIbmFirstNormal);
+        // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153.
+        const float scale = std::bit_cast<float>((4 * exponent - 153) << 23);
+        const float magnitude = static_cast<float>(static_cast<std::int32_t>(bits & 0x00FFFFFFu)) * scale;
+        out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (bits & 0x80000000u));
+    }
+    if (outside == 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t bits = load<std::uint32_t, Order>(bytes + 4 * i);
+        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+        if (exponent < kIbmFirstNormal || exponent > kIbmLastNormal)
+            out[i] = ibmToFloat(bits);
+    }
+}
+
+// The IBM float's tag for decodeWords.
+struct IbmFloat {};
+
 template <class T, std::endian Order>
 [[gnu::always_inline]] inline void decodeWords(const std::uint8_t* bytes, std::size_t count, float* out)
 {
-    inBlocks(count, out, [bytes](std::size_t i) {
-        const T v = load<T, Order>(bytes + i * sizeof(T));
-        if constexpr (std::is_same_v<T, double>)
-            return narrowed(v);
-        else
-            return static_cast<float>(v);
-    });
+    if constexpr (std::is_same_v<T, IbmFloat>) {
+        decodeIbm<Order>(bytes, count, out);
+    } else {
+        inBlocks(count, out, [bytes](std::size_t i) {
+            const T v = load<T, Order>(bytes + i * sizeof(T));
+            if constexpr (std::is_same_v<T, double>)
+                return narrowed(v);
+            else
+                return static_cast<float>(v);
+        });
+    }
 }
 
 } // namespace
+
+float ibmToFloat(std::uint32_t bits)
+{
+    const bool negative = (bits >> 31) != 0;
+    const int exponent = static_cast<int>((bits >> 24) & 0x7Fu);
+    const std::uint32_t fraction = bits & 0x00FFFFFFu;
+    // value = 0.fraction (24 bits) x 16^(exponent - 64) = fraction x 2^(4 x (exponent - 64) - 24),
+    // exact in a double, then narrowed once.
+    const double magnitude = std::ldexp(static_cast<double>(fraction), 4 * (exponent - 64) - 24);
+    return narrowed(negative ? -magnitude : magnitude);
+}
 
 // Big-endian words need a byte shuffle to vectorise, which plain x86-64
 // lacks: an AVX2 copy is built beside the plain one and the loader picks.
@@ -102,6 +153,7 @@ VX_DECODE_BOTH_ORDERS(decodeInt16, std::int16_t)
 VX_DECODE_BOTH_ORDERS(decodeInt32, std::int32_t)
 VX_DECODE_BOTH_ORDERS(decodeIeee32, float)
 VX_DECODE_BOTH_ORDERS(decodeIeee64, double)
+VX_DECODE_BOTH_ORDERS(decodeIbm32, IbmFloat)
 
 #undef VX_DECODE_BOTH_ORDERS
 

@@ -22,6 +22,11 @@ void decodeInt32(const std::uint8_t* bytes, std::size_t count, std::endian order
 void decodeIeee32(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out);
 void decodeIeee64(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out);
 
+// IBM System/360 hexadecimal floating point (sign, base-16 exponent biased
+// by 64, 24-bit fraction) as the nearest float; ±infinity beyond its range.
+float ibmToFloat(std::uint32_t bits);
+void decodeIbm32(const std::uint8_t* bytes, std::size_t count, std::endian order, float* out);
+
 // Unsigned little-endian samples whose middle value stands for 0: the 16-bit
 // value - 32768, the byte - 128 (DZT scans, 8-bit WAV).
 void decodeOffset16(const std::uint8_t* bytes, std::size_t count, float* out);

@@ -36,9 +36,6 @@ constexpr std::int64_t kTraceHeaderBytes = 240;
 constexpr std::uint16_t kFirstDefinedCode = 1;
 constexpr std::uint16_t kLastDefinedCode = 16;
 
-// How much of the file the trace loop reads at a time.
-constexpr std::int64_t kReadGroupBytes = std::int64_t{1} << 20;
-
 // A Radsys code taken little-endian above this is a big-endian code.
 constexpr std::uint16_t kLargestLittleEndianCode = 8;
 
@@ -53,77 +50,6 @@ std::uint16_t firstInterval(const ByteSource& src, std::endian order, std::initi
     return 0;
 }
 
-float narrowToFloat(double v)
-{
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    if (v > kLargest)
-        return std::numeric_limits<float>::infinity();
-    if (v < -kLargest)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
-
-// IBM exponents whose values are normal floats (or 0): fraction x 2^-124 is
-// never below the smallest normal float, (2^24 - 1) x 2^104 is the largest.
-constexpr std::uint32_t kIbmFirstNormal = 39;
-constexpr std::uint32_t kIbmLastNormal = 96;
-
-// IBM samples of a trace. Samples of the common exponents are converted
-// without a branch or a call (the 24-bit fraction times a power of two built
-// from the exponent: both floats, the product exact), so the compiler can
-// vectorise the loop (for big-endian files only where the target has a byte
-// shuffle); the rare others are converted again one by one afterwards.
-template <std::endian Order>
-[[gnu::always_inline]] inline void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
-{
-    std::uint32_t outside = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t bits;
-        std::memcpy(&bits, bytes + 4 * i, 4);
-        if constexpr (Order != std::endian::native)
-            bits = __builtin_bswap32(bits);
-        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
-        outside |= static_cast<std::uint32_t>(exponent - kIbmFirstNormal > kIbmLastNormal - kIbmFirstNormal);
-        // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153.
-        const float scale = std::bit_cast<float>((4 * exponent - 153) << 23);
-        const float magnitude = static_cast<float>(static_cast<std::int32_t>(bits & 0x00FFFFFFu)) * scale;
-        out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (bits & 0x80000000u));
-    }
-    if (outside == 0)
-        return;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto bits = decodeAs<std::uint32_t>(bytes + 4 * i, Order);
-        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
-        if (exponent < kIbmFirstNormal || exponent > kIbmLastNormal)
-            out[i] = ibmToFloat(bits);
-    }
-}
-
-} // namespace
-
-// Big-endian IBM words need a byte shuffle to vectorise, which plain x86-64
-// lacks: an AVX2 copy is built beside the plain one and the loader picks.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VX_IBM_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef VX_IBM_CLONES
-#define VX_IBM_CLONES
-#endif
-
-VX_IBM_CLONES void decodeIbmBigEndian(const std::uint8_t* bytes, std::size_t count, float* out)
-{
-    decodeIbm<std::endian::big>(bytes, count, out);
-}
-
-VX_IBM_CLONES void decodeIbmLittleEndian(const std::uint8_t* bytes, std::size_t count, float* out)
-{
-    decodeIbm<std::endian::little>(bytes, count, out);
-}
-
-namespace {
-
 ReadResult readSegyPath(SegyVariant variant)
 {
     auto src = ByteSource::openFile(common().ImportPath);
@@ -133,17 +59,6 @@ ReadResult readSegyPath(SegyVariant variant)
 }
 
 } // namespace
-
-float ibmToFloat(std::uint32_t bits)
-{
-    const bool negative = (bits >> 31) != 0;
-    const int exponent = static_cast<int>((bits >> 24) & 0x7Fu);
-    const std::uint32_t fraction = bits & 0x00FFFFFFu;
-    // value = 0.fraction (24 bits) x 16^(exponent - 64) = fraction x 2^(4 x (exponent - 64) - 24),
-    // exact in a double, then narrowed once.
-    const double magnitude = std::ldexp(static_cast<double>(fraction), 4 * (exponent - 64) - 24);
-    return narrowToFloat(negative ? -magnitude : magnitude);
-}
 
 int SampleCoding::bytes() const
 {
@@ -177,10 +92,7 @@ void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding co
         decodeIeee64(bytes, count, order, out);
         break;
     case SampleKind::Ibm32:
-        if (order == std::endian::little)
-            decodeIbmLittleEndian(bytes, count, out);
-        else
-            decodeIbmBigEndian(bytes, count, out);
+        decodeIbm32(bytes, count, order, out);
         break;
     }
 }
@@ -214,9 +126,7 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
     const bool placed = !layout.places.empty();
     const auto s = static_cast<std::size_t>(std::min<std::int64_t>(layout.samplesInFile, reach));
     const auto traceBytes = static_cast<std::int64_t>(s) * layout.coding.bytes();
-    // Traces at one stride are read in groups of about 1 MiB, one system call
-    // per group rather than per trace; a group is never less than one trace.
-    const std::int64_t group = std::max<std::int64_t>(1, kReadGroupBytes / std::max<std::int64_t>(layout.stride, 1));
+    StridedTraces strided(src, layout.firstSamples, layout.stride, traceBytes, placed ? 0 : layout.traceCount);
     std::vector<std::uint8_t> block;
     std::vector<float> samples;
     std::vector<float> thinned;
@@ -243,14 +153,9 @@ ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout
                 return failRead(kFileCorrupted);
             bytes = block.data();
         } else {
-            const std::int64_t inGroup = k % group;
-            if (inGroup == 0) {
-                const std::int64_t traces = std::min(group, layout.traceCount - k);
-                block.resize(static_cast<std::size_t>((traces - 1) * layout.stride + traceBytes));
-                if (!src.readZeroFill(layout.firstSamples + k * layout.stride, block))
-                    return failRead(kFileCorrupted);
-            }
-            bytes = block.data() + inGroup * layout.stride;
+            bytes = strided.trace(k);
+            if (!bytes)
+                return failRead(kFileCorrupted);
         }
         if (m == 1) {
             // Decoded straight into the work file's buffer; a shorter trace ends in zeros.

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "import/reader_toolkit.h"
+#include "import/sample_decode.h"
 
 namespace vx::import {
 
@@ -40,9 +41,7 @@ ReadResult ReadRadsysFile();
 // The same over any byte source (tests build files in memory).
 ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant);
 
-// IBM System/360 hexadecimal floating point (sign, base-16 exponent biased
-// by 64, 24-bit fraction) as the nearest float; ±infinity beyond its range.
-float ibmToFloat(std::uint32_t bits);
+// ibmToFloat() and the other sample kernels live in import/sample_decode.h.
 
 // ---- the seismic trace loop (SEG-Y and SEG-2) ----------------------------------------
 

@@ -17,8 +17,6 @@ constexpr std::uint32_t kUnknownLength = 0xFFFFFFFFu;
 // Bytes of interleaved frames read at a time, so that memory stays bounded
 // whatever the header claims the channel count is.
 constexpr std::int64_t kChunkBytes = std::int64_t{4} << 20;
-// How much the trace loop reads at a time when it decodes blocks whole.
-constexpr std::int64_t kReadGroupBytes = std::int64_t{1} << 20;
 
 // Format tags of the "fmt " chunk.
 constexpr std::uint16_t kTagPcm = 1;
@@ -204,25 +202,19 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
         right.emplace(c.WorkFileRight);
     std::vector<float> blockLeft, blockRight;
     ImportProgress progress(traces);
-    // Without down-sampling, blocks of a bounded size are read whole, in
-    // groups of about 1 MiB, and each channel is decoded straight into its
-    // work file's buffer.
+    // Without down-sampling, blocks of a bounded size are read whole and each
+    // channel is decoded straight into its work file's buffer.
     const std::int64_t traceBytes = blockFrames * frameBytes;
     const bool direct = m == 1 && traceBytes <= kChunkBytes;
-    const std::int64_t group = std::max<std::int64_t>(1, kReadGroupBytes / traceBytes);
-    std::vector<std::uint8_t> raw;
+    StridedTraces blocks(data, 0, traceBytes, traceBytes, direct ? traces : 0);
     for (std::int64_t t = 0; t < traces; ++t) {
         if (!progress.next(t))
             return cancelRead();
         if (direct) {
-            const std::int64_t inGroup = t % group;
-            if (inGroup == 0) {
-                raw.resize(static_cast<std::size_t>(std::min(group, traces - t) * traceBytes));
-                // Past the end of the data the missing samples read as 0.
-                if (!data.readZeroFill(t * traceBytes, raw))
-                    return failRead(reload ? kReloadCorrupted : kFileCorrupted);
-            }
-            const std::uint8_t* frames = raw.data() + inGroup * traceBytes;
+            // Past the end of the data the missing samples read as 0.
+            const std::uint8_t* frames = blocks.trace(t);
+            if (!frames)
+                return failRead(reload ? kReloadCorrupted : kFileCorrupted);
             auto channel = [&](int which) {
                 return [&, which](std::span<float> out) {
                     decodeChannel(frames, out.size(), channels, bytes, which, out.data());

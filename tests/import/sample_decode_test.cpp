@@ -7,9 +7,11 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "import/sample_decode.h"
+#include "import/segy_reader.h"
 
 namespace vx::import {
 namespace {
@@ -49,16 +51,20 @@ std::uint64_t word(const std::uint8_t* p, std::size_t width, std::endian order)
     return v;
 }
 
-float plain(const std::uint8_t* p, std::size_t width, std::endian order, char kind)
+// One sample as the sample-by-sample decoders convert it.
+float plain(const std::uint8_t* p, std::size_t width, std::endian order, SampleKind kind)
 {
     const std::uint64_t w = word(p, width, order);
     switch (kind) {
-    case 'i':
-        return width == 2 ? static_cast<float>(static_cast<std::int16_t>(w))
-                          : static_cast<float>(static_cast<std::int32_t>(w));
-    case 'f':
+    case SampleKind::Int16:
+        return static_cast<float>(static_cast<std::int16_t>(w));
+    case SampleKind::Int32:
+        return static_cast<float>(static_cast<std::int32_t>(w));
+    case SampleKind::Ieee32:
         return std::bit_cast<float>(static_cast<std::uint32_t>(w));
-    default: {
+    case SampleKind::Ibm32:
+        return ibmToFloat(static_cast<std::uint32_t>(w));
+    case SampleKind::Ieee64: {
         const double d = std::bit_cast<double>(w);
         if (d > std::numeric_limits<float>::max())
             return std::numeric_limits<float>::infinity();
@@ -67,45 +73,58 @@ float plain(const std::uint8_t* p, std::size_t width, std::endian order, char ki
         return static_cast<float>(d);
     }
     }
+    return 0;
 }
 
-std::vector<std::uint32_t> bitsOf(const std::vector<float>& v)
+std::vector<std::uint32_t> bitsOf(const float* v, std::size_t count)
 {
-    std::vector<std::uint32_t> bits(v.size());
-    std::memcpy(bits.data(), v.data(), v.size() * 4);
+    std::vector<std::uint32_t> bits(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bits[i] = std::bit_cast<std::uint32_t>(v[i]);
     return bits;
 }
 
-struct Kernel {
-    const char* name;
-    void (*decode)(const std::uint8_t*, std::size_t, std::endian, float*);
-    std::size_t width;
-    char kind;
-};
-
-// Every count from 0 past two blocks (the vector body and the tail), both byte
-// orders: the bits stored are those of the sample-by-sample conversion.
+// Every kind and byte order of the seismic readers, every count from 0 past
+// two blocks and past the stretch the extremes are taken over (vector body
+// and tail), at every misalignment of the first byte: the bits stored are
+// those of the sample-by-sample conversion, nothing is written past the
+// count, and the extremes are those of a plain scan. The random IBM words
+// carry every exponent, the rare ones in the vector body and in the tail.
 TEST(SampleDecode, EveryFormatGivesTheBitsOfThePlainConversion)
 {
-    const Kernel kernels[] = {{"int16", decodeInt16, 2, 'i'},
-                              {"int32", decodeInt32, 4, 'i'},
-                              {"ieee32", decodeIeee32, 4, 'f'},
-                              {"ieee64", decodeIeee64, 8, 'd'}};
-    for (const Kernel& k : kernels)
+    const SampleKind kinds[] = {SampleKind::Int16, SampleKind::Int32, SampleKind::Ieee32, SampleKind::Ieee64,
+                                SampleKind::Ibm32};
+    const std::size_t total = 2100;
+    for (SampleKind kind : kinds)
         for (std::endian order : {std::endian::little, std::endian::big}) {
-            const std::size_t total = 1000;
-            const Bytes bytes = testBytes(total, k.width);
-            std::vector<float> expected(total);
-            for (std::size_t i = 0; i < total; ++i)
-                expected[i] = plain(bytes.data() + i * k.width, k.width, order, k.kind);
-            for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
-                                      std::size_t{17}, std::size_t{33}, total}) {
-                std::vector<float> out(count + 1, 42.0f);
-                k.decode(bytes.data(), count, order, out.data());
-                EXPECT_EQ(bitsOf(std::vector<float>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count))),
-                          bitsOf(std::vector<float>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count))))
-                    << k.name << (order == std::endian::big ? " big " : " little ") << count;
-                EXPECT_EQ(out[count], 42.0f) << "wrote past the count";
+            const SampleCoding coding{kind, order};
+            const auto width = static_cast<std::size_t>(coding.bytes());
+            const Bytes bytes = testBytes(total + 2, width);
+            for (std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+                const std::uint8_t* first = bytes.data() + shift;
+                std::vector<float> expected(total);
+                for (std::size_t i = 0; i < total; ++i)
+                    expected[i] = plain(first + i * width, width, order, kind);
+                for (std::size_t count : {0, 1, 2, 7, 15, 16, 17, 33, 63, 1000, 2047, 2048, 2049, 2100}) {
+                    std::vector<float> out(count + 1, 42.0f);
+                    float maximum = 0, minimum = 0;
+                    decodeWidening(count, out.data(), maximum, minimum,
+                                   [&](std::size_t from, std::size_t take, float* to) {
+                                       decodeSamples(first + from * width, take, coding, to);
+                                   });
+                    const std::string where = "kind " + std::to_string(static_cast<int>(kind)) +
+                                              (order == std::endian::big ? " big" : " little") + " shift " +
+                                              std::to_string(shift) + " count " + std::to_string(count);
+                    ASSERT_EQ(bitsOf(out.data(), count), bitsOf(expected.data(), count)) << where;
+                    EXPECT_EQ(out[count], 42.0f) << "wrote past the count: " << where;
+                    float wantMax = 0, wantMin = 0;
+                    for (std::size_t i = 0; i < count; ++i) {
+                        wantMax = expected[i] > wantMax ? expected[i] : wantMax;
+                        wantMin = expected[i] < wantMin ? expected[i] : wantMin;
+                    }
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(maximum), std::bit_cast<std::uint32_t>(wantMax)) << where;
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(minimum), std::bit_cast<std::uint32_t>(wantMin)) << where;
+                }
             }
         }
 }
@@ -124,7 +143,7 @@ TEST(SampleDecode, OffsetSamplesAndInterleavedChannels)
                                                             static_cast<std::size_t>(channel)) *
                                                                static_cast<std::size_t>(bytesPerSample);
                     const float want = bytesPerSample == 1 ? static_cast<float>(int{*p} - 128)
-                                                           : plain(p, 2, std::endian::little, 'i');
+                                                           : plain(p, 2, std::endian::little, SampleKind::Int16);
                     ASSERT_EQ(out[i], want) << channels << " channels, channel " << channel << ", frame " << i;
                 }
             }
