@@ -1,6 +1,6 @@
 // Import throughput per format on files of about 200 MB that this program
-// writes itself: SEG-Y of 16-bit integers and of IBM floats, 16-bit DZT, DT1
-// with its .hd, and 16-bit stereo WAV. Each import runs in a child process
+// writes itself: SEG-Y of 16-bit integers, of IBM floats and of IEEE floats,
+// 16-bit DZT, DT1 with its .hd, and 16-bit stereo WAV. Each import runs in a child process
 // of its own, so its time and its peak resident memory (ru_maxrss) are the
 // import's alone. The time is reported as a ratio to a plain copy (read and
 // write in 1 MiB blocks) of as many bytes as the import wrote to its work
@@ -8,6 +8,8 @@
 // the ratios of each import to the copy run just before it, so that a machine
 // busy with other work shifts both alike. Goals: a median ratio of at most
 // 1.5, and a peak memory that does not grow with the file (under 100 MB).
+// The median ratio of the processor time (user and system) of the same pairs
+// is shown beside it: on a shared machine it is the steadier of the two.
 //
 //   import_throughput [MB per file, default 200]
 //
@@ -133,11 +135,12 @@ std::uint32_t ibmBits(double value)
     return sign | static_cast<std::uint32_t>(exponent) << 24 | static_cast<std::uint32_t>(m * 16777216.0);
 }
 
-// SEG-Y, big-endian: code 3 (16-bit integers) or 1 (IBM floats), S = 1024.
-void writeSegy(const std::string& path, std::int64_t bytes, bool ibm)
+// SEG-Y, big-endian, S = 1024: code 3 (16-bit integers), 1 (IBM floats) or
+// 5 (IEEE floats).
+void writeSegy(const std::string& path, std::int64_t bytes, int code)
 {
     const int s = 1024;
-    const int sampleBytes = ibm ? 4 : 2;
+    const int sampleBytes = code == 3 ? 2 : 4;
     const std::int64_t traces = (bytes - 3600) / (240 + std::int64_t{sampleBytes} * s);
     Out out(path);
     out.zeros(3216);
@@ -145,7 +148,7 @@ void writeSegy(const std::string& path, std::int64_t bytes, bool ibm)
     out.be<std::uint16_t>(0);
     out.be<std::uint16_t>(s); // 3220
     out.be<std::uint16_t>(0);
-    out.be<std::uint16_t>(ibm ? 1 : 3); // 3224
+    out.be<std::uint16_t>(static_cast<std::uint16_t>(code)); // 3224
     out.zeros(3600 - 3226);
     for (std::int64_t t = 0; t < traces; ++t) {
         out.zeros(114);
@@ -153,8 +156,10 @@ void writeSegy(const std::string& path, std::int64_t bytes, bool ibm)
         out.be<std::uint16_t>(1000);
         out.zeros(240 - 118);
         for (int k = 0; k < s; ++k) {
-            if (ibm)
+            if (code == 1)
                 out.be<std::uint32_t>(ibmBits(sample(t, k) / 1000.0));
+            else if (code == 5)
+                out.be<float>(static_cast<float>(sample(t, k) / 1000.0));
             else
                 out.be<std::int16_t>(sample(t, k));
         }
@@ -236,8 +241,9 @@ struct Format {
 const std::vector<Format>& formats()
 {
     static const std::vector<Format> list = {
-        {"SEG-Y int16", "bench.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, false); }},
-        {"SEG-Y IBM float", "bench_ibm.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, true); }},
+        {"SEG-Y int16", "bench.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, 3); }},
+        {"SEG-Y IBM float", "bench_ibm.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, 1); }},
+        {"SEG-Y IEEE float", "bench_ieee.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, 5); }},
         {"DZT 16-bit", "bench.dzt", writeDzt},
         {"DT1 + HD", "bench.dt1", writeDt1},
         {"WAV 16-bit stereo", "bench.wav", writeWav},
@@ -293,6 +299,7 @@ struct ChildResult {
     double seconds = -1;
     std::int64_t bytes = 0;
     double peakMiB = 0;
+    double cpuSeconds = 0; // the whole child's user and system time
 };
 
 // Runs this program again with `args`, and reads what it printed and its peak memory.
@@ -329,6 +336,8 @@ ChildResult runChild(const std::vector<std::string>& args)
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(output.c_str(), "%lf %lld", &r.seconds, &bytes) == 2)
         r.bytes = bytes;
     r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kB on Linux
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return r;
 }
 
@@ -379,8 +388,8 @@ int main(int argc, char** argv)
                 "medians; %u cores.\n",
                 static_cast<double>(large) / 1e6, static_cast<double>(small) / 1e6, kRepeats,
                 static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
-    std::printf("%-18s %8s %9s %9s %9s %7s %12s %12s %6s\n", "format", "file MB", "work MB", "import s", "copy s",
-                "ratio", "RSS MB small", "RSS MB large", "goals");
+    std::printf("%-18s %8s %9s %9s %9s %7s %9s %12s %12s %6s\n", "format", "file MB", "work MB", "import s",
+                "copy s", "ratio", "cpu ratio", "RSS MB small", "RSS MB large", "goals");
     bool allMet = true;
     for (const Format& f : formats()) {
         const std::string path = folder + "/" + f.fileName;
@@ -401,7 +410,7 @@ int main(int argc, char** argv)
         // Imports and copies take turns, each after the page cache has
         // written out what the one before left, so that neither pays for
         // the other's write-back.
-        std::vector<double> imports, copies, ratios;
+        std::vector<double> imports, copies, ratios, cpuRatios;
         double peak = first.peakMiB;
         for (int i = 0; i < kRepeats; ++i) {
             ::sync();
@@ -414,13 +423,16 @@ int main(int argc, char** argv)
             imports.push_back(run.seconds);
             copies.push_back(copy.seconds);
             ratios.push_back(run.seconds / copy.seconds);
+            if (copy.cpuSeconds > 0)
+                cpuRatios.push_back(run.cpuSeconds / copy.cpuSeconds);
         }
         const double ratio = median(ratios);
         const bool met = ratio >= 0 && ratio <= kRatioGoal && peak < 100.0 && peak < smallRun.peakMiB * 1.25 + 4.0;
         allMet = allMet && met;
-        std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %12.1f %12.1f %6s\n", f.label,
+        std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %9.2f %12.1f %12.1f %6s\n", f.label,
                     static_cast<double>(fs::file_size(path)) / 1e6, static_cast<double>(first.bytes) / 1e6,
-                    median(imports), median(copies), ratio, smallRun.peakMiB, peak, met ? "met" : "MISSED");
+                    median(imports), median(copies), ratio, median(cpuRatios), smallRun.peakMiB, peak,
+                    met ? "met" : "MISSED");
         std::fflush(stdout);
         std::error_code ec;
         for (const std::string& p : {path, copyFrom, copyTo})

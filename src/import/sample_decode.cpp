@@ -210,34 +210,57 @@ VX_DECODE_CLONES void decodeChannel(const std::uint8_t* frames, std::size_t coun
     }
 }
 
-void widenRange(std::span<const float> values, float& maximum, float& minimum)
+namespace {
+
+// Four floats, and their bits, as the compiler's vectors: the width every
+// x86-64 and ARM64 processor has.
+constexpr std::size_t kVectorLanes = 4;
+typedef float FloatLanes __attribute__((vector_size(kVectorLanes * sizeof(float))));
+typedef std::int32_t MaskLanes __attribute__((vector_size(kVectorLanes * sizeof(float))));
+constexpr std::size_t kVectors = kLanes / kVectorLanes;
+
+// a where the mask is set, else b, lane by lane.
+[[gnu::always_inline]] inline FloatLanes select(MaskLanes mask, FloatLanes a, FloatLanes b)
 {
-    // One running extreme per lane keeps the comparisons independent of one
-    // another; merged at the end they give the same extremes.
-    float hi[kLanes];
-    float lo[kLanes];
-    for (std::size_t j = 0; j < kLanes; ++j) {
-        hi[j] = maximum;
-        lo[j] = minimum;
-    }
+    return reinterpret_cast<FloatLanes>((reinterpret_cast<MaskLanes>(a) & mask) | (reinterpret_cast<MaskLanes>(b) & ~mask));
+}
+
+} // namespace
+
+VX_DECODE_CLONES void widenRange(std::span<const float> values, float& maximum, float& minimum)
+{
+    // Running extremes per lane keep the comparisons independent of one
+    // another; merged at the end they give the same extremes. A comparison
+    // with NaN is false, so NaN never moves either.
+    FloatLanes hi[kVectors], lo[kVectors];
+    for (std::size_t k = 0; k < kVectors; ++k)
+        for (std::size_t j = 0; j < kVectorLanes; ++j) {
+            hi[k][j] = maximum;
+            lo[k][j] = minimum;
+        }
     const float* v = values.data();
     const std::size_t count = values.size();
     std::size_t i = 0;
     for (; i + kLanes <= count; i += kLanes)
-        for (std::size_t j = 0; j < kLanes; ++j) {
-            hi[j] = v[i + j] > hi[j] ? v[i + j] : hi[j];
-            lo[j] = v[i + j] < lo[j] ? v[i + j] : lo[j];
+        for (std::size_t k = 0; k < kVectors; ++k) {
+            FloatLanes x;
+            std::memcpy(&x, v + i + k * kVectorLanes, sizeof x);
+            hi[k] = select(x > hi[k], x, hi[k]);
+            lo[k] = select(x < lo[k], x, lo[k]);
+        }
+    float high = maximum;
+    float low = minimum;
+    for (std::size_t k = 0; k < kVectors; ++k)
+        for (std::size_t j = 0; j < kVectorLanes; ++j) {
+            high = hi[k][j] > high ? hi[k][j] : high;
+            low = lo[k][j] < low ? lo[k][j] : low;
         }
     for (; i < count; ++i) {
-        hi[0] = v[i] > hi[0] ? v[i] : hi[0];
-        lo[0] = v[i] < lo[0] ? v[i] : lo[0];
+        high = v[i] > high ? v[i] : high;
+        low = v[i] < low ? v[i] : low;
     }
-    for (std::size_t j = 1; j < kLanes; ++j) {
-        hi[0] = hi[j] > hi[0] ? hi[j] : hi[0];
-        lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
-    }
-    maximum = hi[0];
-    minimum = lo[0];
+    maximum = high;
+    minimum = low;
 }
 
 } // namespace vx::import
