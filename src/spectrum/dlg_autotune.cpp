@@ -49,6 +49,7 @@ DlgAutotune::DlgAutotune(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, No
     setTabOrder(applyButton(), cancelButton());
     setTabOrder(cancelButton(), okButton());
     setTabOrder(okButton(), cmbL_);
+    applyButton()->setFocus();
 
     // The level last applied (10 at start-up).
     const int index = cmbL_->findText(QString::number(common().AutotuneDb));

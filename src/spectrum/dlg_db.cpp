@@ -39,6 +39,7 @@ DlgDb::DlgDb(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, EscCancels | E
     addButtons(buttons);
     outer->addLayout(buttons);
     watch(text1_);
+    text1_->setFocus(); // the buttons come first in the focus chain
     Applied = false;
 }
 

@@ -91,6 +91,7 @@ ZenterFr::ZenterFr(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, EscCance
     setTabOrder(combo2_, okButton());
     setTabOrder(okButton(), cancelButton());
     setTabOrder(cancelButton(), applyButton());
+    txtCenter_->setFocus();
 
     // Choosing the centre's unit chooses the span's too.
     connect(combo1_, &QComboBox::activated, this, [this] { combo2_->setCurrentText(combo1_->currentText()); });

@@ -91,6 +91,7 @@ TEST_F(LevelDialog, ApplyDrawsOkRefusesALevelOffThePlotAndChangesNothing)
     d.show();
     EXPECT_EQ(d.windowTitle(), "Level");
     EXPECT_TRUE(d.Text1()->text().isEmpty());
+    EXPECT_EQ(d.focusWidget(), d.Text1()); // typing goes straight into the entry
     // An empty entry: Apply does nothing.
     click(d.applyButton());
     EXPECT_FALSE(c.LevelOn);
@@ -227,6 +228,7 @@ TEST_F(SpanDialog, TheCommandShowsItWithoutBlockingAndTakesItAway)
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), "Span setup");
+    EXPECT_EQ(d->focusWidget(), d->txtCenter());
     EXPECT_EQ(frame().buttonValue(33), 1);
     EXPECT_TRUE(frame().itemMarked("mnuSpan"));
     // Given again it switches span mode off and closes the dialog.
