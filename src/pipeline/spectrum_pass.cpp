@@ -300,9 +300,10 @@ bool FyllSpData()
     st.InverseHandle = EoFFTInit(n, kFftInverse);
 
     if (st.BottomSpectralThisPass) {
-        // Traces lie SamplesPerTrace samples apart in the work file, whatever
-        // FFT length is in use.
-        c.BottomTracePos = tracePosition(c.BscanBottomTrace, c.SamplesPerTrace, c.FirstTracePos);
+        // The waterfall counts its rows in scroll positions, each TraceStep
+        // traces apart as for the current trace; traces lie SamplesPerTrace
+        // samples apart in the work file, whatever FFT length is in use.
+        c.BottomTracePos = tracePosition(c.TraceStep * c.BscanBottomTrace, c.SamplesPerTrace, c.FirstTracePos);
         if (!file.read(c.BottomTracePos, c.BottomFftSamples.data() + 1, n))
             return false;
         windowAndTransformBottom();
@@ -317,7 +318,7 @@ bool FyllSpData()
                 return false;
             c.BscanTimeBottomTrace = t - a;
         } else {
-            c.BottomTracePos = tracePosition(t, c.SamplesPerTrace, c.FirstTracePos);
+            c.BottomTracePos = tracePosition(c.TraceStep * t, c.SamplesPerTrace, c.FirstTracePos);
             if (!file.read(c.BottomTracePos, c.BottomFftSamples.data() + 1, n))
                 return false;
         }

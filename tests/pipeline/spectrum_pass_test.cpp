@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/trace_geometry.h"
 #include "pipeline/levels.h"
 #include "pipeline_support.h"
 
@@ -348,6 +349,38 @@ TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfall)
     EXPECT_NEAR(c.BottomSpectrumMag[7], 0.25f, 1e-5);
     EXPECT_EQ(c.BottomTracePos, 2 * n * 4 + 1);
     EXPECT_EQ(c.BottomPlotValues.size(), c.PlotValues.size());
+}
+
+// A survey longer than the scroll bar has positions: each position stands
+// for TraceStep traces, and the waterfall counts its rows in positions. The
+// bottom row of position 2 is trace 6, as for the current trace.
+TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfallWhenAPositionStandsForSeveralTraces)
+{
+    const int n = 16;
+    load(numberedTraces(n, 12));
+    CommonSettings& c = common();
+    c.TraceStep = 3;
+    c.StepBytes = c.TraceStep * n * 4;
+    c.YScaleLinear = true;
+    c.ScrollBackward = true;
+    c.BottomScan = 1;
+    c.BscanBottomTrace = 2;
+    ASSERT_TRUE(passAt(3));
+    // Position 3 is trace 9, position 2 trace 6 (a trace's samples are its number).
+    EXPECT_NEAR(c.SpectrumMag[0], 18.0f, 1e-4);
+    EXPECT_EQ(c.BottomTracePos, tracePosOf(2));
+    EXPECT_NEAR(c.BottomSpectrumMag[0], 12.0f, 1e-4);
+    ASSERT_FALSE(c.BottomPlotValues.empty());
+    EXPECT_NEAR(c.BottomPlotValues[0], 12.0f, 1e-4);
+
+    // The time waterfall's bottom row, asked of the pass, counts the same way.
+    c.ScrollBackward = false;
+    c.BottomScan = 0;
+    c.BscanTimeBottomOn = true;
+    c.BscanTimeBottomTrace = 1;
+    ASSERT_TRUE(passAt(3));
+    EXPECT_EQ(c.BottomTracePos, tracePosOf(1));
+    EXPECT_FLOAT_EQ(c.BottomTimeSamples[1], 3.0f);
 }
 
 } // namespace
