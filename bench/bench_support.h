@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +93,24 @@ inline void setUpSpectrumDataSet(const std::string& path, int n, int traces)
     c.TimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
     vx::SetWindowType();
     vx::SetupFFTFrame();
+}
+
+// The median of v (0 when empty).
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Microseconds per call of step over a batch of calls.
+template <typename F>
+double timeBatch(int calls, F step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        step();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    return took.count() / calls;
 }
 
 // Console output plus the time per iteration of every run, for the ratios.

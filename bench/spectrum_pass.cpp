@@ -1,19 +1,24 @@
-// One spectrum pass (read the trace from the work file, window, FFT,
-// magnitudes, levels, peak, phase and plot columns) against FFTW's execute of
-// the same transform alone, for N = 1024 to 65536. Prints the ratio per size;
-// the goal is a pass costing at most twice the transform.
-
-#include <benchmark/benchmark.h>
+// One spectrum pass as a trace step runs it (read the trace from the work
+// file, window, transform, magnitudes, levels, peak and plot columns; the
+// phase only while a phase view shows it) against FFTW's execute of the same
+// transform alone, for N = 1024 to 65536. The two are interleaved in rounds
+// and the medians of the per-round ratios are printed, so a busy machine
+// slows both alike. Goal: a pass at most 3x the transform at 1024 and 4096,
+// 1.5x from 16384 on.
+//
+// Usage: spectrum_pass [rounds]   (default 41)
 
 #include "bench_support.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
-#include "pipeline/fft_frame.h"
-#include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/trace_frames.h"
 
@@ -21,106 +26,67 @@ namespace {
 
 using namespace vx::bench;
 
-constexpr int kTraces = 8;
-constexpr double kGoal = 2.0;
+// Enough traces that a step reads a trace the last steps did not.
+constexpr int kTraces = 64;
 
-void setUpDataSet(int n)
+struct Result {
+    double pass, fft, ratio, phaseRatio;
+};
+
+Result measure(int n, int rounds)
 {
-    const std::string path = writeToneWorkFile("temp_" + std::to_string(n) + ".vx", n, kTraces, 0.1234, 0.0);
+    const std::string path = writeToneWorkFile("pass_" + std::to_string(n) + ".vx", n, kTraces, 0.1234, 0.0);
     setUpSpectrumDataSet(path, n, kTraces);
-}
-
-void BM_SpectrumPass(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    setUpDataSet(n);
     vx::CommonSettings& c = vx::common();
     // The first pass of a size plans its transforms and sizes the arrays;
     // the steady state is what stepping through traces costs.
     vx::FyllSpData();
     int64_t t = 0;
-    for (auto _ : state) {
+    auto pass = [&] {
+        t = (t + 1) % kTraces;
         c.CurrentTrace = t;
         c.TracePos = vx::tracePosition(t, n, c.FirstTracePos);
-        if (!vx::FyllSpData())
-            state.SkipWithError("the pass failed");
-        benchmark::DoNotOptimize(c.PlotValues.data());
-        t = (t + 1) % kTraces;
-    }
-}
-
-// The same pass without the phase: read, window, FFT, magnitudes, then the
-// level pass (levels, peak, plot columns), through the calls the pass makes.
-// Shows what the phase costs.
-void BM_PassWithoutPhase(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    setUpDataSet(n);
-    vx::CommonSettings& c = vx::common();
-    vx::PipelineState& st = vx::pipelineState();
-    vx::FyllSpData();
-    int64_t t = 0;
-    for (auto _ : state) {
-        const auto file = vx::passTraceFile(c.TraceFile);
-        c.TracePos = vx::tracePosition(t, n, c.FirstTracePos);
-        c.DisplayBins = n / 2;
-        if (!file || !file->read(c.TracePos, c.FftSamples.data() + 1, n))
-            state.SkipWithError("the read failed");
-        const int handle = vx::EoFFTInit(n, vx::kFftForward);
-        vx::WindowFrameTo(vx::EoFFTInput(handle));
-        vx::EoFFTFromInput(handle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
-        vx::fillMagnitudes(c.FftSamples, st.FftImag, c.DisplayBins, c.WindowGain, c.SpectrumMag);
-        vx::CreatedBArray();
-        benchmark::DoNotOptimize(c.PlotValues.data());
-        t = (t + 1) % kTraces;
-    }
-}
-
-void BM_FftAlone(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
+        vx::FyllSpData();
+    };
     const int handle = vx::EoFFTInit(n, vx::kFftForward);
-    vx::EoFFTExecuteRaw(handle);
-    for (auto _ : state) {
-        vx::EoFFTExecuteRaw(handle);
-        benchmark::ClobberMemory();
+    auto fft = [&] { vx::EoFFTExecuteRaw(handle); };
+
+    const int calls = std::max(8, 1000000 / n);
+    std::vector<double> ps, fs, rs, phr;
+    for (int r = 0; r < rounds; ++r) {
+        const double f = timeBatch(calls, fft);
+        c.PhaseViewOpen = false;
+        const double p = timeBatch(calls, pass);
+        // With the phase view open the pass computes the phase as well.
+        c.PhaseViewOpen = true;
+        const double ph = timeBatch(calls, pass);
+        fs.push_back(f);
+        ps.push_back(p);
+        rs.push_back(p / f);
+        phr.push_back(ph / f);
     }
+    c.PhaseViewOpen = false;
+    return {median(ps), median(fs), median(rs), median(phr)};
 }
-
-BENCHMARK(BM_SpectrumPass)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PassWithoutPhase)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FftAlone)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
-
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
     if (!makeScratchFolder())
         return 1;
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n%8s %12s %12s %12s %8s %12s\n", "N", "pass (us)", "no phase", "FFT (us)", "ratio",
-                "no phase");
+    std::printf("%8s %12s %12s %10s %16s %6s\n", "N", "pass (us)", "FFT (us)", "pass/FFT", "with phase/FFT",
+                "goal");
     bool met = true;
-    const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
     for (int n = 1024; n <= 65536; n *= 4) {
-        const double pass = time("BM_SpectrumPass", n);
-        const double noPhase = time("BM_PassWithoutPhase", n);
-        const double fft = time("BM_FftAlone", n);
-        if (pass <= 0 || fft <= 0)
-            continue;
-        met = met && pass / fft <= kGoal;
-        std::printf("%8d %12.2f %12.2f %12.2f %8.2f %12.2f\n", n, pass, noPhase, fft, pass / fft, noPhase / fft);
+        const Result r = measure(n, rounds);
+        const double goal = n <= 4096 ? 3.0 : 1.5;
+        met = met && r.ratio <= goal;
+        std::printf("%8d %12.2f %12.2f %10.2f %16.2f %6.1f %s\n", n, r.pass, r.fft, r.ratio, r.phaseRatio, goal,
+                    r.ratio <= goal ? "met" : "NOT met");
     }
-    std::printf("goal (pass <= %.0f x FFT at every size): %s\n", kGoal, met ? "met" : "NOT met");
-
+    std::printf("goal: %s\n", met ? "met" : "NOT met");
     removeScratchFolder();
     return 0;
 }

@@ -8,7 +8,7 @@
 //
 // Usage: spectrum_redraw [rounds]   (default 41)
 
-#include "bench_support.h"
+#include "qt_bench_support.h"
 
 #include <stdlib.h>
 
@@ -31,7 +31,9 @@ namespace {
 
 using namespace vx::bench;
 
-constexpr int kTraces = 8;
+// A survey of a few hundred traces: the scroll bar's handle is as narrow as
+// it is in use, and a step moves it by a few pixels.
+constexpr int kTraces = 200;
 
 // The tone's frequency moves from trace to trace, so every step redraws a
 // different curve.
@@ -49,23 +51,6 @@ void setUpDataSet(int n)
     c.CurveStyle = 0;
     vx::BigFile();
     vx::FyllSpData();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-// Microseconds per call of step over a batch of calls.
-template <typename F>
-double timeBatch(int calls, F step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < calls; ++i)
-        step();
-    return static_cast<double>(timer.nsecsElapsed()) / 1000.0 / calls;
 }
 
 struct Result {
@@ -132,24 +117,16 @@ Result measure(int n, int rounds)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
-    if (!makeScratchFolder())
-        return 1;
-    // The program folder and its work folder go into the same scratch folder.
-    setenv("VX_HOME", folder().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-
-    std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
-                "bars (us)", "paint", "line/pass", "bars/pass", "goal");
-    for (int n : {4096, 65536}) {
-        const Result r = measure(n, rounds);
-        const double goal = n <= 4096 ? 3.0 : 1.5;
-        std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass, r.line,
-                    r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, goal,
-                    r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
-    }
-
-    vx::resetViewHooks();
-    removeScratchFolder();
-    return 0;
+    return inOffscreenApp(argc, argv, [rounds] {
+        std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
+                    "bars (us)", "paint", "line/pass", "bars/pass", "goal");
+        for (int n : {4096, 65536}) {
+            const Result r = measure(n, rounds);
+            const double goal = n <= 4096 ? 3.0 : 1.5;
+            std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass, r.line,
+                        r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, goal,
+                        r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
+        }
+        return 0;
+    });
 }

@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
-#include <stdlib.h>
+#include "qt_bench_support.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -90,32 +88,18 @@ BENCHMARK(BM_StepZoomed)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!makeScratchFolder())
-        return 1;
-    setenv("VX_HOME", folder().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
-    std::printf("\n%8s %12s %12s %12s %10s %12s\n", "N", "pass (us)", "step (us)", "zoomed (us)", "step/pass",
-                "zoomed/pass");
-    for (int n : {4096, 65536}) {
-        const double pass = time("BM_PassAlone", n);
-        const double step = time("BM_Step", n);
-        const double zoomed = time("BM_StepZoomed", n);
-        if (pass <= 0)
-            continue;
-        std::printf("%8d %12.2f %12.2f %12.2f %10.2f %12.2f\n", n, pass, step, zoomed, step / pass, zoomed / pass);
-    }
-
-    vx::resetViewHooks();
-    removeScratchFolder();
-    return 0;
+    return runViewBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        const auto time = [&](const char* name, int n) { return reporter.time(name, n); };
+        std::printf("\n%8s %12s %12s %12s %10s %12s\n", "N", "pass (us)", "step (us)", "zoomed (us)", "step/pass",
+                    "zoomed/pass");
+        for (int n : {4096, 65536}) {
+            const double pass = time("BM_PassAlone", n);
+            const double step = time("BM_Step", n);
+            const double zoomed = time("BM_StepZoomed", n);
+            if (pass <= 0)
+                continue;
+            std::printf("%8d %12.2f %12.2f %12.2f %10.2f %12.2f\n", n, pass, step, zoomed, step / pass,
+                        zoomed / pass);
+        }
+    });
 }

@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
-#include <stdlib.h>
+#include "qt_bench_support.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -94,25 +92,12 @@ BENCHMARK(BM_AppendTime)->Arg(kN)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!makeScratchFolder())
-        return 1;
-    setenv("VX_HOME", folder().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double p = reporter.time("BM_PassAlone", kN);
-    const double s = reporter.time("BM_AppendSpectral", kN);
-    const double t = reporter.time("BM_AppendTime", kN);
-    if (p > 0)
-        std::printf("\nN = %d: pass %.2f us; spectral row %.2f us (%.3f of the pass); time row %.2f us (%.3f)\n",
-                    kN, p, s, s / p, t, t / p);
-    removeScratchFolder();
-    return 0;
+    return runViewBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        const double p = reporter.time("BM_PassAlone", kN);
+        const double s = reporter.time("BM_AppendSpectral", kN);
+        const double t = reporter.time("BM_AppendTime", kN);
+        if (p > 0)
+            std::printf("\nN = %d: pass %.2f us; spectral row %.2f us (%.3f of the pass); time row %.2f us (%.3f)\n",
+                        kN, p, s, s / p, t, t / p);
+    });
 }

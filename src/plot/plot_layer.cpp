@@ -171,30 +171,31 @@ void PlotLayer::replaceColumn(int x)
     const auto newCount = newEnd - newBegin;
     if (oldCount <= 1 && newCount <= 1 && (oldCount == 0 || newCount == 0 || oldBegin->color == newBegin->color)) {
         // The common step: one run of one colour replaces another. Only the
-        // rows in one of them and not in the other change.
+        // rows in one of them and not in the other change, and nearly all of
+        // them do: they are written without comparing pixel by pixel.
         if (newCount == 0) {
-            writeStatic(x, oldBegin->top, oldBegin->bottom, false);
+            putStatic(x, oldBegin->top, oldBegin->bottom);
             return;
         }
         const Mark& n = *newBegin;
         if (oldCount == 0) {
-            writeColor(x, n.top, n.bottom, n.color);
+            putColor(x, n.top, n.bottom, n.color);
             return;
         }
         const Mark& o = *oldBegin;
         if (o.bottom < n.top || n.bottom < o.top) {
-            writeStatic(x, o.top, o.bottom, false);
-            writeColor(x, n.top, n.bottom, n.color);
+            putStatic(x, o.top, o.bottom);
+            putColor(x, n.top, n.bottom, n.color);
             return;
         }
         if (o.top < n.top)
-            writeStatic(x, o.top, n.top - 1, false);
+            putStatic(x, o.top, n.top - 1);
         if (n.bottom < o.bottom)
-            writeStatic(x, n.bottom + 1, o.bottom, false);
+            putStatic(x, n.bottom + 1, o.bottom);
         if (n.top < o.top)
-            writeColor(x, n.top, o.top - 1, n.color);
+            putColor(x, n.top, o.top - 1, n.color);
         if (o.bottom < n.bottom)
-            writeColor(x, o.bottom + 1, n.bottom, n.color);
+            putColor(x, o.bottom + 1, n.bottom, n.color);
         return;
     }
     constexpr size_t kMaxMarks = 16;
@@ -245,6 +246,23 @@ void PlotLayer::replaceColumn(int x)
             writeStatic(x, from, to, false);
         }
     }
+}
+
+void PlotLayer::putColor(int x, int top, int bottom, QRgb color)
+{
+    uchar* row = bits_ + top * bytesPerLine_;
+    for (int y = top; y <= bottom; ++y, row += bytesPerLine_)
+        reinterpret_cast<QRgb*>(row)[x] = color;
+    touch(x, top, bottom);
+}
+
+void PlotLayer::putStatic(int x, int top, int bottom)
+{
+    uchar* row = bits_ + top * bytesPerLine_;
+    const uchar* from = staticBits_ + top * bytesPerLine_;
+    for (int y = top; y <= bottom; ++y, row += bytesPerLine_, from += bytesPerLine_)
+        reinterpret_cast<QRgb*>(row)[x] = reinterpret_cast<const QRgb*>(from)[x];
+    touch(x, top, bottom);
 }
 
 void PlotLayer::writeColor(int x, int top, int bottom, QRgb color)
@@ -310,19 +328,48 @@ QRegion PlotLayer::takeDirty()
     const int w = static_cast<int>(dirty_.size());
     const int bands = (height() + kBandRows - 1) / kBandRows;
     bands_.assign(static_cast<size_t>(bands), Band{});
-    for (int x = 0; x < w; ++x) {
-        Span& s = dirty_[static_cast<size_t>(x)];
-        if (s.top > s.bottom)
-            continue;
-        for (int b = s.top / kBandRows; b <= s.bottom / kBandRows; ++b) {
-            Band& band = bands_[static_cast<size_t>(b)];
-            if (band.left < 0)
-                band.left = x;
-            band.right = x;
-            band.top = std::min(band.top, std::max(s.top, b * kBandRows));
-            band.bottom = std::max(band.bottom, std::min(s.bottom, b * kBandRows + kBandRows - 1));
+    Band* band = bands_.data();
+    // A band's leftmost column is the first whose span enters it, its
+    // rightmost the last before a span leaves it. Neighbouring columns'
+    // spans overlap, so only the few bands entered or left from one column
+    // to the next are visited, not every band of every span.
+    int top = height(), bottom = -1;
+    int p0 = 1, p1 = 0; // the previous column's bands (none)
+    for (int x = 0; x <= w; ++x) {
+        int b0 = 1, b1 = 0;
+        if (x < w) {
+            Span& s = dirty_[static_cast<size_t>(x)];
+            if (s.top <= s.bottom) {
+                b0 = s.top / kBandRows;
+                b1 = s.bottom / kBandRows;
+                top = std::min(top, s.top);
+                bottom = std::max(bottom, s.bottom);
+                s = Span{};
+            }
         }
-        s = Span{};
+        const bool had = p0 <= p1;
+        const bool has = b0 <= b1;
+        if (had) { // left: the previous bands outside this column's
+            const int to = has ? std::min(p1, b0 - 1) : p1;
+            for (int b = p0; b <= to; ++b)
+                band[b].right = x - 1;
+            for (int b = has ? std::max(p0, b1 + 1) : p1 + 1; b <= p1; ++b)
+                band[b].right = x - 1;
+        }
+        if (has) { // entered: this column's bands outside the previous ones
+            const int to = had ? std::min(b1, p0 - 1) : b1;
+            for (int b = b0; b <= to; ++b)
+                band[b].left = band[b].left < 0 ? x : band[b].left;
+            for (int b = had ? std::max(b0, p1 + 1) : b1 + 1; b <= b1; ++b)
+                band[b].left = band[b].left < 0 ? x : band[b].left;
+        }
+        p0 = b0;
+        p1 = b1;
+    }
+    for (int b = 0; b < bands; ++b) {
+        // Whole rows of the band, but no higher or lower than any change.
+        band[b].top = std::max(b * kBandRows, top);
+        band[b].bottom = std::min(b * kBandRows + kBandRows - 1, bottom);
     }
     // Neighbouring bands join while the joined rectangle costs little more
     // to copy than the two apart (a rectangle's own cost is about that of

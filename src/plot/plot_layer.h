@@ -117,6 +117,9 @@ private:
     void replaceColumn(int x);
     void pileColumn(int x);
     void writeColor(int x, int top, int bottom, QRgb color);
+    // The same without comparing: every row counts as changed.
+    void putColor(int x, int top, int bottom, QRgb color);
+    void putStatic(int x, int top, int bottom);
     void writeStatic(int x, int top, int bottom, bool overlayOnly);
     void touch(int x, int top, int bottom);
     void allDirty();
@@ -136,7 +139,7 @@ private:
     struct Band {
         int left = -1;
         int right = -1;
-        int top = 1 << 30;
+        int top = 0;
         int bottom = -1;
     };
     std::vector<Band> bands_; // scratch of takeDirty
