@@ -19,12 +19,14 @@
 
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
+#include "mainwindow/qt_seams.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 #include "phase/frm_fasa.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
+#include "platform/seams.h"
 #include "spectrum/frm_fft_a.h"
 #include "timeview/frm_time.h"
 
@@ -121,8 +123,14 @@ struct OpenViews {
             timeWaterfall = shown<vx::gui::FrmBscanTime>(800, 480);
         QApplication::processEvents();
     }
-    // What the frame's step asks of each open view after the pass.
+    // What the frame's step asks of each open view after the pass; then the
+    // event queue runs, so the step's paints are in it.
     void draw()
+    {
+        drawOnly();
+        QApplication::processEvents();
+    }
+    void drawOnly()
     {
         if (spectrum)
             spectrum->DrawTimer();
@@ -134,7 +142,6 @@ struct OpenViews {
             spectral->ScrallBScan();
         if (timeWaterfall)
             timeWaterfall->ScrallBScan();
-        QApplication::processEvents();
     }
     std::unique_ptr<vx::gui::FrmFftA> spectrum;
     std::unique_ptr<vx::gui::FrmTime> time;
@@ -143,7 +150,10 @@ struct OpenViews {
     std::unique_ptr<vx::gui::FrmBscanTime> timeWaterfall;
 };
 
-void stepBenchmark(benchmark::State& state, int mask)
+// `paced`: the queue runs as in the program's playback loop, through its
+// yield, which hands the queue a turn at most every few milliseconds; the
+// paints of the steps in between come together in one.
+void stepBenchmark(benchmark::State& state, int mask, bool paced = false)
 {
     const int n = static_cast<int>(state.range(0));
     setUpDataSet(n);
@@ -154,7 +164,12 @@ void stepBenchmark(benchmark::State& state, int mask)
     int64_t step = 0;
     for (auto _ : state) {
         pass(c, ++step);
-        views.draw();
+        if (paced) {
+            views.drawOnly();
+            vx::platform::yieldEvents();
+        } else {
+            views.draw();
+        }
         benchmark::ClobberMemory();
     }
     c.ScrollEventsOn = true;
@@ -203,8 +218,10 @@ void BM_StepPhase(benchmark::State& state) { stepBenchmark(state, kPhase); }
 void BM_StepSpectralWaterfall(benchmark::State& state) { stepBenchmark(state, kSpectral); }
 void BM_StepTimeWaterfall(benchmark::State& state) { stepBenchmark(state, kTimeWaterfall); }
 void BM_StepEveryView(benchmark::State& state) { stepBenchmark(state, kEveryView); }
+void BM_StepEveryViewAsPlayed(benchmark::State& state) { stepBenchmark(state, kEveryView, true); }
 
 BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepEveryViewAsPlayed)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepBackEveryView)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepSpectrum)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepTime)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
@@ -222,6 +239,7 @@ int main(int argc, char** argv)
     setenv("VX_HOME", folder().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    vx::gui::installQtSeams();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -236,6 +254,7 @@ int main(int argc, char** argv)
         {"BM_StepPhase", "phase view"},               {"BM_StepSpectralWaterfall", "spectral waterfall"},
         {"BM_StepTimeWaterfall", "time waterfall"},   {"BM_StepEveryView", "all five views"},
         {"BM_StepBackEveryView", "all five, backward"},
+        {"BM_StepEveryViewAsPlayed", "all five, paced paints"},
     };
     std::printf("\n%-22s %14s %14s\n", "step / pass", "N=4096", "N=65536");
     std::printf("%-22s %12.2fus %12.2fus\n", "pass alone", reporter.time("BM_PassAlone", 4096),

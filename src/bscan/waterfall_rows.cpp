@@ -115,27 +115,28 @@ void timeRow(const float* samples, int n, float fullScale, bool flipped, float g
     }
     row.resize(static_cast<size_t>(n));
     // A quick estimate decides every sample whose position lies clearly off a
-    // half; only those near a half take the exact two-step rounding.
+    // half; only those near a half (and any that is no number) take the exact
+    // two-step rounding. The estimate runs without a branch, so the compiler
+    // takes several samples a time; the few exact ones follow in a second
+    // loop.
     const double perUnit = 127.0 / fullScale;
+    const float sign = flipped ? -gain : gain;
+    uint8_t* out = row.data();
+    static thread_local std::vector<uint8_t> nearHalf;
+    nearHalf.resize(static_cast<size_t>(n));
+    uint8_t* exact = nearHalf.data();
     for (int i = 0; i < n; ++i) {
-        float v = gain * samples[i];
-        if (flipped)
-            v = -v;
-        const double q = 127.0 + v * perUnit;
-        uint8_t& out = row[static_cast<size_t>(i)];
-        if (q <= 0) {
-            out = 0;
-        } else if (q >= 255) {
-            out = 255;
-        } else {
-            const int whole = static_cast<int>(q);
-            const double frac = q - whole;
-            if (frac > 0.499 && frac < 0.501)
-                out = timeIndex(v, fullScale);
-            else
-                out = static_cast<uint8_t>(frac > 0.5 ? whole + 1 : whole);
-        }
+        const double q = 127.0 + static_cast<double>(sign * samples[i]) * perUnit;
+        const double c = q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q);
+        const int whole = static_cast<int>(c);
+        const double frac = c - whole;
+        out[i] = static_cast<uint8_t>(static_cast<int>(c + 0.5));
+        exact[i] = static_cast<uint8_t>((frac > 0.499 && frac < 0.501) | !(q == q));
     }
+    // A clamped position has no fraction, so every exact one lies inside.
+    for (int i = 0; i < n; ++i)
+        if (exact[i])
+            out[i] = timeIndex(sign * samples[i], fullScale);
 }
 
 } // namespace vx::bscan

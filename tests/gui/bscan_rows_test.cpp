@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <tuple>
+
 #include "bscan/waterfall_rows.h"
 
 namespace vx::bscan {
@@ -102,6 +107,32 @@ TEST(WaterfallRows, TimeRowAgreesWithTheExactMapForEverySample)
     ASSERT_EQ(row.size(), samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(row[i], timeIndex(samples[i], 32767)) << samples[i];
+
+    // Flipped and with gain, the row maps the scaled sample; values that are
+    // no number or beyond any scale land on an end.
+    samples.push_back(std::numeric_limits<float>::quiet_NaN());
+    samples.push_back(std::numeric_limits<float>::infinity());
+    samples.push_back(-std::numeric_limits<float>::infinity());
+    samples.push_back(3.0e38f);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(-1.2f, 1.2f);
+    for (int k = 0; k < 5000; ++k)
+        samples.push_back(any(rng));
+    for (const auto& [flipped, gain, scale] : {std::tuple{true, 1.0f, 32767.0f}, std::tuple{false, 2.5f, 32767.0f},
+                                              std::tuple{true, 0.3f, 1.0f}, std::tuple{false, 1.0f, 1.0f}}) {
+        timeRow(samples.data(), static_cast<int>(samples.size()), scale, flipped, gain, row);
+        ASSERT_EQ(row.size(), samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float v = flipped ? -(gain * samples[i]) : gain * samples[i];
+            // What the map gives a sample clearly off a half: the nearest index.
+            const double q = 127.0 + v * (127.0 / scale);
+            const uint8_t expected = !(q == q) || std::fabs(q - std::floor(q) - 0.5) < 0.001 ? timeIndex(v, scale)
+                                     : q <= 0                                              ? 0
+                                     : q >= 255                                            ? 255
+                                                                                           : uint8_t(std::lround(q));
+            ASSERT_EQ(row[i], expected) << samples[i] << " flipped " << flipped << " gain " << gain;
+        }
+    }
 }
 
 } // namespace
