@@ -292,6 +292,11 @@ int copyChild(const std::string& from, const std::string& to)
     ::close(in);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%.6f %lld\n", seconds, static_cast<long long>(total));
+    // Removed at once, as the import child removes its work files: the
+    // memory both free then waits alike for the next run. (Under a hypervisor
+    // that takes back free memory, pages freed just before a run are much
+    // cheaper to fill than pages freed a while ago, which favoured the copy.)
+    ::unlink(to.c_str());
     return 0;
 }
 

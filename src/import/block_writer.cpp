@@ -111,7 +111,7 @@ float* BlockWriter::floatRoom(std::size_t bytes)
     if (bytes > capacity_ - used_) {
         if (!flush())
             return nullptr;
-        // One append larger than a block (a trace longer than 4 MiB) gets a
+        // One append larger than a block (a trace longer than the block) gets a
         // buffer of its own size.
         if (bytes > capacity_) {
             capacity_ = bytes;

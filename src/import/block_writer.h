@@ -25,7 +25,10 @@ int lastWriteError();
 
 class BlockWriter {
 public:
-    static constexpr std::size_t kDefaultBlockBytes = std::size_t{4} << 20;
+    // Large enough that the system calls cost nothing, small enough that
+    // what a reader decodes into the block is still in the processor's cache
+    // when the block is written.
+    static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
 
     explicit BlockWriter(std::string targetPath, std::size_t blockBytes = kDefaultBlockBytes);
     ~BlockWriter();
