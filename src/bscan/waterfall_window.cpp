@@ -150,15 +150,21 @@ void WaterfallWindow::invalidateFrame()
     update();
 }
 
-QRect WaterfallWindow::captionsRect() const
+QRect WaterfallWindow::counterRect(int rowY) const
 {
-    return QRect(0, 0, imageRect_.left(), height());
+    // A counter beside the top or bottom row: its number ends 10 pixels left
+    // of the image.
+    const int h = QFontMetrics(font()).height();
+    return QRect(0, rowY - h / 2, imageRect_.left() - 10, h);
 }
 
 void WaterfallWindow::updateRows()
 {
+    // The rest of the strip left of the image (caption, ticks) is the cached
+    // frame and stays as it is.
     update(imageRect_);
-    update(captionsRect());
+    update(counterRect(imageRect_.top()));
+    update(counterRect(imageRect_.bottom()));
     if (crossHair_)
         update(QRect(0, 0, width(), imageRect_.top()));
 }
@@ -231,15 +237,10 @@ void WaterfallWindow::paintEvent(QPaintEvent* event)
     plot::paintPlotView(p, event->region(), frame_.image(), imageRect_, QImage());
     image_.paint(p, imageRect_, event->rect());
 
-    // Counter captions: their numbers end 10 pixels left of the image.
-    const QFontMetrics fm(font());
-    const QRect labels(0, 0, imageRect_.left() - 10, 0);
     p.setPen(Qt::black);
-    p.drawText(QRect(0, imageRect_.top() - fm.height() / 2, labels.width(), fm.height()), Qt::AlignRight,
-               QString::fromStdString(cap_.topText()));
+    p.drawText(counterRect(imageRect_.top()), Qt::AlignRight, QString::fromStdString(cap_.topText()));
     if (cap_.bottomVisible)
-        p.drawText(QRect(0, imageRect_.bottom() - fm.height() / 2, labels.width(), fm.height()), Qt::AlignRight,
-                   QString::fromStdString(cap_.bottomText()));
+        p.drawText(counterRect(imageRect_.bottom()), Qt::AlignRight, QString::fromStdString(cap_.bottomText()));
 
     if (crossHair_) {
         p.setClipRect(imageRect_);

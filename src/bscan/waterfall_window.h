@@ -88,7 +88,7 @@ protected:
 
 private:
     void cursorAt(QPointF pos, bool press);
-    QRect captionsRect() const;
+    QRect counterRect(int rowY) const;
 
     plot::CachedImage frame_;
     std::string paletteFrom_;
