@@ -6,7 +6,7 @@
 // slows both alike. Goal: a pass at most 3x the transform at 1024 and 4096,
 // 1.5x from 16384 on.
 //
-// Usage: spectrum_pass [rounds]   (default 41)
+// Usage: spectrum_pass [rounds [N]]   (default 41 rounds, every N)
 
 #include "bench_support.h"
 
@@ -79,7 +79,10 @@ int main(int argc, char** argv)
     std::printf("%8s %12s %12s %10s %16s %6s\n", "N", "pass (us)", "FFT (us)", "pass/FFT", "with phase/FFT",
                 "goal");
     bool met = true;
+    const int only = argc > 2 ? atoi(argv[2]) : 0;
     for (int n = 1024; n <= 65536; n *= 4) {
+        if (only > 0 && n != only)
+            continue;
         const Result r = measure(n, rounds);
         const double goal = n <= 4096 ? 3.0 : 1.5;
         met = met && r.ratio <= goal;

@@ -128,12 +128,7 @@ bool EoFFTFromInputLower(int handle, float* re, float* im)
     if (!p || p->direction != kFftForward || !re || !im)
         return false;
     fftwf_execute(p->plan);
-    const float scale = 1.0f / static_cast<float>(p->n);
-    const float* half = &p->half[0][0];
-    for (int k = 0; k <= p->n / 2; ++k) {
-        re[k] = half[2 * k] * scale;
-        im[k] = half[2 * k + 1] * scale;
-    }
+    kernels::unpackLowerSpectrum(&p->half[0][0], p->n, 1.0f / static_cast<float>(p->n), re, im);
     return true;
 }
 

@@ -174,6 +174,15 @@ VX_KERNEL void applyWeights(const float* samples, const double* __restrict weigh
         out[i] = static_cast<float>(weights[i] * samples[i]);
 }
 
+VX_KERNEL void unpackLowerSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
+                                   float* __restrict im)
+{
+    for (int k = 0; k <= n / 2; ++k) {
+        re[k] = halfSpectrum[2 * k] * scale;
+        im[k] = halfSpectrum[2 * k + 1] * scale;
+    }
+}
+
 VX_KERNEL void unpackSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
                               float* __restrict im)
 {

@@ -30,6 +30,8 @@ void applyWeights(const float* samples, const double* weights, int n, float* out
 // re[0..n/2] and im[0..n/2]; the bins above mirror them (re[k] = re[n-k],
 // im[k] = -im[n-k]) as the spectrum of a real signal does.
 void unpackSpectrum(const float* halfSpectrum, int n, float scale, float* re, float* im);
+// Bins 0..n/2 only, without their mirror images.
+void unpackLowerSpectrum(const float* halfSpectrum, int n, float scale, float* re, float* im);
 
 // The bin of the largest value of v[from..to-1] (NaNs never count): of equal
 // maxima the first, or the last with lastOfEqual. Only values above `floor`
