@@ -28,7 +28,7 @@ public:
     // Large enough that the system calls cost nothing, small enough that
     // what a reader decodes into the block is still in the processor's cache
     // when the block is written.
-    static constexpr std::size_t kDefaultBlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultBlockBytes = std::size_t{512} << 10;
 
     explicit BlockWriter(std::string targetPath, std::size_t blockBytes = kDefaultBlockBytes);
     ~BlockWriter();

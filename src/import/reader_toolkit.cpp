@@ -169,7 +169,7 @@ std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBy
 StridedTraces::StridedTraces(const ByteSource& src, std::int64_t first, std::int64_t stride, std::int64_t traceBytes,
                              std::int64_t count)
     : src_(src), first_(first), stride_(stride), traceBytes_(traceBytes), count_(count),
-      group_(std::max<std::int64_t>(1, (std::int64_t{1} << 20) / std::max<std::int64_t>(stride, 1)))
+      group_(std::max<std::int64_t>(1, (std::int64_t{256} << 10) / std::max<std::int64_t>(stride, 1)))
 {
 }
 

@@ -198,8 +198,9 @@ std::int64_t roundedBlockCount(std::int64_t availableBytes, std::int64_t blockBy
 // ---- traces at a fixed stride ------------------------------------------------------
 
 // Traces of traceBytes bytes each at first + stride x t, read in groups of
-// about 1 MiB (never less than one trace): one system call per group rather
-// than per trace. Bytes past the end of the source read as 0.
+// about 256 KiB (never less than one trace): one system call per group rather
+// than per trace, and a group small enough to stay in the processor's cache
+// while its traces are decoded. Bytes past the end of the source read as 0.
 class StridedTraces {
 public:
     StridedTraces(const ByteSource& src, std::int64_t first, std::int64_t stride, std::int64_t traceBytes,
