@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "mainwindow/icons.h"
+#include "mainwindow/status_panel.h"
 #include "mainwindow/tiling.h"
 #include "mainwindow/toolbar_table.h"
 #include "mainwindow/view_registry.h"
@@ -199,9 +200,8 @@ void FrmMain::buildStatusBar()
 {
     statusBar()->setSizeGripEnabled(true);
     for (int i = 0; i < kPanelCount; ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new StatusPanel(this);
         panel->setObjectName(QStringLiteral("SB%1").arg(i + 1));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // Each panel is at least as wide as its text; the designed widths
         // share out the rest of the bar.
         statusBar()->addPermanentWidget(panel, kPanelTwips[i] / 100);

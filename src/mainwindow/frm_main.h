@@ -22,6 +22,8 @@ class QToolBar;
 
 namespace vx::gui {
 
+class StatusPanel;
+
 inline constexpr const char* kProductName = "Vornadexalis";
 inline constexpr const char* kVersionText = "2.0.5";
 inline constexpr const char* kMakerName = "Kelterbrook AB";
@@ -168,7 +170,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::vector<QAction*> buttons_; // index 1..105 at 0..104
-    std::vector<QLabel*> panels_;   // panel 1..10 at 0..9
+    std::vector<StatusPanel*> panels_;   // panel 1..10 at 0..9
     std::map<std::string, MenuEntry, std::less<>> menus_;
     CommandMap menuCommands_;
     CommandMap toolCommands_;
