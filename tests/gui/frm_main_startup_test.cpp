@@ -1,6 +1,8 @@
 // Start-up and shutdown of the frame window.
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +46,30 @@ std::string shippedIniWith(const std::vector<std::pair<std::string, std::string>
 }
 
 using StartUp = FrameTest;
+
+TEST_F(StartUp, StatusPanelsShowTheirWholeTextAndStayPutWhileAStepChangesADigit)
+{
+    auto& f = makeFrame();
+    f.resize(1024, 720);
+    f.show();
+    const std::string longPeak = "Peak: -123.4 dBFS 12345.67kHz and a good deal more text";
+    f.setPanelText(7, longPeak);
+    QApplication::processEvents();
+    auto* peak = f.findChild<QFrame*>("SB7");
+    ASSERT_NE(peak, nullptr);
+    EXPECT_GE(peak->width(), peak->fontMetrics().horizontalAdvance(QString::fromStdString(longPeak)));
+    EXPECT_EQ(f.panelText(7), longPeak);
+
+    f.setPanelText(7, "Peak: -13.4 dBFS 3.39kHz");
+    QApplication::processEvents();
+    std::vector<QRect> before;
+    for (int p = 1; p <= 10; ++p)
+        before.push_back(f.findChild<QFrame*>(QStringLiteral("SB%1").arg(p))->geometry());
+    f.setPanelText(7, "Peak: -13.5 dBFS 3.41kHz");
+    QApplication::processEvents();
+    for (int p = 1; p <= 10; ++p)
+        EXPECT_EQ(f.findChild<QFrame*>(QStringLiteral("SB%1").arg(p))->geometry(), before[size_t(p - 1)]) << p;
+}
 
 TEST_F(StartUp, ShowsOnlyImportOpenAndOptionsWithDataCommandsDisabled)
 {
