@@ -124,9 +124,11 @@ public:
                 times[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
     // The time of benchmark `name` at argument n, 0 when it did not run.
-    double time(const char* name, int n) const
+    double time(const char* name, int n) const { return time(std::string(name) + "/" + std::to_string(n)); }
+    // The time of the run named `run` in full ("BM_X/4096/1"), 0 when it did not run.
+    double time(const std::string& run) const
     {
-        const auto it = times.find(std::string(name) + "/" + std::to_string(n));
+        const auto it = times.find(run);
         return it == times.end() ? 0.0 : it->second;
     }
     std::map<std::string, double> times;

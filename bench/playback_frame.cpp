@@ -7,9 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
-#include <stdlib.h>
+#include "qt_bench_support.h"
 
 #include <QApplication>
 #include <cmath>
@@ -228,37 +226,22 @@ BENCHMARK(BM_End)->Apply(sizes);
 
 int main(int argc, char** argv)
 {
-    if (!makeScratchFolder())
-        return 1;
-    setenv("VX_HOME", folder().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto at = [&](const char* name, int n, int show) {
-        return reporter.times.count(std::string(name) + "/" + std::to_string(n) + "/" + std::to_string(show))
-                   ? reporter.times[std::string(name) + "/" + std::to_string(n) + "/" + std::to_string(show)]
-                   : 0.0;
-    };
-    std::printf("\nPer step, as a ratio to the pass alone (steps of a play: %d)\n", kTraces - 1);
-    std::printf("%-10s %8s %10s %10s %10s %10s %10s\n", "waterfall", "N", "pass (us)", "Fwd step", "Rew step",
-                "First", "End");
-    for (int show : {0, 1})
-        for (int n : {4096, 65536}) {
-            const double pass = at("BM_Pass", n, show);
-            if (pass <= 0)
-                continue;
-            std::printf("%-10s %8d %10.2f %9.2fx %9.2fx %9.2fx %9.2fx\n", show == 0 ? "spectral" : "time", n, pass,
-                        at("BM_PlayForward", n, show) / (kTraces - 1) / pass,
-                        at("BM_PlayBackward", n, show) / (kTraces - 1) / pass, at("BM_First", n, show) / pass,
-                        at("BM_End", n, show) / pass);
-        }
-    removeScratchFolder();
-    return 0;
+    return runViewBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        const auto at = [&](const char* name, int n, int show) {
+            return reporter.time(std::string(name) + "/" + std::to_string(n) + "/" + std::to_string(show));
+        };
+        std::printf("\nPer step, as a ratio to the pass alone (steps of a play: %d)\n", kTraces - 1);
+        std::printf("%-10s %8s %10s %10s %10s %10s %10s\n", "waterfall", "N", "pass (us)", "Fwd step", "Rew step",
+                    "First", "End");
+        for (int show : {0, 1})
+            for (int n : {4096, 65536}) {
+                const double pass = at("BM_Pass", n, show);
+                if (pass <= 0)
+                    continue;
+                std::printf("%-10s %8d %10.2f %9.2fx %9.2fx %9.2fx %9.2fx\n", show == 0 ? "spectral" : "time", n,
+                            pass, at("BM_PlayForward", n, show) / (kTraces - 1) / pass,
+                            at("BM_PlayBackward", n, show) / (kTraces - 1) / pass, at("BM_First", n, show) / pass,
+                            at("BM_End", n, show) / pass);
+            }
+    });
 }

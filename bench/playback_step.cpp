@@ -6,9 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-
-#include <stdlib.h>
+#include "qt_bench_support.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -234,44 +232,35 @@ BENCHMARK(BM_StepEveryView)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    if (!makeScratchFolder())
-        return 1;
-    setenv("VX_HOME", folder().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    vx::gui::installQtSeams();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    // Each step as a ratio to the pass alone at the same N.
-    const std::vector<std::pair<const char*, const char*>> rows{
-        {"BM_StepSpectrum", "spectrum view"},         {"BM_StepTime", "time view"},
-        {"BM_StepPhase", "phase view"},               {"BM_StepSpectralWaterfall", "spectral waterfall"},
-        {"BM_StepTimeWaterfall", "time waterfall"},   {"BM_StepEveryView", "all five views"},
-        {"BM_StepBackEveryView", "all five, backward"},
-        {"BM_StepEveryViewAsPlayed", "all five, paced paints"},
-    };
-    std::printf("\n%-22s %14s %14s\n", "step / pass", "N=4096", "N=65536");
-    std::printf("%-22s %12.2fus %12.2fus\n", "pass alone", reporter.time("BM_PassAlone", 4096),
-                reporter.time("BM_PassAlone", 65536));
-    for (const auto& [name, label] : rows) {
-        std::printf("%-22s", label);
-        for (int n : {4096, 65536}) {
-            const double p = reporter.time("BM_PassAlone", n);
-            const double t = reporter.time(name, n);
-            if (p > 0 && t > 0)
-                std::printf(" %13.2fx", t / p);
-            else
-                std::printf(" %14s", "-");
-        }
-        std::printf("\n");
-    }
-    vx::resetViewHooks();
-    removeScratchFolder();
-    return 0;
+    return runViewBenchmarks(
+        argc, argv,
+        [](const RatioReporter& reporter) {
+            // Each step as a ratio to the pass alone at the same N.
+            const std::vector<std::pair<const char*, const char*>> rows{
+                {"BM_StepSpectrum", "spectrum view"},
+                {"BM_StepTime", "time view"},
+                {"BM_StepPhase", "phase view"},
+                {"BM_StepSpectralWaterfall", "spectral waterfall"},
+                {"BM_StepTimeWaterfall", "time waterfall"},
+                {"BM_StepEveryView", "all five views"},
+                {"BM_StepBackEveryView", "all five, backward"},
+                {"BM_StepEveryViewAsPlayed", "all five, paced paints"},
+            };
+            std::printf("\n%-22s %14s %14s\n", "step / pass", "N=4096", "N=65536");
+            std::printf("%-22s %12.2fus %12.2fus\n", "pass alone", reporter.time("BM_PassAlone", 4096),
+                        reporter.time("BM_PassAlone", 65536));
+            for (const auto& [name, label] : rows) {
+                std::printf("%-22s", label);
+                for (int n : {4096, 65536}) {
+                    const double p = reporter.time("BM_PassAlone", n);
+                    const double t = reporter.time(name, n);
+                    if (p > 0 && t > 0)
+                        std::printf(" %13.2fx", t / p);
+                    else
+                        std::printf(" %14s", "-");
+                }
+                std::printf("\n");
+            }
+        },
+        [] { vx::gui::installQtSeams(); });
 }

@@ -32,12 +32,18 @@ int inOffscreenApp(int& argc, char** argv, Body body)
     return code;
 }
 
+struct NoSetUp {
+    void operator()() const {}
+};
+
 // Runs the registered benchmarks offscreen, then hands their times to report
-// (which prints the ratios).
-template <typename Report>
-int runViewBenchmarks(int argc, char** argv, Report report)
+// (which prints the ratios). setUp runs first, once the application exists
+// (for a benchmark that needs the program's seams installed).
+template <typename Report, typename SetUp = NoSetUp>
+int runViewBenchmarks(int argc, char** argv, Report report, SetUp setUp = {})
 {
     return inOffscreenApp(argc, argv, [&] {
+        setUp();
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;
