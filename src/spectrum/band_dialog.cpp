@@ -166,6 +166,7 @@ BandDialog::BandDialog(const Texts& texts, QWidget* parent)
     setTabOrder(txtHP_, txtLp_);
     setTabOrder(txtLp_, Combo1_);
     setTabOrder(Combo1_, Combo2_);
+    txtHP_->setFocus(); // the buttons come first in the focus chain
 
     // Load: the units of the peak readout in both boxes.
     const int unit = Combo1_->findText(QString::fromStdString(common().PeakFreqUnit));

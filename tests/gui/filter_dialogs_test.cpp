@@ -320,8 +320,17 @@ TEST_F(FilterDialogs, ToolbarButtonsOpenTheDialogsAndReleaseSwitchesOff)
     EXPECT_FALSE(c.BoxFilterOn);
     EXPECT_EQ(frame().buttonValue(48), 0);
     frame().button(47)->trigger();
-    EXPECT_TRUE(dlgWhite());
+    ASSERT_TRUE(dlgWhite());
     EXPECT_EQ(frame().buttonValue(47), 1);
+    // Typing goes straight into the first entry of either dialog.
+    EXPECT_EQ(dlgWhite()->focusWidget(), dlgWhite()->txtHP());
+}
+
+TEST_F(FilterDialogs, FilterDialogOpensWithTheCursorInItsFirstEntry)
+{
+    frame().clickMenu("mnuBCF");
+    ASSERT_TRUE(dlgBoxFilter());
+    EXPECT_EQ(dlgBoxFilter()->focusWidget(), dlgBoxFilter()->txtHP());
 }
 
 // ---- whitening -------------------------------------------------------------------------
