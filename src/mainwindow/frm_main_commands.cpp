@@ -26,13 +26,6 @@ std::function<void()> hook(std::function<void()> DialogHooks::*member)
     };
 }
 
-// A command that shows a dialog is available once the dialog's hook is there.
-template <typename Sig>
-std::function<bool()> hooked(std::function<Sig> DialogHooks::*member)
-{
-    return [member] { return static_cast<bool>(dialogs().*member); };
-}
-
 const std::function<void()>& referenceDialog(std::string_view item)
 {
     return item == "mnuRef" ? dialogs().showFftReference
@@ -67,10 +60,10 @@ void FrmMain::installCommands()
     };
     // The commands that only show another module's dialog.
     auto md = [&](const char* name, std::function<void()> DialogHooks::*member) {
-        m(name, hook(member), hooked(member));
+        m(name, hook(member), dialogHooked(member));
     };
     auto td = [&](const char* tag, std::function<void()> DialogHooks::*member) {
-        t(tag, hook(member), hooked(member));
+        t(tag, hook(member), dialogHooked(member));
     };
 
     // File
@@ -78,7 +71,7 @@ void FrmMain::installCommands()
     md("mnuOimp", &DialogHooks::openOwnFile);
     md("mnuExport", &DialogHooks::exportFile);
     md("mnuSw", &DialogHooks::saveWindowAs);
-    m("mnuPrint", [this] { mnuPrint_Click(); }, hooked(&DialogHooks::showPrinter));
+    m("mnuPrint", [this] { mnuPrint_Click(); }, dialogHooked(&DialogHooks::showPrinter));
     m("mnuExit", [this] { close(); });
     // Edit
     for (const char* item : {"mnuTextEdit", "mnuTO", "mnuTP", "mnuTW"})
@@ -88,7 +81,7 @@ void FrmMain::installCommands()
         m(item, [this, item] { referenceCommand(item); },
           [this, item] { return itemMarked(item) || static_cast<bool>(referenceDialog(item)); });
     // Tools
-    m("mnuOp", [this] { mnuOp_Click(); }, hooked(&DialogHooks::showSettings));
+    m("mnuOp", [this] { mnuOp_Click(); }, dialogHooked(&DialogHooks::showSettings));
     md("mnuFInf", &DialogHooks::showFileInfo);
     md("mnuGain", &DialogHooks::showGain);
     // View
@@ -98,7 +91,7 @@ void FrmMain::installCommands()
     m("mnuBscan", [this] { mnuBscan_Click(); }, waterfallFactory);
     m("mnuOlOp", [this] { mnuOlOp_Click(); }, anyViewFactory);
     for (const char* item : {"mnuLC", "mnuBC", "mnuGC"})
-        m(item, [this, item] { colorCommand(item); }, hooked(&DialogHooks::chooseColor));
+        m(item, [this, item] { colorCommand(item); }, dialogHooked(&DialogHooks::chooseColor));
     md("mnuVertZoom", &DialogHooks::showVerticalScale);
     md("mnuPalettet", &DialogHooks::showPalette);
     // Window
@@ -119,7 +112,7 @@ void FrmMain::installCommands()
     t("Print", [this] {
         if (!common().WorkFile.empty())
             mnuPrint_Click();
-    }, hooked(&DialogHooks::showPrinter));
+    }, dialogHooked(&DialogHooks::showPrinter));
     // transport group
     t("First", [this] { commandFirst(); });
     t("Rew", [this] { commandRew(); });

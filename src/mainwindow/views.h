@@ -235,6 +235,14 @@ struct DialogHooks {
     std::function<void()> showGprBand;       // dlgFilterSel, modeless
 };
 DialogHooks& dialogs();
+
+// A command that shows another module's dialog is available once that
+// module has hooked the dialog in.
+template <typename Sig>
+std::function<bool()> dialogHooked(std::function<Sig> DialogHooks::*member)
+{
+    return [member] { return static_cast<bool>(dialogs().*member); };
+}
 void clearDialogHooks();
 
 } // namespace vx::gui

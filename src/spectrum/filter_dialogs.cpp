@@ -48,9 +48,9 @@ void installFilterDialogs(FrmMain& frame)
     // switches the processing off.
     FrmMain* f = &frame;
     frame.setToolCommand("FFT Filter", [f] { f->clickMenu("mnuBCF"); },
-                         [] { return static_cast<bool>(dialogs().showBoxFilter); });
+                         dialogHooked(&DialogHooks::showBoxFilter));
     frame.setToolCommand("Whitening", [f] { f->clickMenu("mnuWhite"); },
-                         [] { return static_cast<bool>(dialogs().showWhitening); });
+                         dialogHooked(&DialogHooks::showWhitening));
 }
 
 } // namespace vx::gui

@@ -76,9 +76,6 @@ void installSpectrumCommands(FrmMain& frame)
     auto t = [&frame](const char* tag, std::function<void()> f, std::function<bool()> available = {}) {
         frame.setToolCommand(tag, std::move(f), std::move(available));
     };
-    auto has = [](std::function<void()> DialogHooks::*member) {
-        return [member] { return static_cast<bool>(dialogs().*member); };
-    };
     auto& c = common();
 
     // Colours.
@@ -89,7 +86,7 @@ void installSpectrumCommands(FrmMain& frame)
                 return;
             c.*field = c.ChosenColor;
             redraw();
-        }, [] { return static_cast<bool>(dialogs().chooseColor); });
+        }, dialogHooked(&DialogHooks::chooseColor));
     };
     color("FFT_LineColor", "Line Color", &CommonSettings::FftLineColor, [] {
         if (SpectrumView* v = frmFFT_A())
@@ -172,7 +169,7 @@ void installSpectrumCommands(FrmMain& frame)
         }
         if (const auto& show = dialogs().showFftReference)
             show();
-    }, has(&DialogHooks::showFftReference));
+    }, dialogHooked(&DialogHooks::showFftReference));
 
     // Level: refused on a linear axis, the level dialog on a dB axis;
     // releasing it removes the line.
@@ -191,12 +188,12 @@ void installSpectrumCommands(FrmMain& frame)
         frame.setItemMarked("mnuLevel", false);
         if (SpectrumView* v = frmFFT_A())
             v->widget()->update(); // the line goes
-    }, has(&DialogHooks::showLevel));
+    }, dialogHooked(&DialogHooks::showLevel));
 
     t("Text", [] {
         if (const auto& show = dialogs().showText)
             show();
-    }, has(&DialogHooks::showText));
+    }, dialogHooked(&DialogHooks::showText));
 }
 
 void installReadoutCommands(FrmMain& frame)
