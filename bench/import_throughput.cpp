@@ -1,20 +1,31 @@
 // Import throughput per format on files of about 200 MB that this program
-// writes itself: SEG-Y of 16-bit integers, of IBM floats and of IEEE floats,
-// 16-bit DZT, DT1 with its .hd, and 16-bit stereo WAV. Each import runs in a child process
-// of its own, so its time and its peak resident memory (ru_maxrss) are the
-// import's alone. The time is reported as a ratio to a plain copy (read and
-// write in 1 MiB blocks) of as many bytes as the import wrote to its work
-// files: imports and copies take turns, and the ratio quoted is the median of
-// the ratios of each import to the copy run just before it, so that a machine
-// busy with other work shifts both alike. Goals: a median ratio of at most
-// 1.5, and a peak memory that does not grow with the file (under 100 MB).
-// The median ratio of the processor time (user and system) of the same pairs
-// is shown beside it: on a shared machine it is the steadier of the two.
+// writes itself (bench/import_files.h): SEG-Y of 16-bit integers, of IBM
+// floats and of IEEE floats, 16-bit DZT, DT1 with its .hd, 16-bit stereo WAV,
+// MALÅ RD3 with its .rad, SEG-2 of 16-bit and 32-bit integers and of IEEE
+// floats, Zon DT, and the program's own .vdx (opened, as File Open does).
+// Each import runs in a child process of its own, so its time and its peak
+// resident memory (ru_maxrss) are the import's alone. The time is reported as
+// a ratio to a plain copy (read and write in 1 MiB blocks) of as many bytes
+// as the import wrote to its work files: imports and copies take turns, and
+// the ratio quoted is the median of the ratios of each import to the copy
+// run just before it, so that a machine busy with other work shifts both
+// alike. Goals: a median ratio of at most 1.5, and a peak memory that does
+// not grow with the file (under 100 MB). The median ratio of the processor
+// time (user and system) of the same pairs is shown beside it: on a shared
+// machine it is the steadier of the two.
+//
+// The single-trace formats (Tektronix tabular, CSV, DAT with its .hdr) hold
+// one trace of at most 65536 values, so their files are as long as that
+// allows rather than of the size asked for. A text import parses every value
+// while its work file is 4 bytes a value: their ratio is to a copy of the
+// text file itself, the bytes the parse must at least read, and has no goal;
+// the time per value is shown beside it.
 //
 //   import_throughput [MB per file, default 200]
 //
 // VX_BENCH_DIR sets the folder for the files (default: the system's temporary
-// folder); it must have room for about 1.5 GB.
+// folder); it must have room for about 1.5 GB. VX_BENCH_ONLY, a list of
+// words separated by commas, runs only the formats whose label holds one.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -33,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "import_files.h"
+
 #include "import/import_flow.h"
 #include "import/import_kinds.h"
 #include "model/common_settings.h"
@@ -42,200 +55,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace vx::bench;
+
 constexpr int kRepeats = 7;
 constexpr double kRatioGoal = 1.5;
 constexpr int kTraceLength = 1024; // N from VX.ini
 
 using Clock = std::chrono::steady_clock;
 
-// ---- writing the input files, in large blocks --------------------------------------------
-
-class Out {
-public:
-    explicit Out(const std::string& path)
-        : fd_(::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644)), buffer_(kBlock)
-    {
-        if (fd_ < 0) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-    }
-    ~Out()
-    {
-        flush();
-        ::close(fd_);
-    }
-    void bytes(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        while (n > 0) {
-            const std::size_t take = std::min(n, kBlock - used_);
-            std::memcpy(buffer_.data() + used_, b, take);
-            used_ += take;
-            b += take;
-            n -= take;
-            if (used_ == kBlock)
-                flush();
-        }
-    }
-    void text(const std::string& s) { bytes(s.data(), s.size()); }
-    void zeros(std::size_t n)
-    {
-        static const std::uint8_t kZeros[4096] = {};
-        for (; n > sizeof kZeros; n -= sizeof kZeros)
-            bytes(kZeros, sizeof kZeros);
-        bytes(kZeros, n);
-    }
-    template <class T>
-    void le(T v)
-    {
-        bytes(&v, sizeof v); // the benchmark hosts are little-endian
-    }
-    template <class T>
-    void be(T v)
-    {
-        std::uint8_t b[sizeof v];
-        std::memcpy(b, &v, sizeof v);
-        std::reverse(b, b + sizeof v);
-        bytes(b, sizeof v);
-    }
-
-private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    void flush()
-    {
-        if (used_ > 0 && ::write(fd_, buffer_.data(), used_) != static_cast<ssize_t>(used_)) {
-            std::perror("write");
-            std::exit(1);
-        }
-        used_ = 0;
-    }
-    int fd_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t used_ = 0;
-};
-
-// A sample that varies along and across traces.
-std::int16_t sample(std::int64_t trace, int k)
-{
-    return static_cast<std::int16_t>(8000.0 * std::sin(0.05 * k + 0.001 * static_cast<double>(trace)));
-}
-
-std::uint32_t ibmBits(double value)
-{
-    if (value == 0)
-        return 0;
-    std::uint32_t sign = value < 0 ? 0x80000000u : 0u;
-    double m = std::fabs(value);
-    int exponent = 64;
-    for (; m >= 1.0; m /= 16.0)
-        ++exponent;
-    for (; m < 1.0 / 16.0; m *= 16.0)
-        --exponent;
-    return sign | static_cast<std::uint32_t>(exponent) << 24 | static_cast<std::uint32_t>(m * 16777216.0);
-}
-
-// SEG-Y, big-endian, S = 1024: code 3 (16-bit integers), 1 (IBM floats) or
-// 5 (IEEE floats).
-void writeSegy(const std::string& path, std::int64_t bytes, int code)
-{
-    const int s = 1024;
-    const int sampleBytes = code == 3 ? 2 : 4;
-    const std::int64_t traces = (bytes - 3600) / (240 + std::int64_t{sampleBytes} * s);
-    Out out(path);
-    out.zeros(3216);
-    out.be<std::uint16_t>(1000); // 3216 interval, us
-    out.be<std::uint16_t>(0);
-    out.be<std::uint16_t>(s); // 3220
-    out.be<std::uint16_t>(0);
-    out.be<std::uint16_t>(static_cast<std::uint16_t>(code)); // 3224
-    out.zeros(3600 - 3226);
-    for (std::int64_t t = 0; t < traces; ++t) {
-        out.zeros(114);
-        out.be<std::uint16_t>(s);
-        out.be<std::uint16_t>(1000);
-        out.zeros(240 - 118);
-        for (int k = 0; k < s; ++k) {
-            if (code == 1)
-                out.be<std::uint32_t>(ibmBits(sample(t, k) / 1000.0));
-            else if (code == 5)
-                out.be<float>(static_cast<float>(sample(t, k) / 1000.0));
-            else
-                out.be<std::int16_t>(sample(t, k));
-        }
-    }
-}
-
-// GSSI DZT, 16-bit, 512 samples per scan, one channel.
-void writeDzt(const std::string& path, std::int64_t bytes)
-{
-    const int n = 512;
-    const std::int64_t scans = (bytes - 1024) / (2 * n);
-    Out out(path);
-    std::vector<std::uint8_t> header(1024, 0);
-    auto put16 = [&](int at, std::int16_t v) { std::memcpy(&header[at], &v, 2); };
-    auto putF = [&](int at, float v) { std::memcpy(&header[at], &v, 4); };
-    put16(0, 255);
-    put16(2, 1024);
-    put16(4, n);
-    put16(6, 16);
-    putF(10, 100.0f);
-    putF(26, 50.0f);
-    put16(52, 1);
-    out.bytes(header.data(), header.size());
-    for (std::int64_t t = 0; t < scans; ++t)
-        for (int k = 0; k < n; ++k)
-            out.le<std::uint16_t>(static_cast<std::uint16_t>(sample(t, k) + 32768));
-}
-
-// Sensors & Software DT1 with its .hd: 512 points per trace.
-void writeDt1(const std::string& path, std::int64_t bytes)
-{
-    const int p = 512;
-    const std::int64_t traces = bytes / (128 + 2 * p);
-    {
-        const std::string eol = "\r\r\n";
-        Out hd(fs::path(path).replace_extension(".hd").string());
-        hd.text("1234" + eol + "Data Collected with pE PRO" + eol + "2017-04-11 " + eol + "NUMBER OF TRACES   = " +
-                std::to_string(traces) + " " + eol + "NUMBER OF PTS/TRC  = " + std::to_string(p) + " " + eol +
-                "TIMEZERO AT POINT  = 34.07 " + eol + "TOTAL TIME WINDOW  = 100.000 " + eol);
-    }
-    Out out(path);
-    for (std::int64_t t = 0; t < traces; ++t) {
-        out.zeros(128);
-        for (int k = 0; k < p; ++k)
-            out.le<std::int16_t>(sample(t, k));
-    }
-}
-
-// RIFF WAVE, 16-bit stereo, 44.1 kHz.
-void writeWav(const std::string& path, std::int64_t bytes)
-{
-    const std::int64_t frames = (bytes - 44) / 4;
-    const auto dataBytes = static_cast<std::uint32_t>(frames * 4);
-    Out out(path);
-    out.text("RIFF");
-    out.le<std::uint32_t>(36 + dataBytes);
-    out.text("WAVEfmt ");
-    out.le<std::uint32_t>(16);
-    out.le<std::int16_t>(1);
-    out.le<std::int16_t>(2);
-    out.le<std::int32_t>(44100);
-    out.le<std::int32_t>(44100 * 4);
-    out.le<std::int16_t>(4);
-    out.le<std::int16_t>(16);
-    out.text("data");
-    out.le<std::uint32_t>(dataBytes);
-    for (std::int64_t f = 0; f < frames; ++f) {
-        out.le<std::int16_t>(sample(f / 1024, static_cast<int>(f % 1024)));
-        out.le<std::int16_t>(sample(f / 1024 + 7, static_cast<int>(f % 1024)));
-    }
-}
+// How the program reads a format.
+enum class Entry { Import, Open };
 
 struct Format {
     const char* label;
     const char* fileName;
     std::function<void(const std::string&, std::int64_t)> write;
+    Entry entry = Entry::Import;
+    // The single-trace formats: the writer takes a count of values (this
+    // many for the large file, a quarter for the small), and the copy is of
+    // the file itself.
+    std::int64_t values = 0;
+    std::vector<const char*> companions = {}; // extensions of the files written beside it
 };
 
 const std::vector<Format>& formats()
@@ -245,16 +85,25 @@ const std::vector<Format>& formats()
         {"SEG-Y IBM float", "bench_ibm.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, 1); }},
         {"SEG-Y IEEE float", "bench_ieee.sgy", [](const std::string& p, std::int64_t b) { writeSegy(p, b, 5); }},
         {"DZT 16-bit", "bench.dzt", writeDzt},
-        {"DT1 + HD", "bench.dt1", writeDt1},
+        {"DT1 + HD", "bench.dt1", writeDt1, Entry::Import, 0, {".hd"}},
         {"WAV 16-bit stereo", "bench.wav", writeWav},
+        {"RD3 + RAD", "bench.rd3", writeRd3, Entry::Import, 0, {".rad"}},
+        {"SEG-2 int16", "bench16.sg2", [](const std::string& p, std::int64_t b) { writeSeg2(p, b, 1); }},
+        {"SEG-2 int32", "bench32.sg2", [](const std::string& p, std::int64_t b) { writeSeg2(p, b, 2); }},
+        {"SEG-2 IEEE float", "bench.sg2", [](const std::string& p, std::int64_t b) { writeSeg2(p, b, 4); }},
+        {"Zon DT", "bench.dt", writeZon},
+        {"VDX (own, Open)", "bench.vdx", writeVdx, Entry::Open},
+        {"Tektronix tabular", "bench.sht", writeTek, Entry::Import, 32768},
+        {"CSV", "bench.csv", writeCsv, Entry::Import, 65000},
+        {"DAT + HDR", "bench.dat", writeDat, Entry::Import, 65000, {".hdr"}},
     };
     return list;
 }
 
 // ---- the measured work, in a child process ---------------------------------------------
 
-// Child: imports the file and prints "<seconds> <work-file bytes>".
-int importChild(const std::string& path)
+// Child: imports the file (or opens it, with `open`) and prints "<seconds> <work-file bytes>".
+int importChild(const std::string& path, bool open)
 {
     vx::CommonSettings& c = vx::common();
     c.SamplesPerTrace = kTraceLength;
@@ -263,7 +112,7 @@ int importChild(const std::string& path)
     c.DownsampleMode = 0;
     const auto filters = vx::import::importFilters(1);
     const auto start = Clock::now();
-    const auto outcome = vx::import::importFile(path, 1, filters);
+    const auto outcome = open ? vx::import::openOwnFile(path) : vx::import::importFile(path, 1, filters);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::int64_t work = c.WorkFileSize;
     if (c.FileIsWav && c.ChannelCount > 1)
@@ -374,12 +223,42 @@ std::string makeFolder()
     return pattern;
 }
 
+// True when VX_BENCH_ONLY is unset or names a word of the label.
+bool chosen(const Format& f)
+{
+    const char* only = std::getenv("VX_BENCH_ONLY");
+    if (!only || !*only)
+        return true;
+    const std::string list = only;
+    for (std::size_t from = 0; from <= list.size();) {
+        std::size_t to = list.find(',', from);
+        if (to == std::string::npos)
+            to = list.size();
+        const std::string word = list.substr(from, to - from);
+        if (!word.empty() && std::string(f.label).find(word) != std::string::npos)
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// The CSV reader reads as many lines as the user's settings allow (1000 by
+// default); the benchmark's files are longer.
+void allowLongCsv(const std::string& folder)
+{
+    const std::string config = folder + "/config";
+    fs::create_directories(config + "/vornadexalis");
+    Out settings(config + "/vornadexalis/settings.ini");
+    settings.text("[Settings]\nMaximumLinesToRead=70000\n");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--import")
-        return importChild(argv[2]);
+    if (argc == 3 && (std::string(argv[1]) == "--import" || std::string(argv[1]) == "--open"))
+        return importChild(argv[2], std::string(argv[1]) == "--open");
     if (argc == 4 && std::string(argv[1]) == "--copy")
         return copyChild(argv[2], argv[3]);
 
@@ -388,6 +267,7 @@ int main(int argc, char** argv)
     const std::int64_t small = large / 4;
     const std::string folder = makeFolder();
     ::setenv("VX_HOME", folder.c_str(), 1);
+    allowLongCsv(folder);
 
     std::printf("Import throughput: files of %.0f MB (and %.0f MB for the memory comparison); %d interleaved pairs, "
                 "medians; %u cores.\n",
@@ -396,22 +276,33 @@ int main(int argc, char** argv)
     std::printf("%-18s %8s %9s %9s %9s %7s %9s %12s %12s %6s\n", "format", "file MB", "work MB", "import s",
                 "copy s", "ratio", "cpu ratio", "RSS MB small", "RSS MB large", "goals");
     bool allMet = true;
+    bool textHeading = false;
     for (const Format& f : formats()) {
+        if (!chosen(f))
+            continue;
+        const bool single = f.values > 0;
+        if (single && !textHeading) {
+            std::printf("Single-trace formats (one trace of at most 65536 values; ratio to a copy of the file "
+                        "itself, no goal):\n");
+            textHeading = true;
+        }
         const std::string path = folder + "/" + f.fileName;
-        f.write(path, small);
+        const char* mode = f.entry == Entry::Open ? "--open" : "--import";
+        f.write(path, single ? f.values / 4 : small);
         ::sync();
-        const ChildResult smallRun = runChild({"--import", path});
-        f.write(path, large);
+        const ChildResult smallRun = runChild({mode, path});
+        f.write(path, single ? f.values : large);
         ::sync();
-        const ChildResult first = runChild({"--import", path});
+        const ChildResult first = runChild({mode, path});
         if (first.seconds < 0 || smallRun.seconds < 0) {
             std::printf("%-18s import failed\n", f.label);
             allMet = false;
             continue;
         }
+        const auto fileBytes = static_cast<std::int64_t>(fs::file_size(path));
         const std::string copyFrom = folder + "/copy_from.bin";
         const std::string copyTo = folder + "/copy_to.bin";
-        makeFileOf(copyFrom, first.bytes);
+        makeFileOf(copyFrom, single ? fileBytes : first.bytes);
         // Imports and copies take turns, each after the page cache has
         // written out what the one before left, so that neither pays for
         // the other's write-back.
@@ -421,7 +312,7 @@ int main(int argc, char** argv)
             ::sync();
             const ChildResult copy = runChild({"--copy", copyFrom, copyTo});
             ::sync();
-            const ChildResult run = runChild({"--import", path});
+            const ChildResult run = runChild({mode, path});
             peak = std::max(peak, run.peakMiB);
             if (copy.seconds <= 0 || run.seconds < 0)
                 continue;
@@ -432,21 +323,26 @@ int main(int argc, char** argv)
                 cpuRatios.push_back(run.cpuSeconds / copy.cpuSeconds);
         }
         const double ratio = median(ratios);
-        const bool met = ratio >= 0 && ratio <= kRatioGoal && peak < 100.0 && peak < smallRun.peakMiB * 1.25 + 4.0;
+        const bool memoryMet = peak < 100.0 && peak < smallRun.peakMiB * 1.25 + 4.0;
+        const bool met = memoryMet && (single || (ratio >= 0 && ratio <= kRatioGoal));
         allMet = allMet && met;
-        std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %9.2f %12.1f %12.1f %6s\n", f.label,
-                    static_cast<double>(fs::file_size(path)) / 1e6, static_cast<double>(first.bytes) / 1e6,
-                    median(imports), median(copies), ratio, median(cpuRatios), smallRun.peakMiB, peak,
-                    met ? "met" : "MISSED");
+        std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %9.2f %12.1f %12.1f %6s", f.label,
+                    static_cast<double>(fileBytes) / 1e6, static_cast<double>(first.bytes) / 1e6, median(imports),
+                    median(copies), ratio, median(cpuRatios), smallRun.peakMiB, peak, met ? "met" : "MISSED");
+        if (single)
+            std::printf("  %.0f ns a value", median(imports) * 1e9 / static_cast<double>(f.values));
+        std::printf("\n");
         std::fflush(stdout);
         std::error_code ec;
         for (const std::string& p : {path, copyFrom, copyTo})
             fs::remove(p, ec);
-        fs::remove(fs::path(path).replace_extension(".hd"), ec);
+        for (const char* extension : f.companions)
+            fs::remove(fs::path(path).replace_extension(extension), ec);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    std::printf("Goals (median ratio <= 1.5, peak memory under 100 MB and not growing with the file): %s\n",
+    std::printf("Goals (median ratio <= 1.5 for the multi-trace formats, peak memory under 100 MB and not growing "
+                "with the file): %s\n",
                 allMet ? "all met" : "not all met");
     return 0;
 }
