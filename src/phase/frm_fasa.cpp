@@ -27,15 +27,6 @@ const char* const kAxisTitle = "Phase (degrees)";
 
 QRgb rgbOf(const std::string& setting) { return colorFromSetting(setting).rgb(); }
 
-std::vector<plot::Point> toPlot(const std::vector<phase::IPoint>& points)
-{
-    std::vector<plot::Point> out;
-    out.reserve(points.size());
-    for (const phase::IPoint& p : points)
-        out.push_back({p.x, p.y});
-    return out;
-}
-
 std::vector<plot::Segment> toPlot(const std::vector<phase::Segment>& segments)
 {
     std::vector<plot::Segment> out;
@@ -132,6 +123,7 @@ void FrmFasa::DrawGrid()
     ++axesGeneration_;
     paintFrame();
     // Clearing the plot: the curve, grid and references go until Draw_s.
+    drawing_.cancel();
     paintStaticLayer();
     CurvePoints.clear();
     update();
@@ -158,6 +150,7 @@ void FrmFasa::paintStaticLayer()
 
 void FrmFasa::clearPlot()
 {
+    drawing_.cancel();
     layer_.invalidateStatic();
     paintStaticLayer();
     CurvePoints.clear();
@@ -221,33 +214,54 @@ void FrmFasa::CreateRef()
 
 void FrmFasa::DrawPhaseCurve()
 {
+    drawing_.request();
+}
+
+QRect FrmFasa::drawCurveNow()
+{
     const auto& c = common();
     if (layer_.width() <= 0 || layer_.height() <= 0)
-        return;
+        return {};
     if (layer_.staticStale(staticKey()))
         paintStaticLayer();
     vx::ensurePhase();
-    CurvePoints = phase::phaseCurve(c.PhaseDeg, c.PhaseCount, scale_);
-    const int w = layer_.width(), h = layer_.height();
+    phase::phaseCurve(c.PhaseDeg, c.PhaseCount, scale_, CurvePoints);
     layer_.begin();
-    layer_.draw(plot::polylineRuns(toPlot(CurvePoints), w, h), rgbOf(c.PhaseLineColor));
+    drawPoints(CurvePoints, rgbOf(c.PhaseLineColor));
     if (c.PhaseRefsActive) {
         if (c.PhaseRef1Shown)
-            layer_.draw(plot::polylineRuns(toPlot(RefPoints1), w, h), rgbOf(c.PhaseRef1Color));
+            drawPoints(RefPoints1, rgbOf(c.PhaseRef1Color));
         if (c.PhaseRef2Shown)
-            layer_.draw(plot::polylineRuns(toPlot(RefPoints2), w, h), rgbOf(c.PhaseRef2Color));
+            drawPoints(RefPoints2, rgbOf(c.PhaseRef2Color));
     }
     layer_.finish();
     // One rectangle round the change: the paint engine copies it as a plain
     // blit, where a region of a strip per few columns costs more to build and
     // to clip than the pixels it saves.
-    update(layer_.takeDirtyBounds().translated(plotRect().topLeft()));
+    return layer_.takeDirtyBounds().translated(plotRect().topLeft());
+}
+
+void FrmFasa::drawPoints(const std::vector<phase::IPoint>& points, QRgb color)
+{
+    runs_.clear();
+    for (size_t i = 1; i < points.size(); ++i)
+        plot::appendSegmentRuns(runs_, {points[i - 1].x, points[i - 1].y}, {points[i].x, points[i].y},
+                                layer_.width(), layer_.height());
+    layer_.draw(runs_, color);
 }
 
 // ---- painting --------------------------------------------------------------------
 
 void FrmFasa::paintEvent(QPaintEvent* event)
 {
+    if (drawing_.pending()) {
+        // Painted before the queue reached the drawing (a grab, an expose):
+        // drawn here, and what lies outside this paint is repainted after it.
+        drawing_.cancel();
+        const QRect changed = drawCurveNow();
+        if (!event->region().contains(changed))
+            update(changed);
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (frame_.stale(size(), {axesGeneration_, width(), height()}))

@@ -14,6 +14,7 @@
 #include "mainwindow/views.h"
 #include "phase/phase_geometry.h"
 #include "plot/annotation_labels.h"
+#include "plot/deferred_draw.h"
 #include "plot/plot_layer.h"
 
 class QScrollBar;
@@ -47,12 +48,21 @@ public:
     bool PrintNu();
 
     // ---- what the view shows (tests read these) -----------------------------------
-    const QImage& plotImage() const { return layer_.image(); }
+    // The picture and the curve as drawn (a drawing still put off is done first).
+    const QImage& plotImage()
+    {
+        drawing_.flush();
+        return layer_.image();
+    }
     QRect plotRect() const override;
     plot::AnnotationLabels* annotations() override { return lblSText_; }
     const phase::Axes& axesLayout() const { return axes_; }
     const phase::PlotScale& plotScaleNow() const { return scale_; }
-    const std::vector<phase::IPoint>& curvePoints() const { return CurvePoints; }
+    const std::vector<phase::IPoint>& curvePoints()
+    {
+        drawing_.flush();
+        return CurvePoints;
+    }
     bool cursorShown() const { return cursorShown_; }
     const std::string& cursorFreqText() const { return CursorFreqText; }
     const std::string& cursorPhaseText() const { return cursorPhase_; }
@@ -73,7 +83,12 @@ protected:
 private:
     // The text annotations on the plot; deleted with the widget.
     plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return plotRect(); }, 5);
+    // Asks for the curve to be drawn at the next turn of the event queue.
     void DrawPhaseCurve();
+    // Draws the curve of the pass's phases now; the changed rectangle, in
+    // widget coordinates.
+    QRect drawCurveNow();
+    void drawPoints(const std::vector<phase::IPoint>& points, QRgb color);
     void paintStaticLayer();
     plot::StaticKey staticKey() const;
     void paintFrame();
@@ -91,10 +106,15 @@ private:
     std::vector<phase::IPoint> CurvePoints;
     std::vector<phase::IPoint> RefPoints1;
     std::vector<phase::IPoint> RefPoints2;
+    std::vector<plot::ColumnRun> runs_; // scratch of drawPoints
 
     bool cursorShown_ = false;
     std::string CursorFreqText;
     std::string cursorPhase_;
+
+    // A step's curve waits for the queue's next turn: a playback draws only
+    // the last of the steps between two turns.
+    plot::DeferredDraw drawing_{this, [this] { update(drawCurveNow()); }};
 };
 
 // Makes the frame able to open the phase view. Called once at start-up.

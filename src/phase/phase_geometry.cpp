@@ -59,15 +59,22 @@ PlotScale plotScale(int plotWidth, int plotHeight, int phaseCount)
 std::vector<IPoint> phaseCurve(const std::vector<float>& phaseDeg, int phaseCount, const PlotScale& scale)
 {
     std::vector<IPoint> points;
+    phaseCurve(phaseDeg, phaseCount, scale, points);
+    return points;
+}
+
+void phaseCurve(const std::vector<float>& phaseDeg, int phaseCount, const PlotScale& scale,
+                std::vector<IPoint>& points)
+{
+    points.clear();
     const int last = std::min<int64_t>(phaseCount, static_cast<int64_t>(phaseDeg.size()) - 1);
     const int step = std::max(scale.pointsPerPixel, 1);
     if (last < 1)
-        return points;
+        return;
     points.reserve(static_cast<size_t>(last / step + 1));
     int n = 0;
     for (int b = 1; b <= last; b += step, ++n)
         points.push_back({nearest(static_cast<double>(scale.pixelsPerPoint) * n), phaseY(phaseDeg[b], scale.halfHeight)});
-    return points;
 }
 
 std::vector<IPoint> referenceCurve(const std::vector<float>& degrees, int count, float refFreqMax, float freqMax,

@@ -56,6 +56,9 @@ PlotScale plotScale(int plotWidth, int plotHeight, int phaseCount);
 // The polyline of bins 1, 1 + P, ... up to phaseCount (phaseDeg indexed by bin).
 // Bins the array does not hold are left out.
 std::vector<IPoint> phaseCurve(const std::vector<float>& phaseDeg, int phaseCount, const PlotScale& scale);
+// The same into `points` (its storage kept from step to step).
+void phaseCurve(const std::vector<float>& phaseDeg, int phaseCount, const PlotScale& scale,
+                std::vector<IPoint>& points);
 
 // The polyline of a stored phase reference of `count` points taken up to
 // refFreqMax, on a plot whose axis ends at freqMax: points 0..count-1, point 0

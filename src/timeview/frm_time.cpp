@@ -320,6 +320,7 @@ void FrmTime::paintStaticLayer()
 
 void FrmTime::clearPlot()
 {
+    drawing_.cancel();
     paintStaticLayer();
     layer_.clear();
     TracePts.clear();
@@ -342,18 +343,16 @@ void FrmTime::drawPolyline(const std::vector<timeview::IPoint>& points, const st
 {
     if (points.empty())
         return;
-    std::vector<plot::Point> pts;
-    pts.reserve(points.size());
-    for (const timeview::IPoint& pt : points)
-        pts.push_back({pt.x, pt.y});
-    layer_.draw(plot::polylineRuns(pts, layer_.width(), layer_.height()), colorFromSetting(color).rgb());
+    runs_.clear();
+    for (size_t i = 1; i < points.size(); ++i)
+        plot::appendSegmentRuns(runs_, {points[i - 1].x, points[i - 1].y}, {points[i].x, points[i].y},
+                                layer_.width(), layer_.height());
+    layer_.draw(runs_, colorFromSetting(color).rgb());
 }
 
 void FrmTime::Draw()
 {
     auto& c = common();
-    paintStaticLayer();
-    layer_.begin();
     TracePts.clear();
     const int n = std::min<int>(samplesPerTrace(), static_cast<int>(c.TimeSamples.size()));
     HalfHeight = GraphHeight / 2;
@@ -361,7 +360,7 @@ void FrmTime::Draw()
     if (n > 0 && PixelsPerValue != 0 && std::isfinite(PixelsPerValue)) {
         if (!c.TimeZoomOn) {
             Geometry.pointCount = static_cast<int>(n / std::max(Geometry.drawStep, 1) + 1);
-            TracePts = timeview::wholeTracePoints(c.TimeSamples.data(), n, Geometry, traceScale());
+            timeview::wholeTracePoints(c.TimeSamples.data(), n, Geometry, traceScale(), TracePts);
         } else {
             const int count = ZoomLast - ZoomFirst;
             if (count > 0)
@@ -369,8 +368,19 @@ void FrmTime::Draw()
             TracePts = timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth,
                                                  traceScale());
         }
-        drawPolyline(TracePts, c.TimeLineColor);
     }
+    if (c.AmpAnalysisOn)
+        ProzessingAmp();
+    // The points are the trace's; the pixels follow at the queue's next turn.
+    drawing_.request();
+}
+
+QRect FrmTime::drawNow()
+{
+    const auto& c = common();
+    paintStaticLayer();
+    layer_.begin();
+    drawPolyline(TracePts, c.TimeLineColor);
     // The references lie over the trace.
     if (c.TimeRefsActive) {
         if (c.TimeRef1Shown)
@@ -379,9 +389,9 @@ void FrmTime::Draw()
             drawPolyline(Ref2Pts, c.TimeRef2Color);
     }
     layer_.finish();
-    if (c.AmpAnalysisOn)
-        ProzessingAmp();
-    repaintPlot();
+    // One rectangle round the changed pixels: a region of a span per column
+    // costs more to build than the repaint it saves.
+    return layer_.takeDirtyBounds().translated(picRect_.topLeft());
 }
 
 void FrmTime::UpdateTime()
@@ -571,6 +581,14 @@ void FrmTime::paintFrame()
 void FrmTime::paintEvent(QPaintEvent* event)
 {
     const auto& c = common();
+    if (drawing_.pending()) {
+        // Painted before the queue reached the drawing (a grab, an expose):
+        // drawn here, and what lies outside this paint is repainted after it.
+        drawing_.cancel();
+        const QRect changed = drawNow();
+        if (!event->region().contains(changed))
+            update(changed);
+    }
     paintFrame();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -16,6 +16,7 @@
 
 #include "mainwindow/views.h"
 #include "plot/annotation_labels.h"
+#include "plot/deferred_draw.h"
 #include "plot/plot_layer.h"
 #include "timeview/reference_geometry.h"
 #include "timeview/time_geometry.h"
@@ -97,7 +98,12 @@ public:
         QRect rect;
         bool visible = false;
     };
-    const QImage& plotImage() const { return layer_.image(); }
+    // The picture as drawn (a drawing still put off is done first).
+    const QImage& plotImage()
+    {
+        drawing_.flush();
+        return layer_.image();
+    }
     QRect plotRect() const override { return picRect_; }
     plot::AnnotationLabels* annotations() override { return lblSText_; }
     const timeview::Grid& grid() const { return grid_; }
@@ -174,6 +180,9 @@ private:
     int labelHeight() const;
     timeview::TraceScale traceScale() const;
     void repaintPlot();
+    // Draws the trace points and references now; the changed rectangle, in
+    // widget coordinates.
+    QRect drawNow();
     void drawPolyline(const std::vector<timeview::IPoint>& points, const std::string& color);
 
     // references
@@ -194,7 +203,9 @@ private:
     bool cursorPress(QMouseEvent* event);
     bool cursorMove(QMouseEvent* event);
     bool cursorRelease(QMouseEvent* event);
-    bool traceScan(int x, int& row) const;
+    // The first row of column x holding the trace's colour (the drawing put
+    // off is done first).
+    bool traceScan(int x, int& row);
     void crossTick(int i, int x, int row);
     void CursorReadout(int i, int column, int row);
     void layoutCursorLabels(bool refreshLayout);
@@ -250,6 +261,11 @@ private:
     // Amplitude readouts.
     timeview::Extremes extremes_;
     std::array<TextItem, 3> An_;
+
+    std::vector<plot::ColumnRun> runs_; // scratch of drawPolyline
+    // A step's trace waits for the queue's next turn: a playback draws only
+    // the last of the steps between two turns.
+    plot::DeferredDraw drawing_{this, [this] { update(drawNow()); }};
 
 };
 

@@ -37,8 +37,9 @@ float twoDecimals(float value) { return static_cast<float>(timeview::shownValue(
 
 // ---- the picture -------------------------------------------------------------------
 
-bool FrmTime::traceScan(int x, int& row) const
+bool FrmTime::traceScan(int x, int& row)
 {
+    drawing_.flush();
     const QImage& plot = layer_.image();
     if (plot.isNull() || x < 0 || x >= plot.width())
         return false;

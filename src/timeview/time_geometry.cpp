@@ -84,14 +84,21 @@ int sampleY(float value, const TraceScale& scale)
 std::vector<IPoint> wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale)
 {
     std::vector<IPoint> pts;
+    wholeTracePoints(samples, n, g, scale, pts);
+    return pts;
+}
+
+void wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale,
+                      std::vector<IPoint>& pts)
+{
+    pts.clear();
     if (!samples || n < 2 || g.drawStep < 1)
-        return pts;
+        return;
     pts.reserve(static_cast<size_t>(n / g.drawStep + 1));
     int64_t j = 0;
     for (int64_t i = 0; i <= n - 2; i += g.drawStep, ++j)
         pts.push_back({pixel(static_cast<double>(g.pixelsPerPoint) * static_cast<double>(j)),
                        sampleY(samples[i], scale)});
-    return pts;
 }
 
 std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth,

@@ -50,6 +50,9 @@ int sampleY(float value, const TraceScale& scale);
 
 // The whole trace: samples 0, step, 2 step, ... up to N - 2.
 std::vector<IPoint> wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale);
+// The same into `pts` (its storage kept from step to step).
+void wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale,
+                      std::vector<IPoint>& pts);
 
 // The zoom window: samples first .. last - 1 across the plot width. Above
 // `envelopeFrom` samples per pixel the points of each pixel column are reduced
