@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -52,6 +53,36 @@ QImage grabOf(gui::View* v)
 {
     QApplication::processEvents();
     return v->widget()->grab().toImage();
+}
+
+// The part of the view that the window shows (the frame's bars may cover
+// its lower edge).
+QRect visiblePart(gui::View* v)
+{
+    return v->widget()->visibleRegion().boundingRect();
+}
+
+// What the window shows of the view: its visible part of the window's backing
+// store, as the step's repaints left it (a grab paints the whole view afresh,
+// so it would hide a change a step drew but never repainted).
+QImage shownOf(gui::View* v)
+{
+    // A drawing put off to the queue's turn repaints at the turn after.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QWidget* w = v->widget();
+    QBackingStore* store = w->window()->backingStore();
+    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    if (!image)
+        return {};
+    const QRect r = visiblePart(v);
+    return image->copy(r.translated(w->mapTo(w->window(), QPoint(0, 0)))).convertToFormat(QImage::Format_RGB32);
+}
+
+// The same part of a grab of the whole view.
+QImage grabbedPart(gui::View* v)
+{
+    return grabOf(v).copy(visiblePart(v)).convertToFormat(QImage::Format_RGB32);
 }
 
 // The parameter is BscanShow: 0 the spectral waterfall, 1 the time waterfall.
@@ -106,6 +137,7 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
     const std::vector<QImage> atFirst{grabOf(spectrum), grabOf(time), grabOf(phase), grabOf(water)};
     frame().commandFwd();
     ASSERT_EQ(c.CurrentTrace, c.TraceMax);
+    const std::vector<QImage> shownPlayed{shownOf(spectrum), shownOf(time), shownOf(phase), shownOf(water)};
     const QImage spectrumPlayed = grabOf(spectrum);
     const QImage timePlayed = grabOf(time);
     const QImage phasePlayed = grabOf(phase);
@@ -130,6 +162,10 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
     EXPECT_TRUE(grabOf(spectrum) == spectrumPlayed) << "spectrum view";
     EXPECT_TRUE(grabOf(time) == timePlayed) << "time view";
     EXPECT_TRUE(grabOf(phase) == phasePlayed) << "phase view";
+    // And the window showed each view's last picture, as a direct redraw draws it.
+    EXPECT_TRUE(shownPlayed[0] == grabbedPart(spectrum)) << "spectrum shown";
+    EXPECT_TRUE(shownPlayed[1] == grabbedPart(time)) << "time view shown";
+    EXPECT_TRUE(shownPlayed[2] == grabbedPart(phase)) << "phase view shown";
 
     // The waterfall's rows built again trace by trace, without the playback loop.
     if (GetParam() == 1) {
@@ -146,6 +182,71 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
     }
     EXPECT_TRUE(dynamic_cast<gui::WaterfallWindow*>(water)->image() == rowsPlayed) << "waterfall rows";
     EXPECT_TRUE(grabOf(water) == waterPlayed) << "waterfall";
+    EXPECT_TRUE(shownPlayed[3] == grabbedPart(water)) << "waterfall shown";
+}
+
+// Played backwards from the end to the first trace: each view's last picture,
+// as the window shows it, is the direct redraw of trace 0.
+TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
+{
+    auto& c = common();
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    gui::WaterfallView* water = waterfall();
+    ASSERT_TRUE(spectrum && time && phase && water);
+
+    frame().commandEnd();
+    const std::vector<QImage> atEnd{shownOf(time), shownOf(phase)};
+    frame().commandRew();
+    ASSERT_EQ(c.CurrentTrace, 0);
+    const std::vector<QImage> shown{shownOf(spectrum), shownOf(time), shownOf(phase), shownOf(water)};
+    EXPECT_FALSE(shown[1] == atEnd[0]);
+    EXPECT_FALSE(shown[2] == atEnd[1]);
+    EXPECT_TRUE(shown[3] == grabbedPart(water)) << "waterfall shown";
+
+    ASSERT_TRUE(vx::FyllSpData());
+    spectrum->clearPlot();
+    spectrum->DrawGrid();
+    spectrum->Draw_s();
+    time->clearPlot();
+    time->GridLines();
+    time->Draw();
+    phase->clearPlot();
+    phase->DrawGrid();
+    phase->Draw_s();
+    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
+    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
+    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+}
+
+// The program's playback hands the queue a turn only every few milliseconds:
+// steps in between are never painted, and the views that draw at the queue's
+// turn skip them. What the window shows at the end is still the last trace.
+TEST_P(PlaybackAllViews, PlaybackWithFewTurnsOfTheQueueShowsTheLastTrace)
+{
+    auto& c = common();
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    ASSERT_TRUE(time && phase);
+    frame().commandFirst();
+    int yields = 0;
+    vx::platform::setYieldHandler([&] {
+        if (++yields % 5 == 0)
+            QCoreApplication::processEvents();
+    });
+    frame().commandFwd();
+    ASSERT_EQ(c.CurrentTrace, c.TraceMax);
+    const std::vector<QImage> shown{shownOf(time), shownOf(phase)};
+    ASSERT_TRUE(vx::FyllSpData());
+    time->clearPlot();
+    time->GridLines();
+    time->Draw();
+    phase->clearPlot();
+    phase->DrawGrid();
+    phase->Draw_s();
+    EXPECT_TRUE(shown[0] == grabbedPart(time)) << "time view";
+    EXPECT_TRUE(shown[1] == grabbedPart(phase)) << "phase view";
 }
 
 // The user clicks Pause while a playback runs: the click waits in the event
