@@ -6,7 +6,7 @@
 // of them alike. The paint columns are the window's share of a step. Goal:
 // a step at most 3x the pass at 4096, 1.5x at 65536.
 //
-// Usage: spectrum_redraw [rounds]   (default 41)
+// Usage: spectrum_redraw [rounds [N]]   (default 41 rounds, both N)
 
 #include "qt_bench_support.h"
 
@@ -117,10 +117,13 @@ Result measure(int n, int rounds)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
-    return inOffscreenApp(argc, argv, [rounds] {
+    const int only = argc > 2 ? atoi(argv[2]) : 0;
+    return inOffscreenApp(argc, argv, [rounds, only] {
         std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
                     "bars (us)", "paint", "line/pass", "bars/pass", "goal");
         for (int n : {4096, 65536}) {
+            if (only != 0 && n != only)
+                continue;
             const Result r = measure(n, rounds);
             const double goal = n <= 4096 ? 3.0 : 1.5;
             std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass, r.line,

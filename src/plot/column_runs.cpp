@@ -16,10 +16,6 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
-// Shorter-axis offset at step t of n for a total offset of `span` (>= 0):
-// t * span / n rounded, halves away from the start.
-int64_t minorOffset(int64_t t, int64_t span, int64_t n) { return floorDiv(2 * t * span + n, 2 * n); }
-
 void push(std::vector<ColumnRun>& out, int x, int top, int bottom)
 {
     if (!out.empty()) {
@@ -62,16 +58,26 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
     if (n == 0 || width <= 0 || height <= 0)
         return;
 
+    // The shorter axis' offset at step t is floor((2 t a + n) / 2n) for a
+    // total offset a: it is carried from step to step (a remainder that
+    // overflows 2n adds one), so a step costs no division.
     if (ax >= ay) {
         // One pixel per column.
         int64_t lo, hi;
         if (!visibleSteps(a.x, sx, n, width, lo, hi))
             return;
+        const int64_t twoN = 2 * n;
+        const int64_t first = 2 * lo * ay + n;
+        int64_t offset = lo == 0 ? 0 : first / twoN;
+        int64_t rest = lo == 0 ? n : first - offset * twoN;
         for (int64_t t = lo; t <= hi; ++t) {
-            const int64_t y = a.y + sy * minorOffset(t, ay, n);
-            if (y >= 0 && y < height) {
-                const int x = static_cast<int>(a.x + sx * t);
-                push(out, x, static_cast<int>(y), static_cast<int>(y));
+            const int64_t y = a.y + sy * offset;
+            if (y >= 0 && y < height)
+                push(out, static_cast<int>(a.x + sx * t), static_cast<int>(y), static_cast<int>(y));
+            rest += 2 * ay;
+            if (rest >= twoN) {
+                rest -= twoN;
+                ++offset;
             }
         }
         return;
@@ -82,22 +88,35 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
     int64_t tLo, tHi;
     if (!visibleSteps(a.y, sy, n, height, tLo, tHi))
         return;
-    const int64_t kFirst = minorOffset(tLo, ax, n);
-    const int64_t kLast = minorOffset(tHi, ax, n);
-    for (int64_t k = kFirst; k <= kLast; ++k) {
-        const int64_t x = a.x + sx * k;
-        if (x < 0 || x >= width)
-            continue;
-        int64_t from = tLo, to = tHi;
-        if (ax > 0) {
-            from = std::max(from, ceilDiv(2 * n * k - n, 2 * ax));
-            to = std::min(to, ceilDiv(2 * n * k + n, 2 * ax) - 1);
-        }
-        if (from > to)
-            continue;
+    auto run = [&](int64_t x, int64_t from, int64_t to) {
+        if (x < 0 || x >= width || from > to)
+            return;
         const int64_t y1 = a.y + sy * from;
         const int64_t y2 = a.y + sy * to;
         push(out, static_cast<int>(x), static_cast<int>(std::min(y1, y2)), static_cast<int>(std::max(y1, y2)));
+    };
+    if (ax == 0) {
+        run(a.x, tLo, tHi);
+        return;
+    }
+    const int64_t kFirst = tLo == 0 ? 0 : (2 * tLo * ax + n) / (2 * n);
+    const int64_t kLast = (2 * tHi * ax + n) / (2 * n);
+    // The first step of column k is ceil((2nk - n) / 2ax); from one column to
+    // the next the numerator grows by 2n = q 2ax + r.
+    const int64_t d = 2 * ax;
+    const int64_t q = 2 * n / d;
+    const int64_t r = 2 * n % d;
+    int64_t start = ceilDiv(2 * n * kFirst - n, d);
+    int64_t rest = start * d - (2 * n * kFirst - n); // 0 <= rest < d
+    for (int64_t k = kFirst; k <= kLast; ++k) {
+        int64_t next = start + q;
+        rest -= r;
+        if (rest < 0) {
+            rest += d;
+            ++next;
+        }
+        run(a.x + sx * k, std::max(tLo, start), std::min(tHi, next - 1));
+        start = next;
     }
 }
 

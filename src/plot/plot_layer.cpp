@@ -1,5 +1,7 @@
 #include "plot/plot_layer.h"
 
+#include "plot/strip_kernels.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -75,7 +77,9 @@ void PlotLayer::resize(QSize size)
     static_.invalidate();
     shown_ = Marks{};
     untracked_ = false;
-    dirty_.assign(static_cast<size_t>(std::max(picture_.width(), 0)), Span{});
+    const auto columns = static_cast<size_t>(strips()) * kernels::kStripWidth;
+    dirtyTop_.assign(columns, kernels::kNoTop);
+    dirtyBottom_.assign(columns, kernels::kNoBottom);
     allDirty();
 }
 
@@ -117,6 +121,22 @@ void PlotLayer::draw(const std::vector<ColumnRun>& runs, QRgb color)
     }
 }
 
+void PlotLayer::drawPolyline(const std::vector<Point>& points, QRgb color)
+{
+    lineRuns_.clear();
+    for (size_t i = 1; i < points.size(); ++i)
+        appendSegmentRuns(lineRuns_, points[i - 1], points[i], width(), height());
+    draw(lineRuns_, color);
+}
+
+void PlotLayer::drawSegments(const std::vector<Segment>& segments, QRgb color)
+{
+    lineRuns_.clear();
+    for (const Segment& s : segments)
+        appendSegmentRuns(lineRuns_, s.a, s.b, width(), height());
+    draw(lineRuns_, color);
+}
+
 void PlotLayer::finish()
 {
     const int w = width();
@@ -144,13 +164,64 @@ void PlotLayer::finish()
             for (int i = next_.start[x]; i < next_.start[x + 1]; ++i)
                 writeColor(x, next_.marks[i].top, next_.marks[i].bottom, next_.marks[i].color);
     } else {
-        for (int x = 0; x < w; ++x)
-            if (shown_.start[x] != shown_.start[x + 1] || next_.start[x] != next_.start[x + 1])
-                replaceColumn(x);
+        replaceColumns();
     }
     std::swap(shown_, next_);
     pending_.clear();
     pendingColor_.clear();
+}
+
+int PlotLayer::strips() const
+{
+    return (std::max(width(), 0) + kernels::kStripWidth - 1) / kernels::kStripWidth;
+}
+
+void PlotLayer::replaceColumns()
+{
+    // The common column, one run of one colour replacing another, goes into
+    // the strips computed and written below; any other column is written on
+    // its own, as are the columns right of the last whole strip.
+    const int w = width();
+    const int strips = this->strips();
+    const int wholeStrips = w / kernels::kStripWidth;
+    const int stripColumns = wholeStrips * kernels::kStripWidth;
+    const auto n = static_cast<size_t>(strips) * kernels::kStripWidth;
+    oldTop_.assign(n, kernels::kNoTop);
+    oldBottom_.assign(n, kernels::kNoBottom);
+    newTop_.assign(n, kernels::kNoTop);
+    newBottom_.assign(n, kernels::kNoBottom);
+    newColor_.assign(n, 0);
+    stripTop_.resize(static_cast<size_t>(strips));
+    stripBottom_.resize(static_cast<size_t>(strips));
+    for (int x = 0; x < w; ++x) {
+        const int oldCount = shown_.start[x + 1] - shown_.start[x];
+        const int newCount = next_.start[x + 1] - next_.start[x];
+        if (oldCount == 0 && newCount == 0)
+            continue;
+        const Mark* o = oldCount ? &shown_.marks[static_cast<size_t>(shown_.start[x])] : nullptr;
+        const Mark* m = newCount ? &next_.marks[static_cast<size_t>(next_.start[x])] : nullptr;
+        if (x >= stripColumns || oldCount > 1 || newCount > 1 || (o && m && o->color != m->color)) {
+            replaceColumn(x);
+            continue;
+        }
+        const auto i = static_cast<size_t>(x);
+        if (o) {
+            oldTop_[i] = o->top;
+            oldBottom_[i] = o->bottom;
+        }
+        if (m) {
+            newTop_[i] = m->top;
+            newBottom_[i] = m->bottom;
+            newColor_[i] = m->color;
+        }
+    }
+    const kernels::StripColumns columns{oldTop_.data(), oldBottom_.data(), newTop_.data(), newBottom_.data(),
+                                        newColor_.data()};
+    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(),
+                         strips);
+    kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), reinterpret_cast<const uint32_t*>(staticBits_),
+                           bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)), columns, stripTop_.data(),
+                           stripBottom_.data(), wholeStrips);
 }
 
 void PlotLayer::pileColumn(int x)
@@ -300,85 +371,65 @@ void PlotLayer::touch(int x, int top, int bottom)
 {
     if (top > bottom)
         return;
-    Span& s = dirty_[static_cast<size_t>(x)];
-    if (s.top > s.bottom) {
-        s = {top, bottom};
-        return;
-    }
-    s.top = std::min(s.top, top);
-    s.bottom = std::max(s.bottom, bottom);
+    const auto i = static_cast<size_t>(x);
+    dirtyTop_[i] = std::min(dirtyTop_[i], top);
+    dirtyBottom_[i] = std::max(dirtyBottom_[i], bottom);
 }
 
 void PlotLayer::allDirty()
 {
-    for (Span& s : dirty_)
-        s = {0, height() - 1};
+    const int w = width();
+    for (int x = 0; x < w; ++x) {
+        dirtyTop_[static_cast<size_t>(x)] = 0;
+        dirtyBottom_[static_cast<size_t>(x)] = height() - 1;
+    }
 }
 
 QRegion PlotLayer::takeDirty()
 {
     // The changed pixels, gathered into horizontal bands of a few rows: each
-    // band is one rectangle from its leftmost to its rightmost change. A
+    // band is one rectangle from the leftmost to the rightmost strip of
+    // columns changed in it, and from its first to its last changed row. A
     // curve's changes make a wide band over its noise and narrow towers at
     // its peaks, which such rectangles follow closely; and rectangles that
     // never share rows are a region as it is (one per band, in order), which
     // both the region and the repaint handle fast. Strips side by side would
     // cut one another into many pieces.
     constexpr int kBandRows = 8;
-    const int w = static_cast<int>(dirty_.size());
+    const int w = width();
+    const int strips = this->strips();
+    stripTop_.resize(static_cast<size_t>(strips));
+    stripBottom_.resize(static_cast<size_t>(strips));
+    kernels::takeStripRows(dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(), strips);
     const int bands = (height() + kBandRows - 1) / kBandRows;
-    bands_.assign(static_cast<size_t>(bands), Band{});
+    bands_.assign(static_cast<size_t>(bands), Band{INT_MAX, -1, INT_MAX, -1});
     Band* band = bands_.data();
-    // A band's leftmost column is the first whose span enters it, its
-    // rightmost the last before a span leaves it. Neighbouring columns'
-    // spans overlap, so only the few bands entered or left from one column
-    // to the next are visited, not every band of every span.
-    int top = height(), bottom = -1;
-    int p0 = 1, p1 = 0; // the previous column's bands (none)
-    for (int x = 0; x <= w; ++x) {
-        int b0 = 1, b1 = 0;
-        if (x < w) {
-            Span& s = dirty_[static_cast<size_t>(x)];
-            if (s.top <= s.bottom) {
-                b0 = s.top / kBandRows;
-                b1 = s.bottom / kBandRows;
-                top = std::min(top, s.top);
-                bottom = std::max(bottom, s.bottom);
-                s = Span{};
-            }
+    for (int s = 0; s < strips; ++s) {
+        const int top = stripTop_[static_cast<size_t>(s)];
+        const int bottom = stripBottom_[static_cast<size_t>(s)];
+        if (top > bottom)
+            continue;
+        const int left = s * kernels::kStripWidth;
+        const int right = std::min(left + kernels::kStripWidth, w) - 1;
+        const int first = top / kBandRows;
+        const int last = bottom / kBandRows;
+        for (int b = first; b <= last; ++b) {
+            Band& d = band[b];
+            d.left = std::min(d.left, left);
+            d.right = std::max(d.right, right);
+            d.top = std::min(d.top, std::max(top, b * kBandRows));
+            d.bottom = std::max(d.bottom, std::min(bottom, b * kBandRows + kBandRows - 1));
         }
-        const bool had = p0 <= p1;
-        const bool has = b0 <= b1;
-        if (had) { // left: the previous bands outside this column's
-            const int to = has ? std::min(p1, b0 - 1) : p1;
-            for (int b = p0; b <= to; ++b)
-                band[b].right = x - 1;
-            for (int b = has ? std::max(p0, b1 + 1) : p1 + 1; b <= p1; ++b)
-                band[b].right = x - 1;
-        }
-        if (has) { // entered: this column's bands outside the previous ones
-            const int to = had ? std::min(b1, p0 - 1) : b1;
-            for (int b = b0; b <= to; ++b)
-                band[b].left = band[b].left < 0 ? x : band[b].left;
-            for (int b = had ? std::max(b0, p1 + 1) : b1 + 1; b <= b1; ++b)
-                band[b].left = band[b].left < 0 ? x : band[b].left;
-        }
-        p0 = b0;
-        p1 = b1;
-    }
-    for (int b = 0; b < bands; ++b) {
-        // Whole rows of the band, but no higher or lower than any change.
-        band[b].top = std::max(b * kBandRows, top);
-        band[b].bottom = std::min(b * kBandRows + kBandRows - 1, bottom);
     }
     // Neighbouring bands join while the joined rectangle costs little more
     // to copy than the two apart (a rectangle's own cost is about that of
     // copying a few thousand pixels).
     constexpr int64_t kRectCost = 4096;
-    std::vector<QRect> rects;
+    std::vector<QRect>& rects = rects_;
+    rects.clear();
     auto area = [](const QRect& r) { return static_cast<int64_t>(r.width()) * r.height(); };
     for (const Band& b : bands_) {
-        if (b.left < 0)
+        if (b.right < 0)
             continue;
         const QRect r(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
         if (!rects.empty()) {
@@ -418,17 +469,18 @@ QRegion PlotLayer::takeDirty()
 QRect PlotLayer::takeDirtyBounds()
 {
     int left = -1, right = -1, top = INT_MAX, bottom = INT_MIN;
-    const int w = static_cast<int>(dirty_.size());
+    const int w = width();
     for (int x = 0; x < w; ++x) {
-        Span& s = dirty_[static_cast<size_t>(x)];
-        if (s.top > s.bottom)
+        const auto i = static_cast<size_t>(x);
+        if (dirtyTop_[i] > dirtyBottom_[i])
             continue;
         if (left < 0)
             left = x;
         right = x;
-        top = std::min(top, s.top);
-        bottom = std::max(bottom, s.bottom);
-        s = Span{};
+        top = std::min(top, dirtyTop_[i]);
+        bottom = std::max(bottom, dirtyBottom_[i]);
+        dirtyTop_[i] = kernels::kNoTop;
+        dirtyBottom_[i] = kernels::kNoBottom;
     }
     return left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }

@@ -87,6 +87,10 @@ public:
     // ones), finish. Nothing is written before finish.
     void begin(Over over = Over::Replace);
     void draw(const std::vector<ColumnRun>& runs, QRgb color);
+    // draw(polylineRuns(points, width(), height()), color) and the same for
+    // separate lines, without a list of runs built apart on every drawing.
+    void drawPolyline(const std::vector<Point>& points, QRgb color);
+    void drawSegments(const std::vector<Segment>& segments, QRgb color);
     void finish();
 
     // An area holding every pixel changed since the last call, in picture
@@ -109,11 +113,7 @@ private:
         std::vector<int> fill;     // scratch of build
         void build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width);
     };
-    struct Span {
-        int top = 1;
-        int bottom = 0; // empty while top > bottom
-    };
-
+    void replaceColumns();
     void replaceColumn(int x);
     void pileColumn(int x);
     void writeColor(int x, int top, int bottom, QRgb color);
@@ -123,26 +123,36 @@ private:
     void writeStatic(int x, int top, int bottom, bool overlayOnly);
     void touch(int x, int top, int bottom);
     void allDirty();
+    int strips() const;
 
     QImage picture_;
     CachedImage static_;
     QRgb background_ = 0;
     Marks shown_;                   // what lies over the static layer now
     std::vector<ColumnRun> pending_;
+    std::vector<ColumnRun> lineRuns_; // scratch of drawPolyline and drawSegments
     std::vector<QRgb> pendingColor_;
     Over over_ = Over::Replace;
     Marks next_;
     // Set when pixels beyond the shown marks (a pile) differ from the static
     // layer: the next replacing drawing starts from the static layer.
     bool untracked_ = false;
-    std::vector<Span> dirty_;
+    // The rows changed in each column since the last take (none while
+    // top > bottom), for whole strips of columns.
+    std::vector<int> dirtyTop_;
+    std::vector<int> dirtyBottom_;
     struct Band {
-        int left = -1;
-        int right = -1;
-        int top = 0;
-        int bottom = -1;
+        int left;
+        int right;
+        int top;
+        int bottom;
     };
-    std::vector<Band> bands_; // scratch of takeDirty
+    std::vector<Band> bands_;   // scratch of takeDirty
+    std::vector<QRect> rects_;  // scratch of takeDirty
+    // Scratch of replaceColumns: per column the old and new run, per strip
+    // the rows to write.
+    std::vector<int> oldTop_, oldBottom_, newTop_, newBottom_, stripTop_, stripBottom_;
+    std::vector<uint32_t> newColor_;
     uchar* bits_ = nullptr;
     const uchar* staticBits_ = nullptr;
     qsizetype bytesPerLine_ = 0;

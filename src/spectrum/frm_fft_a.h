@@ -216,6 +216,7 @@ private:
     std::vector<int> GridColX;
     std::vector<int> GridRowY;
     std::vector<IPoint> TracePoints;
+    spectrum::CurveShape shape_; // the last drawing's curve; its lists kept for the next
     // Set while Resized runs the pass for a view without points, so that a pass
     // that still yields none cannot start another.
     bool passFromResized_ = false;

@@ -104,17 +104,17 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
     r.values = kind == CurveKind::Span ? &c.SpanPlotValues : &c.PlotValues;
     r.logBins = &c.PlotLogBins;
     r.last = kind == CurveKind::Span ? c.SpanPlotLast : c.PlotLast;
-    spectrum::CurveShape shape = spectrum::curveShape(r, curveScale());
+    spectrum::curveShape(r, curveScale(), shape_);
     const QRgb color = colorFromSetting(c.FftLineColor).rgb();
     if (r.style == CurveStyle::Bars) {
-        layer_.draw(plot::segmentRuns(shape.bars, layer_.width(), layer_.height()), color);
+        layer_.drawSegments(shape_.bars, color);
         return;
     }
     // A stacked line starts at its start point; joined segment by segment it
     // gives the pixels of one polyline.
-    layer_.draw(plot::polylineRuns(shape.line, layer_.width(), layer_.height()), color);
+    layer_.drawPolyline(shape_.line, color);
     if (storeLine && !stacked)
-        TracePoints = std::move(shape.line);
+        TracePoints = shape_.line;
 }
 
 void FrmFftA::placeReferences()
@@ -140,11 +140,9 @@ void FrmFftA::drawReferences()
     if (!c.FftRefsActive)
         return;
     if (c.FftRef2Shown)
-        layer_.draw(plot::polylineRuns(Ref2Points, layer_.width(), layer_.height()),
-                    colorFromSetting(c.FftRef2Color).rgb());
+        layer_.drawPolyline(Ref2Points, colorFromSetting(c.FftRef2Color).rgb());
     if (c.FftRef1Shown)
-        layer_.draw(plot::polylineRuns(Ref1Points, layer_.width(), layer_.height()),
-                    colorFromSetting(c.FftRef1Color).rgb());
+        layer_.drawPolyline(Ref1Points, colorFromSetting(c.FftRef1Color).rgb());
 }
 
 void FrmFftA::drawStep(CurveKind kind, bool stacked)

@@ -114,8 +114,16 @@ int levelY(const CurveScale& scale, float level)
 CurveShape curveShape(const CurveRequest& r, const CurveScale& s)
 {
     CurveShape shape;
+    curveShape(r, s, shape);
+    return shape;
+}
+
+void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
+{
+    shape.line.clear();
+    shape.bars.clear();
     if (!s.yLinear && s.plotRange == 0)
-        return shape;
+        return;
     const Walker walk(r, s);
     const bool logDb = r.kind == CurveKind::Log && !s.yLinear;
     // Where a stacked line and every bar walk begin: the bottom left corner, or
@@ -129,7 +137,7 @@ CurveShape curveShape(const CurveRequest& r, const CurveScale& s)
     if (r.style == CurveStyle::Line) {
         const Range range = lineRange(r, s);
         if (!fits(r, range) || (logDb && r.stacked && !fits(r, {1, 1})))
-            return shape;
+            return;
         if (r.stacked) {
             const WalkPoint p0 = start();
             shape.line.push_back({toPixel(p0.x), p0.y});
@@ -140,19 +148,19 @@ CurveShape curveShape(const CurveRequest& r, const CurveScale& s)
                 p.x = s.plotWidth; // the span's last point sits on the right edge
             shape.line.push_back({toPixel(p.x), p.y});
         }
-        return shape;
+        return;
     }
 
     const Range range = barRange(r);
     if (!fits(r, range) || (logDb && !fits(r, {1, 1})))
-        return shape;
+        return;
     WalkPoint prev = start();
     for (int j = range.first; j <= range.last; ++j) {
         const WalkPoint next = walk.point(j);
         addBar(shape.bars, prev, next, s.plotHeight);
         prev = next;
     }
-    return shape;
+    return;
 }
 
 std::vector<Segment> gridSegments(const std::vector<int>& gridColX, const std::vector<int>& gridRowY,

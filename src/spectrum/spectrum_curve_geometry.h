@@ -59,6 +59,8 @@ int levelY(const CurveScale& scale, float level);
 // The curve of one drawing. Empty when the scale cannot place levels (no dB
 // range) or the arrays hold fewer points than asked for.
 CurveShape curveShape(const CurveRequest& request, const CurveScale& scale);
+// The same into `shape`, whose lists keep their storage from drawing to drawing.
+void curveShape(const CurveRequest& request, const CurveScale& scale, CurveShape& shape);
 
 // The vertical and horizontal grid lines a drawing repaints: every vertical
 // line but the last (the right edge) unless allColumns, and every row.

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -46,6 +48,52 @@ TEST(ColumnRuns, SegmentsAsColumnRuns)
         std::vector<ColumnRun> out;
         appendSegmentRuns(out, c.a, c.b, c.width, c.height);
         EXPECT_EQ(out, c.runs) << c.name;
+    }
+}
+
+// The rule itself, pixel by pixel: one pixel per step of the longer axis,
+// the shorter axis at t * span / n rounded half away from the start.
+std::vector<ColumnRun> pixelByPixel(Point a, Point b, int width, int height)
+{
+    const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+    std::vector<ColumnRun> out;
+    for (int64_t t = 0; t < n; ++t) {
+        auto along = [&](int64_t d) {
+            const int64_t num = 2 * t * std::llabs(d) + n;
+            return (d < 0 ? -1 : 1) * (num / (2 * n));
+        };
+        const int64_t x = a.x + along(dx), y = a.y + along(dy);
+        if (x < 0 || x >= width || y < 0 || y >= height)
+            continue;
+        if (!out.empty() && out.back().x == x && y >= out.back().top - 1 && y <= out.back().bottom + 1) {
+            out.back().top = std::min<int>(out.back().top, int(y));
+            out.back().bottom = std::max<int>(out.back().bottom, int(y));
+        } else {
+            out.push_back({int(x), int(y), int(y)});
+        }
+    }
+    return out;
+}
+
+TEST(ColumnRuns, EverySlopeAndClipAsThePixelRule)
+{
+    std::mt19937 rng(5);
+    for (int reach : {3, 40, 400}) {
+        std::uniform_int_distribution<int> coord(-reach / 2, reach);
+        for (int i = 0; i < 4000; ++i) {
+            const Point a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
+            std::vector<ColumnRun> out;
+            appendSegmentRuns(out, a, b, 37, 23);
+            ASSERT_EQ(out, pixelByPixel(a, b, 37, 23)) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        }
+    }
+    // Far ends: the line leaves the picture at the right slope.
+    for (const Segment s : {Segment{{-4194304, 5}, {30, 9}}, Segment{{3, -4194304}, {20, 4194304}},
+                            Segment{{36, 22}, {-4194303, -4194304}}, Segment{{5, 4194304}, {7, -3}}}) {
+        std::vector<ColumnRun> out;
+        appendSegmentRuns(out, s.a, s.b, 37, 23);
+        EXPECT_EQ(out, pixelByPixel(s.a, s.b, 37, 23)) << s.a.x << "," << s.a.y;
     }
 }
 

@@ -1,0 +1,123 @@
+// Built with -O3 (see CMakeLists.txt). Nothing here branches on a pixel or
+// a column: every copy computes exactly what the scalar code would.
+
+#include "plot/strip_kernels.h"
+
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VX_STRIP_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+#endif
+#ifndef VX_STRIP_KERNEL
+#define VX_STRIP_KERNEL
+#endif
+
+namespace vx::plot::kernels {
+
+namespace {
+
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+static_assert(sizeof(Ints8) == kStripWidth * sizeof(int32_t));
+
+// Macros rather than functions: a function taking or returning a 32-byte
+// vector would have a different ABI in the AVX2 copy.
+#define VX_STRIP_LOAD(dst, src)                   \
+    Ints8 dst;                                    \
+    __builtin_memcpy(&dst, (src), sizeof(Ints8))
+#define VX_STRIP_STORE(dst, src) __builtin_memcpy((dst), &(src), sizeof(Ints8))
+#define VX_MIN(a, b) ((a) < (b) ? (a) : (b))
+#define VX_MAX(a, b) ((a) > (b) ? (a) : (b))
+
+} // namespace
+
+VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, int* rowTop,
+                                 int* rowBottom, int strips)
+{
+    const Ints8 none = Ints8{} + kNoTop;
+    const Ints8 noBottom = Ints8{} + kNoBottom;
+    for (int s = 0; s < strips; ++s) {
+        const ptrdiff_t x = static_cast<ptrdiff_t>(s) * kStripWidth;
+        VX_STRIP_LOAD(oldTop, columns.oldTop + x);
+        VX_STRIP_LOAD(oldBottom, columns.oldBottom + x);
+        VX_STRIP_LOAD(newTop, columns.newTop + x);
+        VX_STRIP_LOAD(newBottom, columns.newBottom + x);
+        // Runs that share rows change above the higher top and below the
+        // higher bottom; apart (or one missing) both change whole.
+        const Ints8 overlap = (oldTop <= newBottom) & (newTop <= oldBottom);
+        const Ints8 aboveTop = VX_MIN(oldTop, newTop);
+        const Ints8 aboveBottom = VX_MAX(oldTop, newTop) - 1;
+        const Ints8 belowTop = VX_MIN(oldBottom, newBottom) + 1;
+        const Ints8 belowBottom = VX_MAX(oldBottom, newBottom);
+        const Ints8 sharedTop = aboveTop <= aboveBottom ? aboveTop : belowTop;
+        const Ints8 sharedBottom = belowTop <= belowBottom ? belowBottom : aboveBottom;
+        const Ints8 top = overlap ? sharedTop : aboveTop;
+        const Ints8 bottom = overlap ? sharedBottom : belowBottom;
+        const Ints8 changed = top <= bottom;
+        VX_STRIP_LOAD(dTop, dirtyTop + x);
+        VX_STRIP_LOAD(dBottom, dirtyBottom + x);
+        const Ints8 newDTop = changed ? VX_MIN(dTop, top) : dTop;
+        const Ints8 newDBottom = changed ? VX_MAX(dBottom, bottom) : dBottom;
+        VX_STRIP_STORE(dirtyTop + x, newDTop);
+        VX_STRIP_STORE(dirtyBottom + x, newDBottom);
+        const Ints8 t = changed ? top : none;
+        const Ints8 b = changed ? bottom : noBottom;
+        int sTop = t[0], sBottom = b[0];
+        for (int i = 1; i < kStripWidth; ++i) {
+            sTop = t[i] < sTop ? t[i] : sTop;
+            sBottom = b[i] > sBottom ? b[i] : sBottom;
+        }
+        rowTop[s] = sTop;
+        rowBottom[s] = sBottom;
+    }
+}
+
+VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, const uint32_t* statics, ptrdiff_t stride,
+                                   const StripColumns& columns, const int* rowTop, const int* rowBottom,
+                                   int strips)
+{
+    for (int s = 0; s < strips; ++s) {
+        const int top = rowTop[s];
+        const int bottom = rowBottom[s];
+        if (top > bottom)
+            continue;
+        const ptrdiff_t x = static_cast<ptrdiff_t>(s) * kStripWidth;
+        VX_STRIP_LOAD(oldTop, columns.oldTop + x);
+        VX_STRIP_LOAD(oldBottom, columns.oldBottom + x);
+        VX_STRIP_LOAD(newTop, columns.newTop + x);
+        VX_STRIP_LOAD(newBottom, columns.newBottom + x);
+        VX_STRIP_LOAD(color, columns.newColor + x);
+        uint32_t* row = picture + top * stride + x;
+        const uint32_t* from = statics + top * stride + x;
+        for (int y = top; y <= bottom; ++y, row += stride, from += stride) {
+            const Ints8 at = Ints8{} + y;
+            const Ints8 inNew = (newTop <= at) & (at <= newBottom);
+            const Ints8 inOld = (oldTop <= at) & (at <= oldBottom);
+            VX_STRIP_LOAD(shown, row);
+            VX_STRIP_LOAD(back, from);
+            const Ints8 out = inNew ? color : (inOld ? back : shown);
+            VX_STRIP_STORE(row, out);
+        }
+    }
+}
+
+VX_STRIP_KERNEL void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom, int strips)
+{
+    const Ints8 none = Ints8{} + kNoTop;
+    const Ints8 noBottom = Ints8{} + kNoBottom;
+    for (int s = 0; s < strips; ++s) {
+        const ptrdiff_t x = static_cast<ptrdiff_t>(s) * kStripWidth;
+        VX_STRIP_LOAD(t, dirtyTop + x);
+        VX_STRIP_LOAD(b, dirtyBottom + x);
+        int sTop = t[0], sBottom = b[0];
+        for (int i = 1; i < kStripWidth; ++i) {
+            sTop = t[i] < sTop ? t[i] : sTop;
+            sBottom = b[i] > sBottom ? b[i] : sBottom;
+        }
+        rowTop[s] = sTop;
+        rowBottom[s] = sBottom;
+        VX_STRIP_STORE(dirtyTop + x, none);
+        VX_STRIP_STORE(dirtyBottom + x, noBottom);
+    }
+}
+
+} // namespace vx::plot::kernels

@@ -1,0 +1,51 @@
+#pragma once
+// The per-column and per-pixel loops of a drawing layer's step, as flat
+// loops over strips of eight columns (strip_kernels.cpp is built for the
+// vectoriser and, on x86-64, also for AVX2 and AVX-512, chosen at run time).
+//
+// Writing a step column by column touches one cache line per pixel, the
+// picture's and the static layer's, and decides each column's case by
+// branches that a noisy curve makes unpredictable. A strip writes eight
+// neighbouring pixels of a row at once, row after row, and every decision
+// is a select over eight columns.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vx::plot::kernels {
+
+inline constexpr int kStripWidth = 8;
+// The top of a run no row lies in (its bottom is kNoBottom).
+inline constexpr int kNoTop = 1 << 30;
+inline constexpr int kNoBottom = -1;
+
+// What lies over the static layer in each column before and after a step:
+// one run of rows (top..bottom, none while top > bottom) each, and the new
+// run's colour. Indexed by column, for whole strips.
+struct StripColumns {
+    const int* oldTop;
+    const int* oldBottom;
+    const int* newTop;
+    const int* newBottom;
+    const uint32_t* newColor;
+};
+
+// The rows each column's step changes (in one run and not in the other; the
+// colour of the rows in both stays) join the column's dirty rows
+// dirtyTop..dirtyBottom; rowTop[s]..rowBottom[s] are the changed rows of
+// strip s (columns 8s..8s+7), none while top > bottom.
+void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom,
+                 int strips);
+
+// For every strip s and every row y in rowTop[s]..rowBottom[s]: a pixel in
+// its column's new run takes the run's colour, one in the old run only
+// takes the static layer's pixel, any other stays. `stride` is the rows'
+// distance in pixels, the same in both images.
+void rewriteStrips(uint32_t* picture, const uint32_t* statics, ptrdiff_t stride, const StripColumns& columns,
+                   const int* rowTop, const int* rowBottom, int strips);
+
+// The dirty rows of each strip's columns joined (none while top > bottom);
+// the columns' dirty rows are emptied.
+void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom, int strips);
+
+} // namespace vx::plot::kernels
