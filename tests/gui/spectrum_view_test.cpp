@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -388,6 +390,7 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
         bool yLinear;
         bool stacked;
         int grid;
+        bool reference = false; // a zigzag reference, crossing the curve
     } cases[] = {
         {"line, linear axis, dB", 1, false, 0, false, false, 1},
         {"bars, linear axis, dB", 1, false, 1, false, false, 1},
@@ -400,6 +403,10 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
         {"stacked line, linear axis", 1, false, 0, false, true, 1},
         {"stacked bars, log axis", 2, false, 1, false, true, 1},
         {"stacked line, span, grid hidden", 1, true, 0, false, true, 0},
+        {"line under a reference", 1, false, 0, false, false, 1, true},
+        {"bars under a reference, grid hidden", 1, false, 1, false, false, 0, true},
+        {"line, span, reference over it", 1, true, 0, false, false, 1, true},
+        {"bars, span, reference over it, grid hidden", 1, true, 1, false, false, 0, true},
     };
     loadTones(4);
     // Deep enough to show the window's side lobes, which differ from trace
@@ -421,6 +428,21 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
         c.TracePos = tracePosOf(0);
         ASSERT_TRUE(FyllSpData());
         FrmFftA* v = open();
+        if (k.reference) {
+            c.FftRefsActive = true;
+            c.FftRef1Shown = c.FftRef1Loaded = true;
+            c.FftRef1Color = "16711680";
+            c.FftRef1FreqMax = c.FreqMax;
+            c.FftRef1PlotValues.clear();
+            c.FftRef1PlotLogBins.clear();
+            for (int i = 0; i <= 60; ++i) {
+                c.FftRef1PlotValues.push_back(i % 2 ? -30.0f : -150.0f - i);
+                c.FftRef1PlotLogBins.push_back(std::log10(1.0f + i * 8.0f));
+            }
+            c.FftRef1PlotLast = 60;
+            c.FftRef1SpanPlotValues.assign(c.FftRef1PlotValues.begin(), c.FftRef1PlotValues.begin() + 41);
+            c.FftRef1SpanPlotLast = 40;
+        }
         for (int t : {1, 3, 2})
             v->setScrollValue(t);
         const QImage stepped = v->plotImage().copy();
@@ -428,6 +450,15 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
             v->clearPlot();
             v->Draw_s();
             EXPECT_EQ(stepped, v->plotImage()) << k.name << ": redrawn from a cleared picture";
+        }
+        if (k.reference) {
+            int referencePixels = 0;
+            for (int y = 0; y < stepped.height(); ++y)
+                for (int x = 0; x < stepped.width(); ++x)
+                    referencePixels += stepped.pixel(x, y) == qRgb(0, 0, 255);
+            EXPECT_GT(referencePixels, 100) << k.name;
+            view_.reset();
+            continue; // the drawing rules' picture below has no references
         }
         const std::vector<int> traces = k.stacked ? std::vector<int>{0, 1, 3, 2} : std::vector<int>{2};
         const QImage rules = rulesPicture(*v, traces);
