@@ -85,6 +85,27 @@ QImage grabbedPart(gui::View* v)
     return grabOf(v).copy(visiblePart(v)).convertToFormat(QImage::Format_RGB32);
 }
 
+// The current trace drawn from scratch in each view given: static layers,
+// then the curve.
+void redrawDirectly(gui::FrmFftA* spectrum, gui::FrmTime* time, gui::FrmFasa* phase)
+{
+    if (spectrum) {
+        spectrum->clearPlot();
+        spectrum->DrawGrid();
+        spectrum->Draw_s();
+    }
+    if (time) {
+        time->clearPlot();
+        time->GridLines();
+        time->Draw();
+    }
+    if (phase) {
+        phase->clearPlot();
+        phase->DrawGrid();
+        phase->Draw_s();
+    }
+}
+
 // The parameter is BscanShow: 0 the spectral waterfall, 1 the time waterfall.
 class PlaybackAllViews : public FrameTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -150,15 +171,7 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
 
     // The same trace drawn from scratch: static layers, then the curve.
     ASSERT_TRUE(vx::FyllSpData());
-    spectrum->clearPlot();
-    spectrum->DrawGrid();
-    spectrum->Draw_s();
-    time->clearPlot();
-    time->GridLines();
-    time->Draw();
-    phase->clearPlot();
-    phase->DrawGrid();
-    phase->Draw_s();
+    redrawDirectly(spectrum, time, phase);
     EXPECT_TRUE(grabOf(spectrum) == spectrumPlayed) << "spectrum view";
     EXPECT_TRUE(grabOf(time) == timePlayed) << "time view";
     EXPECT_TRUE(grabOf(phase) == phasePlayed) << "phase view";
@@ -206,15 +219,7 @@ TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
     EXPECT_TRUE(shown[3] == grabbedPart(water)) << "waterfall shown";
 
     ASSERT_TRUE(vx::FyllSpData());
-    spectrum->clearPlot();
-    spectrum->DrawGrid();
-    spectrum->Draw_s();
-    time->clearPlot();
-    time->GridLines();
-    time->Draw();
-    phase->clearPlot();
-    phase->DrawGrid();
-    phase->Draw_s();
+    redrawDirectly(spectrum, time, phase);
     EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
     EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
     EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
@@ -239,12 +244,7 @@ TEST_P(PlaybackAllViews, PlaybackWithFewTurnsOfTheQueueShowsTheLastTrace)
     ASSERT_EQ(c.CurrentTrace, c.TraceMax);
     const std::vector<QImage> shown{shownOf(time), shownOf(phase)};
     ASSERT_TRUE(vx::FyllSpData());
-    time->clearPlot();
-    time->GridLines();
-    time->Draw();
-    phase->clearPlot();
-    phase->DrawGrid();
-    phase->Draw_s();
+    redrawDirectly(nullptr, time, phase);
     EXPECT_TRUE(shown[0] == grabbedPart(time)) << "time view";
     EXPECT_TRUE(shown[1] == grabbedPart(phase)) << "phase view";
 }
