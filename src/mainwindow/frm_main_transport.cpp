@@ -178,9 +178,10 @@ void FrmMain::commandEnd()
     if (SpectrumView* v = frmFFT_A())
         v->DrawTimer();
     c.ScrollEventsOn = true;
-    // The time view's own scroll handling moves the time and phase views on.
+    // The time view's own scroll handling moves the time and phase views on
+    // (the pass has run for the last position already).
     if (TimeView* v = frmTime())
-        v->setScrollValue(v->scrollMax());
+        v->setScrollValueAfterPass(v->scrollMax());
     restartWaterfall(true);
 }
 

@@ -148,6 +148,9 @@ public:
     // while ScrollEventsOn is true.
     virtual int64_t scrollMax() const = 0;
     virtual void setScrollValue(int64_t value) = 0;
+    // The same for a position whose pass has just run and whose spectrum the
+    // spectrum view already shows: the handling does not run them again.
+    virtual void setScrollValueAfterPass(int64_t value) { setScrollValue(value); }
 };
 
 // The phase view.

@@ -457,6 +457,13 @@ void FrmTime::setScrollValue(int64_t value)
     hs_->setValue(static_cast<int>(std::clamp<int64_t>(value, hs_->minimum(), hs_->maximum())));
 }
 
+void FrmTime::setScrollValueAfterPass(int64_t value)
+{
+    passDone_ = true;
+    setScrollValue(value);
+    passDone_ = false;
+}
+
 void FrmTime::HS_Change()
 {
     if (!common().ScrollEventsOn)
@@ -485,16 +492,20 @@ void FrmTime::ScrollNu()
         if (next != previous)
             c.ScrollBackward = next < previous;
     }
+    // A move to the position the pass has just read (the frame's End) needs
+    // neither the pass nor the spectrum again.
+    const bool passed = passDone_ && next == previous && c.TracePos == tracePosOf(next);
     c.CurrentTrace = next;
     c.TracePos = tracePosOf(next);
-    vx::FyllSpData();
+    if (!passed)
+        vx::FyllSpData();
     // The new row shows the trace just read.
     if (fall && next != previous) {
         fall->ScrallBScan();
         if (next < previous)
             c.PlayPaused = true;
     }
-    if (c.SpectrumViewOpen)
+    if (c.SpectrumViewOpen && !passed)
         if (SpectrumView* spectrum = frmFFT_A()) {
             c.ScrollEventsOn = false;
             spectrum->setScrollValue(next);

@@ -83,6 +83,7 @@ public:
     // ---- the scroll bar ---------------------------------------------------------
     int64_t scrollMax() const override;
     void setScrollValue(int64_t value) override;
+    void setScrollValueAfterPass(int64_t value) override;
     int64_t scrollValue() const;
     bool scrollEnabled() const;
 
@@ -262,6 +263,8 @@ private:
     timeview::Extremes extremes_;
     std::array<TextItem, 3> An_;
 
+    // Set while a scroll move follows a pass that already ran for its position.
+    bool passDone_ = false;
     std::vector<plot::ColumnRun> runs_; // scratch of drawPolyline
     // A step's trace waits for the queue's next turn: a playback draws only
     // the last of the steps between two turns.

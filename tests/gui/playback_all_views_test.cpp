@@ -225,6 +225,31 @@ TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
     EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
 }
 
+// End from the first trace: one pass for the last position, and every view
+// shows it as a direct redraw does (the time and phase views through the time
+// view's scroll handling).
+TEST_P(PlaybackAllViews, EndShowsTheDirectRedrawOfTheLastTrace)
+{
+    auto& c = common();
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    ASSERT_TRUE(spectrum && time && phase);
+    frame().commandFirst();
+    const std::vector<QImage> atFirst{shownOf(time), shownOf(phase)};
+    frame().commandEnd();
+    EXPECT_EQ(c.CurrentTrace, c.TraceMax);
+    EXPECT_EQ(time->scrollValue(), c.TraceMax);
+    const std::vector<QImage> shown{shownOf(spectrum), shownOf(time), shownOf(phase)};
+    EXPECT_FALSE(shown[1] == atFirst[0]);
+    EXPECT_FALSE(shown[2] == atFirst[1]);
+    ASSERT_TRUE(vx::FyllSpData());
+    redrawDirectly(spectrum, time, phase);
+    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
+    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
+    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+}
+
 // The program's playback hands the queue a turn only every few milliseconds:
 // steps in between are never painted, and the views that draw at the queue's
 // turn skip them. What the window shows at the end is still the last trace.
