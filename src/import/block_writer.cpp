@@ -102,11 +102,11 @@ bool BlockWriter::flush()
     return ok_;
 }
 
-float* BlockWriter::floatRoom(std::size_t bytes)
+std::uint8_t* BlockWriter::room(std::size_t bytes, std::size_t alignment)
 {
     if (!ok_ || done_)
         return nullptr;
-    if (used_ % alignof(float) != 0)
+    if (used_ % alignment != 0)
         return nullptr;
     if (bytes > capacity_ - used_) {
         if (!flush())
@@ -118,7 +118,7 @@ float* BlockWriter::floatRoom(std::size_t bytes)
             buffer_.reset(new std::uint8_t[capacity_]);
         }
     }
-    return reinterpret_cast<float*>(buffer_.get() + used_);
+    return buffer_.get() + used_;
 }
 
 bool BlockWriter::advance(std::size_t bytes)

@@ -76,6 +76,20 @@ public:
         return advance(bytes);
     }
 
+    // Appends count bytes that fill(std::span<std::uint8_t>) stores straight
+    // into the write buffer (bytes read from a file land where they are
+    // written from, with no copy between). fill returns false when it could
+    // not fill them: nothing is appended, and false is returned with ok()
+    // still true, so the caller can tell a failed read from a failed write.
+    template <class Fill>
+    bool appendBytes(std::size_t count, Fill&& fill)
+    {
+        std::uint8_t* place = room(count, 1);
+        if (!place || !fill(std::span<std::uint8_t>(place, count)))
+            return false;
+        return advance(count);
+    }
+
     // Flushes, closes and renames the temporary file over the target.
     // False (and nothing left behind) on any error.
     bool commit();
@@ -84,9 +98,11 @@ public:
 
 private:
     bool flush();
-    // Room for `bytes` at a float boundary at the end of the buffer (flushing
-    // first when it would not fit), or nullptr when there is none or a write failed.
-    float* floatRoom(std::size_t bytes);
+    // Room for `bytes` at the end of the buffer, at a multiple of `alignment`
+    // (flushing first when it would not fit), or nullptr when there is none or
+    // a write failed.
+    std::uint8_t* room(std::size_t bytes, std::size_t alignment);
+    float* floatRoom(std::size_t bytes) { return reinterpret_cast<float*>(room(bytes, alignof(float))); }
     // Counts `bytes` placed at the end of the buffer; flushes a full buffer.
     bool advance(std::size_t bytes);
     void fail(int error);

@@ -19,13 +19,10 @@ namespace {
 constexpr std::array<std::uint8_t, 17> kMarker{0x08, 0x00, 0x0D, 0x00, 'V', 'o', 'r', 'n', 'a', 'd',
                                                'e',  'x',  'a',  'l',  'i', 's', 0xAE};
 
-// Copies `bytes` bytes of `from` starting at `offset` to `to`, in large blocks
-// (a short source reads as 0). False when the source cannot be read.
-bool copyBlock(const ByteSource& from, std::int64_t offset, std::int64_t bytes, BlockWriter& to,
-               std::vector<std::uint8_t>& buffer)
+// Traces copied with one read of the data file: about 256 KiB, whole traces.
+std::int64_t tracesPerRead(std::int64_t traceBytes)
 {
-    buffer.resize(static_cast<std::size_t>(bytes));
-    return from.readZeroFill(offset, buffer) && to.writeBytes(buffer);
+    return std::max<std::int64_t>(1, (std::int64_t{256} << 10) / traceBytes);
 }
 
 } // namespace
@@ -95,11 +92,18 @@ ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
     BlockWriter work(c.WorkFile);
     ImportProgress progress(traces);
     const std::int64_t traceBytes = std::int64_t{4} * n;
-    std::vector<std::uint8_t> buffer;
-    for (std::int64_t t = 0; t < traces; ++t) {
-        if (!progress.next(t))
-            return cancelRead();
-        if (!copyBlock(src, kOwnHeaderBytes + traceBytes * t, traceBytes, work, buffer))
+    const std::int64_t group = tracesPerRead(traceBytes);
+    for (std::int64_t t = 0; t < traces; t += group) {
+        const std::int64_t count = std::min<std::int64_t>(group, traces - t);
+        for (std::int64_t k = t; k < t + count; ++k)
+            if (!progress.next(k))
+                return cancelRead();
+        // Read straight into the work file's buffer: the traces are stored
+        // exactly as the work file holds them.
+        const bool copied = work.appendBytes(static_cast<std::size_t>(count * traceBytes), [&](std::span<std::uint8_t> to) {
+            return src.readZeroFill(kOwnHeaderBytes + traceBytes * t, to);
+        });
+        if (!copied)
             return work.ok() ? failRead(kFileCorrupted) : failWrite(work);
     }
     return finishWorkFile(work);

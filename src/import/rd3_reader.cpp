@@ -106,7 +106,10 @@ ReadResult ReadMalaTraces(const ByteSource& rd3, const RadHeader& header)
             taken = taken.first(std::min<std::size_t>(taken.size(), static_cast<std::size_t>(fileSamples)));
         trace.assign(taken.begin(), taken.end());
     };
-    return writeInt16Traces(rd3, {traces, 0, groupBytes, readSamples}, *n, convert);
+    // Without down-sampling the samples read are the trace as it is stored
+    // (read no further than the file's S, fitted to N): they are decoded
+    // straight into the work file's buffer.
+    return writeInt16Traces(rd3, {traces, 0, groupBytes, readSamples}, *n, m > 1 ? convert : TraceConvert{});
 }
 
 } // namespace

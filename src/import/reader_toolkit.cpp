@@ -185,6 +185,33 @@ const std::uint8_t* StridedTraces::trace(std::int64_t t)
     return block_.data() + inGroup * stride_;
 }
 
+ByteWindow::ByteWindow(const ByteSource& src, std::int64_t span) : src_(src), span_(std::max<std::int64_t>(span, 1))
+{
+}
+
+const std::uint8_t* ByteWindow::bytes(std::int64_t offset, std::int64_t count)
+{
+    if (count >= 0 && offset >= start_ && count <= held_ - (offset - start_))
+        return block_.data() + (offset - start_);
+    // A range a little ahead of the window starts a new one of a whole span
+    // (no further than the end of the source, unless the range itself goes
+    // past it). One behind it or far ahead gets just its own bytes: a table
+    // of places that jumps back and forth costs a read per range, as reading
+    // each range alone would, rather than a span per range.
+    const bool ahead = offset >= start_ && offset - start_ <= span_;
+    const std::int64_t left = src_.size() - offset;
+    const std::int64_t length = std::max<std::int64_t>({count, ahead ? std::min(span_, left) : 0, 1});
+    // Grown only, so that a window read again is not zero-filled again first.
+    if (static_cast<std::int64_t>(block_.size()) < length)
+        block_.resize(static_cast<std::size_t>(length));
+    start_ = offset;
+    held_ = 0;
+    if (!src_.readZeroFill(offset, std::span(block_.data(), static_cast<std::size_t>(length))))
+        return nullptr;
+    held_ = length;
+    return block_.data();
+}
+
 namespace {
 constexpr std::int64_t kScanBlockBytes = std::int64_t{64} << 10;
 } // namespace

@@ -215,6 +215,28 @@ private:
     std::vector<std::uint8_t> block_;
 };
 
+// Ranges of a source read through one window that moves forward: a range
+// inside the window comes without a read; one a little ahead of it moves the
+// window to its start and reads `span` bytes (never less than the range).
+// Ranges asked for in increasing order (the descriptors and samples of a
+// SEG-2 file, one trace after another) cost a read per window rather than per
+// range; a range behind the window or far ahead of it is read alone, so any
+// other order costs a read per range. Bytes past the end read as 0.
+class ByteWindow {
+public:
+    explicit ByteWindow(const ByteSource& src, std::int64_t span = std::int64_t{256} << 10);
+    // The `count` bytes at offset, valid until the next call; nullptr when the
+    // file fails to read.
+    const std::uint8_t* bytes(std::int64_t offset, std::int64_t count);
+
+private:
+    const ByteSource& src_;
+    std::int64_t span_;
+    std::int64_t start_ = 0;
+    std::int64_t held_ = 0;
+    std::vector<std::uint8_t> block_;
+};
+
 // ---- searching a source ------------------------------------------------------------
 // Headers whose items are found by keywords and markers rather than at fixed
 // offsets (RD3, DT1, Zon DT, SEG-2). The search reads the source in large

@@ -108,29 +108,144 @@ std::optional<SampleKind> seg2SampleKind(std::uint8_t code)
 
 enum class Seg2Fault { None, NotSupported, Corrupted };
 
-// Trace k's samples from its own descriptor, found through the pointer table.
-// Descriptor blocks may differ in size from trace to trace (one string more),
-// so no trace's place follows from another's.
-Seg2Fault placeSeg2Trace(const ByteSource& src, std::endian order, std::int64_t k, TracePlace& place)
+// What refuses the file for a fault, with its message.
+ReadResult refuseFor(Seg2Fault fault)
 {
-    auto pointer = src.field<std::uint32_t>(kFirstPointerField + 4 * k, order);
-    if (!pointer)
-        return Seg2Fault::Corrupted;
-    const std::int64_t p = *pointer;
-    auto id = src.field<std::uint16_t>(p, order);
-    auto size = src.field<std::uint16_t>(p + kDescriptorSizeField, order);
-    auto samples = src.field<std::uint32_t>(p + kSamplesField, order);
-    auto code = src.field<std::uint8_t>(p + kFormatField, order);
-    if (!id || *id != kDescriptorId || !size || !samples || !code || *size < kDescriptorFieldBytes)
-        return Seg2Fault::Corrupted;
-    auto kind = seg2SampleKind(*code);
-    if (!kind)
-        return Seg2Fault::NotSupported;
-    place.offset = p + *size;
-    place.samples = *samples;
-    place.coding = SampleCoding{*kind, order};
-    // Its samples must begin inside the file; missing ones at its end read as 0.
-    return place.offset < src.size() ? Seg2Fault::None : Seg2Fault::Corrupted;
+    return fault == Seg2Fault::NotSupported ? refuseDataFormat() : failRead(kFileCorrupted);
+}
+
+// One trace whose samples lie at a place of their own.
+struct TracePlace {
+    std::int64_t offset = 0;  // byte offset of its first sample
+    std::int64_t samples = 0; // its S
+    SampleCoding coding;
+};
+
+// The traces of a file, each found through the pointer table and its own
+// descriptor. Descriptor blocks may differ in size from trace to trace (one
+// string more), so no trace's place follows from another's.
+class Seg2Traces {
+public:
+    Seg2Traces(const ByteSource& src, std::endian order, std::vector<std::uint8_t> table)
+        : src_(src), order_(order), table_(std::move(table))
+    {
+    }
+
+    std::int64_t count() const { return static_cast<std::int64_t>(table_.size() / 4); }
+
+    // Places trace k, reading its descriptor through `window`.
+    Seg2Fault place(std::int64_t k, ByteWindow& window, TracePlace& place) const
+    {
+        const std::int64_t p = decodeAs<std::uint32_t>(table_.data() + 4 * k, order_);
+        // Every field read lies in the descriptor's first bytes.
+        const std::uint8_t* d = src_.contains(p, kDescriptorFieldBytes) ? window.bytes(p, kDescriptorFieldBytes) : nullptr;
+        if (!d)
+            return Seg2Fault::Corrupted;
+        const auto size = decodeAs<std::uint16_t>(d + kDescriptorSizeField, order_);
+        if (decodeAs<std::uint16_t>(d, order_) != kDescriptorId || size < kDescriptorFieldBytes)
+            return Seg2Fault::Corrupted;
+        auto kind = seg2SampleKind(d[kFormatField]);
+        if (!kind)
+            return Seg2Fault::NotSupported;
+        place.offset = p + size;
+        place.samples = decodeAs<std::uint32_t>(d + kSamplesField, order_);
+        place.coding = SampleCoding{*kind, order_};
+        // Its samples must begin inside the file; missing ones at its end read as 0.
+        return place.offset < src_.size() ? Seg2Fault::None : Seg2Fault::Corrupted;
+    }
+
+    // The first fault of traces from, from + 1, ... in turn; None when they all place.
+    Seg2Fault firstFaultFrom(std::int64_t from) const
+    {
+        ByteWindow window(src_);
+        TracePlace unused;
+        for (std::int64_t k = from; k < count(); ++k)
+            if (Seg2Fault fault = place(k, window, unused); fault != Seg2Fault::None)
+                return fault;
+        return Seg2Fault::None;
+    }
+
+private:
+    const ByteSource& src_;
+    std::endian order_;
+    std::vector<std::uint8_t> table_;
+};
+
+// The fields of the data set that a refused file leaves as they were.
+struct DataSetFields {
+    int dataBits;
+    std::int64_t traceCount;
+    double sampleRate;
+    int fileSamplesPerTrace;
+    int samplesPerTrace;
+    float fullScale;
+
+    static DataSetFields of(const CommonSettings& c)
+    {
+        return {c.DataBits, c.TraceCount, c.SampleRate, c.FileSamplesPerTrace, c.SamplesPerTrace, c.FullScale};
+    }
+    void restore(CommonSettings& c) const
+    {
+        c.DataBits = dataBits;
+        c.TraceCount = traceCount;
+        c.SampleRate = sampleRate;
+        c.FileSamplesPerTrace = fileSamplesPerTrace;
+        c.SamplesPerTrace = samplesPerTrace;
+        c.FullScale = fullScale;
+    }
+};
+
+enum class EarlyEnd { Stopped, ReadFailed, WriteFailed };
+
+// Writes every trace, placing each as it comes to it: one pass over the file,
+// its descriptors and samples read together through one window. A file is
+// still refused exactly as if every trace had been placed before the first
+// was written: a trace that cannot be placed refuses it with the fields as
+// they were before, and so does one after the place where a Stop or a failed
+// read or write ends the loop.
+ReadResult writeSeg2Traces(const ByteSource& src, const Seg2Traces& traces, const TracePlace& first,
+                           const DataSetFields& before)
+{
+    CommonSettings& c = common();
+    BlockWriter work(c.WorkFile);
+    SeismicTraceSink sink(work);
+    ByteWindow window(src);
+    ImportProgress progress(traces.count());
+    auto refuse = [&](Seg2Fault fault) {
+        before.restore(c);
+        return refuseFor(fault);
+    };
+    // `from`: the first trace not yet placed.
+    auto endEarly = [&](std::int64_t from, EarlyEnd why) {
+        if (Seg2Fault fault = traces.firstFaultFrom(from); fault != Seg2Fault::None)
+            return refuse(fault);
+        switch (why) {
+        case EarlyEnd::Stopped:
+            c.FullScale = sink.fullScale();
+            return cancelRead();
+        case EarlyEnd::ReadFailed:
+            return failRead(kFileCorrupted);
+        case EarlyEnd::WriteFailed:
+            break;
+        }
+        return failWrite(work);
+    };
+    TracePlace place = first;
+    for (std::int64_t k = 0; k < traces.count(); ++k) {
+        if (!progress.next(k))
+            return endEarly(std::max<std::int64_t>(k, 1), EarlyEnd::Stopped);
+        if (k > 0)
+            if (Seg2Fault fault = traces.place(k, window, place); fault != Seg2Fault::None)
+                return refuse(fault);
+        const auto count = static_cast<std::size_t>(sink.reach(place.samples));
+        const std::uint8_t* bytes = window.bytes(place.offset, static_cast<std::int64_t>(count) * place.coding.bytes());
+        if (!bytes)
+            return endEarly(k + 1, EarlyEnd::ReadFailed);
+        if (!sink.write(bytes, count, place.coding))
+            return endEarly(k + 1, EarlyEnd::WriteFailed);
+    }
+    c.FullScale = sink.fullScale();
+    return finishWorkFile(work);
 }
 
 } // namespace
@@ -149,45 +264,49 @@ ReadResult ReadSeg2From(const ByteSource& src)
     if (!traceCount || *traceCount < 1 || !src.contains(kFirstPointerField, 4 * std::int64_t{*traceCount}))
         return failRead(kFileCorrupted);
     const std::int64_t t = *traceCount;
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(4 * t));
+    if (!src.read(kFirstPointerField, table))
+        return failRead(kFileCorrupted);
+    const Seg2Traces traces(src, order, std::move(table));
 
-    // The first trace is read first: its code decides before its sizes do
-    // whether the file is one the program reads at all.
-    std::vector<TracePlace> places(static_cast<std::size_t>(t));
-    for (std::int64_t k = 0; k < t; ++k) {
-        switch (placeSeg2Trace(src, order, k, places[static_cast<std::size_t>(k)])) {
-        case Seg2Fault::None:
-            break;
-        case Seg2Fault::NotSupported:
-            return refuseDataFormat();
-        case Seg2Fault::Corrupted:
-            return failRead(kFileCorrupted);
-        }
+    // The first trace is placed first: its code decides before its sizes do
+    // whether the file is one the program reads at all. The traces are
+    // checked in order, so a later trace that cannot be placed refuses the
+    // file before anything the first one says does.
+    TracePlace first;
+    {
+        ByteWindow window(src);
+        if (Seg2Fault fault = traces.place(0, window, first); fault != Seg2Fault::None)
+            return refuseFor(fault);
     }
+    auto refuse = [&](Seg2Fault why) {
+        const Seg2Fault later = traces.firstFaultFrom(1);
+        return refuseFor(later != Seg2Fault::None ? later : why);
+    };
     // The first trace gives N and must be wholly there.
-    const TracePlace& first = places.front();
     const std::int64_t s = first.samples;
     if (s < 2 || first.coding.bytes() * s > src.size() - first.offset)
-        return failRead(kFileCorrupted);
+        return refuse(Seg2Fault::Corrupted);
 
     auto intervalText = findSeg2IntervalText(src, first.offset);
     if (!intervalText)
-        return failRead(kFileCorrupted);
+        return refuse(Seg2Fault::Corrupted);
     const double interval = num::lenient(*intervalText);
     const double rate = c.Seg2Era ? 1.0e12 / interval : 1.0 / interval;
     if (!(interval > 0.0) || !std::isfinite(rate))
-        return failRead(kFileCorrupted);
+        return refuse(Seg2Fault::Corrupted);
 
     auto n = seismicTraceLength(s, downsampleStep());
     if (!n)
-        return refuseDataFormat(); // longer than the longest trace the spectrum takes
+        return refuse(Seg2Fault::NotSupported); // longer than the longest trace the spectrum takes
 
+    const DataSetFields before = DataSetFields::of(c);
     c.DataBits = 16;
     c.TraceCount = t;
     c.SampleRate = rate;
     c.FileSamplesPerTrace = static_cast<int>(std::min<std::int64_t>(s, std::numeric_limits<int>::max()));
     c.SamplesPerTrace = *n;
-    SeismicTraces layout{first.offset, 0, s, t, first.coding, std::move(places)};
-    return writeSeismicTraces(src, layout);
+    return writeSeg2Traces(src, traces, first, before);
 }
 
 } // namespace vx::import

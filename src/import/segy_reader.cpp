@@ -114,75 +114,58 @@ float seismicFullScale(float maximum, float minimum)
     return fullScale;
 }
 
+SeismicTraceSink::SeismicTraceSink(BlockWriter& work)
+    : work_(work), n_(common().SamplesPerTrace), nSamples_(static_cast<std::size_t>(std::max(n_, 0))),
+      m_(downsampleStep()), mode_(common().DownsampleMode), reach_(std::int64_t{std::max(n_, 0)} * m_)
+{
+}
+
+bool SeismicTraceSink::write(const std::uint8_t* bytes, std::size_t count, SampleCoding coding)
+{
+    if (m_ == 1) {
+        // Decoded straight into the work file's buffer; a shorter trace ends in zeros.
+        const std::size_t kept = std::min(count, nSamples_);
+        const std::size_t width = static_cast<std::size_t>(coding.bytes());
+        return work_.appendFloats(nSamples_, [&](std::span<float> out) {
+            decodeWidening(kept, out.data(), maximum_, minimum_, [&](std::size_t first, std::size_t take, float* to) {
+                decodeSamples(bytes + first * width, take, coding, to);
+            });
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0f);
+        });
+    }
+    // Down-sampling (a reload): decode, thin, then fit.
+    samples_.resize(count);
+    decodeSamples(bytes, count, coding, samples_.data());
+    thinned_.resize(count / static_cast<std::size_t>(m_));
+    std::size_t kept = Decimate<double>(mode_, std::span<const float>(samples_), m_, std::span<float>(thinned_));
+    std::span<const float> trace = std::span<const float>(thinned_).first(std::min(kept, nSamples_));
+    widenRange(trace, maximum_, minimum_);
+    fitTrace(trace, n_);
+    return work_.writeFloats(common().ImportSamples);
+}
+
 ReadResult writeSeismicTraces(const ByteSource& src, const SeismicTraces& layout)
 {
     CommonSettings& c = common();
-    const int n = c.SamplesPerTrace;
-    const auto nSamples = static_cast<std::size_t>(std::max(n, 0));
-    const int m = downsampleStep();
-    // Only the samples that can reach the trace are read: with truncation
-    // that bounds the buffers whatever S the header gives.
-    const std::int64_t reach = std::int64_t{std::max(n, 0)} * m;
-    const bool placed = !layout.places.empty();
-    const auto s = static_cast<std::size_t>(std::min<std::int64_t>(layout.samplesInFile, reach));
-    const auto traceBytes = static_cast<std::int64_t>(s) * layout.coding.bytes();
-    StridedTraces strided(src, layout.firstSamples, layout.stride, traceBytes, placed ? 0 : layout.traceCount);
-    std::vector<std::uint8_t> block;
-    std::vector<float> samples;
-    std::vector<float> thinned;
-    float maximum = 0.0f;
-    float minimum = 0.0f;
-
     BlockWriter work(c.WorkFile);
+    SeismicTraceSink sink(work);
+    const auto s = static_cast<std::size_t>(sink.reach(layout.samplesInFile));
+    const auto traceBytes = static_cast<std::int64_t>(s) * layout.coding.bytes();
+    StridedTraces traces(src, layout.firstSamples, layout.stride, traceBytes, layout.traceCount);
     ImportProgress progress(layout.traceCount);
     for (std::int64_t k = 0; k < layout.traceCount; ++k) {
         if (!progress.next(k)) {
-            c.FullScale = seismicFullScale(maximum, minimum);
+            c.FullScale = sink.fullScale();
             return cancelRead();
         }
         // A trace cut short by the end of the file reads its missing samples as 0.
-        const std::uint8_t* bytes = nullptr;
-        std::size_t count = s;
-        SampleCoding coding = layout.coding;
-        if (placed) {
-            const TracePlace& place = layout.places[static_cast<std::size_t>(k)];
-            count = static_cast<std::size_t>(std::min<std::int64_t>(place.samples, reach));
-            coding = place.coding;
-            block.resize(count * static_cast<std::size_t>(coding.bytes()));
-            if (!src.readZeroFill(place.offset, block))
-                return failRead(kFileCorrupted);
-            bytes = block.data();
-        } else {
-            bytes = strided.trace(k);
-            if (!bytes)
-                return failRead(kFileCorrupted);
-        }
-        if (m == 1) {
-            // Decoded straight into the work file's buffer; a shorter trace ends in zeros.
-            const std::size_t kept = std::min(count, nSamples);
-            const std::size_t width = static_cast<std::size_t>(coding.bytes());
-            const bool written = work.appendFloats(nSamples, [&](std::span<float> out) {
-                decodeWidening(kept, out.data(), maximum, minimum, [&](std::size_t first, std::size_t take, float* to) {
-                    decodeSamples(bytes + first * width, take, coding, to);
-                });
-                std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), 0.0f);
-            });
-            if (!written)
-                return failWrite(work);
-            continue;
-        }
-        // Down-sampling (a reload): decode, thin, then fit.
-        samples.resize(count);
-        decodeSamples(bytes, count, coding, samples.data());
-        thinned.resize(count / static_cast<std::size_t>(m));
-        std::size_t kept = Decimate<double>(c.DownsampleMode, std::span<const float>(samples), m, std::span<float>(thinned));
-        std::span<const float> trace = std::span<const float>(thinned).first(std::min(kept, nSamples));
-        widenRange(trace, maximum, minimum);
-        fitTrace(trace, n);
-        if (!work.writeFloats(c.ImportSamples))
+        const std::uint8_t* bytes = traces.trace(k);
+        if (!bytes)
+            return failRead(kFileCorrupted);
+        if (!sink.write(bytes, s, layout.coding))
             return failWrite(work);
     }
-    c.FullScale = seismicFullScale(maximum, minimum);
+    c.FullScale = sink.fullScale();
     return finishWorkFile(work);
 }
 
@@ -341,7 +324,7 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
     c.SamplesPerTrace = *n;
     c.TraceCount = traceCount;
     c.DataBits = 16;
-    return writeSeismicTraces(src, SeismicTraces{firstSamples, stride, s, traceCount, coding, {}});
+    return writeSeismicTraces(src, SeismicTraces{firstSamples, stride, s, traceCount, coding});
 }
 
 } // namespace vx::import

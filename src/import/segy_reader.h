@@ -17,8 +17,9 @@
 //   Radsys:   16-bit integers in the file's byte order, whatever the code; S
 //             and the interval come from the first trace header.
 //
-// Also here: the trace loop shared with the SEG-2 reader (seismic traces at a
-// fixed stride, converted to floats, full scale from the largest magnitude).
+// Also here: what the SEG-2 reader shares: the sample codings, the trace
+// length rule, the conversion of each trace into the work file, and the full
+// scale from the largest magnitude.
 
 #include <bit>
 #include <cstddef>
@@ -53,13 +54,6 @@ struct SampleCoding {
     int bytes() const;
 };
 
-// One trace whose samples lie at a place of their own.
-struct TracePlace {
-    std::int64_t offset = 0;  // byte offset of its first sample
-    std::int64_t samples = 0; // its S
-    SampleCoding coding;
-};
-
 // Where the traces lie in the file and how they are stored.
 struct SeismicTraces {
     std::int64_t firstSamples = 0;    // byte offset of trace 0's samples
@@ -67,9 +61,6 @@ struct SeismicTraces {
     std::int64_t samplesInFile = 0;   // S, checked >= 2 by the caller
     std::int64_t traceCount = 0;      // checked >= 1 by the caller
     SampleCoding coding;
-    // When not empty (traceCount entries), each trace is read at its own
-    // place, with its own S and coding, instead of at the stride above.
-    std::vector<TracePlace> places;
 };
 
 // The trace length N for S samples after down-sampling by M: the trace-length
@@ -84,6 +75,34 @@ float seismicFullScale(float maximum, float minimum);
 
 // Converts count samples stored at `bytes` to floats.
 void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out);
+
+// Turns one stored trace after another into the work file's traces:
+// converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (both
+// taken when it is made), with the running extremes of what was written.
+class SeismicTraceSink {
+public:
+    explicit SeismicTraceSink(BlockWriter& work);
+    // The samples of a trace of S that can reach the work file: with
+    // truncation that bounds what is read whatever S a header gives.
+    std::int64_t reach(std::int64_t samples) const { return samples < reach_ ? samples : reach_; }
+    // Writes the trace of `count` samples stored at `bytes`; false when the
+    // work file could not be written.
+    bool write(const std::uint8_t* bytes, std::size_t count, SampleCoding coding);
+    // seismicFullScale() of the samples written so far.
+    float fullScale() const { return seismicFullScale(maximum_, minimum_); }
+
+private:
+    BlockWriter& work_;
+    int n_;
+    std::size_t nSamples_;
+    int m_;
+    int mode_;
+    std::int64_t reach_;
+    float maximum_ = 0.0f;
+    float minimum_ = 0.0f;
+    std::vector<float> samples_;
+    std::vector<float> thinned_;
+};
 
 // Writes every trace to WorkFile: its S samples read (past the end as 0),
 // converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (set by

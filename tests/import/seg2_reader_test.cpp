@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -340,6 +342,128 @@ TEST_F(Seg2Test, StopEndsTheLoopAndLeavesNoWorkFile)
     EXPECT_EQ(progressEnds, 1);
     EXPECT_EQ(test::workFilesLeft(), 0);
 }
+
+// ---- one pass: each trace placed as it is written -------------------------------------------
+
+// 400 traces of 512 16-bit samples: the file is longer than one read of the
+// trace loop, so later traces are placed after earlier ones were written.
+Seg2Spec longFile(std::endian order = kLittle)
+{
+    Seg2Spec spec;
+    spec.order = order;
+    spec.code = 1;
+    spec.stored = Stored::Int16;
+    spec.samples = 512;
+    for (int t = 0; t < 400; ++t) {
+        std::vector<double> trace(512);
+        for (int k = 0; k < 512; ++k)
+            trace[static_cast<std::size_t>(k)] = (t * 37 + k * 11) % 2000 - 1000;
+        spec.traces.push_back(trace);
+    }
+    return spec;
+}
+
+// The pointer of trace k in the table.
+std::uint32_t pointerOf(const Bytes& b, std::size_t k, std::endian order)
+{
+    std::uint32_t p = 0;
+    std::memcpy(&p, b.data() + 32 + 4 * k, 4);
+    return order == std::endian::native ? p : byteSwapped(p);
+}
+
+TEST_P(Seg2Places, TracesAcrossReadsAndInAnyOrderOfThePointerTable)
+{
+    Seg2Spec spec = longFile(GetParam());
+    Bytes bytes = test::seg2File(spec);
+    // The table lists the traces last to first.
+    const std::size_t t = spec.traces.size();
+    for (std::size_t k = 0; k < t / 2; ++k)
+        std::swap_ranges(bytes.begin() + 32 + 4 * k, bytes.begin() + 36 + 4 * k, bytes.begin() + 32 + 4 * (t - 1 - k));
+    ASSERT_TRUE(read(bytes).ok()) << messages.front();
+    std::reverse(spec.traces.begin(), spec.traces.end());
+    EXPECT_EQ(common().TraceCount, 400);
+    EXPECT_EQ(test::readFloats(common().WorkFile), test::fittedTraces(spec.traces, 512));
+}
+
+// A later trace that cannot be placed refuses the file as it did when every
+// trace was placed before the first was written: with its own message, ahead
+// of whatever the first trace says and of a Stop, and leaving the data set's
+// fields as they were.
+struct LaterFault {
+    const char* name;
+    std::function<void(Seg2Spec&)> spec;
+    std::function<void(Bytes&, std::endian)> damage;
+    int stopAtYield; // 0: no Stop
+    const char* message;
+};
+
+void PrintTo(const LaterFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class Seg2LaterFaults : public Seg2Test, public ::testing::WithParamInterface<LaterFault> {};
+
+TEST_P(Seg2LaterFaults, RefuseTheFileBeforeAnythingElse)
+{
+    const LaterFault& f = GetParam();
+    Seg2Spec spec = longFile();
+    if (f.spec)
+        f.spec(spec);
+    Bytes bytes = test::seg2File(spec);
+    if (f.damage)
+        f.damage(bytes, spec.order);
+    int yields = 0;
+    platform::setYieldHandler([&] {
+        if (++yields == f.stopAtYield)
+            common().ImportCancelled = true;
+    });
+    CommonSettings& c = common();
+    c.DataBits = 8;
+    c.TraceCount = 3;
+    c.SampleRate = 1234;
+    c.FileSamplesPerTrace = 77;
+    c.SamplesPerTrace = 64;
+    c.FullScale = 5;
+    const std::string message = f.message;
+    expectNoDataSet(read(bytes), message,
+                    message == kFormatNotSupported ? platform::MsgIcon::Information : platform::MsgIcon::Critical);
+    EXPECT_EQ(c.DataBits, 8);
+    EXPECT_EQ(c.TraceCount, 3);
+    EXPECT_EQ(c.SampleRate, 1234);
+    EXPECT_EQ(c.FileSamplesPerTrace, 77);
+    EXPECT_EQ(c.SamplesPerTrace, 64);
+    EXPECT_EQ(c.FullScale, 5);
+}
+
+// Damages trace k's descriptor id.
+void damageDescriptor(Bytes& b, std::endian order, std::size_t k)
+{
+    test::putOrdered<std::uint16_t>(b, pointerOf(b, k, order), 0x1234, order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Seg2LaterFaults,
+    ::testing::Values(
+        LaterFault{"LastDescriptorDamaged", {}, [](Bytes& b, std::endian o) { damageDescriptor(b, o, 399); }, 0,
+                   kFileCorrupted},
+        LaterFault{"LastTraceInACodeNotRead", [](Seg2Spec& s) { s.others = {{399, 3, Stored::Int32, 512}}; }, {}, 0,
+                   kFormatNotSupported},
+        LaterFault{"StopBeforeTheDamagedTrace", {}, [](Bytes& b, std::endian o) { damageDescriptor(b, o, 399); }, 3,
+                   kFileCorrupted},
+        LaterFault{"LaterCodeBeforeAMissingInterval",
+                   [](Seg2Spec& s) {
+                       s.keyword = "NO INTERVAL HERE";
+                       s.others = {{200, 3, Stored::Int32, 512}};
+                   },
+                   {}, 0, kFormatNotSupported},
+        LaterFault{"LaterDamageBeforeATooLongFirstTrace",
+                   [](Seg2Spec& s) {
+                       s.samples = 70000;
+                       s.traces.resize(3);
+                   },
+                   [](Bytes& b, std::endian o) { damageDescriptor(b, o, 2); }, 0, kFileCorrupted}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- real files ----------------------------------------------------------------------------
 

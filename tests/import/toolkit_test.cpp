@@ -68,6 +68,28 @@ TEST_P(ByteSourceTest, WindowEndsLikeAFile)
     EXPECT_EQ(source({1, 2}).window(1, 100).size(), 1);
 }
 
+// Ranges just ahead (inside the window and past its end), behind, far ahead,
+// running past the end of the source, larger than the span, and empty: each
+// gives the bytes a read of that range alone gives.
+TEST_P(ByteSourceTest, ByteWindowGivesEachRangeWhateverTheOrder)
+{
+    Bytes bytes(1000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 % 251 + 1);
+    ByteSource src = source(bytes);
+    ByteWindow window(src, 64);
+    const std::pair<std::int64_t, std::int64_t> ranges[] = {
+        {0, 13},  {10, 20}, {50, 30},  {60, 4},  {5, 13},   {500, 13}, {510, 100},
+        {990, 20}, {400, 0}, {700, 200}, {1200, 8}, {120, 64}, {150, 40}, {999, 1}};
+    for (auto [offset, count] : ranges) {
+        const std::uint8_t* got = window.bytes(offset, count);
+        ASSERT_NE(got, nullptr) << offset;
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(count));
+        ASSERT_TRUE(src.readZeroFill(offset, expected));
+        EXPECT_EQ(std::vector<std::uint8_t>(got, got + count), expected) << "range at " << offset;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, ByteSourceTest, ::testing::Bool());
 
 TEST(ByteSourceFile, MissingFileAndFolderOpenNothing)
