@@ -122,14 +122,13 @@ bool EoFFTFromInput(int handle, float* re, float* im)
     return true;
 }
 
-bool EoFFTFromInputLower(int handle, float* re, float* im)
+const float* EoFFTForward(int handle)
 {
     Plan* p = planOf(handle);
-    if (!p || p->direction != kFftForward || !re || !im)
-        return false;
+    if (!p || p->direction != kFftForward)
+        return nullptr;
     fftwf_execute(p->plan);
-    kernels::unpackLowerSpectrum(&p->half[0][0], p->n, 1.0f / static_cast<float>(p->n), re, im);
-    return true;
+    return &p->half[0][0];
 }
 
 void EoFFTClose(int /*handle*/)

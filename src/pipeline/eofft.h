@@ -41,9 +41,11 @@ float* EoFFTInput(int handle);
 // EoFFT of a forward set-up on what its input buffer holds; the spectrum goes
 // to re[0..n-1] and im[0..n-1] as EoFFT leaves it.
 bool EoFFTFromInput(int handle, float* re, float* im);
-// The same, but only bins 0..n/2 are written: the spectrum pass reads no
-// mirrored bin above them.
-bool EoFFTFromInputLower(int handle, float* re, float* im);
+// The forward transform of what the input buffer holds, unscaled and
+// unpacked: FFTW's bins 0..n/2 as (re, im) pairs, valid until the set-up
+// runs again. Null for an unknown or inverse handle. The spectrum pass scales
+// and unpacks only what it needs.
+const float* EoFFTForward(int handle);
 
 // Releases a handle. The plan behind it stays cached for the next pass.
 void EoFFTClose(int handle);

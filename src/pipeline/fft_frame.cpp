@@ -112,22 +112,35 @@ struct WeightCache {
     std::vector<double> weights;
 };
 
-// Windows frame(1..n) into windowed[0..n-1] (frame.data() + 1 for in place)
-// and gives the display its copy before or after, as TimeWindowed asks.
-// applyWindow copies the samples unchanged for Uniform and unknown codes.
-void windowFrameInto(std::vector<float>& frame, std::vector<float>& display, float* windowed)
+// Windows raw[0..n-1] into windowed[0..n-1] (raw itself for in place) and
+// gives the display its copy before or after, as TimeWindowed asks, in one
+// walk over the samples.
+void windowInto(const float* raw, std::vector<float>& display, float* windowed)
 {
     const CommonSettings& c = common();
     const int n = c.FftLength;
-    if (n < 2 || frame.size() < static_cast<size_t>(n) + 1)
+    if (n < 2)
         return;
-    const float* raw = frame.data() + 1;
+    if (display.size() < static_cast<size_t>(n) + 1)
+        display.resize(static_cast<size_t>(n) + 1, 0.0f);
     const bool windowedDisplay = c.TimeWindowed != 0;
-    if (!windowedDisplay)
-        copyToTimeRow(raw, display, n);
-    applyWindow(raw, n, c.FftWindow, 1, windowed);
-    if (windowedDisplay)
-        copyToTimeRow(windowed, display, n);
+    const int code = c.FftWindow;
+    if (!knownWindow(code) || code == WindowUniform) {
+        if (windowed != raw)
+            std::copy_n(raw, n, windowed);
+        std::copy_n(raw, n, display.begin());
+        return;
+    }
+    kernels::applyWeightsKeeping(raw, windowWeights(code, n, 1).data(), n, windowed, display.data(),
+                                 windowedDisplay);
+}
+
+// The same from frame(1..n), which must hold the frame.
+void windowFrameInto(std::vector<float>& frame, std::vector<float>& display, float* windowed)
+{
+    if (common().FftLength < 2 || frame.size() < static_cast<size_t>(common().FftLength) + 1)
+        return;
+    windowInto(frame.data() + 1, display, windowed);
 }
 
 } // namespace
@@ -209,10 +222,9 @@ void WindowFrame()
     windowFrameInto(c.FftSamples, c.TimeSamples, c.FftSamples.data() + 1);
 }
 
-void WindowFrameTo(float* windowed)
+void WindowFrameTo(const float* raw, float* windowed)
 {
-    CommonSettings& c = common();
-    windowFrameInto(c.FftSamples, c.TimeSamples, windowed);
+    windowInto(raw, common().TimeSamples, windowed);
 }
 
 void WindowFrame2()

@@ -27,10 +27,11 @@ bool SetupFFTFrame();
 // Windows FftSamples(1..FftLength) in place and copies the trace to
 // TimeSamples(0..N-1), raw or windowed as TimeWindowed asks.
 void WindowFrame();
-// WindowFrame with the windowed samples written to `windowed` (N values, the
-// FFT's input) instead of back into FftSamples, which keeps the samples as
-// read; TimeSamples gets what WindowFrame gives it.
-void WindowFrameTo(float* windowed);
+// WindowFrame of the frame at raw[0..N-1] (the trace as read, in the work
+// file's mapping or in FftSamples) with the windowed samples written to
+// `windowed` (N values, the FFT's input); TimeSamples gets what WindowFrame
+// gives it.
+void WindowFrameTo(const float* raw, float* windowed);
 // The same on BottomFftSamples, copying to BottomTimeSamples.
 void WindowFrame2();
 // Copies samples[0..n-1] to time(0..n-1), growing time to N + 1 elements only

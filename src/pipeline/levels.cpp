@@ -99,50 +99,53 @@ float levelDb(float magnitude)
     return levelDbOf(magnitude, common().FullScale);
 }
 
-void CreatedBArray()
+namespace {
+
+// The bins the level pass covers, with the peak hold and the level arrays
+// sized for them.
+int prepareLevelPass()
 {
     CommonSettings& c = common();
-    PipelineState& st = pipelineState();
     const int m = std::clamp(c.DisplayBins, 0, static_cast<int>(c.SpectrumMag.size()));
     const size_t mz = static_cast<size_t>(m);
-
-    if (c.FftMode == ModePeakHold) {
-        // A cleared hold (or one sized for a shorter spectrum) starts afresh.
-        if (c.PeakHoldMag.size() < mz)
-            c.PeakHoldMag.assign(mz + 1, 0.0f);
-        for (size_t k = 0; k < mz; ++k) {
-            c.PeakHoldMag[k] = std::max(c.PeakHoldMag[k], c.SpectrumMag[k]);
-            c.SpectrumMag[k] = c.PeakHoldMag[k];
-        }
-    }
-
-    const float fullScale = c.FullScale;
+    // A cleared hold (or one sized for a shorter spectrum) starts afresh.
+    if (c.FftMode == ModePeakHold && c.PeakHoldMag.size() < mz)
+        c.PeakHoldMag.assign(mz + 1, 0.0f);
     sizeLevels(c.SpectrumLevels, mz);
-
     if (c.ScrollBackward && c.BottomScan > 0) {
         sizeLevels(c.BottomSpectrumLevels, mz);
         const int end = static_cast<int>(std::min(mz, c.BottomSpectrumMag.size()));
         std::fill(c.BottomSpectrumLevels.begin() + end, c.BottomSpectrumLevels.end(), 0.0f);
-        toLevels(c.BottomSpectrumMag.data(), end, c.YScaleLinear, fullScale, c.BottomSpectrumLevels.data());
+        toLevels(c.BottomSpectrumMag.data(), end, c.YScaleLinear, c.FullScale, c.BottomSpectrumLevels.data());
     }
+    return m;
+}
 
-    // Levels, then peak and minimum, found on the magnitudes. Linear: of
-    // equal maxima the last wins. dB: the first, and DC and the lowest bins
-    // never peak. Both searches start from -FullScale, the minimum's from
-    // +FullScale.
+// Levels, then peak and minimum, found on the magnitudes. Linear: of equal
+// maxima the last wins. dB: the first, and DC and the lowest bins never peak.
+// Both searches start from -FullScale, the minimum's from +FullScale.
+int peakFrom()
+{
+    return common().YScaleLinear ? 0 : 3;
+}
+
+// What follows the levels and the searches (peak and minBin as largestBin and
+// smallestBin found them): the peak and minimum readouts, autotune,
+// whitening and the plot columns.
+void finishLevelPass(int m, int peak, int minBin)
+{
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
     const float* mag = c.SpectrumMag.data();
-    toLevels(mag, m, c.YScaleLinear, fullScale, c.SpectrumLevels.data());
-    const int peak = c.YScaleLinear ? kernels::largestBin(mag, 0, m, -fullScale, true)
-                                    : kernels::largestBin(mag, 3, m, -fullScale, false);
     const bool peakFound = peak >= 0;
     if (peakFound)
         c.PeakBin = peak;
-    int minBin = std::max(kernels::smallestBin(mag, 0, m, fullScale), 0);
+    minBin = std::max(minBin, 0);
     // A bin left at exactly 0 (a filtered band's rounding can give one) has
     // no level: its logarithm is the floor value, 10 x FullScale dB down, and
     // a dB range reaching it would show nothing but grid lines.
     if (m > 0 && mag[minBin] == 0)
-        minBin = smallestNonZeroBin(mag, m, fullScale, minBin);
+        minBin = smallestNonZeroBin(mag, m, c.FullScale, minBin);
     // A spectrum too short for the dB rule (or of NaNs) must not leave the
     // peak on a bin of an earlier, longer spectrum.
     if (m > 0 && (!peakFound || c.PeakBin < 0 || c.PeakBin >= m))
@@ -161,6 +164,51 @@ void CreatedBArray()
     if (c.WhiteningOn && !st.WhiteningPass)
         FyllWhite();
     SamToWidth();
+}
+
+} // namespace
+
+void CreatedBArray()
+{
+    CommonSettings& c = common();
+    const int m = prepareLevelPass();
+    const size_t mz = static_cast<size_t>(m);
+    if (c.FftMode == ModePeakHold) {
+        for (size_t k = 0; k < mz; ++k) {
+            c.PeakHoldMag[k] = std::max(c.PeakHoldMag[k], c.SpectrumMag[k]);
+            c.SpectrumMag[k] = c.PeakHoldMag[k];
+        }
+    }
+    const float fullScale = c.FullScale;
+    const float* mag = c.SpectrumMag.data();
+    toLevels(mag, m, c.YScaleLinear, fullScale, c.SpectrumLevels.data());
+    const int peak = kernels::largestBin(mag, peakFrom(), m, -fullScale, c.YScaleLinear);
+    const int minBin = kernels::smallestBin(mag, 0, m, fullScale);
+    finishLevelPass(m, peak, minBin);
+}
+
+void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im)
+{
+    CommonSettings& c = common();
+    const int m = prepareLevelPass();
+    kernels::BinWalk w;
+    w.half = half;
+    w.count = m;
+    w.scale = scale;
+    w.gain = gain;
+    w.re = re;
+    w.im = im;
+    w.hold = c.FftMode == ModePeakHold ? c.PeakHoldMag.data() : nullptr;
+    w.mag = c.SpectrumMag.data();
+    w.levels = c.SpectrumLevels.data();
+    w.linear = c.YScaleLinear;
+    w.fullScale = c.FullScale;
+    w.peakFrom = peakFrom();
+    w.peakFloor = -c.FullScale;
+    w.peakLastOfEqual = c.YScaleLinear;
+    w.minCeiling = c.FullScale;
+    kernels::walkBins(w);
+    finishLevelPass(m, w.peakBin, w.minBin);
 }
 
 } // namespace vx

@@ -26,5 +26,12 @@ float levelDb(float magnitude);
 // The level pass: peak hold, levels, peak and minimum, then autotune,
 // whitening and the plot columns as switched on.
 void CreatedBArray();
+// The same straight from a forward transform's half spectrum (FFTW's
+// (re, im) pairs for bins 0..N/2, unscaled) instead of SpectrumMag: the
+// magnitudes the pass would compute from the scaled bins (gain as
+// fillMagnitudes takes it), then the level pass, with identical results. re
+// and im, when given, receive the scaled bins as the pass leaves them in
+// FftSamples and FftImag (from element 1).
+void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im);
 
 } // namespace vx

@@ -49,8 +49,12 @@ void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vect
         logBins->resize(static_cast<size_t>(groups));
         const float* logs = logOfBins(groups * b);
         const float logOfZero = static_cast<float>(Log10(0));
-        for (size_t g = 0; g < static_cast<size_t>(groups); ++g)
-            (*logBins)[g] = pointBins[g] > 0 ? logs[pointBins[g]] : logOfZero;
+        if (b == 1) { // every bin is its own point
+            std::copy_n(logs + 1, groups - 1, logBins->begin() + 1);
+            (*logBins)[0] = logOfZero;
+        } else {
+            kernels::logsOfBins(pointBins.data(), groups, logs, logOfZero, logBins->data());
+        }
     } else if (logBins) {
         logBins->clear();
     }

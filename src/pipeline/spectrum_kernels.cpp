@@ -23,6 +23,11 @@
 #define VX_KERNEL
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VX_HAVE_GATHERS 1
+#endif
+
 namespace vx::kernels {
 
 namespace {
@@ -60,10 +65,10 @@ float nearZeroBound()
     return t;
 }
 
-} // namespace
-
-VX_KERNEL void magnitudes(const float* __restrict re, const float* __restrict im, int count, float gain,
-                          float* __restrict mag)
+// The loops of magnitudes and levelsDb, inlined into each SIMD copy of the
+// kernels that run them, so a fused walk gives exactly what they give.
+inline __attribute__((always_inline)) void magnitudesIn(const float* __restrict re, const float* __restrict im,
+                                                        int count, float gain, float* __restrict mag)
 {
     const float factor = 2.0f / gain;
     constexpr int kBlock = 64;
@@ -86,12 +91,94 @@ VX_KERNEL void magnitudes(const float* __restrict re, const float* __restrict im
     }
 }
 
-VX_KERNEL void levelsDb(const float* __restrict mag, int count, float fullScale, float* __restrict levels)
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef int Ints16 __attribute__((vector_size(64)));
+typedef unsigned Unsigned16 __attribute__((vector_size(64)));
+constexpr int kWide = 16;
+
+#define VX_LOAD16(dst, src)                       \
+    Floats16 dst;                                 \
+    __builtin_memcpy(&dst, (src), sizeof(Floats16))
+
+// Applies one statement to each of the kChains interleaved vectors.
+#define VX_EACH(j) _Pragma("GCC unroll 4") for (int j = 0; j < kChains; ++j)
+
+// 20 / ln(10): dB from the natural logarithm.
+constexpr float kDbPerNeper = 8.68588963806503655f;
+
+// levelsDbIn's loop on kChains x 16 bins at a time, statement by statement
+// across the chains: each level is a long chain of dependent operations, and
+// interleaving independent chains keeps the processor's units busy. The same
+// operations as the scalar loop below, in the same order, so the same values.
+// Returns the bins done.
+inline __attribute__((always_inline)) int levelsDbWide(const float* __restrict mag, int count, float fullScale,
+                                                       float floorLevel, float* __restrict levels)
 {
-    // 20 / ln(10): dB from the natural logarithm.
-    constexpr float kDbPerNeper = 8.68588963806503655f;
+    constexpr int kChains = 4;
+    const Floats16 zero = {};
+    const Ints16 zeroInts = {};
+    const Floats16 floorLevels = zero + floorLevel;
+    const Floats16 inf = zero + kInf;
+    const Floats16 nan = zero + std::numeric_limits<float>::quiet_NaN();
+    int k = 0;
+    for (; k + kChains * kWide <= count; k += kChains * kWide) {
+        Floats16 q[kChains], f[kChains], e[kChains], z[kChains], p[kChains];
+        VX_EACH(j)
+        {
+            VX_LOAD16(m, mag + k + j * kWide);
+            q[j] = m / fullScale;
+        }
+        VX_EACH(j)
+        {
+            const Ints16 denormal = q[j] < 0x1p-126f;
+            const Floats16 scaled = q[j] * 0x1p23f;
+            const Floats16 qn = denormal ? scaled : q[j];
+            const Unsigned16 bits = reinterpret_cast<Unsigned16>(qn);
+            const Ints16 exponent = reinterpret_cast<Ints16>(bits >> 23) - 127 - (denormal ? zeroInts + 23 : zeroInts);
+            const Floats16 m1 = reinterpret_cast<Floats16>((bits & 0x007FFFFFu) | 0x3F800000u);
+            const Ints16 upper = m1 > 1.41421356237f;
+            f[j] = (upper ? m1 * 0.5f : m1) - 1.0f;
+            e[j] = __builtin_convertvector(upper ? exponent + 1 : exponent, Floats16);
+        }
+        VX_EACH(j)
+        {
+            z[j] = f[j] * f[j];
+            p[j] = zero + 7.0376836292e-2f;
+        }
+        VX_EACH(j) p[j] = p[j] * f[j] - 1.1514610310e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] + 1.1676998740e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] - 1.2420140846e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] + 1.4249322787e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] - 1.6668057665e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] + 2.0000714765e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] - 2.4999993993e-1f;
+        VX_EACH(j) p[j] = p[j] * f[j] + 3.3333331174e-1f;
+        VX_EACH(j)
+        {
+            Floats16 y = p[j] * f[j] * z[j];
+            y += -2.12194440e-4f * e[j];
+            y += -0.5f * z[j];
+            Floats16 ln = f[j] + y;
+            ln += 0.693359375f * e[j];
+            const Floats16 level = ln * kDbPerNeper;
+            // The same cases as below, told apart by the bits of q (float
+            // comparisons combined here would not stay vector code): 0 < q <
+            // inf is 1 <= bits <= the largest finite float's bits.
+            const Unsigned16 qBits = reinterpret_cast<Unsigned16>(q[j]);
+            const Floats16 special =
+                (qBits & 0x7FFFFFFFu) == 0u ? floorLevels : (qBits == 0x7F800000u ? inf : nan);
+            const Floats16 out = qBits - 1u < 0x7F7FFFFFu ? level : special;
+            __builtin_memcpy(levels + k + j * kWide, &out, sizeof out);
+        }
+    }
+    return k;
+}
+
+inline __attribute__((always_inline)) void levelsDbIn(const float* __restrict mag, int count, float fullScale,
+                                                      float* __restrict levels)
+{
     const float floorLevel = static_cast<float>(20.0 * (-fullScale / 2.0));
-    for (int k = 0; k < count; ++k) {
+    for (int k = levelsDbWide(mag, count, fullScale, floorLevel, levels); k < count; ++k) {
         const float q = mag[k] / fullScale;
         // ln q = e ln 2 + ln m with m in [sqrt(1/2), sqrt(2)): the polynomial
         // of Cephes' logf, good to about one ulp. Denormal quotients are
@@ -125,6 +212,19 @@ VX_KERNEL void levelsDb(const float* __restrict mag, int count, float fullScale,
         const float special = q == 0.0f ? floorLevel : (q == kInf ? kInf : std::numeric_limits<float>::quiet_NaN());
         levels[k] = (q > 0.0f && q < kInf) ? level : special;
     }
+}
+
+} // namespace
+
+VX_KERNEL void magnitudes(const float* __restrict re, const float* __restrict im, int count, float gain,
+                          float* __restrict mag)
+{
+    magnitudesIn(re, im, count, gain, mag);
+}
+
+VX_KERNEL void levelsDb(const float* __restrict mag, int count, float fullScale, float* __restrict levels)
+{
+    levelsDbIn(mag, count, fullScale, levels);
 }
 
 VX_KERNEL void phaseDegrees(const float* __restrict re, const float* __restrict im, int count, double pi,
@@ -174,6 +274,24 @@ VX_KERNEL void applyWeights(const float* samples, const double* __restrict weigh
         out[i] = static_cast<float>(weights[i] * samples[i]);
 }
 
+VX_KERNEL void applyWeightsKeeping(const float* samples, const double* __restrict weights, int n, float* out,
+                                   float* __restrict copy, bool copyWindowed)
+{
+    if (copyWindowed) {
+        for (int i = 0; i < n; ++i) {
+            const float p = static_cast<float>(weights[i] * samples[i]);
+            out[i] = p;
+            copy[i] = p;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const float x = samples[i];
+            copy[i] = x;
+            out[i] = static_cast<float>(weights[i] * x);
+        }
+    }
+}
+
 VX_KERNEL void unpackLowerSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
                                    float* __restrict im)
 {
@@ -207,84 +325,260 @@ VX_KERNEL void unpackSpectrum(const float* __restrict halfSpectrum, int n, float
     }
 }
 
-VX_KERNEL int largestBin(const float* v, int from, int to, float floor, bool lastOfEqual)
+namespace {
+
+// The searches for the peak and the minimum go by blocks of 64 values: the
+// block holding the wanted extreme is found with SIMD comparisons, then only
+// that block is searched for its bin. The running state lets a walk offer its
+// blocks as it makes them.
+constexpr int kSearchBlock = 64;
+
+// The largest (or smallest) of v[from..end-1], NaNs never counting; -inf
+// (+inf) when there is none.
+template <bool kLargest>
+inline __attribute__((always_inline)) float blockExtreme(const float* v, int from, int end)
 {
-    // Blocks of 64: the block holding the wanted maximum is found with SIMD
-    // comparisons, then only that block is searched for its bin.
-    constexpr int kBlock = 64;
+    const float none = kLargest ? -kInf : kInf;
+    float result = none;
+    int i = from;
+    if (end - from == kSearchBlock) {
+        Floats8 acc;
+        for (int l = 0; l < kLanes; ++l)
+            acc[l] = none;
+        for (; i < end; i += kLanes) {
+            VX_LOAD8(x, v + i);
+            acc = (kLargest ? x > acc : x < acc) ? x : acc;
+        }
+        for (int l = 0; l < kLanes; ++l)
+            result = (kLargest ? acc[l] > result : acc[l] < result) ? acc[l] : result;
+    }
+    for (; i < end; ++i)
+        result = (kLargest ? v[i] > result : v[i] < result) ? v[i] : result;
+    return result;
+}
+
+struct PeakSearch {
+    bool lastOfEqual;
     float best = -kInf;
     int bestFrom = -1;
-    for (int b = from; b < to; b += kBlock) {
-        const int end = std::min(to, b + kBlock);
-        float blockMax = -kInf;
-        int i = b;
-        if (end - b == kBlock) {
-            Floats8 acc;
-            for (int l = 0; l < kLanes; ++l)
-                acc[l] = -kInf;
-            for (; i < end; i += kLanes) {
-                VX_LOAD8(x, v + i);
-                acc = x > acc ? x : acc;
-            }
-            for (int l = 0; l < kLanes; ++l)
-                blockMax = acc[l] > blockMax ? acc[l] : blockMax;
-        }
-        for (; i < end; ++i)
-            blockMax = v[i] > blockMax ? v[i] : blockMax;
-        if (bestFrom < 0 || (lastOfEqual ? blockMax >= best : blockMax > best)) {
-            best = blockMax;
-            bestFrom = b;
+    int bestEnd = -1;
+
+    inline __attribute__((always_inline)) void offer(const float* v, int from, int end)
+    {
+        const float m = blockExtreme<true>(v, from, end);
+        if (bestFrom < 0 || (lastOfEqual ? m >= best : m > best)) {
+            best = m;
+            bestFrom = from;
+            bestEnd = end;
         }
     }
-    if (bestFrom < 0 || !(lastOfEqual ? best >= floor : best > floor))
+    // The bin found, -1 when none is above `floor` (at least `floor` for the
+    // last of equal maxima).
+    int bin(const float* v, float floor) const
+    {
+        if (bestFrom < 0 || !(lastOfEqual ? best >= floor : best > floor))
+            return -1;
+        if (lastOfEqual) {
+            for (int i = bestEnd - 1; i >= bestFrom; --i)
+                if (v[i] == best)
+                    return i;
+        } else {
+            for (int i = bestFrom; i < bestEnd; ++i)
+                if (v[i] == best)
+                    return i;
+        }
+        return -1; // a block of NaNs only
+    }
+};
+
+struct MinimumSearch {
+    float best = kInf;
+    int bestFrom = -1;
+    int bestEnd = -1;
+
+    inline __attribute__((always_inline)) void offer(const float* v, int from, int end)
+    {
+        const float m = blockExtreme<false>(v, from, end);
+        if (bestFrom < 0 || m < best) {
+            best = m;
+            bestFrom = from;
+            bestEnd = end;
+        }
+    }
+    int bin(const float* v, float ceiling) const
+    {
+        if (bestFrom < 0 || !(best < ceiling))
+            return -1;
+        for (int i = bestFrom; i < bestEnd; ++i)
+            if (v[i] == best)
+                return i;
         return -1;
-    const int end = std::min(to, bestFrom + kBlock);
-    if (lastOfEqual) {
-        for (int i = end - 1; i >= bestFrom; --i)
-            if (v[i] == best)
-                return i;
-    } else {
-        for (int i = bestFrom; i < end; ++i)
-            if (v[i] == best)
-                return i;
     }
-    return -1; // a block of NaNs only
+};
+
+} // namespace
+
+VX_KERNEL int largestBin(const float* v, int from, int to, float floor, bool lastOfEqual)
+{
+    PeakSearch search{lastOfEqual};
+    for (int b = from; b < to; b += kSearchBlock)
+        search.offer(v, b, std::min(to, b + kSearchBlock));
+    return search.bin(v, floor);
 }
 
 VX_KERNEL int smallestBin(const float* v, int from, int to, float ceiling)
 {
-    constexpr int kBlock = 64;
-    float best = kInf;
-    int bestFrom = -1;
-    for (int b = from; b < to; b += kBlock) {
-        const int end = std::min(to, b + kBlock);
-        float blockMin = kInf;
-        int i = b;
-        if (end - b == kBlock) {
-            Floats8 acc;
-            for (int l = 0; l < kLanes; ++l)
-                acc[l] = kInf;
-            for (; i < end; i += kLanes) {
-                VX_LOAD8(x, v + i);
-                acc = x < acc ? x : acc;
-            }
-            for (int l = 0; l < kLanes; ++l)
-                blockMin = acc[l] < blockMin ? acc[l] : blockMin;
-        }
-        for (; i < end; ++i)
-            blockMin = v[i] < blockMin ? v[i] : blockMin;
-        if (bestFrom < 0 || blockMin < best) {
-            best = blockMin;
-            bestFrom = b;
+    MinimumSearch search;
+    for (int b = from; b < to; b += kSearchBlock)
+        search.offer(v, b, std::min(to, b + kSearchBlock));
+    return search.bin(v, ceiling);
+}
+
+namespace {
+
+// The peak and the minimum of a walk, kept per lane with their bins while the
+// magnitudes pass by and merged once at the end, with the rules of
+// largestBin and smallestBin: NaNs never count; of equal maxima the first
+// (or the last, kLast), of equal minima the first.
+template <bool kLast>
+struct LaneExtremes {
+    Floats16 peak;
+    Ints16 peakBin;
+    Floats16 low;
+    Ints16 lowBin;
+    Ints16 lanes;
+    float scalarPeak = -kInf;
+    int scalarPeakBin = -1;
+    float scalarLow = kInf;
+    int scalarLowBin = -1;
+    int peakFrom;
+
+    explicit LaneExtremes(int from) : peakFrom(from)
+    {
+        for (int l = 0; l < kWide; ++l) {
+            peak[l] = -kInf;
+            peakBin[l] = -1;
+            low[l] = kInf;
+            lowBin[l] = -1;
+            lanes[l] = l;
         }
     }
-    if (bestFrom < 0 || !(best < ceiling))
-        return -1;
-    const int end = std::min(to, bestFrom + kBlock);
-    for (int i = bestFrom; i < end; ++i)
-        if (v[i] == best)
-            return i;
-    return -1;
+
+    // Bins first..first+count-1, their magnitudes at v.
+    inline __attribute__((always_inline)) void offer(const float* v, int first, int count)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        int k = 0;
+        for (; k + kWide <= count; k += kWide) {
+            VX_LOAD16(x, v + k);
+            const Ints16 bins = lanes + (first + k);
+            // Bins below peakFrom never peak: as NaNs they never compare.
+            const Floats16 candidate = bins >= peakFrom ? x : nan;
+            const Ints16 up = kLast ? candidate >= peak : candidate > peak;
+            peak = up ? candidate : peak;
+            peakBin = up ? bins : peakBin;
+            const Ints16 down = x < low;
+            low = down ? x : low;
+            lowBin = down ? bins : lowBin;
+        }
+        for (; k < count; ++k) {
+            const float x = v[k];
+            const int bin = first + k;
+            if (bin >= peakFrom && (kLast ? x >= scalarPeak : x > scalarPeak)) {
+                scalarPeak = x;
+                scalarPeakBin = bin;
+            }
+            if (x < scalarLow) {
+                scalarLow = x;
+                scalarLowBin = bin;
+            }
+        }
+    }
+
+    // The peak's bin: -1 when none is above floor (at least floor, kLast).
+    int peakResult(float floor) const
+    {
+        float best = scalarPeak;
+        int bin = scalarPeakBin;
+        for (int l = 0; l < kWide; ++l) {
+            if (peakBin[l] < 0)
+                continue;
+            const bool better = bin < 0 || peak[l] > best ||
+                                (peak[l] == best && (kLast ? peakBin[l] > bin : peakBin[l] < bin));
+            if (better) {
+                best = peak[l];
+                bin = peakBin[l];
+            }
+        }
+        return bin >= 0 && (kLast ? best >= floor : best > floor) ? bin : -1;
+    }
+
+    // The minimum's bin: -1 when none is below ceiling.
+    int lowResult(float ceiling) const
+    {
+        float best = scalarLow;
+        int bin = scalarLowBin;
+        for (int l = 0; l < kWide; ++l) {
+            if (lowBin[l] < 0)
+                continue;
+            if (bin < 0 || low[l] < best || (low[l] == best && lowBin[l] < bin)) {
+                best = low[l];
+                bin = lowBin[l];
+            }
+        }
+        return bin >= 0 && best < ceiling ? bin : -1;
+    }
+};
+
+template <bool kLast>
+inline __attribute__((always_inline)) void walkBinsIn(BinWalk& w)
+{
+    // Bins go in blocks that stay in the first-level cache from their parts
+    // to their levels. A multiple of 64, so the magnitudes' blocks start
+    // where the separate kernel starts its own.
+    constexpr int kBlock = 256;
+    float reBlock[kBlock];
+    float imBlock[kBlock];
+    LaneExtremes<kLast> extremes(w.peakFrom);
+    const float scale = w.scale;
+    for (int b = 0; b < w.count; b += kBlock) {
+        const int len = std::min(kBlock, w.count - b);
+        float* __restrict re = w.re ? w.re + b : reBlock;
+        float* __restrict im = w.im ? w.im + b : imBlock;
+        const float* __restrict half = w.half + 2 * static_cast<ptrdiff_t>(b);
+        for (int k = 0; k < len; ++k) {
+            re[k] = half[2 * k] * scale;
+            im[k] = half[2 * k + 1] * scale;
+        }
+        float* __restrict mag = w.mag + b;
+        magnitudesIn(re, im, len, w.gain, mag);
+        if (w.hold) {
+            float* __restrict hold = w.hold + b;
+            for (int k = 0; k < len; ++k) {
+                // std::max(hold, mag): a NaN held stays, a NaN magnitude is not held.
+                const float kept = hold[k] < mag[k] ? mag[k] : hold[k];
+                hold[k] = kept;
+                mag[k] = kept;
+            }
+        }
+        if (w.linear)
+            std::copy_n(mag, len, w.levels + b);
+        else
+            levelsDbIn(mag, len, w.fullScale, w.levels + b);
+        extremes.offer(mag, b, len);
+    }
+    w.peakBin = extremes.peakResult(w.peakFloor);
+    w.minBin = extremes.lowResult(w.minCeiling);
+}
+
+} // namespace
+
+VX_KERNEL void walkBins(BinWalk& w)
+{
+    if (w.peakLastOfEqual)
+        walkBinsIn<true>(w);
+    else
+        walkBinsIn<false>(w);
 }
 
 namespace {
@@ -334,6 +628,34 @@ inline __attribute__((always_inline)) int groupMaximumIn(const float* v, int fro
     return bin;
 }
 
+#ifdef VX_HAVE_GATHERS
+// Sixteen short groups at a time, one per lane, each lane running its
+// group's maximum over gathered values. Returns the groups done.
+__attribute__((target("avx512f"))) int shortGroupMaxima16(const float* v, int groups, int size, float* values,
+                                                          int* bins)
+{
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i starts = _mm512_mullo_epi32(lane, _mm512_set1_epi32(size));
+    int g = 0;
+    for (; g + 16 <= groups; g += 16) {
+        const int first = g * size;
+        const float* base = v + first;
+        __m512 best = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, starts, base, 4);
+        __m512i bin = starts;
+        for (int i = 1; i < size; ++i) {
+            const __m512i at = _mm512_add_epi32(starts, _mm512_set1_epi32(i));
+            const __m512 x = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, base, 4);
+            const __mmask16 atLeast = _mm512_cmp_ps_mask(x, best, _CMP_GE_OQ);
+            best = _mm512_mask_mov_ps(best, atLeast, x);
+            bin = _mm512_mask_mov_epi32(bin, atLeast, at);
+        }
+        _mm512_storeu_ps(values + g, best);
+        _mm512_storeu_si512(bins + g, _mm512_add_epi32(bin, _mm512_set1_epi32(first)));
+    }
+    return g;
+}
+#endif
+
 } // namespace
 
 VX_KERNEL int groupMaximumBin(const float* v, int from, int to)
@@ -352,12 +674,21 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
         return;
     }
     if (size < 2 * kLanes) { // short groups: the running maximum itself
-        for (int g = 0; g < groups; ++g) {
+        int g = 0;
+#ifdef VX_HAVE_GATHERS
+        if (__builtin_cpu_supports("avx512f"))
+            g = shortGroupMaxima16(v, groups, size, values, bins);
+#endif
+        for (; g < groups; ++g) {
             const int from = g * size;
+            float best = v[from];
             int bin = from;
-            for (int i = from + 1; i < from + size; ++i)
-                bin = v[i] >= v[bin] ? i : bin;
-            values[g] = v[bin];
+            for (int i = from + 1; i < from + size; ++i) {
+                const bool atLeast = v[i] >= best;
+                best = atLeast ? v[i] : best;
+                bin = atLeast ? i : bin;
+            }
+            values[g] = best;
             bins[g] = bin;
         }
         return;
@@ -368,6 +699,13 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
         values[g] = v[bin];
         bins[g] = bin;
     }
+}
+
+VX_KERNEL void logsOfBins(const int* __restrict bins, int count, const float* __restrict logs, float logOfZero,
+                          float* __restrict out)
+{
+    for (int g = 0; g < count; ++g)
+        out[g] = bins[g] > 0 ? logs[bins[g]] : logOfZero;
 }
 
 } // namespace vx::kernels

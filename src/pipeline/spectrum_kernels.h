@@ -9,6 +9,8 @@
 // infinities, NaNs and values near the float limits give what the formula
 // gives. The window weights and the FFT output are handled exactly as before.
 
+#include <cstddef>
+
 namespace vx::kernels {
 
 // mag[k] = 2 * sqrt(re[k]^2 + im[k]^2) / gain, k = 0..count-1.
@@ -25,6 +27,11 @@ void phaseDegrees(const float* re, const float* im, int count, double pi, float*
 // out[i] = float(weights[i] * samples[i]), the product in double; out may be
 // samples itself.
 void applyWeights(const float* samples, const double* weights, int n, float* out);
+
+// applyWeights, with copy[i] = samples[i] as well, or out[i] with
+// copyWindowed; out may be samples itself, copy neither of them.
+void applyWeightsKeeping(const float* samples, const double* weights, int n, float* out, float* copy,
+                         bool copyWindowed);
 
 // FFTW's half spectrum (n/2 + 1 interleaved re, im pairs) times `scale` into
 // re[0..n/2] and im[0..n/2]; the bins above mirror them (re[k] = re[n-k],
@@ -47,8 +54,40 @@ int smallestBin(const float* v, int from, int to, float ceiling);
 // maxima the last counts, and a NaN at `from` stays. Returns its bin.
 int groupMaximumBin(const float* v, int from, int to);
 
+// One walk over the bins of a forward transform, block by block while each
+// block is in the first-level cache: what unpackLowerSpectrum, magnitudes,
+// a peak hold, levelsDb (or a copy for the linear display), largestBin and
+// smallestBin give one after the other, in one pass over memory.
+struct BinWalk {
+    const float* half = nullptr; // the transform's half spectrum: (re, im) pairs
+    int count = 0;               // bins 0..count-1, at most n/2 + 1
+    float scale = 1.0f;          // applied to each part first (1/N)
+    float gain = 1.0f;           // as magnitudes takes it
+    float* re = nullptr;         // the scaled parts, when wanted
+    float* im = nullptr;
+    // When set: hold[k] = mag[k] = std::max(hold[k], mag[k]) before levels
+    // and searches.
+    float* hold = nullptr;
+    float* mag = nullptr;
+    float* levels = nullptr;
+    bool linear = false;         // levels are the magnitudes themselves
+    float fullScale = 1.0f;      // levelsDb's full scale
+    // largestBin(mag, peakFrom, count, peakFloor, peakLastOfEqual) and
+    // smallestBin(mag, 0, count, minCeiling), left in peakBin and minBin.
+    int peakFrom = 0;
+    float peakFloor = 0.0f;
+    bool peakLastOfEqual = false;
+    float minCeiling = 0.0f;
+    int peakBin = -1;
+    int minBin = -1;
+};
+void walkBins(BinWalk& w);
+
 // groupMaximumBin over `groups` consecutive groups of `size` values from
 // v[0]: values[g] and bins[g] are the maximum of group g and its bin.
 void groupMaxima(const float* v, int groups, int size, float* values, int* bins);
+
+// out[g] = logs[bins[g]] for a bin above 0, logOfZero for bin 0.
+void logsOfBins(const int* bins, int count, const float* logs, float logOfZero, float* out);
 
 } // namespace vx::kernels

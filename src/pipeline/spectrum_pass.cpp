@@ -93,21 +93,50 @@ void multiply(std::vector<float>& v, int64_t count, float factor)
         v[i] *= factor;
 }
 
-// WindowFrame and the forward transform of the main frame; the windowed
-// samples go straight into the transform's input, and FftSamples receives the
-// spectrum as before.
-void windowAndTransformMain(int n)
+// WindowFrame and the forward transform of the main frame from raw[0..N-1]
+// (the trace as read); the windowed samples go straight into the
+// transform's input. Returns the transform's half spectrum, still to be
+// scaled and unpacked, or null when the spectrum went to FftSamples and
+// FftImag the long way.
+const float* windowAndTransformMain(int n, const float* raw)
 {
     CommonSettings& c = common();
     PipelineState& st = pipelineState();
     st.FftHandle = EoFFTInit(n, kFftForward);
     if (float* input = EoFFTInput(st.FftHandle)) {
-        WindowFrameTo(input);
-        EoFFTFromInputLower(st.FftHandle, c.FftSamples.data() + 1, st.FftImag.data() + 1);
-    } else {
-        WindowFrame();
-        transformForward(c.FftSamples, st.FftImag);
+        WindowFrameTo(raw, input);
+        return EoFFTForward(st.FftHandle);
     }
+    if (raw != c.FftSamples.data() + 1)
+        std::copy_n(raw, n, c.FftSamples.data() + 1);
+    WindowFrame();
+    transformForward(c.FftSamples, st.FftImag);
+    return nullptr;
+}
+
+// Bins 0..N/2 of the main frame's spectrum into FftSamples and FftImag, for
+// the steps that work on those arrays.
+void unpackMain(const float* half, int n)
+{
+    kernels::unpackLowerSpectrum(half, n, 1.0f / static_cast<float>(n), common().FftSamples.data() + 1,
+                                 pipelineState().FftImag.data() + 1);
+}
+
+// The bottom rows' transforms run on the same set-up and would overwrite the
+// main frame's spectrum: when this pass computes one, the spectrum goes to
+// FftSamples and FftImag first, and null is returned.
+const float* beforeBottomRows(const float* half, int n)
+{
+    const PipelineState& st = pipelineState();
+    if (!half || !(st.BottomSpectralThisPass || st.BottomTimeThisPass))
+        return half;
+    unpackMain(half, n);
+    return nullptr;
+}
+
+bool phaseWanted()
+{
+    return common().PhaseViewOpen || phaseForced();
 }
 
 void windowAndTransformBottom()
@@ -118,23 +147,39 @@ void windowAndTransformBottom()
 }
 
 // Filter or plain magnitudes, then close the transforms and run the level
-// pass, the phase and the gain: the end every pass shares.
-void finishPass()
+// pass, the phase and the gain: the end every pass shares. `half` is the main
+// frame's spectrum as the transform left it (see windowAndTransformMain), or
+// null when FftSamples and FftImag hold it.
+void finishPass(const float* half)
 {
     CommonSettings& c = common();
     PipelineState& st = pipelineState();
+    const int n = c.FftLength;
+    if (half && c.BoxFilterOn) {
+        unpackMain(half, n);
+        half = nullptr;
+    }
     if (c.BoxFilterOn)
         boxFilterPass();
-    else
+    else if (!half)
         magnitudesWithoutFilter();
     EoFFTClose(st.InverseHandle);
     EoFFTClose(st.FftHandle);
-    CreatedBArray();
+    if (half) {
+        // Magnitudes, levels, peak and minimum in one walk over the bins; the
+        // parts are kept only for the phase.
+        const bool keepParts = phaseWanted();
+        CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), passWindowGain(),
+                                  keepParts ? c.FftSamples.data() + 1 : nullptr,
+                                  keepParts ? st.FftImag.data() + 1 : nullptr);
+    } else {
+        CreatedBArray();
+    }
     // With whitening on, the whitening has already taken the phase from the
     // whitened spectrum; the arrays now hold the whitened time trace. Without
     // a phase view nobody reads it: it is left until one asks.
     if (!st.WhiteningPass) {
-        if (c.PhaseViewOpen || phaseForced())
+        if (phaseWanted())
             fillPhase(c.FftSamples, st.FftImag);
         else
             st.PhaseSkipped = true;
@@ -160,7 +205,7 @@ bool FyllSpDataAverage(const TraceFileReader& file)
 
     if (!readMean(file, c.TraceStep * c.CurrentTrace, c.FftSamples.data() + 1, c.TracePos))
         return false;
-    windowAndTransformMain(n);
+    const float* half = windowAndTransformMain(n, c.FftSamples.data() + 1);
     st.InverseHandle = EoFFTInit(n, kFftInverse);
     c.DisplayBins = halfBins(n);
 
@@ -168,6 +213,7 @@ bool FyllSpDataAverage(const TraceFileReader& file)
     // row entering at the bottom is the mean of group BscanBottomTrace.
     st.BottomTimeThisPass = false;
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
+    half = beforeBottomRows(half, n);
     if (st.BottomSpectralThisPass) {
         prepareBottomRows(n);
         if (!readMean(file, static_cast<int64_t>(c.AverageCount) * c.BscanBottomTrace,
@@ -175,7 +221,7 @@ bool FyllSpDataAverage(const TraceFileReader& file)
             return false;
         windowAndTransformBottom();
     }
-    finishPass();
+    finishPass(half);
     return true;
 }
 
@@ -288,16 +334,23 @@ bool FyllSpData()
     // The phase step writes elements 1..N/2; the rest of the array is zero.
     frameSized(c.PhaseDeg, len);
     std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
-    if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
-        return false;
+    // The trace straight from the work file's mapping where it can be read in
+    // place; otherwise read into FftSamples.
+    const float* raw = file.view(c.TracePos, n);
+    if (!raw) {
+        if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
+            return false;
+        raw = c.FftSamples.data() + 1;
+    }
 
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
     st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
     if (st.BottomSpectralThisPass || st.BottomTimeThisPass)
         prepareBottomRows(n);
 
-    windowAndTransformMain(n);
+    const float* half = windowAndTransformMain(n, raw);
     st.InverseHandle = EoFFTInit(n, kFftInverse);
+    half = beforeBottomRows(half, n);
 
     if (st.BottomSpectralThisPass) {
         // The waterfall counts its rows in scroll positions, each TraceStep
@@ -324,7 +377,7 @@ bool FyllSpData()
         }
         windowAndTransformBottom();
     }
-    finishPass();
+    finishPass(half);
     return true;
 }
 

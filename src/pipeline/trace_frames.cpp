@@ -81,6 +81,22 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
     return true;
 }
 
+const float* TraceFileReader::view(int64_t pos, int n) const
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
+    if (!map_ || pos < 1 || n < 0)
+        return nullptr;
+    const auto at = static_cast<uint64_t>(pos - 1);
+    const uint64_t bytes = static_cast<uint64_t>(n) * sizeof(float);
+    if (at > mapSize_ || bytes > mapSize_ - at)
+        return nullptr;
+    const unsigned char* p = map_ + at;
+    if (reinterpret_cast<uintptr_t>(p) % alignof(float) != 0)
+        return nullptr;
+    return reinterpret_cast<const float*>(p);
+}
+
 bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
                                float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const
 {

@@ -34,6 +34,12 @@ public:
     // 1 or a read error.
     bool read(int64_t pos, float* dst, int n) const;
 
+    // The n floats at 1-based byte position pos straight from the mapping,
+    // when all of them lie inside it and can be read in place (aligned, on a
+    // little-endian machine); null otherwise, and read() is the way. Valid
+    // while this reader is open.
+    const float* view(int64_t pos, int n) const;
+
     // Reads the `count` traces from `firstTrace` on, each n floats, trace t at
     // samplesPerTrace * 4 * t + firstTracePos, and leaves their mean (as
     // float32) in dst. sum (n values) is the running sum and scratch (n

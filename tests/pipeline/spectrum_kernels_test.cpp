@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "pipeline/levels.h"
@@ -284,6 +286,143 @@ TEST(SpectrumKernels, PeakAndMinimumSearchesFollowTheScalarRules)
                     << r.from << ".." << r.to << " bound " << -bound;
             }
     }
+}
+
+// The levels of a long array are computed many bins at a time: each must be
+// the very value the one-bin loop gives, special magnitudes included.
+TEST(SpectrumKernels, LevelsOfAnArrayAreThoseOfSingleBins)
+{
+    std::vector<float> mags = wideFloats(5000, 3);
+    for (size_t i = 0; i < mags.size(); ++i)
+        mags[i] = i % 7 == 0 ? -mags[i] : std::fabs(mags[i]);
+    mags.insert(mags.begin() + 70, {0.0f, -0.0f, kInf, -kInf, kNaN, std::numeric_limits<float>::denorm_min()});
+    for (const float fullScale : {1.0f, 32767.0f, 128.0f}) {
+        std::vector<float> levels(mags.size());
+        kernels::levelsDb(mags.data(), static_cast<int>(mags.size()), fullScale, levels.data());
+        for (size_t k = 0; k < mags.size(); ++k) {
+            float one = 0;
+            kernels::levelsDb(&mags[k], 1, fullScale, &one);
+            ASSERT_EQ(ulpsApart(levels[k], one), 0) << "magnitude " << mags[k] << " full scale " << fullScale;
+        }
+    }
+}
+
+// A transform's half spectrum (interleaved parts) with the bins the walk
+// must treat as the separate kernels do: zeros, NaNs, infinities, parts
+// whose squares leave the float range, and ties.
+std::vector<float> halfSpectrumCases(int bins, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<float> half = wideFloats(2 * static_cast<size_t>(bins) + 2, seed);
+    half.resize(2 * static_cast<size_t>(bins));
+    for (size_t i = 0; i < half.size(); ++i) {
+        const unsigned r = gen() % 40;
+        if (r == 0)
+            half[i] = 0.0f;
+        else if (r == 1)
+            half[i] = kNaN;
+        else if (r == 2)
+            half[i] = gen() % 2 ? kInf : -kInf;
+        else if (r < 12)
+            half[i] = static_cast<float>(static_cast<int>(gen() % 5) - 2); // ties
+        else if (r < 30)
+            half[i] = std::ldexp(static_cast<float>(gen() % 1000) + 1.0f, static_cast<int>(gen() % 20) - 10);
+    }
+    return half;
+}
+
+TEST(SpectrumKernels, WalkGivesWhatTheSeparateKernelsGive)
+{
+    struct Case {
+        int bins;
+        bool linear, hold, keepParts;
+        float fullScale, gain;
+    };
+    const Case cases[] = {
+        {0, false, false, false, 1.0f, 0.4f},     {1, false, false, true, 1.0f, 0.4f},
+        {3, true, false, false, 1.0f, 1.0f},      {4, false, true, false, 32767.0f, 0.42f},
+        {17, true, true, true, 128.0f, 0.5f},     {63, false, false, false, 32767.0f, 0.4f},
+        {64, false, true, true, 1.0f, 0.28f},     {65, true, false, false, 32767.0f, 0.54f},
+        {255, false, false, true, 2.5e-3f, 1.0f}, {256, true, true, false, 1.0f, 0.4f},
+        {257, false, true, false, 32767.0f, 0.4f}, {513, true, false, true, 1.0f, 0.43f},
+        {1000, false, false, false, 128.0f, 0.5f}, {2049, false, true, true, 32767.0f, 0.4f},
+        {4096, true, true, false, 1.0f, 0.4f},
+    };
+    for (const Case& k : cases) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const std::vector<float> half = halfSpectrumCases(k.bins, seed * 11 + static_cast<unsigned>(k.bins));
+            const size_t nb = static_cast<size_t>(k.bins);
+            const float scale = 1.0f / static_cast<float>(2 * std::max(k.bins, 1) - 1); // an odd N's
+            std::vector<float> heldBefore = wideFloats(nb, seed);
+            for (float& x : heldBefore)
+                x = std::fabs(x);
+            if (nb > 2)
+                heldBefore[2] = kNaN; // a NaN held stays held
+            const int peakFrom = k.linear ? 0 : 3;
+
+            // The separate kernels, one after the other.
+            std::vector<float> re(nb + 1), im(nb + 1), mag(nb), levels(nb), hold = heldBefore;
+            if (k.bins > 0) // an odd N of 2 * bins - 1 has exactly these bins
+                kernels::unpackLowerSpectrum(half.data(), 2 * k.bins - 1, scale, re.data(), im.data());
+            kernels::magnitudes(re.data(), im.data(), k.bins, k.gain, mag.data());
+            if (k.hold)
+                for (size_t i = 0; i < nb; ++i) {
+                    hold[i] = std::max(hold[i], mag[i]);
+                    mag[i] = hold[i];
+                }
+            if (k.linear)
+                levels = mag;
+            else
+                kernels::levelsDb(mag.data(), k.bins, k.fullScale, levels.data());
+            const int peak = kernels::largestBin(mag.data(), peakFrom, k.bins, -k.fullScale, k.linear);
+            const int low = kernels::smallestBin(mag.data(), 0, k.bins, k.fullScale);
+
+            // The walk.
+            std::vector<float> wRe(nb, -9.0f), wIm(nb, -9.0f), wMag(nb), wLevels(nb), wHold = heldBefore;
+            kernels::BinWalk w;
+            w.half = half.data();
+            w.count = k.bins;
+            w.scale = scale;
+            w.gain = k.gain;
+            w.re = k.keepParts ? wRe.data() : nullptr;
+            w.im = k.keepParts ? wIm.data() : nullptr;
+            w.hold = k.hold ? wHold.data() : nullptr;
+            w.mag = wMag.data();
+            w.levels = wLevels.data();
+            w.linear = k.linear;
+            w.fullScale = k.fullScale;
+            w.peakFrom = peakFrom;
+            w.peakFloor = -k.fullScale;
+            w.peakLastOfEqual = k.linear;
+            w.minCeiling = k.fullScale;
+            kernels::walkBins(w);
+
+            const std::string what = "bins " + std::to_string(k.bins) + " seed " + std::to_string(seed);
+            ASSERT_EQ(w.peakBin, peak) << what;
+            ASSERT_EQ(w.minBin, low) << what;
+            for (size_t i = 0; i < nb; ++i) {
+                ASSERT_EQ(ulpsApart(wMag[i], mag[i]), 0) << what << " bin " << i;
+                ASSERT_EQ(ulpsApart(wLevels[i], levels[i]), 0) << what << " bin " << i;
+                ASSERT_EQ(ulpsApart(wHold[i], hold[i]), 0) << what << " bin " << i;
+                if (k.keepParts) {
+                    ASSERT_EQ(ulpsApart(wRe[i], re[i]), 0) << what << " bin " << i;
+                    ASSERT_EQ(ulpsApart(wIm[i], im[i]), 0) << what << " bin " << i;
+                } else {
+                    ASSERT_EQ(wRe[i], -9.0f) << "parts not asked for are not written";
+                }
+            }
+        }
+    }
+}
+
+TEST(SpectrumKernels, LogsOfBinsLookUpTheTable)
+{
+    const std::vector<float> logs = {-99.0f, 0.0f, 0.30103f, 0.47712f, 0.60206f, 0.69897f};
+    const std::vector<int> bins = {0, 5, 3, 1, 0, 2, 4, 4, 5, 1, 3, 2, 0, 5, 1, 2, 3, 4};
+    std::vector<float> out(bins.size());
+    kernels::logsOfBins(bins.data(), static_cast<int>(bins.size()), logs.data(), -7.0f, out.data());
+    for (size_t g = 0; g < bins.size(); ++g)
+        EXPECT_EQ(out[g], bins[g] > 0 ? logs[static_cast<size_t>(bins[g])] : -7.0f) << g;
 }
 
 } // namespace

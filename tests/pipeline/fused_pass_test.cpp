@@ -1,0 +1,153 @@
+// The pass reads the trace from the work file's mapping and turns the
+// transform into magnitudes, levels, peak and minimum in one walk over the
+// bins. Everything it leaves must be what the plain route gives: window the
+// trace, transform it into full arrays, take the magnitudes, then the level
+// pass on them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "pipeline/eofft.h"
+#include "pipeline/levels.h"
+#include "pipeline/trace_frames.h"
+#include "pipeline_support.h"
+
+namespace vx::test {
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Equal bits; a NaN matches any NaN.
+bool same(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool same(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expectSame(const std::vector<float>& got, const std::vector<float>& want, size_t count, const std::string& what)
+{
+    ASSERT_GE(got.size(), count) << what;
+    ASSERT_GE(want.size(), count) << what;
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_TRUE(same(got[i], want[i])) << what << "[" << i << "]: " << got[i] << " against " << want[i];
+}
+
+struct Shown {
+    std::vector<float> mag, levels, plot, logBins, hold, time, phase;
+    int peakBin, plotLast, bins;
+    double peakDb, peakFreq;
+    float minLevelDb;
+};
+
+Shown shown()
+{
+    const CommonSettings& c = common();
+    return {c.SpectrumMag, c.SpectrumLevels, c.PlotValues, c.PlotLogBins, c.PeakHoldMag, c.TimeSamples, c.PhaseDeg,
+            c.PeakBin,     c.PlotLast,       c.AnalysisBins, c.PeakDb,   c.PeakFreq,    c.MinLevelDb};
+}
+
+using FusedPass = PipelineTest;
+
+TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
+{
+    struct Case {
+        int n, window;
+        bool linear, peakHold, timeWindowed, phase;
+        int columns;
+    };
+    const Case cases[] = {
+        {8, WindowUniform, false, false, false, true, 400},
+        {7, WindowHann, false, true, true, true, 400},
+        {9, WindowBlackmanHarris, true, false, false, false, 3},
+        {64, WindowBlackmanHarris, false, false, true, false, 400},
+        {64, WindowHann, true, true, false, true, 7},
+        {1000, WindowGaussian3, false, true, false, false, 400},
+        {1000, WindowBartlett, true, false, true, true, 100},
+        {1024, WindowBlackmanHarris, false, false, false, false, 600},
+        {1024, WindowFlatTop, false, true, true, true, 600},
+        {1024, WindowUniform, true, false, false, false, 37},
+    };
+    for (const Case& k : cases) {
+        // A tone over noise, silence, and traces with a NaN and an infinity.
+        std::vector<Trace> traces;
+        Trace noisy = tone(k.n, 3.25, 0.8);
+        unsigned x = 17;
+        for (float& v : noisy) {
+            x = x * 1103515245u + 12345u;
+            v += static_cast<float>((x >> 16) % 1000) * 1e-4f;
+        }
+        traces.push_back(noisy);
+        traces.push_back(constant(k.n, 0.0f));
+        traces.push_back(tone(k.n, 1, 0.5, true));
+        traces.back()[static_cast<size_t>(k.n / 3)] = kNaN;
+        traces.push_back(tone(k.n, 2, 0.25));
+        traces.back()[static_cast<size_t>(k.n / 2)] = kInf;
+        traces.push_back(tone(k.n, 5, 1.0));
+        load(traces, 1.0f);
+        noteWorkFileReplaced(); // a new file at the same path
+        CommonSettings& c = common();
+        c.FftWindow = k.window;
+        SetWindowType();
+        c.YScaleLinear = k.linear;
+        c.FftMode = k.peakHold ? ModePeakHold : ModeSingle;
+        c.TimeWindowed = k.timeWindowed ? 1 : 0;
+        c.PhaseViewOpen = k.phase;
+        c.PlotColumns = k.columns;
+
+        for (size_t t = 0; t < traces.size(); ++t) {
+            const std::string what = "N " + std::to_string(k.n) + " window " + std::to_string(k.window) +
+                                     " trace " + std::to_string(t);
+            const std::vector<float> heldBefore = c.PeakHoldMag;
+            ASSERT_TRUE(passAt(static_cast<int64_t>(t))) << what;
+            const Shown fused = shown();
+
+            // The plain route on the same trace.
+            c.PeakHoldMag = heldBefore;
+            const size_t n = static_cast<size_t>(k.n);
+            std::vector<float> re(n + 1, 0.0f), im(n + 1, 0.0f);
+            std::copy(traces[t].begin(), traces[t].end(), re.begin() + 1);
+            std::vector<float> time(traces[t].begin(), traces[t].end());
+            applyWindow(re.data() + 1, k.n, k.window, 1);
+            if (k.timeWindowed)
+                time.assign(re.begin() + 1, re.end());
+            ASSERT_TRUE(EoFFT(EoFFTInit(k.n, kFftForward), re.data() + 1, im.data() + 1));
+            c.DisplayBins = halfBins(k.n);
+            fillMagnitudes(re, im, c.DisplayBins, passWindowGain(), c.SpectrumMag);
+            CreatedBArray();
+            if (k.phase)
+                fillPhase(re, im);
+            const Shown plain = shown();
+
+            const size_t bins = static_cast<size_t>(halfBins(k.n));
+            expectSame(fused.mag, plain.mag, fused.mag.size(), what + " SpectrumMag");
+            expectSame(fused.levels, plain.levels, bins, what + " SpectrumLevels");
+            ASSERT_EQ(fused.plot.size(), plain.plot.size()) << what;
+            expectSame(fused.plot, plain.plot, plain.plot.size(), what + " PlotValues");
+            expectSame(fused.logBins, plain.logBins, plain.logBins.size(), what + " PlotLogBins");
+            expectSame(fused.hold, plain.hold, plain.hold.size(), what + " PeakHoldMag");
+            expectSame(fused.time, time, n, what + " TimeSamples");
+            if (k.phase)
+                expectSame(fused.phase, plain.phase, plain.phase.size(), what + " PhaseDeg");
+            EXPECT_EQ(fused.peakBin, plain.peakBin) << what;
+            EXPECT_EQ(fused.plotLast, plain.plotLast) << what;
+            EXPECT_EQ(fused.bins, plain.bins) << what;
+            EXPECT_TRUE(same(fused.peakDb, plain.peakDb)) << what << ": " << fused.peakDb << " " << plain.peakDb;
+            EXPECT_TRUE(same(fused.peakFreq, plain.peakFreq)) << what;
+            EXPECT_TRUE(same(fused.minLevelDb, plain.minLevelDb)) << what;
+        }
+    }
+}
+
+} // namespace
+} // namespace vx::test
