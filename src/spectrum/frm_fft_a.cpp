@@ -344,7 +344,7 @@ void FrmFftA::paintEvent(QPaintEvent* event)
         });
     QPainter p(this);
     plot::paintPlotView(p, event->region(), frame_.image(), picRect_, layer_.image());
-    paintOverlay(p);
+    paintOverlay(p, event->region());
     paintLevelLine(p);
 }
 

@@ -177,7 +177,7 @@ private:
     spectrum::MarkerAxis markerAxis() const;
     std::optional<int> curveRowAt(int x) const;
     int textWidth(const std::string& text) const;
-    void paintOverlay(QPainter& p);
+    void paintOverlay(QPainter& p, const QRegion& exposed);
 
     // Curve drawing procedures.
     void DrawLin();

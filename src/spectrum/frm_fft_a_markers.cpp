@@ -372,12 +372,12 @@ void FrmFftA::Invert()
     update();
 }
 
-void FrmFftA::paintOverlay(QPainter& p)
+void FrmFftA::paintOverlay(QPainter& p, const QRegion& exposed)
 {
     const auto& c = common();
     const QColor marker = c.InvertColor.empty() ? QColor(Qt::black) : colorFromSetting(c.InvertColor);
     const QColor cursor = colorFromSetting(invertedColor(c.FftBackColor));
-    paintSpectrumOverlay(p, overlay_, picRect_, marker, cursor);
+    paintSpectrumOverlay(p, overlay_, picRect_, exposed, marker, cursor);
 }
 
 } // namespace vx::gui

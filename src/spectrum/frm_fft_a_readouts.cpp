@@ -99,11 +99,14 @@ void FrmFftA::ShowMax()
     const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs);
     if (frmMainExists())
         frmMain().setPanelText(6, r.panel);
-    overlay_.peak.text = r.label;
-    overlay_.peak.left = picRect_.left();
-    overlay_.peak.top = kPeakTop;
-    overlay_.peak.visible = true;
-    // Every step shows a new peak: repaint its line only, not the window.
+    OverlayLabel& peak = overlay_.peak;
+    if (peak.visible && peak.text == r.label && peak.left == picRect_.left() && peak.top == kPeakTop)
+        return;
+    peak.text = r.label;
+    peak.left = picRect_.left();
+    peak.top = kPeakTop;
+    peak.visible = true;
+    // A step that shows a new peak repaints its line only, not the window.
     update(QRect(0, kPeakTop, width(), QFontMetrics(font()).height() + 1));
 }
 

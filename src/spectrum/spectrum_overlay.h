@@ -11,6 +11,7 @@
 #include <string>
 
 class QPainter;
+class QRegion;
 
 namespace vx::gui {
 
@@ -46,8 +47,9 @@ struct SpectrumOverlay {
 };
 
 // Paints the overlay: plot-pixel items offset to the plot rectangle and
-// clipped to it, window items as they stand.
-void paintSpectrumOverlay(QPainter& p, const SpectrumOverlay& o, const QRect& plotRect, const QColor& markerColor,
-                          const QColor& cursorColor);
+// clipped to it, window items as they stand; a label only where its line
+// meets the exposed area.
+void paintSpectrumOverlay(QPainter& p, const SpectrumOverlay& o, const QRect& plotRect, const QRegion& exposed,
+                          const QColor& markerColor, const QColor& cursorColor);
 
 } // namespace vx::gui

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <string>
@@ -412,6 +413,50 @@ TEST_F(SpectrumMarkers, ReferenceCurveDrawnFromItsSlot)
     c.FftRef1PlotLast = 0;
     v->Draw_s();
     EXPECT_TRUE(v->Ref1Points.empty());
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// A paint that exposes only part of the window draws the labels whose line
+// lies in it, each whole, and leaves the others' pixels as they were.
+TEST(SpectrumOverlayPaint, LabelsOnlyWhereTheirLineIsExposed)
+{
+    gui::SpectrumOverlay o;
+    o.peak = {"Peak: = 1.95kHz", 10, 20, true};
+    o.readouts[0] = {"SNR = 60dB", 10, 0, true};
+    o.markers[0].label = {"1", 30, 50, true};
+    const QRect plotRect(0, 40, 200, 100);
+    auto paint = [&](const QRegion& exposed) {
+        QImage img(220, 160, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(11);
+        p.setFont(font);
+        p.setClipRegion(exposed);
+        gui::paintSpectrumOverlay(p, o, plotRect, exposed, Qt::black, Qt::black);
+        return img;
+    };
+    auto inked = [](const QImage& img, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const QRect peakLine(0, 20, 220, 14), readoutLine(0, 0, 220, 14), markerLine(0, 90, 220, 14);
+    const QImage all = paint(QRegion(0, 0, 220, 160));
+    ASSERT_TRUE(inked(all, peakLine) && inked(all, readoutLine) && inked(all, markerLine));
+    // Only a strip through the peak's line, right of where it starts.
+    const QImage peakOnly = paint(QRegion(60, 24, 40, 4));
+    EXPECT_EQ(peakOnly.copy(60, 24, 40, 4), all.copy(60, 24, 40, 4));
+    // The plot below the labels: the marker's label (plot pixels) is drawn, the window's are not asked for.
+    const QImage plotOnly = paint(QRegion(plotRect));
+    EXPECT_EQ(plotOnly.copy(plotRect), all.copy(plotRect));
 }
 
 } // namespace
