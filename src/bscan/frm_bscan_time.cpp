@@ -42,6 +42,7 @@ FrmBscanTime::~FrmBscanTime()
 void FrmBscanTime::unload()
 {
     rebuild_.stop();
+    bottomRows_.reset();
     WaterfallWindow::unload();
 }
 
@@ -58,9 +59,12 @@ bool FrmBscanTime::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>&
     const int n = c.SamplesPerTrace;
     used = n;
     if (plan.source == bscan::RowSource::Bottom) {
-        bscan::TimeRowReader reader(c);
-        return reader.row(plan.bottomTrace, indices);
+        if (!bottomRows_ || !bottomRows_->follows(c))
+            bottomRows_ = std::make_unique<bscan::TimeRowReader>(c);
+        return bottomRows_->row(plan.bottomTrace, indices);
     }
+    // A forward step ends a run of backward ones: the reader lets go of the file.
+    bottomRows_.reset();
     if (n <= 0 || c.TimeSamples.size() < static_cast<size_t>(n))
         return false;
     bscan::timeRow(c.TimeSamples.data(), n, c.FullScale, c.WaveformFlipped, 1.0f, indices);

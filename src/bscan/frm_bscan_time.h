@@ -4,7 +4,9 @@
 // resize its rows are read again from the work file.
 
 #include <QTimer>
+#include <memory>
 
+#include "bscan/time_rebuild.h"
 #include "bscan/waterfall_window.h"
 
 namespace vx::gui {
@@ -44,6 +46,9 @@ private:
     bscan::TimeAxis axis_;
     bscan::AmplitudeLegend legend_;
     QTimer rebuild_;
+    // The rows entering at the bottom during backward steps: one reader for
+    // the run, not a file open and buffers per step.
+    std::unique_ptr<bscan::TimeRowReader> bottomRows_;
 };
 
 } // namespace vx::gui

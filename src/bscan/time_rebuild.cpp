@@ -26,9 +26,10 @@ struct RowSettings {
           StepBytes(c.StepBytes), TimeWindowed(c.TimeWindowed), FftWindow(c.FftWindow), WhiteningOn(c.WhiteningOn),
           WhiteningRe(c.WhiteningRe), WhiteningIm(c.WhiteningIm), WhiteningLowBin(c.WhiteningLowBin),
           WhiteningHighBin(c.WhiteningHighBin), GainOn(c.GainOn), GainFactor(c.GainFactor), FullScale(c.FullScale),
-          WaveformFlipped(c.WaveformFlipped)
+          WaveformFlipped(c.WaveformFlipped), BoxFilterOn(c.BoxFilterOn)
     {
     }
+    bool operator==(const RowSettings&) const = default;
     int64_t TraceMax;
     int FftLength;
     int FftMode;
@@ -46,6 +47,7 @@ struct RowSettings {
     float GainFactor;
     float FullScale;
     bool WaveformFlipped;
+    bool BoxFilterOn;
 };
 
 } // namespace
@@ -53,7 +55,8 @@ struct RowSettings {
 struct TimeRowReader::Impl {
     explicit Impl(const CommonSettings& c) : settings(c) {}
     RowSettings settings;
-    std::unique_ptr<TraceFileReader> file;
+    // The work file as the passes keep it open.
+    std::shared_ptr<const TraceFileReader> file;
     std::vector<float> re, im, time, sum, scratch;
     int forward = 0;
     int inverse = 0;
@@ -61,7 +64,7 @@ struct TimeRowReader::Impl {
 
 TimeRowReader::TimeRowReader(const CommonSettings& c) : d_(new Impl(c))
 {
-    d_->file = std::make_unique<TraceFileReader>(c.TraceFile);
+    d_->file = passTraceFile(c.TraceFile);
     const int n = c.FftLength;
     if (n >= 2 && n <= kMaxFftLength && n == c.SamplesPerTrace) {
         const size_t len = static_cast<size_t>(n) + 1;
@@ -88,7 +91,12 @@ TimeRowReader::~TimeRowReader()
 
 bool TimeRowReader::ok() const
 {
-    return d_->file->ok() && !d_->re.empty();
+    return d_->file && d_->file->ok() && !d_->re.empty();
+}
+
+bool TimeRowReader::follows(const CommonSettings& c) const
+{
+    return RowSettings(c) == d_->settings && d_->file == passTraceFile(c.TraceFile);
 }
 
 bool TimeRowReader::row(int64_t position, std::vector<uint8_t>& indices)

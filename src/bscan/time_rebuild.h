@@ -24,6 +24,9 @@ public:
     TimeRowReader& operator=(const TimeRowReader&) = delete;
 
     bool ok() const;
+    // True while the reader still makes the rows the settings ask for, from
+    // the work file the passes read: one reader serves a run of backward steps.
+    bool follows(const CommonSettings& c) const;
     // The indices of the row of trace position `position`. False when the
     // position lies outside the data set or the file cannot be read.
     bool row(int64_t position, std::vector<uint8_t>& indices);

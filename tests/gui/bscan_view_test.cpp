@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 #include "bscan/frm_bscan.h"
@@ -15,6 +16,7 @@
 #include "bscan/waterfall_rows.h"
 #include "gui/frame_fixture.h"
 #include "pipeline/pipeline_support.h"
+#include "pipeline/trace_frames.h"
 #include "platform/seams.h"
 
 namespace vx::bscan_test {
@@ -339,6 +341,45 @@ TEST_F(TimeWaterfallTest, BackwardStepsReadTheEnteringTraceFromTheWorkFile)
     EXPECT_EQ(indexAt(w->image(), 399, 84), bscan::timeIndex(10, 200));
     EXPECT_EQ(indexAt(w->image(), 399, 0), bscan::timeIndex(94, 200));
     EXPECT_EQ(common().TopScan, 94);
+}
+
+// A run of backward steps reads each entering trace with the settings of its
+// step: a polarity flip, or a work file written anew at the same place, shows
+// in the next row that enters.
+TEST_F(TimeWaterfallTest, BackwardStepsFollowAFlipAndANewWorkFile)
+{
+    auto& c = common();
+    FrmBscanTime* w = openTime();
+    w->resize(522, 186); // an image of 86 rows
+    for (int t = 1; t <= 100; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    auto stepBack = [&](int64_t t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    };
+    stepBack(99); // bottom row: trace 14
+    stepBack(98); // trace 13
+    EXPECT_EQ(indexAt(w->image(), 399, 85), bscan::timeIndex(13, 200));
+    EXPECT_EQ(indexAt(w->image(), 399, 84), bscan::timeIndex(14, 200));
+    c.WaveformFlipped = true;
+    stepBack(97); // trace 12, flipped
+    EXPECT_EQ(indexAt(w->image(), 399, 85), bscan::timeIndex(-12, 200));
+    c.WaveformFlipped = false;
+
+    // The same path, new contents: every trace doubled.
+    std::vector<test::Trace> doubled = traces_;
+    for (auto& tr : doubled)
+        for (float& v : tr)
+            v *= 2;
+    const std::string again = test::writeWorkFile(test::freshFolder("time-waterfall-again"), doubled);
+    ASSERT_EQ(std::rename(again.c_str(), c.TraceFile.c_str()), 0);
+    vx::noteWorkFileReplaced();
+    stepBack(96); // trace 11 of the new file
+    EXPECT_EQ(indexAt(w->image(), 399, 85), bscan::timeIndex(22, 200));
 }
 
 TEST_F(TimeWaterfallTest, AxesAndReadoutsOfTheTimeWaterfall)
