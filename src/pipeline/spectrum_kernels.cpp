@@ -629,6 +629,10 @@ inline __attribute__((always_inline)) int groupMaximumIn(const float* v, int fro
 }
 
 #ifdef VX_HAVE_GATHERS
+// GCC 12 takes the intrinsics' deliberately undefined start values for
+// uninitialised variables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // Sixteen short groups at a time, one per lane, each lane running its
 // group's maximum over gathered values. Returns the groups done.
 __attribute__((target("avx512f"))) int shortGroupMaxima16(const float* v, int groups, int size, float* values,
@@ -640,11 +644,11 @@ __attribute__((target("avx512f"))) int shortGroupMaxima16(const float* v, int gr
     for (; g + 16 <= groups; g += 16) {
         const int first = g * size;
         const float* base = v + first;
-        __m512 best = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, starts, base, 4);
+        __m512 best = _mm512_i32gather_ps(starts, base, 4);
         __m512i bin = starts;
         for (int i = 1; i < size; ++i) {
             const __m512i at = _mm512_add_epi32(starts, _mm512_set1_epi32(i));
-            const __m512 x = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, base, 4);
+            const __m512 x = _mm512_i32gather_ps(at, base, 4);
             const __mmask16 atLeast = _mm512_cmp_ps_mask(x, best, _CMP_GE_OQ);
             best = _mm512_mask_mov_ps(best, atLeast, x);
             bin = _mm512_mask_mov_epi32(bin, atLeast, at);
@@ -654,7 +658,63 @@ __attribute__((target("avx512f"))) int shortGroupMaxima16(const float* v, int gr
     }
     return g;
 }
+
+// Longer groups one at a time: the largest number by 16 lanes (a first value
+// of NaN decides alone), then the last bin holding it, searched from the end.
+__attribute__((target("avx512f"))) void longGroupMaxima16(const float* v, int groups, int size, float* values,
+                                                         int* bins)
+{
+    const int chunks = (size + 15) / 16;
+    const unsigned tail = static_cast<unsigned>(size - (chunks - 1) * 16); // 1..16
+    const auto tailMask = static_cast<__mmask16>((1u << tail) - 1u);
+    for (int g = 0; g < groups; ++g) {
+        const int from = g * size;
+        const float* group = v + from;
+        const float first = group[0];
+        int bin = from;
+        if (first == first) {
+            // max(x, acc) keeps acc where x is a NaN.
+            __m512 acc = _mm512_set1_ps(first);
+            for (int c = 0; c < chunks; ++c) {
+                const __mmask16 m = c == chunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
+                acc = _mm512_mask_max_ps(acc, m, _mm512_maskz_loadu_ps(m, group + 16 * c), acc);
+            }
+            // The lanes' largest in every lane (no lane holds a NaN).
+            __m512 largest = _mm512_max_ps(acc, _mm512_shuffle_f32x4(acc, acc, 0x4E));
+            largest = _mm512_max_ps(largest, _mm512_shuffle_f32x4(largest, largest, 0xB1));
+            largest = _mm512_max_ps(largest, _mm512_permute_ps(largest, 0x4E));
+            largest = _mm512_max_ps(largest, _mm512_permute_ps(largest, 0xB1));
+            for (int c = chunks - 1; c >= 0; --c) {
+                const __mmask16 m = c == chunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
+                const unsigned equal =
+                    _mm512_mask_cmp_ps_mask(m, _mm512_maskz_loadu_ps(m, group + 16 * c), largest, _CMP_EQ_OQ);
+                if (equal) {
+                    bin = from + 16 * c + 31 - __builtin_clz(equal);
+                    break;
+                }
+            }
+        }
+        values[g] = v[bin];
+        bins[g] = bin;
+    }
+}
+#pragma GCC diagnostic pop
 #endif
+
+// The running maximum of one short group, its value and bin.
+inline __attribute__((always_inline)) void groupMaximumShort(const float* v, int from, int size, float& value,
+                                                             int& bin)
+{
+    float best = v[from];
+    int at = from;
+    for (int i = from + 1; i < from + size; ++i) {
+        const bool atLeast = v[i] >= best;
+        best = atLeast ? v[i] : best;
+        at = atLeast ? i : at;
+    }
+    value = best;
+    bin = at;
+}
 
 } // namespace
 
@@ -673,24 +733,29 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
         }
         return;
     }
-    if (size < 2 * kLanes) { // short groups: the running maximum itself
-        int g = 0;
 #ifdef VX_HAVE_GATHERS
-        if (__builtin_cpu_supports("avx512f"))
-            g = shortGroupMaxima16(v, groups, size, values, bins);
-#endif
-        for (; g < groups; ++g) {
-            const int from = g * size;
-            float best = v[from];
-            int bin = from;
-            for (int i = from + 1; i < from + size; ++i) {
-                const bool atLeast = v[i] >= best;
-                best = atLeast ? v[i] : best;
-                bin = atLeast ? i : bin;
-            }
-            values[g] = best;
-            bins[g] = bin;
+    // With AVX-512: groups of up to 7 sixteen at a time, longer ones by 16
+    // lanes each.
+    if (__builtin_cpu_supports("avx512f")) {
+        if (size >= 8) {
+            longGroupMaxima16(v, groups, size, values, bins);
+            return;
         }
+        const int done = shortGroupMaxima16(v, groups, size, values, bins);
+        v += static_cast<ptrdiff_t>(done) * size;
+        groups -= done;
+        values += done;
+        bins += done;
+        for (int g = 0; g < groups; ++g) {
+            groupMaximumShort(v, g * size, size, values[g], bins[g]);
+            bins[g] += done * size;
+        }
+        return;
+    }
+#endif
+    if (size < 2 * kLanes) { // short groups: the running maximum itself
+        for (int g = 0; g < groups; ++g)
+            groupMaximumShort(v, g * size, size, values[g], bins[g]);
         return;
     }
     for (int g = 0; g < groups; ++g) {
