@@ -1,6 +1,7 @@
 #include "bscan/waterfall_image.h"
 
 #include <algorithm>
+#include <array>
 #include <QPainter>
 #include <cstring>
 
@@ -67,19 +68,38 @@ void WaterfallImage::stretchRow(const std::vector<uint8_t>& indices, int used, c
         std::fill_n(out, width, kEmptyRow);
         return;
     }
+    // Each colour's red, green and blue in fields of 21 bits of one word, so
+    // that a pixel's sums take one addition per index; a pixel covering more
+    // indices than the fields hold adds its channels apart.
+    constexpr int kField = 21;
+    constexpr int64_t kPackedRun = (int64_t{1} << kField) / 256;
+    constexpr uint64_t kMask = (uint64_t{1} << kField) - 1;
+    std::array<uint64_t, 256> packed;
+    for (size_t i = 0; i < packed.size(); ++i)
+        packed[i] = uint64_t(qRed(p[i])) | (uint64_t(qGreen(p[i])) << kField) | (uint64_t(qBlue(p[i])) << (2 * kField));
+    const uint8_t* idx = indices.data();
     for (int x = 0; x < width; ++x) {
         const int64_t from = static_cast<int64_t>(x) * used / width;
         int64_t to = static_cast<int64_t>(x + 1) * used / width; // exclusive
         if (to <= from + 1) {
-            out[x] = p[indices[static_cast<size_t>(from)]];
+            out[x] = p[idx[from]];
             continue;
         }
         uint32_t r = 0, g = 0, b = 0;
-        for (int64_t i = from; i < to; ++i) {
-            const QRgb c = p[indices[static_cast<size_t>(i)]];
-            r += qRed(c);
-            g += qGreen(c);
-            b += qBlue(c);
+        if (to - from < kPackedRun) {
+            uint64_t sum = 0;
+            for (int64_t i = from; i < to; ++i)
+                sum += packed[idx[i]];
+            r = static_cast<uint32_t>(sum & kMask);
+            g = static_cast<uint32_t>((sum >> kField) & kMask);
+            b = static_cast<uint32_t>(sum >> (2 * kField));
+        } else {
+            for (int64_t i = from; i < to; ++i) {
+                const QRgb c = p[idx[i]];
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
         }
         const float inv = 1.0f / static_cast<float>(to - from);
         out[x] = qRgb(int(static_cast<float>(r) * inv + 0.5f), int(static_cast<float>(g) * inv + 0.5f),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/numbers.h"
 
@@ -107,6 +109,39 @@ void logRow(const std::vector<float>& values, const std::vector<float>& logBins,
     }
 }
 
+namespace {
+
+// One copy per vector width the loader may pick; each gives the same indices.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VX_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+#endif
+#ifndef VX_ROW_KERNEL
+#define VX_ROW_KERNEL
+#endif
+
+// The index of every sample whose position lies clearly off a half, and a
+// mark on those near a half (and any that is no number) for the exact
+// two-step rounding. Single precision is close enough for that: the
+// position's error is a few units of 2^-16, far inside the margin of 0.001
+// round a half. Without a branch, so the loop runs a vector of samples at a
+// time.
+VX_ROW_KERNEL void estimateIndices(const float* samples, int n, float sign, float perUnit, uint8_t* out,
+                                   uint8_t* nearHalf)
+{
+    for (int i = 0; i < n; ++i) {
+        const float q = 127.0f + (sign * samples[i]) * perUnit;
+        const float c = q < 0.0f ? 0.0f : (q > 255.0f ? 255.0f : q);
+        const int whole = static_cast<int>(c);
+        const float frac = c - static_cast<float>(whole);
+        out[i] = static_cast<uint8_t>(static_cast<int>(c + 0.5f));
+        nearHalf[i] = static_cast<uint8_t>(((frac > 0.499f) & (frac < 0.501f)) | !(q == q));
+    }
+}
+
+} // namespace
+
 void timeRow(const float* samples, int n, float fullScale, bool flipped, float gain, std::vector<uint8_t>& row)
 {
     if (!(fullScale != 0) || n <= 0) {
@@ -114,29 +149,29 @@ void timeRow(const float* samples, int n, float fullScale, bool flipped, float g
         return;
     }
     row.resize(static_cast<size_t>(n));
-    // A quick estimate decides every sample whose position lies clearly off a
-    // half; only those near a half (and any that is no number) take the exact
-    // two-step rounding. The estimate runs without a branch, so the compiler
-    // takes several samples a time; the few exact ones follow in a second
-    // loop.
-    const double perUnit = 127.0 / fullScale;
+    const float perUnit = static_cast<float>(127.0 / fullScale);
     const float sign = flipped ? -gain : gain;
     uint8_t* out = row.data();
     static thread_local std::vector<uint8_t> nearHalf;
-    nearHalf.resize(static_cast<size_t>(n));
+    nearHalf.resize(static_cast<size_t>(n) + 8, 0);
     uint8_t* exact = nearHalf.data();
-    for (int i = 0; i < n; ++i) {
-        const double q = 127.0 + static_cast<double>(sign * samples[i]) * perUnit;
-        const double c = q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q);
-        const int whole = static_cast<int>(c);
-        const double frac = c - whole;
-        out[i] = static_cast<uint8_t>(static_cast<int>(c + 0.5));
-        exact[i] = static_cast<uint8_t>((frac > 0.499 && frac < 0.501) | !(q == q));
+    if (!std::isfinite(perUnit) || perUnit == 0) {
+        // A full scale too small or too large for single precision: all exact.
+        std::fill_n(exact, n, uint8_t{1});
+    } else {
+        estimateIndices(samples, n, sign, perUnit, out, exact);
     }
     // A clamped position has no fraction, so every exact one lies inside.
-    for (int i = 0; i < n; ++i)
-        if (exact[i])
-            out[i] = timeIndex(sign * samples[i], fullScale);
+    // The marks are few: eight are skipped at a time.
+    for (int i = 0; i < n; i += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, exact + i, sizeof eight);
+        if (eight == 0)
+            continue;
+        for (int k = i; k < std::min(i + 8, n); ++k)
+            if (exact[k])
+                out[k] = timeIndex(sign * samples[k], fullScale);
+    }
 }
 
 } // namespace vx::bscan

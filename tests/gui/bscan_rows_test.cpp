@@ -7,6 +7,7 @@
 #include <random>
 #include <tuple>
 
+#include "bscan/waterfall_image.h"
 #include "bscan/waterfall_rows.h"
 
 namespace vx::bscan {
@@ -118,8 +119,13 @@ TEST(WaterfallRows, TimeRowAgreesWithTheExactMapForEverySample)
     std::uniform_real_distribution<float> any(-1.2f, 1.2f);
     for (int k = 0; k < 5000; ++k)
         samples.push_back(any(rng));
-    for (const auto& [flipped, gain, scale] : {std::tuple{true, 1.0f, 32767.0f}, std::tuple{false, 2.5f, 32767.0f},
-                                              std::tuple{true, 0.3f, 1.0f}, std::tuple{false, 1.0f, 1.0f}}) {
+    std::uniform_real_distribution<float> wide(-9.0e6f, 9.0e6f);
+    for (int k = 0; k < 5000; ++k)
+        samples.push_back(wide(rng));
+    for (const auto& [flipped, gain, scale] :
+         {std::tuple{true, 1.0f, 32767.0f}, std::tuple{false, 2.5f, 32767.0f}, std::tuple{true, 0.3f, 1.0f},
+          std::tuple{false, 1.0f, 1.0f}, std::tuple{false, 1.0f, 8388607.0f}, std::tuple{true, 1.7f, 0.001f},
+          std::tuple{false, 1.0f, 1.0e-38f}, std::tuple{false, 3.0f, 3.0e38f}}) {
         timeRow(samples.data(), static_cast<int>(samples.size()), scale, flipped, gain, row);
         ASSERT_EQ(row.size(), samples.size());
         for (size_t i = 0; i < samples.size(); ++i) {
@@ -131,6 +137,47 @@ TEST(WaterfallRows, TimeRowAgreesWithTheExactMapForEverySample)
                                      : q >= 255                                            ? 255
                                                                                            : uint8_t(std::lround(q));
             ASSERT_EQ(row[i], expected) << samples[i] << " flipped " << flipped << " gain " << gain;
+        }
+    }
+}
+
+} // namespace
+} // namespace vx::bscan
+
+namespace vx::bscan {
+namespace {
+
+// Every pixel of a stretched row is the rounded mean colour of the indices it
+// covers (the nearest index where it covers less than one), whatever the
+// ratio of indices to pixels: fewer, a few each, and far more than a wide
+// image of the longest trace gives a pixel.
+TEST(WaterfallRows, StretchedRowIsTheMeanColourOfEachPixelsIndices)
+{
+    Palette p{};
+    std::mt19937 rng(11);
+    for (auto& c : p)
+        c = qRgb(static_cast<int>(rng() % 256), static_cast<int>(rng() % 256), static_cast<int>(rng() % 256));
+    for (const auto& [used, width] : {std::pair{7, 20}, std::pair{678, 678}, std::pair{4096, 678},
+                                      std::pair{65536, 678}, std::pair{65536, 3}, std::pair{20000, 1}}) {
+        std::vector<uint8_t> indices(static_cast<size_t>(used));
+        for (auto& i : indices)
+            i = static_cast<uint8_t>(rng() % 256);
+        std::vector<QRgb> row(static_cast<size_t>(width));
+        WaterfallImage::stretchRow(indices, used, p, width, row.data());
+        for (int x = 0; x < width; ++x) {
+            const int64_t from = int64_t{x} * used / width;
+            const int64_t to = std::max(int64_t{x + 1} * used / width, from + 1);
+            double r = 0, g = 0, b = 0;
+            for (int64_t i = from; i < to; ++i) {
+                r += qRed(p[indices[static_cast<size_t>(i)]]);
+                g += qGreen(p[indices[static_cast<size_t>(i)]]);
+                b += qBlue(p[indices[static_cast<size_t>(i)]]);
+            }
+            const double n = static_cast<double>(to - from);
+            const QRgb got = row[static_cast<size_t>(x)];
+            ASSERT_NEAR(qRed(got), r / n, 0.5 + 1e-3) << used << " over " << width << " at " << x;
+            ASSERT_NEAR(qGreen(got), g / n, 0.5 + 1e-3) << used << " over " << width << " at " << x;
+            ASSERT_NEAR(qBlue(got), b / n, 0.5 + 1e-3) << used << " over " << width << " at " << x;
         }
     }
 }
