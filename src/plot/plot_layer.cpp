@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vx::plot {
 
@@ -87,6 +88,7 @@ void PlotLayer::paintStatic(const StaticKey& key, QRgb background, const std::fu
 {
     background_ = background;
     static_.paint(picture_.size(), key, background, paint);
+    indexStaticRows();
     clear();
 }
 
@@ -142,8 +144,10 @@ void PlotLayer::finish()
     const int w = width();
     if (w == 0 || height() == 0)
         return;
-    if (static_.image().size() != picture_.size())
+    if (static_.image().size() != picture_.size()) {
         static_.paint(picture_.size(), {}, background_, nullptr);
+        indexStaticRows();
+    }
     next_.build(pending_, pendingColor_, w);
     // One detach for the whole drawing: the writes below use these pointers.
     bits_ = picture_.bits();
@@ -169,6 +173,33 @@ void PlotLayer::finish()
     std::swap(shown_, next_);
     pending_.clear();
     pendingColor_.clear();
+}
+
+void PlotLayer::indexStaticRows()
+{
+    // A static layer of background and grid has a handful of different rows;
+    // a step reads each of them from its first place, so they stay in the
+    // cache instead of one line of the layer per row and strip.
+    const QImage& img = static_.image();
+    const int h = img.height();
+    const auto bytes = static_cast<size_t>(img.width()) * sizeof(QRgb);
+    staticRows_.resize(static_cast<size_t>(h));
+    std::vector<std::pair<uint64_t, int>> seen; // row hash, first row
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i < bytes / sizeof(QRgb); ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
+        const uint32_t* same = row;
+        for (const auto& [otherHash, other] : seen)
+            if (otherHash == hash && std::memcmp(img.constScanLine(other), row, bytes) == 0) {
+                same = reinterpret_cast<const uint32_t*>(img.constScanLine(other));
+                break;
+            }
+        if (same == row && seen.size() < kMaxStaticRowKinds)
+            seen.emplace_back(hash, y);
+        staticRows_[static_cast<size_t>(y)] = same;
+    }
 }
 
 int PlotLayer::strips() const
@@ -219,8 +250,8 @@ void PlotLayer::replaceColumns()
                                         newColor_.data()};
     kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(),
                          strips);
-    kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), reinterpret_cast<const uint32_t*>(staticBits_),
-                           bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)), columns, stripTop_.data(),
+    kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)),
+                           staticRows_.data(), columns, stripTop_.data(),
                            stripBottom_.data(), wholeStrips);
 }
 

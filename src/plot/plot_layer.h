@@ -124,6 +124,9 @@ private:
     void touch(int x, int top, int bottom);
     void allDirty();
     int strips() const;
+    void indexStaticRows();
+    // Rows compared when looking for a static row seen before.
+    static constexpr size_t kMaxStaticRowKinds = 64;
 
     QImage picture_;
     CachedImage static_;
@@ -153,6 +156,8 @@ private:
     // the rows to write.
     std::vector<int> oldTop_, oldBottom_, newTop_, newBottom_, stripTop_, stripBottom_;
     std::vector<uint32_t> newColor_;
+    // Each row of the static layer, or the first row equal to it.
+    std::vector<const uint32_t*> staticRows_;
     uchar* bits_ = nullptr;
     const uchar* staticBits_ = nullptr;
     qsizetype bytesPerLine_ = 0;

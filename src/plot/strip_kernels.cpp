@@ -71,7 +71,7 @@ VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int
     }
 }
 
-VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, const uint32_t* statics, ptrdiff_t stride,
+VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
                                    const StripColumns& columns, const int* rowTop, const int* rowBottom,
                                    int strips)
 {
@@ -87,8 +87,8 @@ VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, const uint32_t* statics, p
         VX_STRIP_LOAD(newBottom, columns.newBottom + x);
         VX_STRIP_LOAD(color, columns.newColor + x);
         uint32_t* row = picture + top * stride + x;
-        const uint32_t* from = statics + top * stride + x;
-        for (int y = top; y <= bottom; ++y, row += stride, from += stride) {
+        for (int y = top; y <= bottom; ++y, row += stride) {
+            const uint32_t* from = staticRows[y] + x;
             const Ints8 at = Ints8{} + y;
             const Ints8 inNew = (newTop <= at) & (at <= newBottom);
             const Ints8 inOld = (oldTop <= at) & (at <= oldBottom);

@@ -39,10 +39,10 @@ void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, i
 
 // For every strip s and every row y in rowTop[s]..rowBottom[s]: a pixel in
 // its column's new run takes the run's colour, one in the old run only
-// takes the static layer's pixel, any other stays. `stride` is the rows'
-// distance in pixels, the same in both images.
-void rewriteStrips(uint32_t* picture, const uint32_t* statics, ptrdiff_t stride, const StripColumns& columns,
-                   const int* rowTop, const int* rowBottom, int strips);
+// takes the static layer's pixel (of row staticRows[y]), any other stays.
+// `stride` is the distance of the picture's rows in pixels.
+void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
+                   const StripColumns& columns, const int* rowTop, const int* rowBottom, int strips);
 
 // The dirty rows of each strip's columns joined (none while top > bottom);
 // the columns' dirty rows are emptied.
