@@ -1,6 +1,7 @@
 #include "plot/column_runs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,7 +15,6 @@ int64_t floorDiv(int64_t a, int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 void push(std::vector<ColumnRun>& out, int x, int top, int bottom)
 {
@@ -99,14 +99,20 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
         run(a.x, tLo, tHi);
         return;
     }
+    // An unclipped line (the common case) ends in column ax, or ax - 1 when
+    // its last step rounds down.
     const int64_t kFirst = tLo == 0 ? 0 : (2 * tLo * ax + n) / (2 * n);
-    const int64_t kLast = (2 * tHi * ax + n) / (2 * n);
+    const int64_t kLast = tHi == n - 1 ? (n >= 2 * ax ? ax : ax - 1) : (2 * tHi * ax + n) / (2 * n);
     // The first step of column k is ceil((2nk - n) / 2ax); from one column to
-    // the next the numerator grows by 2n = q 2ax + r.
+    // the next the numerator grows by 2n = q 2ax + r. A curve's points lie a
+    // power of two of pixels apart more often than not: its divisions are shifts.
     const int64_t d = 2 * ax;
-    const int64_t q = 2 * n / d;
-    const int64_t r = 2 * n % d;
-    int64_t start = ceilDiv(2 * n * kFirst - n, d);
+    const bool powerOfTwo = (ax & (ax - 1)) == 0;
+    const int shift = std::countr_zero(static_cast<uint64_t>(d));
+    auto floorByD = [&](int64_t a) { return powerOfTwo ? a >> shift : floorDiv(a, d); };
+    const int64_t q = floorByD(2 * n);
+    const int64_t r = 2 * n - q * d;
+    int64_t start = -floorByD(n - 2 * n * kFirst);
     int64_t rest = start * d - (2 * n * kFirst - n); // 0 <= rest < d
     for (int64_t k = kFirst; k <= kLast; ++k) {
         int64_t next = start + q;

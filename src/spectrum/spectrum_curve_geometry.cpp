@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/numbers.h"
 
 namespace vx::spectrum {
 
@@ -17,7 +16,12 @@ int toPixel(double v)
 {
     if (std::isnan(v))
         return static_cast<int>(kFar);
-    return static_cast<int>(num::roundHalfEven(std::clamp(v, -kFar, kFar)));
+    // Rounded half to even as roundHalfEven rounds, without its library
+    // call: within +-2^51 adding and taking away 1.5 * 2^52 leaves the
+    // nearest integer, ties to even, in the default rounding mode.
+    constexpr double kRound = 0x1.8p52;
+    const double r = (std::clamp(v, -kFar, kFar) + kRound) - kRound;
+    return static_cast<int>(r);
 }
 
 // One point of a walk: x as the drawing holds it (not yet rounded), y in pixels.

@@ -377,6 +377,10 @@ TEST(CurveLevels, DbAndLinearMapping)
     EXPECT_EQ(levelY(s, 10), -20);       // above the top: drawn outside, not clipped
     EXPECT_EQ(levelY(s, -0.25f), 0);     // 0.5 pixel rounds to the even 0
     EXPECT_EQ(levelY(s, -0.75f), 2);     // 1.5 rounds to 2
+    EXPECT_EQ(levelY(s, 10.25f), -20);   // -20.5 to the even -20
+    EXPECT_EQ(levelY(s, 10.75f), -22);   // -21.5 to the even -22
+    EXPECT_EQ(levelY(s, -0.2f), 0);      // 0.4
+    EXPECT_EQ(levelY(s, -50.3f), 101);   // 100.6
     s.plotTopDb = -20;
     EXPECT_EQ(levelY(s, -20), 0);
     s.yLinear = true;
