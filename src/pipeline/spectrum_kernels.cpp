@@ -530,16 +530,19 @@ struct LaneExtremes {
     }
 };
 
-template <bool kLast>
-inline __attribute__((always_inline)) void walkBinsIn(BinWalk& w)
+} // namespace
+
+VX_KERNEL void walkBins(BinWalk& w)
 {
     // Bins go in blocks that stay in the first-level cache from their parts
     // to their levels. A multiple of 64, so the magnitudes' blocks start
-    // where the separate kernel starts its own.
+    // where the separate kernel starts its own. (The bulk of the code is here
+    // once; only the searches come in two kinds.)
     constexpr int kBlock = 256;
     float reBlock[kBlock];
     float imBlock[kBlock];
-    LaneExtremes<kLast> extremes(w.peakFrom);
+    LaneExtremes<false> firstPeak(w.peakFrom);
+    LaneExtremes<true> lastPeak(w.peakFrom);
     const float scale = w.scale;
     for (int b = 0; b < w.count; b += kBlock) {
         const int len = std::min(kBlock, w.count - b);
@@ -565,20 +568,18 @@ inline __attribute__((always_inline)) void walkBinsIn(BinWalk& w)
             std::copy_n(mag, len, w.levels + b);
         else
             levelsDbIn(mag, len, w.fullScale, w.levels + b);
-        extremes.offer(mag, b, len);
+        if (w.peakLastOfEqual)
+            lastPeak.offer(mag, b, len);
+        else
+            firstPeak.offer(mag, b, len);
     }
-    w.peakBin = extremes.peakResult(w.peakFloor);
-    w.minBin = extremes.lowResult(w.minCeiling);
-}
-
-} // namespace
-
-VX_KERNEL void walkBins(BinWalk& w)
-{
-    if (w.peakLastOfEqual)
-        walkBinsIn<true>(w);
-    else
-        walkBinsIn<false>(w);
+    if (w.peakLastOfEqual) {
+        w.peakBin = lastPeak.peakResult(w.peakFloor);
+        w.minBin = lastPeak.lowResult(w.minCeiling);
+    } else {
+        w.peakBin = firstPeak.peakResult(w.peakFloor);
+        w.minBin = firstPeak.lowResult(w.minCeiling);
+    }
 }
 
 namespace {
