@@ -78,9 +78,19 @@ void WaterfallImage::stretchRow(const std::vector<uint8_t>& indices, int used, c
     for (size_t i = 0; i < packed.size(); ++i)
         packed[i] = uint64_t(qRed(p[i])) | (uint64_t(qGreen(p[i])) << kField) | (uint64_t(qBlue(p[i])) << (2 * kField));
     const uint8_t* idx = indices.data();
+    // Pixel x covers indices x * used / width up to (x + 1) * used / width
+    // (exclusive), stepped on without a division per pixel.
+    const int64_t stepWhole = used / width, stepRest = used % width;
+    int64_t next = 0, rest = 0;
     for (int x = 0; x < width; ++x) {
-        const int64_t from = static_cast<int64_t>(x) * used / width;
-        int64_t to = static_cast<int64_t>(x + 1) * used / width; // exclusive
+        const int64_t from = next;
+        int64_t to = from + stepWhole;
+        rest += stepRest;
+        if (rest >= width) {
+            ++to;
+            rest -= width;
+        }
+        next = to;
         if (to <= from + 1) {
             out[x] = p[idx[from]];
             continue;

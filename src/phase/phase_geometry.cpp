@@ -18,7 +18,9 @@ int nearest(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return static_cast<int>(num::roundHalfEven(std::clamp(v, -1.0e6, 1.0e6)));
+    // Finite and clamped: rint rounds halves to even as roundHalfEven does,
+    // without saving and restoring the exception flags per point.
+    return static_cast<int>(std::rint(std::clamp(v, -1.0e6, 1.0e6)));
 }
 
 int phaseY(double degrees, int halfHeight) { return nearest(halfHeight - degrees * halfHeight / 180.0); }

@@ -16,7 +16,9 @@ int pixel(double v)
 {
     if (!std::isfinite(v))
         return v < 0 ? -static_cast<int>(kCoordLimit) : static_cast<int>(kCoordLimit);
-    return static_cast<int>(num::roundHalfEven(std::clamp(v, -kCoordLimit, kCoordLimit)));
+    // Finite and clamped: rint rounds halves to even as roundHalfEven does,
+    // without saving and restoring the exception flags per point.
+    return static_cast<int>(std::rint(std::clamp(v, -kCoordLimit, kCoordLimit)));
 }
 
 std::string text(float v)
