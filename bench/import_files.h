@@ -21,7 +21,6 @@
 namespace vx::bench {
 
 // Writes a file in blocks of 1 MiB.
-
 class Out {
 public:
     explicit Out(const std::string& path)

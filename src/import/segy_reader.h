@@ -77,8 +77,9 @@ float seismicFullScale(float maximum, float minimum);
 void decodeSamples(const std::uint8_t* bytes, std::size_t count, SampleCoding coding, float* out);
 
 // Turns one stored trace after another into the work file's traces:
-// converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (both
-// taken when it is made), with the running extremes of what was written.
+// converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (N, M and
+// the down-sampling mode as they are when the sink is made), with the running
+// extremes of what was written.
 class SeismicTraceSink {
 public:
     explicit SeismicTraceSink(BlockWriter& work);
@@ -104,7 +105,8 @@ private:
     std::vector<float> thinned_;
 };
 
-// Writes every trace to WorkFile: its S samples read (past the end as 0),
+// Writes every trace of a layout at a fixed stride (SEG-Y) to WorkFile: its S
+// samples read (past the end as 0),
 // converted, down-sampled when M > 1, fitted to N = SamplesPerTrace (set by
 // the caller), with the progress bar and Stop. Sets FullScale (also after a
 // Stop) and WorkFileSize.
