@@ -62,18 +62,30 @@ template <class T, std::endian Order>
 constexpr std::uint32_t kIbmFirstNormal = 39;
 constexpr std::uint32_t kIbmLastNormal = 96;
 
+// A sample whose value is not found by the branchless conversion: a fraction
+// other than 0 with an exponent outside the normal range.
+[[gnu::always_inline]] inline bool ibmOutside(std::uint32_t bits)
+{
+    const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+    return (exponent - kIbmFirstNormal > kIbmLastNormal - kIbmFirstNormal) && (bits & 0x00FFFFFFu) != 0;
+}
+
 // Samples of the common exponents are converted without a branch or a call
 // (the 24-bit fraction times a power of two built from the exponent: both
-// floats, the product exact); the rare others are converted again one by one
-// afterwards.
+// floats, the product exact), and so are zeros of any exponent (a fraction of
+// 0 times a power of two from the exponent held to the normal range: 0 with
+// the sample's sign); the rare others are converted again one by one
+// afterwards. Blocks holding zeros (muted or padded traces) thus stay on the
+// fast path.
 template <std::endian Order>
 [[gnu::always_inline]] inline void decodeIbm(const std::uint8_t* bytes, std::size_t count, float* out)
 {
     std::uint32_t outside = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t bits = load<std::uint32_t, Order>(bytes + 4 * i);
-        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
-        outside |= static_cast<std::uint32_t>(exponent - kIbmFirstNormal > kIbmLastNormal - kIbmFirstNormal);
+        outside |= static_cast<std::uint32_t>(ibmOutside(bits));
+        std::uint32_t exponent = (bits >> 24) & 0x7Fu;
+        exponent = exponent < kIbmFirstNormal ? kIbmFirstNormal : exponent > kIbmLastNormal ? kIbmLastNormal : exponent;
         // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153.
         const float scale = std::bit_cast<float>((4 * exponent - 153) << 23);
         const float magnitude = static_cast<float>(static_cast<std::int32_t>(bits & 0x00FFFFFFu)) * scale;
@@ -83,8 +95,7 @@ template <std::endian Order>
         return;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t bits = load<std::uint32_t, Order>(bytes + 4 * i);
-        const std::uint32_t exponent = (bits >> 24) & 0x7Fu;
-        if (exponent < kIbmFirstNormal || exponent > kIbmLastNormal)
+        if (ibmOutside(bits))
             out[i] = ibmToFloat(bits);
     }
 }
