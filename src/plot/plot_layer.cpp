@@ -126,16 +126,20 @@ void PlotLayer::draw(const std::vector<ColumnRun>& runs, QRgb color)
 void PlotLayer::drawPolyline(const std::vector<Point>& points, QRgb color)
 {
     lineRuns_.clear();
+    const int w = width();
+    const int h = height();
     for (size_t i = 1; i < points.size(); ++i)
-        appendSegmentRuns(lineRuns_, points[i - 1], points[i], width(), height());
+        appendSegmentRuns(lineRuns_, points[i - 1], points[i], w, h);
     draw(lineRuns_, color);
 }
 
 void PlotLayer::drawSegments(const std::vector<Segment>& segments, QRgb color)
 {
     lineRuns_.clear();
+    const int w = width();
+    const int h = height();
     for (const Segment& s : segments)
-        appendSegmentRuns(lineRuns_, s.a, s.b, width(), height());
+        appendSegmentRuns(lineRuns_, s.a, s.b, w, h);
     draw(lineRuns_, color);
 }
 
