@@ -219,13 +219,17 @@ void FrmTime::ProzessingAmp()
     MaxMin();
     const auto lines =
         timeview::amplitudeLines(extremes_, UnitFactor, unit_.word, c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn);
+    bool any = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k].shown)
             continue;
         An_[k].text = lines[k].text;
         An_[k].visible = true;
-        UpdateAnalys();
+        any = true;
     }
+    // Placed once all texts are new: each placement measures all three.
+    if (any)
+        UpdateAnalys();
 }
 
 void FrmTime::UpdateAnalys()
