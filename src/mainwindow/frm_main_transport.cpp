@@ -180,8 +180,15 @@ void FrmMain::commandEnd()
     c.ScrollEventsOn = true;
     // The time view's own scroll handling moves the time and phase views on
     // (the pass has run for the last position already).
-    if (TimeView* v = frmTime())
+    if (TimeView* v = frmTime()) {
         v->setScrollValueAfterPass(v->scrollMax());
+    } else if (PhaseView* phase = frmFasa()) {
+        // Without a time view nothing else moves the phase view on, and it
+        // would go on showing the trace it showed before End.
+        c.ScrollEventsOn = false;
+        phase->Draw_s();
+        c.ScrollEventsOn = true;
+    }
     restartWaterfall(true);
 }
 

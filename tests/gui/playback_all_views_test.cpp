@@ -250,6 +250,26 @@ TEST_P(PlaybackAllViews, EndShowsTheDirectRedrawOfTheLastTrace)
     EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
 }
 
+// End with the time view closed: the phase view still moves to the last
+// trace (it used to follow only through the time view's scroll handling).
+TEST_P(PlaybackAllViews, EndWithoutTimeViewMovesThePhaseView)
+{
+    auto& c = common();
+    frame().commandFirst();
+    frame().closeView(vx::ViewTime);
+    ASSERT_EQ(gui::frmTime(), nullptr);
+    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    ASSERT_TRUE(phase);
+    const QImage atFirst = shownOf(phase);
+    frame().commandEnd();
+    EXPECT_EQ(c.CurrentTrace, c.TraceMax);
+    const QImage shown = shownOf(phase);
+    EXPECT_FALSE(shown == atFirst);
+    ASSERT_TRUE(vx::FyllSpData());
+    redrawDirectly(nullptr, nullptr, phase);
+    EXPECT_TRUE(shown == grabbedPart(phase)) << "phase view";
+}
+
 // The program's playback hands the queue a turn only every few milliseconds:
 // steps in between are never painted, and the views that draw at the queue's
 // turn skip them. What the window shows at the end is still the last trace.
