@@ -315,6 +315,8 @@ void FrmFftA::DrawGrid()
 
 void FrmFftA::setPlotBackColor()
 {
+    // The picture is cleared: a step's drawing put off is dropped with it.
+    drawing_.cancel();
     ensureStaticLayer();
     layer_.clear();
     showChanges();
@@ -327,15 +329,24 @@ void FrmFftA::clearPlot()
 
 void FrmFftA::showChanges()
 {
-    const QRegion changed = layer_.takeDirty();
+    QRegion changed = layer_.takeDirty().translated(picRect_.topLeft());
+    if (painting_)
+        changed -= *painting_;
     if (!changed.isEmpty())
-        update(changed.translated(picRect_.topLeft()));
+        update(changed);
 }
 
 // ---- painting --------------------------------------------------------------------
 
 void FrmFftA::paintEvent(QPaintEvent* event)
 {
+    if (drawing_.pending()) {
+        // Painted before the queue reached the drawing (a grab, an expose):
+        // drawn here, and what lies outside this paint is repainted after it.
+        painting_ = &event->region();
+        drawing_.flush();
+        painting_ = nullptr;
+    }
     if (frame_.stale(size(), {}))
         frame_.paint(size(), {}, qRgb(255, 255, 255), [this](QImage& img) {
             QPainter q(&img);
@@ -398,7 +409,11 @@ void FrmFftA::setScrollEnabled(bool on) { hs_->setEnabled(on); }
 
 // ---- snapshot --------------------------------------------------------------------
 
-bool FrmFftA::PrintNu() { return saveViewSnapshot(*this); }
+bool FrmFftA::PrintNu()
+{
+    drawing_.flush();
+    return saveViewSnapshot(*this);
+}
 
 // ---- installation ----------------------------------------------------------------
 

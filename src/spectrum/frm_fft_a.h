@@ -16,6 +16,7 @@
 
 #include "mainwindow/views.h"
 #include "plot/annotation_labels.h"
+#include "plot/deferred_draw.h"
 #include "plot/plot_layer.h"
 #include "spectrum/spectrum_axes_geometry.h"
 #include "spectrum/level_line.h"
@@ -87,7 +88,12 @@ public:
     void clearMarkerList() override;
     // Shows the selection frame of marker slot index alone.
     void showMarkerSelection(int index);
-    const SpectrumOverlay& overlay() const { return overlay_; }
+    // The markers and readouts as shown (a drawing still put off is done first).
+    const SpectrumOverlay& overlay()
+    {
+        drawing_.flush();
+        return overlay_;
+    }
 
     // ---- the level line and the GPR band (frm_fft_a_level.cpp) --------------------
     void VisaDb() override;
@@ -111,14 +117,23 @@ public:
     bool scrollEnabled() const;
 
     // ---- what the view shows (tests and the snapshot read these) ----------------
-    const QImage& plotImage() const { return layer_.image(); }
+    // The picture and the curve as drawn (a drawing still put off is done first).
+    const QImage& plotImage()
+    {
+        drawing_.flush();
+        return layer_.image();
+    }
     QRect plotRect() const override { return picRect_; }
     plot::AnnotationLabels* annotations() override { return lblSText_; }
     const FreqAxis& freqAxisLayout() const { return freqAxis_; }
     const LevelAxis& levelAxisLayout() const { return levelAxis_; }
     const std::string& levelCaptionText() const { return txtText_; }
     bool levelCaptionShown() const { return picTextVisible_; }
-    const std::vector<IPoint>& storedCurve() const { return TracePoints; }
+    const std::vector<IPoint>& storedCurve()
+    {
+        drawing_.flush();
+        return TracePoints;
+    }
     const std::vector<int>& gridColumns() const { return GridColX; }
     const std::vector<int>& gridRows() const { return GridRowY; }
 
@@ -175,7 +190,7 @@ private:
     spectrum::CursorAxis cursorAxis() const;
     spectrum::CursorLevels cursorLevels() const;
     spectrum::MarkerAxis markerAxis() const;
-    std::optional<int> curveRowAt(int x) const;
+    std::optional<int> curveRowAt(int x);
     int textWidth(const std::string& text) const;
     void paintOverlay(QPainter& p, const QRegion& exposed);
 
@@ -191,6 +206,8 @@ private:
     void placeReferences();
     void drawReferences();
     void drawStep(CurveKind kind, bool stacked);
+    // The drawing of Draw_s, run at once or at the queue's turn.
+    void drawNow();
 
     // Plot picture operations.
     void setPlotBackColor();
@@ -223,6 +240,12 @@ private:
     SpectrumOverlay overlay_;
     LevelLine levelLine_;
     void paintLevelLine(QPainter& p);
+    // A playback step's drawing, put off to the queue's turn outside the
+    // stacked mode (there every step's curve stays in the picture).
+    plot::DeferredDraw drawing_{this, [this] { Draw_s(); }};
+    // The region a paint covers while it runs a put-off drawing: its changes
+    // inside it need no repaint of their own.
+    const QRegion* painting_ = nullptr;
 };
 
 class FrmMain;

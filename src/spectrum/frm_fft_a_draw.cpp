@@ -166,6 +166,14 @@ void FrmFftA::drawStep(CurveKind kind, bool stacked)
 
 void FrmFftA::Draw_s()
 {
+    // Drawn now: a step still put off would only draw the same again (or,
+    // since switched to the stacked mode, pile a curve more).
+    drawing_.cancel();
+    drawNow();
+}
+
+void FrmFftA::drawNow()
+{
     const auto& c = common();
     const bool knownScale = c.XScale == 1 || c.XScale == 2;
     // With a span on, the curve is the span whatever the frequency scale, as

@@ -70,7 +70,7 @@ MarkerAxis FrmFftA::markerAxis() const
     return {a.xScale, a.spanOn, a.spanStart, a.spanEnd, a.freqMax, a.binWidth, a.plotWidth, a.scaleWidth};
 }
 
-std::optional<int> FrmFftA::curveRowAt(int x) const
+std::optional<int> FrmFftA::curveRowAt(int x)
 {
     const QImage& img = plotImage();
     if (x < 0 || x >= img.width())
@@ -286,6 +286,8 @@ void FrmFftA::mouseReleaseEvent(QMouseEvent*)
 
 void FrmFftA::NyttPosY()
 {
+    // The markers sit on the curve of the last step, not on the one before.
+    drawing_.flush();
     const auto& c = common();
     if (c.MarkersFrozen)
         return;

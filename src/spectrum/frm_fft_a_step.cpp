@@ -93,7 +93,14 @@ void FrmFftA::DrawTimer()
     auto& c = common();
     c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
     hs_->setValue(static_cast<int>(c.CurrentTrace));
-    Draw_s();
+    // A playback yields to the queue only every few milliseconds: of the
+    // steps in between only the last reaches the screen. Each drawing
+    // replaces the one before (an average or a held peak is in the pass's
+    // figures), so only the last is drawn. The stacked mode piles every step.
+    if (c.FftMode == ModeStacked)
+        Draw_s();
+    else
+        drawing_.request();
 }
 
 void FrmFftA::HSMaxCh()

@@ -29,6 +29,8 @@
 #include "platform/seams.h"
 #include "support/test_home.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/marker_geometry.h"
+#include "spectrum/setting_color.h"
 #include "support/fixtures_import.h"
 #include "timeview/frm_time.h"
 
@@ -140,6 +142,18 @@ protected:
     }
 
     gui::WaterfallView* waterfall() const { return GetParam() == 0 ? gui::frmBscan() : gui::frmBscan_Time(); }
+
+    // Fwd from the current trace to the end, the queue turning only at every
+    // fifth step: the last steps are never reached by a turn.
+    void playWithFewTurns()
+    {
+        int yields = 0;
+        vx::platform::setYieldHandler([yields]() mutable {
+            if (++yields % 5 == 0)
+                QCoreApplication::processEvents();
+        });
+        frame().commandFwd();
+    }
 };
 
 TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
@@ -276,22 +290,105 @@ TEST_P(PlaybackAllViews, EndWithoutTimeViewMovesThePhaseView)
 TEST_P(PlaybackAllViews, PlaybackWithFewTurnsOfTheQueueShowsTheLastTrace)
 {
     auto& c = common();
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
     auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
     auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
-    ASSERT_TRUE(time && phase);
+    ASSERT_TRUE(spectrum && time && phase);
     frame().commandFirst();
-    int yields = 0;
-    vx::platform::setYieldHandler([&] {
-        if (++yields % 5 == 0)
-            QCoreApplication::processEvents();
-    });
-    frame().commandFwd();
+    const QImage spectrumAtFirst = shownOf(spectrum);
+    playWithFewTurns();
     ASSERT_EQ(c.CurrentTrace, c.TraceMax);
-    const std::vector<QImage> shown{shownOf(time), shownOf(phase)};
+    const std::vector<QImage> shown{shownOf(spectrum), shownOf(time), shownOf(phase)};
+    EXPECT_FALSE(shown[0] == spectrumAtFirst);
     ASSERT_TRUE(vx::FyllSpData());
-    redrawDirectly(nullptr, time, phase);
-    EXPECT_TRUE(shown[0] == grabbedPart(time)) << "time view";
-    EXPECT_TRUE(shown[1] == grabbedPart(phase)) << "phase view";
+    redrawDirectly(spectrum, time, phase);
+    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
+    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
+    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+}
+
+// The stacked spectrum piles every step's curve: with few turns of the queue
+// it still holds the curve of every trace played, not the last alone.
+TEST_P(PlaybackAllViews, StackedSpectrumWithFewTurnsOfTheQueuePilesEveryStep)
+{
+    auto& c = common();
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    ASSERT_TRUE(spectrum);
+    c.FftMode = ModeStacked;
+    frame().commandFirst();
+    playWithFewTurns();
+    ASSERT_EQ(c.CurrentTrace, c.TraceMax);
+    const QImage shown = shownOf(spectrum);
+    const QImage piled = spectrum->plotImage().copy();
+
+    // Every trace drawn in turn over a cleared picture.
+    spectrum->clearPlot();
+    for (int64_t t = 0; t <= c.TraceMax; ++t) {
+        c.CurrentTrace = t;
+        c.TracePos = tracePosOf(t);
+        ASSERT_TRUE(vx::FyllSpData());
+        spectrum->Draw_s();
+    }
+    EXPECT_TRUE(spectrum->plotImage() == piled) << "every step piled";
+    EXPECT_TRUE(shown == grabbedPart(spectrum)) << "spectrum shown";
+
+    // The last trace alone draws less.
+    spectrum->clearPlot();
+    spectrum->Draw_s();
+    EXPECT_FALSE(spectrum->plotImage() == piled);
+}
+
+// A marker read right after a step whose drawing is still put off sits on the
+// last trace's curve (on the log axis it is found on the picture), and the
+// peak readout shows the last trace's peak.
+TEST_P(PlaybackAllViews, MarkerReadRightAfterAPutOffStepSitsOnTheLastCurve)
+{
+    auto& c = common();
+    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    ASSERT_TRUE(spectrum);
+    c.XScale = 2;
+    spectrum->Resized();
+
+    // The column of the last trace's peak: the curve stands highest there,
+    // while the traces before have no tone in it.
+    c.CurrentTrace = c.TraceMax;
+    c.TracePos = tracePosOf(c.TraceMax);
+    ASSERT_TRUE(vx::FyllSpData());
+    spectrum->clearPlot();
+    spectrum->Draw_s();
+    const QImage& last = spectrum->plotImage();
+    const QRgb line = gui::colorFromSetting(c.FftLineColor).rgb() | 0xFF000000u;
+    int peakX = -1, peakY = last.height();
+    for (int x = 0; x < last.width(); ++x)
+        for (int y = 1; y < peakY; ++y)
+            if ((last.pixel(x, y) | 0xFF000000u) == line) {
+                peakX = x;
+                peakY = y;
+                break;
+            }
+    ASSERT_GT(peakX, 0);
+    const spectrum::MarkerAxis axis{2, false, 0, 0, c.FreqMax, c.BinWidth, spectrum->PlotWidth,
+                                    spectrum->plotRect().width()};
+    c.MarkersOn = true;
+    c.MarkerCount = 1;
+    c.MarkerFreqs = {spectrum::markerKey(axis, 0, peakX)};
+
+    frame().commandFirst();
+    const int yAtFirst = spectrum->overlay().markers[0].y;
+    playWithFewTurns();
+    ASSERT_EQ(c.CurrentTrace, c.TraceMax);
+    // No turn of the queue since the last step.
+    const gui::MarkerSlot marker = spectrum->overlay().markers[0];
+    const std::string peak = spectrum->overlay().peak.text;
+    EXPECT_TRUE(marker.cross);
+    EXPECT_EQ(marker.x, peakX);
+    EXPECT_NE(marker.y, yAtFirst);
+
+    ASSERT_TRUE(vx::FyllSpData());
+    redrawDirectly(spectrum, nullptr, nullptr);
+    EXPECT_EQ(marker.y, spectrum->overlay().markers[0].y);
+    EXPECT_EQ(marker.y, peakY);
+    EXPECT_EQ(peak, spectrum->overlay().peak.text);
 }
 
 // The user clicks Pause while a playback runs: the click waits in the event

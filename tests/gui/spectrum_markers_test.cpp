@@ -88,7 +88,7 @@ protected:
     }
 
     // The first row of column x holding the curve colour, or -1.
-    static int curveRow(const FrmFftA* v, int x)
+    static int curveRow(FrmFftA* v, int x)
     {
         const QImage& img = v->plotImage();
         for (int y = 0; y < img.height(); ++y)
@@ -98,7 +98,7 @@ protected:
     }
 
     // The column where the curve comes highest.
-    static int peakColumn(const FrmFftA* v)
+    static int peakColumn(FrmFftA* v)
     {
         int best = -1, bestRow = 1 << 30;
         for (int x = 0; x < v->plotImage().width(); ++x) {

@@ -338,7 +338,7 @@ TEST_F(SpectrumViewTest, StackedBarsOverlayAndGridStaysOffWhenHidden)
 // The picture the drawing rules give after drawing `traces` in turn: outside
 // the stacked mode the last trace's curve over background and grid; in the
 // stacked mode every curve piled, the grid repainted before each.
-QImage rulesPicture(const FrmFftA& v, const std::vector<int>& traces)
+QImage rulesPicture(FrmFftA& v, const std::vector<int>& traces)
 {
     auto& c = common();
     QImage img(v.plotImage().size(), QImage::Format_RGB32);
@@ -558,9 +558,19 @@ TEST_F(SpectrumStepTest, EventsOffUpdateOnlyTheCurve)
     common().ScrollEventsOn = false;
     common().CurrentTrace = 3;
     view_->DrawTimer();
+    // Outside the stacked mode the drawing waits for the queue's turn.
+    EXPECT_TRUE(calls().empty());
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls(), (std::vector<std::string>{"frmFFT_A.Draw_s"}));
     EXPECT_EQ(view_->scrollValue(), 3);
     EXPECT_EQ(common().CurrentTrace, 3);
+
+    // The stacked mode piles every step's curve: drawn at once.
+    calls().clear();
+    common().FftMode = ModeStacked;
+    common().CurrentTrace = 2;
+    view_->DrawTimer();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"frmFFT_A.Draw_s"}));
     common().ScrollEventsOn = true;
 }
 
