@@ -27,6 +27,17 @@ static_assert(sizeof(Ints8) == kStripWidth * sizeof(int32_t));
 #define VX_STRIP_STORE(dst, src) __builtin_memcpy((dst), &(src), sizeof(Ints8))
 #define VX_MIN(a, b) ((a) < (b) ? (a) : (b))
 #define VX_MAX(a, b) ((a) > (b) ? (a) : (b))
+// The strip's highest top and lowest bottom over its columns.
+#define VX_STRIP_EXTENT(tops, bottoms, top, bottom)                         \
+    do {                                                                    \
+        int sTop = (tops)[0], sBottom = (bottoms)[0];                       \
+        for (int i = 1; i < kStripWidth; ++i) {                             \
+            sTop = (tops)[i] < sTop ? (tops)[i] : sTop;                     \
+            sBottom = (bottoms)[i] > sBottom ? (bottoms)[i] : sBottom;      \
+        }                                                                   \
+        (top) = sTop;                                                       \
+        (bottom) = sBottom;                                                 \
+    } while (false)
 
 } // namespace
 
@@ -61,13 +72,7 @@ VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int
         VX_STRIP_STORE(dirtyBottom + x, newDBottom);
         const Ints8 t = changed ? top : none;
         const Ints8 b = changed ? bottom : noBottom;
-        int sTop = t[0], sBottom = b[0];
-        for (int i = 1; i < kStripWidth; ++i) {
-            sTop = t[i] < sTop ? t[i] : sTop;
-            sBottom = b[i] > sBottom ? b[i] : sBottom;
-        }
-        rowTop[s] = sTop;
-        rowBottom[s] = sBottom;
+        VX_STRIP_EXTENT(t, b, rowTop[s], rowBottom[s]);
     }
 }
 
@@ -108,13 +113,7 @@ VX_STRIP_KERNEL void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop,
         const ptrdiff_t x = static_cast<ptrdiff_t>(s) * kStripWidth;
         VX_STRIP_LOAD(t, dirtyTop + x);
         VX_STRIP_LOAD(b, dirtyBottom + x);
-        int sTop = t[0], sBottom = b[0];
-        for (int i = 1; i < kStripWidth; ++i) {
-            sTop = t[i] < sTop ? t[i] : sTop;
-            sBottom = b[i] > sBottom ? b[i] : sBottom;
-        }
-        rowTop[s] = sTop;
-        rowBottom[s] = sBottom;
+        VX_STRIP_EXTENT(t, b, rowTop[s], rowBottom[s]);
         VX_STRIP_STORE(dirtyTop + x, none);
         VX_STRIP_STORE(dirtyBottom + x, noBottom);
     }

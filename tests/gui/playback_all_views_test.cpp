@@ -108,6 +108,18 @@ void redrawDirectly(gui::FrmFftA* spectrum, gui::FrmTime* time, gui::FrmFasa* ph
     }
 }
 
+// What the window showed of the spectrum, time and phase views (in that
+// order) is what a direct redraw of the current trace draws.
+void expectShownIsDirectRedraw(const std::vector<QImage>& shown, gui::FrmFftA* spectrum, gui::FrmTime* time,
+                               gui::FrmFasa* phase)
+{
+    ASSERT_TRUE(vx::FyllSpData());
+    redrawDirectly(spectrum, time, phase);
+    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
+    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
+    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+}
+
 // The parameter is BscanShow: 0 the spectral waterfall, 1 the time waterfall.
 class PlaybackAllViews : public FrameTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -232,11 +244,7 @@ TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
     EXPECT_FALSE(shown[2] == atEnd[1]);
     EXPECT_TRUE(shown[3] == grabbedPart(water)) << "waterfall shown";
 
-    ASSERT_TRUE(vx::FyllSpData());
-    redrawDirectly(spectrum, time, phase);
-    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
-    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
-    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+    expectShownIsDirectRedraw(shown, spectrum, time, phase);
 }
 
 // End from the first trace: one pass for the last position, and every view
@@ -257,11 +265,7 @@ TEST_P(PlaybackAllViews, EndShowsTheDirectRedrawOfTheLastTrace)
     const std::vector<QImage> shown{shownOf(spectrum), shownOf(time), shownOf(phase)};
     EXPECT_FALSE(shown[1] == atFirst[0]);
     EXPECT_FALSE(shown[2] == atFirst[1]);
-    ASSERT_TRUE(vx::FyllSpData());
-    redrawDirectly(spectrum, time, phase);
-    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
-    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
-    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+    expectShownIsDirectRedraw(shown, spectrum, time, phase);
 }
 
 // End with the time view closed: the phase view still moves to the last
@@ -300,11 +304,7 @@ TEST_P(PlaybackAllViews, PlaybackWithFewTurnsOfTheQueueShowsTheLastTrace)
     ASSERT_EQ(c.CurrentTrace, c.TraceMax);
     const std::vector<QImage> shown{shownOf(spectrum), shownOf(time), shownOf(phase)};
     EXPECT_FALSE(shown[0] == spectrumAtFirst);
-    ASSERT_TRUE(vx::FyllSpData());
-    redrawDirectly(spectrum, time, phase);
-    EXPECT_TRUE(shown[0] == grabbedPart(spectrum)) << "spectrum view";
-    EXPECT_TRUE(shown[1] == grabbedPart(time)) << "time view";
-    EXPECT_TRUE(shown[2] == grabbedPart(phase)) << "phase view";
+    expectShownIsDirectRedraw(shown, spectrum, time, phase);
 }
 
 // The stacked spectrum piles every step's curve: with few turns of the queue
