@@ -3,8 +3,10 @@
 // paint of the window (offscreen), in line and in bar style, for N = 4096 and
 // 65536, against the pass alone. The three are interleaved in rounds and the
 // medians of the per-round ratios are printed, so a busy machine slows all
-// of them alike. The paint columns are the window's share of a step. Goal:
-// a step at most 3x the pass at 4096, 1.5x at 65536.
+// of them alike. The paint columns are the window's share of a step, and
+// "1px paint" the window's repaint of one unchanged plot pixel: what any
+// step's paint costs at least. Goal: a step at most 3x the pass at 4096,
+// 1.5x at 65536.
 //
 // Usage: spectrum_redraw [rounds [N]]   (default 41 rounds, both N)
 
@@ -54,7 +56,7 @@ void setUpDataSet(int n)
 }
 
 struct Result {
-    double pass, line, bars, lineRatio, barsRatio, linePaint, barsPaint;
+    double pass, line, bars, lineRatio, barsRatio, linePaint, barsPaint, pixelPaint;
 };
 
 Result measure(int n, int rounds)
@@ -91,8 +93,16 @@ Result measure(int n, int rounds)
         QApplication::processEvents();
     };
 
+    // The least any step's paint costs: the window repainting one pixel of
+    // the plot that nothing changed.
+    const QRect pixel(view->plotRect().topLeft(), QSize(1, 1));
+    auto pixelPaint = [&] {
+        view->update(pixel);
+        QApplication::processEvents();
+    };
+
     const int calls = std::max(4, 200000 / n + 8);
-    std::vector<double> ps, ls, bs, lr, br, lp, bp;
+    std::vector<double> ps, ls, bs, lr, br, lp, bp, pp;
     for (int r = 0; r < rounds; ++r) {
         const double p = timeBatch(calls, pass);
         style(0);
@@ -103,13 +113,14 @@ Result measure(int n, int rounds)
         paintNs = 0;
         const double b = timeBatch(calls, step);
         bp.push_back(static_cast<double>(paintNs) / 1000.0 / calls);
+        pp.push_back(timeBatch(calls, pixelPaint));
         ps.push_back(p);
         ls.push_back(l);
         bs.push_back(b);
         lr.push_back(l / p);
         br.push_back(b / p);
     }
-    return {median(ps), median(ls), median(bs), median(lr), median(br), median(lp), median(bp)};
+    return {median(ps), median(ls), median(bs), median(lr), median(br), median(lp), median(bp), median(pp)};
 }
 
 } // namespace
@@ -119,15 +130,15 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
     const int only = argc > 2 ? atoi(argv[2]) : 0;
     return inOffscreenApp(argc, argv, [rounds, only] {
-        std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
-                    "bars (us)", "paint", "line/pass", "bars/pass", "goal");
+        std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
+                    "bars (us)", "paint", "line/pass", "bars/pass", "1px paint", "goal");
         for (int n : {4096, 65536}) {
             if (only != 0 && n != only)
                 continue;
             const Result r = measure(n, rounds);
             const double goal = n <= 4096 ? 3.0 : 1.5;
-            std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass, r.line,
-                        r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, goal,
+            std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass,
+                        r.line, r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, r.pixelPaint, goal,
                         r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
         }
         return 0;
