@@ -223,55 +223,87 @@ VX_DECODE_CLONES void decodeChannel(const std::uint8_t* frames, std::size_t coun
 
 namespace {
 
-// Four floats, and their bits, as the compiler's vectors: the width every
-// x86-64 and ARM64 processor has.
-constexpr std::size_t kVectorLanes = 4;
-typedef float FloatLanes __attribute__((vector_size(kVectorLanes * sizeof(float))));
-typedef std::int32_t MaskLanes __attribute__((vector_size(kVectorLanes * sizeof(float))));
-constexpr std::size_t kVectors = kLanes / kVectorLanes;
+// Running extremes per lane, in kVectors independent vectors of Lanes floats
+// so that the comparisons do not wait on one another; merged at the end they
+// give the extremes of a plain scan. x > hi ? x : hi is exactly what the
+// processors' maximum instructions compute (and likewise the minimum), so it
+// becomes one of them: a comparison with NaN is false, so NaN never moves
+// either. Every lane starts at the extremes given and a zero never exceeds
+// another zero, so the order of the merge does not decide the sign of a zero.
+template <std::size_t Lanes>
+struct FloatLanes;
+template <>
+struct FloatLanes<4> {
+    typedef float Vector __attribute__((vector_size(4 * sizeof(float))));
+};
+template <>
+struct FloatLanes<8> {
+    typedef float Vector __attribute__((vector_size(8 * sizeof(float))));
+};
 
-// a where the mask is set, else b, lane by lane.
-[[gnu::always_inline]] inline FloatLanes select(MaskLanes mask, FloatLanes a, FloatLanes b)
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void widenInLanes(const float* v, std::size_t count, float& maximum, float& minimum)
 {
-    return reinterpret_cast<FloatLanes>((reinterpret_cast<MaskLanes>(a) & mask) | (reinterpret_cast<MaskLanes>(b) & ~mask));
-}
-
-} // namespace
-
-VX_DECODE_CLONES void widenRange(std::span<const float> values, float& maximum, float& minimum)
-{
-    // Running extremes per lane keep the comparisons independent of one
-    // another; merged at the end they give the same extremes. A comparison
-    // with NaN is false, so NaN never moves either.
-    FloatLanes hi[kVectors], lo[kVectors];
+    using Vector = typename FloatLanes<Lanes>::Vector;
+    constexpr std::size_t kVectors = 4;
+    constexpr std::size_t kBlock = kVectors * Lanes;
+    Vector hi[kVectors], lo[kVectors];
     for (std::size_t k = 0; k < kVectors; ++k)
-        for (std::size_t j = 0; j < kVectorLanes; ++j) {
+        for (std::size_t j = 0; j < Lanes; ++j) {
             hi[k][j] = maximum;
             lo[k][j] = minimum;
         }
-    const float* v = values.data();
-    const std::size_t count = values.size();
     std::size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
+    for (; i + kBlock <= count; i += kBlock)
         for (std::size_t k = 0; k < kVectors; ++k) {
-            FloatLanes x;
-            std::memcpy(&x, v + i + k * kVectorLanes, sizeof x);
-            hi[k] = select(x > hi[k], x, hi[k]);
-            lo[k] = select(x < lo[k], x, lo[k]);
+            Vector x;
+            std::memcpy(&x, v + i + k * Lanes, sizeof x);
+            hi[k] = x > hi[k] ? x : hi[k];
+            lo[k] = x < lo[k] ? x : lo[k];
         }
+    for (std::size_t k = 1; k < kVectors; ++k) {
+        hi[0] = hi[k] > hi[0] ? hi[k] : hi[0];
+        lo[0] = lo[k] < lo[0] ? lo[k] : lo[0];
+    }
     float high = maximum;
     float low = minimum;
-    for (std::size_t k = 0; k < kVectors; ++k)
-        for (std::size_t j = 0; j < kVectorLanes; ++j) {
-            high = hi[k][j] > high ? hi[k][j] : high;
-            low = lo[k][j] < low ? lo[k][j] : low;
-        }
+    for (std::size_t j = 0; j < Lanes; ++j) {
+        high = hi[0][j] > high ? hi[0][j] : high;
+        low = lo[0][j] < low ? lo[0][j] : low;
+    }
     for (; i < count; ++i) {
         high = v[i] > high ? v[i] : high;
         low = v[i] < low ? v[i] : low;
     }
     maximum = high;
     minimum = low;
+}
+
+// Four lanes are the width every x86-64 and ARM64 processor has; eight fill
+// an AVX register, and on a processor without one would be taken apart lane
+// by lane, so they get a copy of their own.
+void widenRangePlain(const float* v, std::size_t count, float& maximum, float& minimum)
+{
+    widenInLanes<4>(v, count, maximum, minimum);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void widenRangeAvx2(const float* v, std::size_t count, float& maximum, float& minimum)
+{
+    widenInLanes<8>(v, count, maximum, minimum);
+}
+#endif
+
+} // namespace
+
+void widenRange(std::span<const float> values, float& maximum, float& minimum)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return widenRangeAvx2(values.data(), values.size(), maximum, minimum);
+#endif
+    widenRangePlain(values.data(), values.size(), maximum, minimum);
 }
 
 } // namespace vx::import

@@ -162,7 +162,8 @@ TEST(SampleDecode, RangeIsThatOfAPlainScanAndIgnoresNaN)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
-    for (std::size_t count : {std::size_t{0}, std::size_t{5}, std::size_t{16}, std::size_t{1001}}) {
+    // Counts around the block of lanes the scan takes at a time.
+    for (std::size_t count : {0, 5, 16, 31, 32, 33, 1001}) {
         std::vector<float> v(count);
         for (float& x : v)
             x = value(random);
