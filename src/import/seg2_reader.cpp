@@ -52,6 +52,10 @@ constexpr std::size_t kIntervalTextBytes = 48;
 // bytes are there), else 0.
 std::size_t keywordAt(const std::uint8_t* bytes)
 {
+    // Both begin with an S: most places of a long pointer table are passed
+    // over at the first byte.
+    if (bytes[0] != 'S' && bytes[0] != 's')
+        return 0;
     if (lettersMatch(bytes, kSampleInterval, true))
         return kSampleInterval.size();
     if (lettersMatch(bytes, kSamplingPattern, true))
@@ -202,14 +206,14 @@ enum class EarlyEnd { Stopped, ReadFailed, WriteFailed };
 // still refused exactly as if every trace had been placed before the first
 // was written: a trace that cannot be placed refuses it with the fields as
 // they were before, and so does one after the place where a Stop or a failed
-// read or write ends the loop.
-ReadResult writeSeg2Traces(const ByteSource& src, const Seg2Traces& traces, const TracePlace& first,
+// read or write ends the loop. `window` is the one the first trace was placed
+// through, so its samples come without a read of their own.
+ReadResult writeSeg2Traces(const Seg2Traces& traces, ByteWindow& window, const TracePlace& first,
                            const DataSetFields& before)
 {
     CommonSettings& c = common();
     BlockWriter work(c.WorkFile);
     SeismicTraceSink sink(work);
-    ByteWindow window(src);
     ImportProgress progress(traces.count());
     auto refuse = [&](Seg2Fault fault) {
         before.restore(c);
@@ -274,11 +278,9 @@ ReadResult ReadSeg2From(const ByteSource& src)
     // checked in order, so a later trace that cannot be placed refuses the
     // file before anything the first one says does.
     TracePlace first;
-    {
-        ByteWindow window(src);
-        if (Seg2Fault fault = traces.place(0, window, first); fault != Seg2Fault::None)
-            return refuseFor(fault);
-    }
+    ByteWindow window(src);
+    if (Seg2Fault fault = traces.place(0, window, first); fault != Seg2Fault::None)
+        return refuseFor(fault);
     auto refuse = [&](Seg2Fault why) {
         const Seg2Fault later = traces.firstFaultFrom(1);
         return refuseFor(later != Seg2Fault::None ? later : why);
@@ -306,7 +308,7 @@ ReadResult ReadSeg2From(const ByteSource& src)
     c.SampleRate = rate;
     c.FileSamplesPerTrace = static_cast<int>(std::min<std::int64_t>(s, std::numeric_limits<int>::max()));
     c.SamplesPerTrace = *n;
-    return writeSeg2Traces(src, traces, first, before);
+    return writeSeg2Traces(traces, window, first, before);
 }
 
 } // namespace vx::import
