@@ -187,7 +187,8 @@ void CreatedBArray()
     finishLevelPass(m, peak, minBin);
 }
 
-void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im)
+void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im,
+                               const void* ahead, size_t aheadBytes)
 {
     CommonSettings& c = common();
     const int m = prepareLevelPass();
@@ -207,6 +208,8 @@ void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float
     w.peakFloor = -c.FullScale;
     w.peakLastOfEqual = c.YScaleLinear;
     w.minCeiling = c.FullScale;
+    w.fetchAhead = ahead;
+    w.fetchAheadBytes = aheadBytes;
     kernels::walkBins(w);
     finishLevelPass(m, w.peakBin, w.minBin);
 }

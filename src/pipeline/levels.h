@@ -2,6 +2,7 @@
 // Display levels, peak, minimum and the autotune span of the current spectrum.
 
 #include <cmath>
+#include <cstddef>
 
 namespace vx {
 
@@ -31,7 +32,10 @@ void CreatedBArray();
 // magnitudes the pass would compute from the scaled bins (gain as
 // fillMagnitudes takes it), then the level pass, with identical results. re
 // and im, when given, receive the scaled bins as the pass leaves them in
-// FftSamples and FftImag (from element 1).
-void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im);
+// FftSamples and FftImag (from element 1). The `aheadBytes` bytes at `ahead`
+// (what the next pass will read), when given, are fetched into the cache
+// meanwhile.
+void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im,
+                               const void* ahead = nullptr, size_t aheadBytes = 0);
 
 } // namespace vx

@@ -544,8 +544,18 @@ VX_KERNEL void walkBins(BinWalk& w)
     LaneExtremes<false> firstPeak(w.peakFrom);
     LaneExtremes<true> lastPeak(w.peakFrom);
     const float scale = w.scale;
+    // The bytes read ahead are spread over the blocks, so the walk's
+    // arithmetic hides the wait for memory.
+    constexpr size_t kLine = 64;
+    const auto* ahead = static_cast<const char*>(w.fetchAhead);
+    const size_t aheadBytes = ahead ? w.fetchAheadBytes : 0;
+    const size_t blocks = static_cast<size_t>(std::max(w.count, 1) + kBlock - 1) / kBlock;
+    const size_t aheadPerBlock = (aheadBytes / blocks + kLine - 1) / kLine * kLine;
+    size_t fetched = 0;
     for (int b = 0; b < w.count; b += kBlock) {
         const int len = std::min(kBlock, w.count - b);
+        for (const size_t end = std::min(aheadBytes, fetched + aheadPerBlock); fetched < end; fetched += kLine)
+            __builtin_prefetch(ahead + fetched);
         float* __restrict re = w.re ? w.re + b : reBlock;
         float* __restrict im = w.im ? w.im + b : imBlock;
         const float* __restrict half = w.half + 2 * static_cast<ptrdiff_t>(b);

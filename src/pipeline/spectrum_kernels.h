@@ -80,6 +80,10 @@ struct BinWalk {
     float minCeiling = 0.0f;
     int peakBin = -1;
     int minBin = -1;
+    // Bytes the caller reads next (the next trace), fetched into the cache a
+    // slice per block while the arithmetic runs; none when null.
+    const void* fetchAhead = nullptr;
+    size_t fetchAheadBytes = 0;
 };
 void walkBins(BinWalk& w);
 

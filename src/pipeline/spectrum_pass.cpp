@@ -146,11 +146,26 @@ void windowAndTransformBottom()
     pipelineState().BottomFrameIsSpectrum = true;
 }
 
+// The trace the next step will most likely read: one more step the way the
+// last one went (forward after anything but a step back). Null when that
+// lies outside the work file or cannot be read in place.
+const float* likelyNextTrace(const TraceFileReader& file, int n)
+{
+    const CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    const int64_t stride = tracePosition(c.TraceStep, c.SamplesPerTrace, 0);
+    const bool back = st.LastPassPos == c.TracePos + stride;
+    st.LastPassPos = c.TracePos;
+    return file.view(back ? c.TracePos - stride : c.TracePos + stride, n);
+}
+
 // Filter or plain magnitudes, then close the transforms and run the level
 // pass, the phase and the gain: the end every pass shares. `half` is the main
 // frame's spectrum as the transform left it (see windowAndTransformMain), or
-// null when FftSamples and FftImag hold it.
-void finishPass(const float* half)
+// null when FftSamples and FftImag hold it. `next`, when given, is the trace
+// the next pass will likely read (FftLength floats): it is fetched into the
+// cache while the bins are walked, so that pass's window finds it there.
+void finishPass(const float* half, const float* next = nullptr)
 {
     CommonSettings& c = common();
     PipelineState& st = pipelineState();
@@ -171,7 +186,8 @@ void finishPass(const float* half)
         const bool keepParts = phaseWanted();
         CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), passWindowGain(),
                                   keepParts ? c.FftSamples.data() + 1 : nullptr,
-                                  keepParts ? st.FftImag.data() + 1 : nullptr);
+                                  keepParts ? st.FftImag.data() + 1 : nullptr, next,
+                                  next ? static_cast<size_t>(n) * sizeof(float) : 0);
     } else {
         CreatedBArray();
     }
@@ -377,7 +393,7 @@ bool FyllSpData()
         }
         windowAndTransformBottom();
     }
-    finishPass(half);
+    finishPass(half, likelyNextTrace(file, n));
     return true;
 }
 

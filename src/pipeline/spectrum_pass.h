@@ -26,6 +26,8 @@ struct PipelineState {
     bool BottomFrameIsSpectrum = false;
     // The last pass left PhaseDeg alone: no view showed the phase then.
     bool PhaseSkipped = false;
+    // TracePos of the last single-trace pass, to tell which way steps go.
+    int64_t LastPassPos = -1;
 };
 
 PipelineState& pipelineState();

@@ -395,6 +395,10 @@ TEST(SpectrumKernels, WalkGivesWhatTheSeparateKernelsGive)
             w.peakFloor = -k.fullScale;
             w.peakLastOfEqual = k.linear;
             w.minCeiling = k.fullScale;
+            if (seed == 2) { // reading ahead changes nothing the walk gives
+                w.fetchAhead = heldBefore.data();
+                w.fetchAheadBytes = nb * sizeof(float);
+            }
             kernels::walkBins(w);
 
             const std::string what = "bins " + std::to_string(k.bins) + " seed " + std::to_string(seed);
