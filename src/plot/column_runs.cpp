@@ -16,18 +16,65 @@ int64_t floorDiv(int64_t a, int64_t b)
 }
 
 
-void push(std::vector<ColumnRun>& out, int x, int top, int bottom)
-{
-    if (!out.empty()) {
-        ColumnRun& last = out.back();
-        if (last.x == x && top <= last.bottom + 1 && bottom >= last.top - 1) {
-            last.top = std::min(last.top, top);
-            last.bottom = std::max(last.bottom, bottom);
+// Appends runs to a vector used as a buffer: its size grows ahead of the
+// runs written (value-initialised once per growth, not per run) and is cut
+// back to them by done(). Only the first run a line gives can share a column
+// with the run before it: a line's own runs lie in different columns.
+class RunWriter {
+public:
+    RunWriter(std::vector<ColumnRun>& out, size_t from) : out_(out), used_(out.size()), from_(from) {}
+
+    // Room for `more` runs after the ones written.
+    void reserve(int64_t more)
+    {
+        const size_t need = used_ + static_cast<size_t>(more);
+        if (need > out_.size())
+            out_.resize(std::max(need, 2 * out_.size()));
+        runs_ = out_.data();
+    }
+    // The first run of a line: it joins the last run written (from index
+    // from_ on) in the same column that it touches or overlaps.
+    void first(int x, int top, int bottom)
+    {
+        if (used_ > from_) {
+            ColumnRun& last = runs_[used_ - 1];
+            if (last.x == x && top <= last.bottom + 1 && bottom >= last.top - 1) {
+                last.top = std::min(last.top, top);
+                last.bottom = std::max(last.bottom, bottom);
+                return;
+            }
+        }
+        runs_[used_++] = {x, top, bottom};
+    }
+    void next(int x, int top, int bottom) { runs_[used_++] = {x, top, bottom}; }
+    // first() without branches: whether the run joins the one before depends
+    // on the curve, which a branch would guess wrong half the time.
+    void firstSelect(int x, int top, int bottom)
+    {
+        if (used_ == from_) {
+            runs_[used_++] = {x, top, bottom};
             return;
         }
+        const ColumnRun last = runs_[used_ - 1];
+        const bool join = last.x == x && top <= last.bottom + 1 && bottom >= last.top - 1;
+        const size_t at = join ? used_ - 1 : used_;
+        runs_[at] = {x, join ? std::min(last.top, top) : top, join ? std::max(last.bottom, bottom) : bottom};
+        used_ = at + 1;
     }
-    out.push_back({x, top, bottom});
-}
+    // A run written only when `keep` (the slot is overwritten otherwise).
+    void nextIf(bool keep, int x, int top, int bottom)
+    {
+        runs_[used_] = {x, top, bottom};
+        used_ += keep ? 1 : 0;
+    }
+    void done() { out_.resize(used_); }
+
+private:
+    std::vector<ColumnRun>& out_;
+    ColumnRun* runs_ = nullptr;
+    size_t used_;
+    size_t from_;
+};
 
 // Steps t in [0, n) whose major coordinate start + sign * t lies in [0, limit).
 bool visibleSteps(int64_t start, int sign, int64_t n, int64_t limit, int64_t& lo, int64_t& hi)
@@ -46,8 +93,148 @@ bool visibleSteps(int64_t start, int sign, int64_t n, int64_t limit, int64_t& lo
 
 } // namespace
 
-void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width, int height)
+namespace {
+
+// A line inside the picture in 32 bits: its lengths along x and y and their
+// directions.
+struct Lengths {
+    int ax, ay, sx, sy;
+};
+
+Lengths lengths(Point a, Point b)
 {
+    const int dx = b.x - a.x;
+    const int dy = b.y - a.y;
+    return {std::abs(dx), std::abs(dy), dx < 0 ? -1 : 1, dy < 0 ? -1 : 1};
+}
+
+// The most columns a short line crosses past its first.
+constexpr int kShortColumns = 4;
+
+// A line inside the picture (as below) crossing 1 to kShortColumns columns
+// past its first, as the points of a curve a few pixels apart are joined:
+// every column is computed whether the line reaches it or not, without a
+// branch on the line's slope or length, which a noisy curve makes
+// unpredictable. Step t of the longer axis lies in column
+// floor((2 t ax + n) / 2n) and row floor((2 t ay + n) / 2n) from the start, so
+// column k holds the steps up to ceil((2k + 1) n / 2ax) - 1.
+//
+// The divisions by 2ax are multiplications by floor(2^32 / 2ax) + 1, exact for
+// numerators below 2^29 (callers keep n below 2^20).
+void writeShortSegment(RunWriter& out, Point a, Point b)
+{
+    static constexpr uint64_t kInverse[kShortColumns + 1] = {
+        0, (1ull << 32) / 2 + 1, (1ull << 32) / 4 + 1, (1ull << 32) / 6 + 1, (1ull << 32) / 8 + 1};
+    const auto [ax, ay, sx, sy] = lengths(a, b);
+    const bool steep = ay > ax;
+    const int n = steep ? ay : ax;
+    const int d = 2 * ax;
+    const uint64_t inverse = kInverse[ax];
+    auto byD = [inverse](int p) { return static_cast<int>((static_cast<uint64_t>(p) * inverse) >> 32); };
+    out.reserve(kShortColumns + 1);
+    int from = 0; // the column's first step
+    for (int k = 0; k <= kShortColumns; ++k) {
+        const int to = std::min(byD((2 * k + 1) * n + d - 1) - 1, n - 1);
+        // A shallow line has one step, k, in each column but the last.
+        const int shallowRow = byD(2 * k * ay + ax);
+        const int y1 = a.y + sy * (steep ? from : shallowRow);
+        const int y2 = a.y + sy * (steep ? to : shallowRow);
+        const int x = a.x + sx * k;
+        if (k == 0)
+            out.firstSelect(x, std::min(y1, y2), std::max(y1, y2));
+        else
+            out.nextIf(k <= ax && from <= to, x, std::min(y1, y2), std::max(y1, y2));
+        from = to + 1;
+    }
+}
+
+// A line both of whose ends lie inside the picture (so does every pixel of
+// it): the walk of writeSegment without its clipping, in 32 bits (the
+// picture's size bounds every number) and with one division.
+void writeInsideSegment(RunWriter& out, Point a, Point b)
+{
+    const auto [ax, ay, sx, sy] = lengths(a, b);
+    if (ax >= ay) {
+        if (ax == 0)
+            return;
+        out.reserve(ax);
+        int x = a.x;
+        int y = a.y;
+        int rest = ax;
+        out.first(x, y, y);
+        for (int t = 1; t < ax; ++t) {
+            rest += 2 * ay;
+            if (rest >= 2 * ax) {
+                rest -= 2 * ax;
+                y += sy;
+            }
+            x += sx;
+            out.next(x, y, y);
+        }
+        return;
+    }
+    const int n = ay;
+    const int last = a.y + sy * (n - 1);
+    out.reserve(ax + 1);
+    if (ax == 0) {
+        out.first(a.x, std::min(a.y, last), std::max(a.y, last));
+        return;
+    }
+    // Column k holds the steps from ceil((2nk - n) / d) on, d = 2 ax.
+    const int d = 2 * ax;
+    const int half = n / d;
+    const int halfRest = n - half * d;
+    const int q = 2 * half + (2 * halfRest >= d ? 1 : 0);
+    const int r = 2 * n - q * d;
+    const int kLast = n >= d ? ax : ax - 1;
+    int start = -half;
+    int rest = halfRest;
+    int x = a.x;
+    for (int k = 0; k <= kLast; ++k, x += sx) {
+        int next = start + q;
+        rest -= r;
+        if (rest < 0) {
+            rest += d;
+            ++next;
+        }
+        const int y1 = a.y + sy * std::max(start, 0);
+        const int y2 = a.y + sy * std::min(next - 1, n - 1);
+        if (k == 0)
+            out.first(x, std::min(y1, y2), std::max(y1, y2));
+        else
+            out.next(x, std::min(y1, y2), std::max(y1, y2));
+        start = next;
+    }
+}
+
+void writeSegment(RunWriter& out, Point a, Point b, int width, int height)
+{
+    if (a.x == b.x) {
+        // A vertical line (a bar's side down to the bottom edge, a grid
+        // line): rows a.y up to b.y, b's row left out, cut to the picture.
+        if (a.y == b.y || static_cast<unsigned>(a.x) >= static_cast<unsigned>(width))
+            return;
+        const int64_t end = b.y > a.y ? static_cast<int64_t>(b.y) - 1 : static_cast<int64_t>(b.y) + 1;
+        const int64_t top = std::max<int64_t>(std::min<int64_t>(a.y, end), 0);
+        const int64_t bottom = std::min<int64_t>(std::max<int64_t>(a.y, end), height - 1);
+        if (top > bottom)
+            return;
+        out.reserve(1);
+        out.first(a.x, static_cast<int>(top), static_cast<int>(bottom));
+        return;
+    }
+    auto inside = [width, height](Point p) {
+        return static_cast<unsigned>(p.x) < static_cast<unsigned>(width) &&
+               static_cast<unsigned>(p.y) < static_cast<unsigned>(height);
+    };
+    if (inside(a) && inside(b)) {
+        const int columns = std::abs(b.x - a.x);
+        if (columns >= 1 && columns <= kShortColumns && std::abs(b.y - a.y) < (1 << 20))
+            writeShortSegment(out, a, b);
+        else
+            writeInsideSegment(out, a, b);
+        return;
+    }
     const int64_t dx = static_cast<int64_t>(b.x) - a.x;
     const int64_t dy = static_cast<int64_t>(b.y) - a.y;
     const int64_t ax = std::llabs(dx);
@@ -70,10 +257,18 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
         const int64_t first = 2 * lo * ay + n;
         int64_t offset = lo == 0 ? 0 : first / twoN;
         int64_t rest = lo == 0 ? n : first - offset * twoN;
+        out.reserve(hi - lo + 1);
+        bool any = false;
         for (int64_t t = lo; t <= hi; ++t) {
             const int64_t y = a.y + sy * offset;
-            if (y >= 0 && y < height)
-                push(out, static_cast<int>(a.x + sx * t), static_cast<int>(y), static_cast<int>(y));
+            if (y >= 0 && y < height) {
+                const int x = static_cast<int>(a.x + sx * t);
+                if (any)
+                    out.next(x, static_cast<int>(y), static_cast<int>(y));
+                else
+                    out.first(x, static_cast<int>(y), static_cast<int>(y));
+                any = true;
+            }
             rest += 2 * ay;
             if (rest >= twoN) {
                 rest -= twoN;
@@ -88,14 +283,22 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
     int64_t tLo, tHi;
     if (!visibleSteps(a.y, sy, n, height, tLo, tHi))
         return;
+    bool any = false;
     auto run = [&](int64_t x, int64_t from, int64_t to) {
         if (x < 0 || x >= width || from > to)
             return;
         const int64_t y1 = a.y + sy * from;
         const int64_t y2 = a.y + sy * to;
-        push(out, static_cast<int>(x), static_cast<int>(std::min(y1, y2)), static_cast<int>(std::max(y1, y2)));
+        const int top = static_cast<int>(std::min(y1, y2));
+        const int bottom = static_cast<int>(std::max(y1, y2));
+        if (any)
+            out.next(static_cast<int>(x), top, bottom);
+        else
+            out.first(static_cast<int>(x), top, bottom);
+        any = true;
     };
     if (ax == 0) {
+        out.reserve(1);
         run(a.x, tLo, tHi);
         return;
     }
@@ -112,6 +315,7 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
     auto floorByD = [&](int64_t a) { return powerOfTwo ? a >> shift : floorDiv(a, d); };
     const int64_t q = floorByD(2 * n);
     const int64_t r = 2 * n - q * d;
+    out.reserve(std::min<int64_t>(kLast - kFirst + 1, width));
     int64_t start = -floorByD(n - 2 * n * kFirst);
     int64_t rest = start * d - (2 * n * kFirst - n); // 0 <= rest < d
     for (int64_t k = kFirst; k <= kLast; ++k) {
@@ -126,19 +330,44 @@ void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width,
     }
 }
 
+} // namespace
+
+void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width, int height)
+{
+    RunWriter writer(out, 0);
+    writeSegment(writer, a, b, width, height);
+    writer.done();
+}
+
+void appendPolylineRuns(std::vector<ColumnRun>& out, const std::vector<Point>& points, int width, int height,
+                        size_t from)
+{
+    RunWriter writer(out, from);
+    for (size_t i = 1; i < points.size(); ++i)
+        writeSegment(writer, points[i - 1], points[i], width, height);
+    writer.done();
+}
+
+void appendSegmentListRuns(std::vector<ColumnRun>& out, const std::vector<Segment>& segments, int width, int height,
+                           size_t from)
+{
+    RunWriter writer(out, from);
+    for (const Segment& s : segments)
+        writeSegment(writer, s.a, s.b, width, height);
+    writer.done();
+}
+
 std::vector<ColumnRun> polylineRuns(const std::vector<Point>& points, int width, int height)
 {
     std::vector<ColumnRun> out;
-    for (size_t i = 1; i < points.size(); ++i)
-        appendSegmentRuns(out, points[i - 1], points[i], width, height);
+    appendPolylineRuns(out, points, width, height);
     return out;
 }
 
 std::vector<ColumnRun> segmentRuns(const std::vector<Segment>& segments, int width, int height)
 {
     std::vector<ColumnRun> out;
-    for (const Segment& s : segments)
-        appendSegmentRuns(out, s.a, s.b, width, height);
+    appendSegmentListRuns(out, segments, width, height);
     return out;
 }
 

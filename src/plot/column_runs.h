@@ -8,6 +8,7 @@
 // start point up to, but not including, the end point, one pixel per step of
 // the longer axis, the shorter axis rounded half away from the start.
 
+#include <cstddef>
 #include <vector>
 
 namespace vx::plot {
@@ -37,6 +38,14 @@ struct ColumnRun {
 // that touches or overlaps the last one of out in the same column is merged
 // into it, so a polyline yields one run per column it crosses.
 void appendSegmentRuns(std::vector<ColumnRun>& out, Point a, Point b, int width, int height);
+
+// A polyline (each point joined to the next, the last point not drawn) or
+// separate lines, in order, appended to out as appendSegmentRuns appends each
+// line; a run merges only into runs of out from index `from` on.
+void appendPolylineRuns(std::vector<ColumnRun>& out, const std::vector<Point>& points, int width, int height,
+                        size_t from = 0);
+void appendSegmentListRuns(std::vector<ColumnRun>& out, const std::vector<Segment>& segments, int width, int height,
+                           size_t from = 0);
 
 // A polyline: each point joined to the next; the last point is not drawn.
 std::vector<ColumnRun> polylineRuns(const std::vector<Point>& points, int width, int height);

@@ -50,7 +50,7 @@ void fillRuns(QImage& img, const std::vector<ColumnRun>& runs, QRgb color)
 
 // ---- the marks -----------------------------------------------------------------------
 
-void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width)
+void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vector<ColorSpan>& colors, int width)
 {
     start.assign(static_cast<size_t>(width) + 1, 0);
     for (const ColumnRun& r : runs)
@@ -60,11 +60,13 @@ void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vect
         start[x + 1] += start[x];
     marks.resize(static_cast<size_t>(start[width]));
     fill.assign(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const ColumnRun& r = runs[i];
-        if (r.x >= 0 && r.x < width && r.top <= r.bottom)
-            marks[static_cast<size_t>(fill[r.x]++)] = {r.top, r.bottom, colors[i]};
-    }
+    size_t i = 0;
+    for (const ColorSpan& span : colors)
+        for (; i < span.end; ++i) {
+            const ColumnRun& r = runs[i];
+            if (r.x >= 0 && r.x < width && r.top <= r.bottom)
+                marks[static_cast<size_t>(fill[r.x]++)] = {r.top, r.bottom, span.color};
+        }
 }
 
 // ---- the layer -----------------------------------------------------------------------
@@ -107,7 +109,7 @@ void PlotLayer::begin(Over over)
 {
     over_ = over;
     pending_.clear();
-    pendingColor_.clear();
+    pendingColors_.clear();
 }
 
 void PlotLayer::draw(const std::vector<ColumnRun>& runs, QRgb color)
@@ -119,28 +121,28 @@ void PlotLayer::draw(const std::vector<ColumnRun>& runs, QRgb color)
         if (top > bottom)
             continue;
         pending_.push_back({r.x, top, bottom});
-        pendingColor_.push_back(color);
     }
+    endColor(color);
 }
 
 void PlotLayer::drawPolyline(const std::vector<Point>& points, QRgb color)
 {
-    lineRuns_.clear();
-    const int w = width();
-    const int h = height();
-    for (size_t i = 1; i < points.size(); ++i)
-        appendSegmentRuns(lineRuns_, points[i - 1], points[i], w, h);
-    draw(lineRuns_, color);
+    // The runs lie inside the picture: they go straight into the drawing.
+    appendPolylineRuns(pending_, points, width(), height(), pending_.size());
+    endColor(color);
 }
 
 void PlotLayer::drawSegments(const std::vector<Segment>& segments, QRgb color)
 {
-    lineRuns_.clear();
-    const int w = width();
-    const int h = height();
-    for (const Segment& s : segments)
-        appendSegmentRuns(lineRuns_, s.a, s.b, w, h);
-    draw(lineRuns_, color);
+    appendSegmentListRuns(pending_, segments, width(), height(), pending_.size());
+    endColor(color);
+}
+
+void PlotLayer::endColor(QRgb color)
+{
+    const size_t end = pending_.size();
+    if (pendingColors_.empty() || pendingColors_.back().end != end)
+        pendingColors_.push_back({end, color});
 }
 
 void PlotLayer::finish()
@@ -152,7 +154,7 @@ void PlotLayer::finish()
         static_.paint(picture_.size(), {}, background_, nullptr);
         indexStaticRows();
     }
-    next_.build(pending_, pendingColor_, w);
+    next_.build(pending_, pendingColors_, w);
     // One detach for the whole drawing: the writes below use these pointers.
     bits_ = picture_.bits();
     staticBits_ = static_.image().constBits();
@@ -176,7 +178,7 @@ void PlotLayer::finish()
     }
     std::swap(shown_, next_);
     pending_.clear();
-    pendingColor_.clear();
+    pendingColors_.clear();
 }
 
 void PlotLayer::indexStaticRows()

@@ -107,12 +107,20 @@ private:
         int bottom;
         QRgb color;
     };
+    // The colour of the runs of a drawing up to index end (from the end of
+    // the span before).
+    struct ColorSpan {
+        size_t end;
+        QRgb color;
+    };
     struct Marks {
         std::vector<Mark> marks;   // grouped by column, in drawing order
         std::vector<int> start;    // marks of column x: start[x] .. start[x + 1]
         std::vector<int> fill;     // scratch of build
-        void build(const std::vector<ColumnRun>& runs, const std::vector<QRgb>& colors, int width);
+        void build(const std::vector<ColumnRun>& runs, const std::vector<ColorSpan>& colors, int width);
     };
+    // The runs drawn since the last span take `color`.
+    void endColor(QRgb color);
     void replaceColumns();
     void replaceColumn(int x);
     void pileColumn(int x);
@@ -132,9 +140,8 @@ private:
     CachedImage static_;
     QRgb background_ = 0;
     Marks shown_;                   // what lies over the static layer now
-    std::vector<ColumnRun> pending_;
-    std::vector<ColumnRun> lineRuns_; // scratch of drawPolyline and drawSegments
-    std::vector<QRgb> pendingColor_;
+    std::vector<ColumnRun> pending_; // inside the picture
+    std::vector<ColorSpan> pendingColors_;
     Over over_ = Over::Replace;
     Marks next_;
     // Set when pixels beyond the shown marks (a pile) differ from the static

@@ -88,9 +88,19 @@ TEST(ColumnRuns, EverySlopeAndClipAsThePixelRule)
             ASSERT_EQ(out, pixelByPixel(a, b, 37, 23)) << a.x << "," << a.y << " to " << b.x << "," << b.y;
         }
     }
+    // Every line between two pixels of a small picture (both ends inside take
+    // a walk of their own).
+    for (int a = 0; a < 13 * 11; ++a)
+        for (int b = 0; b < 13 * 11; ++b) {
+            const Point p{a % 13, a / 13}, q{b % 13, b / 13};
+            std::vector<ColumnRun> out;
+            appendSegmentRuns(out, p, q, 13, 11);
+            ASSERT_EQ(out, pixelByPixel(p, q, 13, 11)) << p.x << "," << p.y << " to " << q.x << "," << q.y;
+        }
     // Far ends: the line leaves the picture at the right slope.
     for (const Segment s : {Segment{{-4194304, 5}, {30, 9}}, Segment{{3, -4194304}, {20, 4194304}},
-                            Segment{{36, 22}, {-4194303, -4194304}}, Segment{{5, 4194304}, {7, -3}}}) {
+                            Segment{{36, 22}, {-4194303, -4194304}}, Segment{{5, 4194304}, {7, -3}},
+                            Segment{{4, 4194304}, {4, -4194304}}, Segment{{4, -3}, {4, 23}}}) {
         std::vector<ColumnRun> out;
         appendSegmentRuns(out, s.a, s.b, 37, 23);
         EXPECT_EQ(out, pixelByPixel(s.a, s.b, 37, 23)) << s.a.x << "," << s.a.y;
