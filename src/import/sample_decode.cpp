@@ -1,5 +1,6 @@
 #include "import/sample_decode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,12 +84,16 @@ template <std::endian Order>
     std::uint32_t outside = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t bits = load<std::uint32_t, Order>(bytes + 4 * i);
-        outside |= static_cast<std::uint32_t>(ibmOutside(bits));
-        std::uint32_t exponent = (bits >> 24) & 0x7Fu;
-        exponent = exponent < kIbmFirstNormal ? kIbmFirstNormal : exponent > kIbmLastNormal ? kIbmLastNormal : exponent;
-        // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153.
-        const float scale = std::bit_cast<float>((4 * exponent - 153) << 23);
-        const float magnitude = static_cast<float>(static_cast<std::int32_t>(bits & 0x00FFFFFFu)) * scale;
+        const std::uint32_t stored = (bits >> 24) & 0x7Fu;
+        const std::uint32_t fraction = bits & 0x00FFFFFFu;
+        const std::uint32_t exponent = std::min(std::max(stored, kIbmFirstNormal), kIbmLastNormal);
+        // ibmOutside(bits), in the fewest vector operations: the exponent
+        // was held to the normal range and the fraction is not 0.
+        outside |= (exponent ^ stored) & (0u - static_cast<std::uint32_t>(fraction != 0));
+        // 2^(4 x (exponent - 64) - 24) as float bits: biased exponent 4 x exponent - 153,
+        // shifted into place.
+        const float scale = std::bit_cast<float>((exponent << 25) - (153u << 23));
+        const float magnitude = static_cast<float>(static_cast<std::int32_t>(fraction)) * scale;
         out[i] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (bits & 0x80000000u));
     }
     if (outside == 0)
