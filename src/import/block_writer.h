@@ -27,8 +27,11 @@ class BlockWriter {
 public:
     // Large enough that the system calls cost nothing, small enough that
     // what a reader decodes into the block is still in the processor's cache
-    // when the block is written.
-    static constexpr std::size_t kDefaultBlockBytes = std::size_t{512} << 10;
+    // when the block is written: with the block a reader reads (about as
+    // large) and the file pages the write copies it into, within a
+    // second-level cache of 1 MiB. (512 KiB made the 32-bit imports about
+    // 0.1 of a copy's time slower.)
+    static constexpr std::size_t kDefaultBlockBytes = std::size_t{256} << 10;
 
     explicit BlockWriter(std::string targetPath, std::size_t blockBytes = kDefaultBlockBytes);
     ~BlockWriter();
