@@ -709,6 +709,90 @@ __attribute__((target("avx512f"))) void longGroupMaxima16(const float* v, int gr
         bins[g] = bin;
     }
 }
+
+// Folds 16 vectors into one whose lane l holds the largest lane of a[l]
+// (none holds a NaN): pairs of vectors are interleaved and maximised, four
+// times, each time halving the lanes that are still apart.
+__attribute__((target("avx512f"))) inline __m512 largestOf16(const __m512* a)
+{
+    __m512 pairs[8];
+    for (int j = 0; j < 8; ++j)
+        pairs[j] = _mm512_max_ps(_mm512_unpacklo_ps(a[2 * j], a[2 * j + 1]),
+                                 _mm512_unpackhi_ps(a[2 * j], a[2 * j + 1]));
+    __m512 quads[4]; // lane 4q + i: group 4j + i within the 128-bit quarter q
+    for (int j = 0; j < 4; ++j)
+        quads[j] = _mm512_max_ps(_mm512_shuffle_ps(pairs[2 * j], pairs[2 * j + 1], 0x44),
+                                 _mm512_shuffle_ps(pairs[2 * j], pairs[2 * j + 1], 0xEE));
+    __m512 halves[2];
+    for (int j = 0; j < 2; ++j)
+        halves[j] = _mm512_max_ps(_mm512_shuffle_f32x4(quads[2 * j], quads[2 * j + 1], 0x88),
+                                  _mm512_shuffle_f32x4(quads[2 * j], quads[2 * j + 1], 0xDD));
+    return _mm512_max_ps(_mm512_shuffle_f32x4(halves[0], halves[1], 0x88),
+                         _mm512_shuffle_f32x4(halves[0], halves[1], 0xDD));
+}
+
+// Groups of 8 to 64 values (kChunks of 16 lanes, the last one `tail` long),
+// sixteen groups at a time: each group's largest number by lanes, the
+// sixteen folded together, then each group's last bin holding it found from
+// the compare masks of its chunks. A group starting with a NaN keeps that
+// NaN, as the running maximum does. Returns the groups done.
+template <int kChunks>
+__attribute__((target("avx512f"))) int groupMaxima16At(const float* v, int groups, int size, unsigned tail,
+                                                       float* values, int* bins)
+{
+    const auto tailMask = static_cast<__mmask16>((1u << tail) - 1u);
+    const __m512 lowest = _mm512_set1_ps(-kInf);
+    int g = 0;
+    for (; g + 16 <= groups; g += 16) {
+        const float* base = v + static_cast<ptrdiff_t>(g) * size;
+        __m512 acc[16];
+        for (int l = 0; l < 16; ++l) {
+            // max(x, acc) keeps acc where x is a NaN.
+            acc[l] = lowest;
+            for (int c = 0; c < kChunks; ++c) {
+                const __mmask16 m = c == kChunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
+                acc[l] = _mm512_max_ps(_mm512_mask_loadu_ps(lowest, m, base + l * size + 16 * c), acc[l]);
+            }
+        }
+        const __m512 largest = largestOf16(acc);
+        for (int l = 0; l < 16; ++l) {
+            const float* group = base + l * size;
+            const __m512 target = _mm512_permutexvar_ps(_mm512_set1_epi32(l), largest);
+            uint64_t equal = 0;
+            for (int c = 0; c < kChunks; ++c) {
+                const __mmask16 m = c == kChunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
+                const unsigned e = _mm512_mask_cmp_ps_mask(m, _mm512_maskz_loadu_ps(m, group + 16 * c), target,
+                                                           _CMP_EQ_OQ);
+                equal |= static_cast<uint64_t>(e) << (16 * c);
+            }
+            const int from = (g + l) * size;
+            // No bin equals it only in a group of NaNs, which starts with one.
+            const int at = group[0] != group[0] || equal == 0 ? 0 : 63 - __builtin_clzll(equal);
+            bins[g + l] = from + at;
+            values[g + l] = group[at];
+        }
+    }
+    return g;
+}
+
+__attribute__((target("avx512f"))) int groupMaxima16(const float* v, int groups, int size, float* values,
+                                                     int* bins)
+{
+    const int chunks = (size + 15) / 16;
+    const auto tail = static_cast<unsigned>(size - (chunks - 1) * 16); // 1..16
+    switch (chunks) {
+    case 1:
+        return groupMaxima16At<1>(v, groups, size, tail, values, bins);
+    case 2:
+        return groupMaxima16At<2>(v, groups, size, tail, values, bins);
+    case 3:
+        return groupMaxima16At<3>(v, groups, size, tail, values, bins);
+    case 4:
+        return groupMaxima16At<4>(v, groups, size, tail, values, bins);
+    default:
+        return 0;
+    }
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -745,9 +829,18 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
         return;
     }
 #ifdef VX_HAVE_GATHERS
-    // With AVX-512: groups of up to 7 sixteen at a time, longer ones by 16
-    // lanes each.
+    // With AVX-512: groups of up to 7 sixteen at a time by gathers, of up to
+    // 64 sixteen at a time by lanes, longer ones by 16 lanes each (and the
+    // groups left over from sixteens).
     if (__builtin_cpu_supports("avx512f")) {
+        if (size >= 8 && size <= 64) {
+            const int done = groupMaxima16(v, groups, size, values, bins);
+            longGroupMaxima16(v + static_cast<ptrdiff_t>(done) * size, groups - done, size, values + done,
+                              bins + done);
+            for (int g = done; g < groups; ++g)
+                bins[g] += done * size;
+            return;
+        }
         if (size >= 8) {
             longGroupMaxima16(v, groups, size, values, bins);
             return;

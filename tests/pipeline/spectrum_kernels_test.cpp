@@ -252,7 +252,7 @@ TEST(SpectrumKernels, GroupMaximaKeepTheLastOfEqualMaxima)
 {
     for (const bool withNaNs : {false, true}) {
         const std::vector<float> v = tiedValues(4000, withNaNs ? 7 : 6, withNaNs);
-        for (const int size : {1, 2, 7, 15, 16, 17, 55, 333}) {
+        for (const int size : {1, 2, 7, 8, 14, 15, 16, 17, 32, 48, 55, 64, 65, 333}) {
             const int groups = static_cast<int>(v.size()) / size;
             std::vector<float> values(static_cast<size_t>(groups));
             std::vector<int> bins(static_cast<size_t>(groups));
