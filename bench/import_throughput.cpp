@@ -4,7 +4,8 @@
 // MALÅ RD3 with its .rad, SEG-2 of 16-bit and 32-bit integers and of IEEE
 // floats, Zon DT, and the program's own .vdx (opened, as File Open does).
 // Each import runs in a child process of its own, so its time and its peak
-// resident memory (ru_maxrss) are the import's alone. The time is reported as
+// resident memory (ru_maxrss) are the import's alone; the child first makes
+// the folders the program makes when it starts, untimed. The time is reported as
 // a ratio to a plain copy (read and write in 1 MiB blocks) of as many bytes
 // as the import wrote to its work files: imports and copies take turns, and
 // the ratio quoted is the median of the ratios of each import to the copy
@@ -111,6 +112,11 @@ int importChild(const std::string& path, bool open)
     c.DownsampleStep = 1;
     c.DownsampleMode = 0;
     const auto filters = vx::import::importFilters(1);
+    // What the program does once when it starts, before any import: its
+    // folder (seeded with the shipped files) and its private work folder are
+    // made. Timed, they would count a start-up cost as each file's own.
+    if (vx::platform::workFolder().empty())
+        return 1;
     const auto start = Clock::now();
     const auto outcome = open ? vx::import::openOwnFile(path) : vx::import::importFile(path, 1, filters);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
