@@ -10,24 +10,21 @@ ByteCursor::ByteCursor(const ByteSource& source, std::size_t blockBytes)
 {
 }
 
-int ByteCursor::at(std::int64_t pos)
+int ByteCursor::atOutsideBlock(std::int64_t pos)
 {
     if (pos < 0 || pos >= source_.size())
         return -1;
-    std::int64_t have = static_cast<std::int64_t>(block_.size());
-    if (pos < blockStart_ || pos >= blockStart_ + have) {
-        // The block starts where it was first needed, so the look-ahead of a
-        // forward scan stays inside it.
-        std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(blockBytes_), source_.size() - pos);
-        block_.resize(static_cast<std::size_t>(n));
-        blockStart_ = pos;
-        if (!source_.read(pos, std::span(block_))) {
-            block_.clear();
-            failed_ = true;
-            return -1;
-        }
+    // The block starts where it was first needed, so the look-ahead of a
+    // forward scan stays inside it.
+    std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(blockBytes_), source_.size() - pos);
+    block_.resize(static_cast<std::size_t>(n));
+    blockStart_ = pos;
+    if (!source_.read(pos, std::span(block_))) {
+        block_.clear();
+        failed_ = true;
+        return -1;
     }
-    return block_[static_cast<std::size_t>(pos - blockStart_)];
+    return block_[0];
 }
 
 bool ByteCursor::matches(std::int64_t pos, std::string_view text)
@@ -48,23 +45,17 @@ bool TextLines::beginLine()
     return true;
 }
 
-int TextLines::next()
+int TextLines::endLine(int c)
 {
     if (!lineOpen_)
         return -1;
-    int c = cursor_.at(pos_);
-    if (c < 0) {
-        lineOpen_ = false;
+    lineOpen_ = false;
+    if (c < 0)
         return -1;
-    }
     ++pos_;
-    if (c == '\n' || c == '\r') {
-        if (c == '\r' && cursor_.at(pos_) == '\n')
-            ++pos_;
-        lineOpen_ = false;
-        return -1;
-    }
-    return c;
+    if (c == '\r' && cursor_.at(pos_) == '\n')
+        ++pos_;
+    return -1;
 }
 
 int TextLines::peek()

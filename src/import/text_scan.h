@@ -22,13 +22,21 @@ public:
 
     std::int64_t size() const { return source_.size(); }
     // The byte at pos (0..255), or -1 outside the source or when it cannot be read.
-    int at(std::int64_t pos);
+    // Inline for a byte of the block held, as nearly every byte of a scan is.
+    int at(std::int64_t pos)
+    {
+        if (pos >= blockStart_ && pos - blockStart_ < static_cast<std::int64_t>(block_.size()))
+            return block_[static_cast<std::size_t>(pos - blockStart_)];
+        return atOutsideBlock(pos);
+    }
     // True when the bytes from pos on are exactly `text` (all inside the source).
     bool matches(std::int64_t pos, std::string_view text);
     // True once a read of the file failed (an I/O error, not the end).
     bool failed() const { return failed_; }
 
 private:
+    // at() for a byte the block does not hold: reads the block that starts there.
+    int atOutsideBlock(std::int64_t pos);
     const ByteSource& source_;
     std::size_t blockBytes_;
     std::vector<std::uint8_t> block_;
@@ -45,8 +53,17 @@ public:
     // Opens the next line (skipping what is left of the current one); false
     // at the end of the file.
     bool beginLine();
-    // The next character of the open line, or -1 at its end.
-    int next();
+    // The next character of the open line, or -1 at its end. Inline for a
+    // character inside the line, as nearly every one is.
+    int next()
+    {
+        const int c = lineOpen_ ? cursor_.at(pos_) : -1;
+        if (c >= 0 && c != '\n' && c != '\r') {
+            ++pos_;
+            return c;
+        }
+        return endLine(c);
+    }
     // The character next() would give, without taking it.
     int peek();
 
@@ -62,6 +79,9 @@ public:
     bool failed() const { return cursor_.failed(); }
 
 private:
+    // next() at the line's end, whose character c (-1 at the end of the file
+    // or with no line open) it takes: the line is closed.
+    int endLine(int c);
     ByteCursor cursor_;
     std::int64_t pos_ = 0;
     bool lineOpen_ = false;
