@@ -104,6 +104,12 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
 {
     CsvColumns cols;
     std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(lineLimit) + 1, 6);
+    // A row takes a byte at least, so no column grows past the file's size:
+    // room for every entry it can keep, made once rather than grown.
+    const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(keep), source.size() + 1));
+    cols.times.reserve(room);
+    cols.values.reserve(room);
     TextLines lines(source);
     std::vector<double> row, previous;
     while (cols.rows < lineLimit && lines.beginLine()) {
@@ -135,16 +141,16 @@ bool isNumberAt(const std::vector<double>& column, std::int64_t index)
            !std::isnan(column[static_cast<std::size_t>(index)]);
 }
 
-// Entries 1 to R - 1 of a column, all of which must be numbers.
-std::optional<std::vector<double>> numbersOfRows(const std::vector<double>& column, std::int64_t rows)
+// Entries 1 to R - 1 of a column, all of which must be numbers (a view of
+// the column).
+std::optional<std::span<const double>> numbersOfRows(const std::vector<double>& column, std::int64_t rows)
 {
-    std::vector<double> out;
-    for (std::int64_t i = 1; i <= rows - 1; ++i) {
+    for (std::int64_t i = 1; i <= rows - 1; ++i)
         if (!isNumberAt(column, i))
             return std::nullopt;
-        out.push_back(column[static_cast<std::size_t>(i)]);
-    }
-    return out;
+    if (rows < 2)
+        return std::span<const double>();
+    return std::span<const double>(column).subspan(1, static_cast<std::size_t>(rows - 1));
 }
 
 } // namespace
@@ -172,21 +178,22 @@ ReadResult ReadCsvFile()
     // and sixth lines' times give the rate.
     if (!numbersOfRows(cols->times, r) || !isNumberAt(cols->times, 4) || !isNumberAt(cols->times, 5))
         return failRead(kFileCorrupted);
-    auto values = numbersOfRows(cols->values, r);
-    if (!values)
+    auto rowValues = numbersOfRows(cols->values, r);
+    if (!rowValues)
         return failRead(kFileCorrupted);
+    std::span<const double> values = *rowValues;
 
     // The length rules count R - 2 values (the titles and the last row read
     // are left out), divided by the down-sampling step.
     const std::int64_t x = r - 2;
     const int step = downsampleStep();
     const double s = static_cast<double>(x) / step;
+    std::vector<double> thinned;
     if (step > 1) {
         std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(x, 0));
-        std::vector<double> thinned(count / static_cast<std::size_t>(step));
-        thinned.resize(Decimate<double>(c.DownsampleMode, std::span<const double>(*values).first(count), step,
-                                        std::span(thinned)));
-        values->swap(thinned);
+        thinned.resize(count / static_cast<std::size_t>(step));
+        thinned.resize(Decimate<double>(c.DownsampleMode, values.first(count), step, std::span(thinned)));
+        values = thinned;
     }
     auto n = traceLengthRule(s, c.PadToPow2);
     if (!n)
@@ -198,9 +205,9 @@ ReadResult ReadCsvFile()
 
     // With padding the values up to index S - 1 (rounded) are taken, else N.
     std::int64_t take = c.PadToPow2 ? num::roundHalfEven(s - 1) + 1 : *n;
-    take = std::clamp<std::int64_t>(take, 0, std::min<std::int64_t>(*n, static_cast<std::int64_t>(values->size())));
+    take = std::clamp<std::int64_t>(take, 0, std::min<std::int64_t>(*n, static_cast<std::int64_t>(values.size())));
     std::vector<float> trace;
-    float fullScale = textTraceFullScale(std::span<const double>(*values).first(static_cast<std::size_t>(take)), trace);
+    float fullScale = textTraceFullScale(values.first(static_cast<std::size_t>(take)), trace);
     if (!writeSingleTrace(trace, *n))
         return failRead(writeFailedMessage(c.WorkFile));
 
