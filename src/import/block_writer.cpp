@@ -139,6 +139,19 @@ bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
     while (n > 0) {
         if (used_ >= capacity_ && !flush())
             return false;
+        if (used_ == 0 && n >= blockBytes_) {
+            // Whole blocks go to the file from where they are: copied into
+            // the buffer first they would only be copied again.
+            const std::size_t whole = n - n % blockBytes_;
+            if (!writeAll(fd_, p, whole)) {
+                fail(errno);
+                return false;
+            }
+            size_ += static_cast<std::int64_t>(whole);
+            p += whole;
+            n -= whole;
+            continue;
+        }
         std::size_t room = capacity_ - used_;
         std::size_t take = n < room ? n : room;
         std::memcpy(buffer_.get() + used_, p, take);

@@ -9,9 +9,12 @@ namespace vx::import {
 bool writeSingleTrace(std::span<const float> trace, int n)
 {
     CommonSettings& c = common();
-    fitTrace(trace, n);
+    // Fitted as it is written: the trace's first N values, then zeros.
+    const auto count = static_cast<std::size_t>(std::max(n, 0));
+    const std::size_t kept = std::min(count, trace.size());
     BlockWriter work(c.WorkFile);
-    if (!work.writeFloats(c.ImportSamples) || !work.commit())
+    if (!work.writeFloats(trace.first(kept)) ||
+        !work.writeZeros(static_cast<std::int64_t>((count - kept) * sizeof(float))) || !work.commit())
         return false;
     c.WorkFileSize = work.size();
     c.TraceCount = 1;

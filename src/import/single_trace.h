@@ -7,7 +7,7 @@
 
 namespace vx::import {
 
-// Fits the trace to n samples (ImportSamples), writes it as the work file
+// Fits the trace to n samples (as fitTrace does), writes it as the work file
 // (common().WorkFile) and sets WorkFileSize and TraceCount = 1. False, and no
 // work file left, when it cannot be written; the caller shows its message.
 bool writeSingleTrace(std::span<const float> trace, int n);

@@ -226,6 +226,34 @@ TEST(BlockWriterTest, TargetAppearsOnlyOnCommit)
     EXPECT_EQ(test::readBytes(target).size(), 12000u);
 }
 
+// Spans larger than a block go to the file from the caller's memory once the
+// buffer is empty; whatever came before and after, the file holds the bytes
+// in their order.
+TEST(BlockWriterTest, LargeSpansKeepTheirPlaceAmongBufferedBytes)
+{
+    const std::string target = test::freshFolder("blockwriter3") + "/out.bin";
+    struct Case {
+        std::size_t head, span, tail;
+    };
+    for (const Case& k : {Case{0, 4096, 0}, Case{0, 3 * 4096 + 5, 7}, Case{10, 2 * 4096, 1}, Case{4095, 4097, 4096}}) {
+        Bytes expected;
+        BlockWriter w(target, 4096);
+        auto put = [&](std::size_t count) {
+            Bytes part(count);
+            for (std::size_t i = 0; i < count; ++i)
+                part[i] = static_cast<std::uint8_t>((expected.size() + i) * 7 + 1);
+            expected.insert(expected.end(), part.begin(), part.end());
+            ASSERT_TRUE(w.writeBytes(part));
+        };
+        put(k.head);
+        put(k.span);
+        put(k.tail);
+        ASSERT_TRUE(w.commit());
+        EXPECT_EQ(w.size(), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(test::readBytes(target), expected) << k.head << " " << k.span << " " << k.tail;
+    }
+}
+
 TEST(BlockWriterTest, UnwritableFolderFailsAndLeavesNothing)
 {
     BlockWriter w(test::freshFolder("blockwriter2") + "/missing/out.bin");
