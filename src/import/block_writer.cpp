@@ -1,5 +1,6 @@
 #include "import/block_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,11 @@ int openTempBeside(const std::string& target, std::string& tempPath)
     ::fchmod(fd, 0666 & ~mask);
     return fd;
 }
+
+// A span written while the buffer is empty goes to the file without passing
+// through it from this size on (or from a whole block, if that is smaller):
+// its system call costs nothing next to its copy.
+constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t n)
 {
@@ -139,18 +145,15 @@ bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
     while (n > 0) {
         if (used_ >= capacity_ && !flush())
             return false;
-        if (used_ == 0 && n >= blockBytes_) {
-            // Whole blocks go to the file from where they are: copied into
-            // the buffer first they would only be copied again.
-            const std::size_t whole = n - n % blockBytes_;
-            if (!writeAll(fd_, p, whole)) {
+        if (used_ == 0 && n >= std::min(blockBytes_, kDirectBytes)) {
+            // A large span goes to the file from where it is: copied into the
+            // buffer first it would only be copied again.
+            if (!writeAll(fd_, p, n)) {
                 fail(errno);
                 return false;
             }
-            size_ += static_cast<std::int64_t>(whole);
-            p += whole;
-            n -= whole;
-            continue;
+            size_ += static_cast<std::int64_t>(n);
+            return true;
         }
         std::size_t room = capacity_ - used_;
         std::size_t take = n < room ? n : room;

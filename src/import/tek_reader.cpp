@@ -1,6 +1,7 @@
 #include "import/tek_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -187,12 +188,15 @@ ReadResult ReadTekFile()
     // damaged record length could otherwise ask for terabytes.
     int step = downsampleStep();
     const std::int64_t needed = std::min<std::int64_t>(s, n * step);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(needed) * 4);
-    if (!source->readZeroFill(markers->sampleStart, bytes))
-        return failRead(kFileCorrupted);
+    // Little-endian floats: read straight into place, and put in the host's
+    // byte order where that is another.
     std::vector<float> samples(static_cast<std::size_t>(needed));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = decodeLE<float>(bytes.data() + 4 * i);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(samples.data());
+    if (!source->readZeroFill(markers->sampleStart, std::span(bytes, samples.size() * sizeof(float))))
+        return failRead(kFileCorrupted);
+    if constexpr (std::endian::native != std::endian::little)
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = decodeLE<float>(bytes + 4 * i);
 
     if (step > 1) {
         std::vector<float> thinned(samples.size() / static_cast<std::size_t>(step));

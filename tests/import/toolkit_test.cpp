@@ -226,7 +226,7 @@ TEST(BlockWriterTest, TargetAppearsOnlyOnCommit)
     EXPECT_EQ(test::readBytes(target).size(), 12000u);
 }
 
-// Spans larger than a block go to the file from the caller's memory once the
+// Spans of a block or more go to the file from the caller's memory when the
 // buffer is empty; whatever came before and after, the file holds the bytes
 // in their order.
 TEST(BlockWriterTest, LargeSpansKeepTheirPlaceAmongBufferedBytes)
