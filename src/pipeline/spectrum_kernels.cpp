@@ -106,12 +106,15 @@ constexpr int kWide = 16;
 // 20 / ln(10): dB from the natural logarithm.
 constexpr float kDbPerNeper = 8.68588963806503655f;
 
-// levelsDbIn's loop on kChains x 16 bins at a time, statement by statement
-// across the chains: each level is a long chain of dependent operations, and
-// interleaving independent chains keeps the processor's units busy. The same
-// operations as the scalar loop below, in the same order, so the same values.
-// Returns the bins done.
-inline __attribute__((always_inline)) int levelsDbWide(const float* __restrict mag, int count, float fullScale,
+// levelsDbIn's loop on quotients (magnitude / full scale), kChains x 16 at a
+// time, statement by statement across the chains: each level is a long
+// chain of dependent operations, and interleaving independent chains keeps
+// the processor's units busy. The same operations as the scalar loop below,
+// in the same order, so the same values; with kAllNormal every quotient is a
+// normal float (the usual case), and the steps for the others are left out.
+// Returns the quotients done.
+template <bool kAllNormal>
+inline __attribute__((always_inline)) int levelsDbWide(const float* __restrict quotients, int count,
                                                        float floorLevel, float* __restrict levels)
 {
     constexpr int kChains = 4;
@@ -125,16 +128,21 @@ inline __attribute__((always_inline)) int levelsDbWide(const float* __restrict m
         Floats16 q[kChains], f[kChains], e[kChains], z[kChains], p[kChains];
         VX_EACH(j)
         {
-            VX_LOAD16(m, mag + k + j * kWide);
-            q[j] = m / fullScale;
+            VX_LOAD16(x, quotients + k + j * kWide);
+            q[j] = x;
         }
         VX_EACH(j)
         {
-            const Ints16 denormal = q[j] < 0x1p-126f;
-            const Floats16 scaled = q[j] * 0x1p23f;
-            const Floats16 qn = denormal ? scaled : q[j];
+            Floats16 qn = q[j];
+            Ints16 exponentBias = zeroInts + 127;
+            if (!kAllNormal) {
+                const Ints16 denormal = q[j] < 0x1p-126f;
+                const Floats16 scaled = q[j] * 0x1p23f;
+                qn = denormal ? scaled : q[j];
+                exponentBias += denormal ? zeroInts + 23 : zeroInts;
+            }
             const Unsigned16 bits = reinterpret_cast<Unsigned16>(qn);
-            const Ints16 exponent = reinterpret_cast<Ints16>(bits >> 23) - 127 - (denormal ? zeroInts + 23 : zeroInts);
+            const Ints16 exponent = reinterpret_cast<Ints16>(bits >> 23) - exponentBias;
             const Floats16 m1 = reinterpret_cast<Floats16>((bits & 0x007FFFFFu) | 0x3F800000u);
             const Ints16 upper = m1 > 1.41421356237f;
             f[j] = (upper ? m1 * 0.5f : m1) - 1.0f;
@@ -160,57 +168,98 @@ inline __attribute__((always_inline)) int levelsDbWide(const float* __restrict m
             y += -0.5f * z[j];
             Floats16 ln = f[j] + y;
             ln += 0.693359375f * e[j];
-            const Floats16 level = ln * kDbPerNeper;
-            // The same cases as below, told apart by the bits of q (float
-            // comparisons combined here would not stay vector code): 0 < q <
-            // inf is 1 <= bits <= the largest finite float's bits.
-            const Unsigned16 qBits = reinterpret_cast<Unsigned16>(q[j]);
-            const Floats16 special =
-                (qBits & 0x7FFFFFFFu) == 0u ? floorLevels : (qBits == 0x7F800000u ? inf : nan);
-            const Floats16 out = qBits - 1u < 0x7F7FFFFFu ? level : special;
+            Floats16 out = ln * kDbPerNeper;
+            if (!kAllNormal) {
+                // The same cases as below, told apart by the bits of q (float
+                // comparisons combined here would not stay vector code): 0 < q
+                // < inf is 1 <= bits <= the largest finite float's bits.
+                const Unsigned16 qBits = reinterpret_cast<Unsigned16>(q[j]);
+                const Floats16 special =
+                    (qBits & 0x7FFFFFFFu) == 0u ? floorLevels : (qBits == 0x7F800000u ? inf : nan);
+                out = qBits - 1u < 0x7F7FFFFFu ? out : special;
+            }
             __builtin_memcpy(levels + k + j * kWide, &out, sizeof out);
         }
     }
     return k;
 }
 
+// The quotient's bits lie outside the normal floats: zero, denormal,
+// infinite, NaN or negative.
+inline bool notNormal(float q)
+{
+    return std::bit_cast<uint32_t>(q) - 0x00800000u >= 0x7F000000u;
+}
+
+// A full scale that is a power of two: dividing by it is multiplying by its
+// exact reciprocal, with the same rounding.
+inline bool powerOfTwo(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    return notNormal(x) ? false : (bits & 0x007FFFFFu) == 0u;
+}
+
 inline __attribute__((always_inline)) void levelsDbIn(const float* __restrict mag, int count, float fullScale,
                                                       float* __restrict levels)
 {
     const float floorLevel = static_cast<float>(20.0 * (-fullScale / 2.0));
-    for (int k = levelsDbWide(mag, count, fullScale, floorLevel, levels); k < count; ++k) {
-        const float q = mag[k] / fullScale;
-        // ln q = e ln 2 + ln m with m in [sqrt(1/2), sqrt(2)): the polynomial
-        // of Cephes' logf, good to about one ulp. Denormal quotients are
-        // scaled into the normal range first.
-        const bool denormal = q < 0x1p-126f;
-        const float scaled = q * 0x1p23f;
-        const float qn = denormal ? scaled : q;
-        const uint32_t bits = std::bit_cast<uint32_t>(qn);
-        const int exponent = static_cast<int>(bits >> 23) - 127 - (denormal ? 23 : 0);
-        const float m1 = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u); // [1, 2)
-        const bool upper = m1 > 1.41421356237f;
-        const float f = (upper ? m1 * 0.5f : m1) - 1.0f; // exact
-        const float e = static_cast<float>(upper ? exponent + 1 : exponent);
-        const float z = f * f;
-        float p = 7.0376836292e-2f;
-        p = p * f - 1.1514610310e-1f;
-        p = p * f + 1.1676998740e-1f;
-        p = p * f - 1.2420140846e-1f;
-        p = p * f + 1.4249322787e-1f;
-        p = p * f - 1.6668057665e-1f;
-        p = p * f + 2.0000714765e-1f;
-        p = p * f - 2.4999993993e-1f;
-        p = p * f + 3.3333331174e-1f;
-        float y = p * f * z;
-        y += -2.12194440e-4f * e;
-        y += -0.5f * z;
-        float ln = f + y;
-        ln += 0.693359375f * e;
-        const float level = ln * kDbPerNeper;
-        // 0 takes Log10's floor, +inf stays +inf, NaN and negatives give NaN.
-        const float special = q == 0.0f ? floorLevel : (q == kInf ? kInf : std::numeric_limits<float>::quiet_NaN());
-        levels[k] = (q > 0.0f && q < kInf) ? level : special;
+    const bool byReciprocal = powerOfTwo(fullScale);
+    const float reciprocal = 1.0f / fullScale;
+    constexpr int kSlab = 256;
+    float quotients[kSlab];
+    for (int b = 0; b < count; b += kSlab) {
+        const int len = std::min(kSlab, count - b);
+        const float* __restrict m = mag + b;
+        float* __restrict out = levels + b;
+        int odd = 0;
+        if (byReciprocal) {
+            for (int k = 0; k < len; ++k) {
+                quotients[k] = m[k] * reciprocal;
+                odd |= notNormal(quotients[k]) ? 1 : 0;
+            }
+        } else {
+            for (int k = 0; k < len; ++k) {
+                quotients[k] = m[k] / fullScale;
+                odd |= notNormal(quotients[k]) ? 1 : 0;
+            }
+        }
+        int k = odd ? levelsDbWide<false>(quotients, len, floorLevel, out)
+                    : levelsDbWide<true>(quotients, len, floorLevel, out);
+        for (; k < len; ++k) {
+            const float q = quotients[k];
+            // ln q = e ln 2 + ln m with m in [sqrt(1/2), sqrt(2)): the
+            // polynomial of Cephes' logf, good to about one ulp. Denormal
+            // quotients are scaled into the normal range first.
+            const bool denormal = q < 0x1p-126f;
+            const float scaled = q * 0x1p23f;
+            const float qn = denormal ? scaled : q;
+            const uint32_t bits = std::bit_cast<uint32_t>(qn);
+            const int exponent = static_cast<int>(bits >> 23) - 127 - (denormal ? 23 : 0);
+            const float m1 = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u); // [1, 2)
+            const bool upper = m1 > 1.41421356237f;
+            const float f = (upper ? m1 * 0.5f : m1) - 1.0f; // exact
+            const float e = static_cast<float>(upper ? exponent + 1 : exponent);
+            const float z = f * f;
+            float p = 7.0376836292e-2f;
+            p = p * f - 1.1514610310e-1f;
+            p = p * f + 1.1676998740e-1f;
+            p = p * f - 1.2420140846e-1f;
+            p = p * f + 1.4249322787e-1f;
+            p = p * f - 1.6668057665e-1f;
+            p = p * f + 2.0000714765e-1f;
+            p = p * f - 2.4999993993e-1f;
+            p = p * f + 3.3333331174e-1f;
+            float y = p * f * z;
+            y += -2.12194440e-4f * e;
+            y += -0.5f * z;
+            float ln = f + y;
+            ln += 0.693359375f * e;
+            const float level = ln * kDbPerNeper;
+            // 0 takes Log10's floor, +inf stays +inf, NaN and negatives give NaN.
+            const float special =
+                q == 0.0f ? floorLevel : (q == kInf ? kInf : std::numeric_limits<float>::quiet_NaN());
+            out[k] = (q > 0.0f && q < kInf) ? level : special;
+        }
     }
 }
 

@@ -307,6 +307,61 @@ TEST(SpectrumKernels, LevelsOfAnArrayAreThoseOfSingleBins)
     }
 }
 
+// The level one magnitude has always been given, step by step in single
+// precision: the quotient by the full scale, then Cephes' logf polynomial.
+float cephesLevel(float mag, float fullScale)
+{
+    const volatile float q = mag / fullScale; // a division, whatever the full scale
+    if (!(q > 0.0f && q < kInf))
+        return q == 0.0f ? static_cast<float>(20.0 * (-fullScale / 2.0)) : q == kInf ? kInf : kNaN;
+    int exponent = 0;
+    const float m = std::frexp(q, &exponent) * 2.0f; // [1, 2), denormals normalised
+    exponent -= 1;
+    const bool upper = m > 1.41421356237f;
+    const volatile float f = (upper ? m * 0.5f : m) - 1.0f;
+    const float e = static_cast<float>(upper ? exponent + 1 : exponent);
+    const float z = f * f;
+    float p = 7.0376836292e-2f;
+    for (const float c : {-1.1514610310e-1f, 1.1676998740e-1f, -1.2420140846e-1f, 1.4249322787e-1f,
+                          -1.6668057665e-1f, 2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f}) {
+        const volatile float product = p * f;
+        p = product + c;
+    }
+    const volatile float pf = p * f;
+    float y = pf * z;
+    const volatile float e1 = -2.12194440e-4f * e;
+    y += e1;
+    const volatile float z1 = -0.5f * z;
+    y += z1;
+    float ln = f + y;
+    const volatile float e2 = 0.693359375f * e;
+    ln += e2;
+    return ln * 8.68588963806503655f;
+}
+
+TEST(SpectrumKernels, LevelsAreExactlyTheSinglePrecisionChain)
+{
+    // Slabs of ordinary magnitudes only, and slabs with zeros, denormals,
+    // infinities, NaNs and negatives among them; full scales that are powers
+    // of two (the quotient a product) and others.
+    std::vector<float> mags(3000);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> ordinary(1e-3f, 4e4f);
+    for (float& m : mags)
+        m = ordinary(gen);
+    const std::vector<float> odd = wideFloats(600, 9);
+    std::copy(odd.begin(), odd.end(), mags.begin() + 1500);
+    mags[2900] = 0.0f;
+    for (const float fullScale :
+         {32768.0f, 32767.0f, 1.0f, 0.125f, 2.5e-3f, 0x1p100f, 0x1p127f, 0x1p-126f, 0x1p-127f}) {
+        std::vector<float> levels(mags.size());
+        kernels::levelsDb(mags.data(), static_cast<int>(mags.size()), fullScale, levels.data());
+        for (size_t k = 0; k < mags.size(); ++k)
+            ASSERT_EQ(ulpsApart(levels[k], cephesLevel(mags[k], fullScale)), 0)
+                << "magnitude " << mags[k] << " full scale " << fullScale;
+    }
+}
+
 // A transform's half spectrum (interleaved parts) with the bins the walk
 // must treat as the separate kernels do: zeros, NaNs, infinities, parts
 // whose squares leave the float range, and ties.
