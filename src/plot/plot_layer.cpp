@@ -79,6 +79,7 @@ void PlotLayer::resize(QSize size)
     picture_.fill(background_);
     static_.invalidate();
     shown_ = Marks{};
+    columnsShown_ = false;
     untracked_ = false;
     const auto columns = static_cast<size_t>(strips()) * kernels::kStripWidth;
     dirtyTop_.assign(columns, kernels::kNoTop);
@@ -101,6 +102,7 @@ void PlotLayer::clear()
     else
         picture_.fill(background_);
     shown_ = Marks{};
+    columnsShown_ = false;
     untracked_ = false;
     allDirty();
 }
@@ -154,11 +156,18 @@ void PlotLayer::finish()
         static_.paint(picture_.size(), {}, background_, nullptr);
         indexStaticRows();
     }
-    next_.build(pending_, pendingColors_, w);
     // One detach for the whole drawing: the writes below use these pointers.
     bits_ = picture_.bits();
     staticBits_ = static_.image().constBits();
     bytesPerLine_ = picture_.bytesPerLine();
+    if (over_ == Over::Replace && !untracked_ && replaceAsColumns()) {
+        pending_.clear();
+        pendingColors_.clear();
+        return;
+    }
+    if (columnsShown_)
+        marksFromColumns();
+    next_.build(pending_, pendingColors_, w);
     if (shown_.start.size() != next_.start.size())
         shown_.start.assign(next_.start.size(), 0);
 
@@ -211,6 +220,99 @@ void PlotLayer::indexStaticRows()
 int PlotLayer::strips() const
 {
     return (std::max(width(), 0) + kernels::kStripWidth - 1) / kernels::kStripWidth;
+}
+
+bool PlotLayer::replaceAsColumns()
+{
+    // A curve's drawing, lines or bars in one colour, is one run in each
+    // column it crosses, its runs in the order of their columns: it replaces
+    // the one before column by column without sorting its runs into marks.
+    if (pendingColors_.size() > 1)
+        return false;
+    const int w = width();
+    int before = -1;
+    bool ordered = true;
+    for (const ColumnRun& r : pending_) {
+        ordered = ordered && r.x > before;
+        before = r.x;
+    }
+    if (!ordered || before >= w || (!pending_.empty() && pending_.front().x < 0))
+        return false;
+    const QRgb color = pendingColors_.empty() ? columnsColor_ : pendingColors_.front().color;
+    if (columnsShown_ ? columnsColor_ != color : !columnsFromMarks(color))
+        return false;
+
+    const int strips = this->strips();
+    const int wholeStrips = w / kernels::kStripWidth;
+    const auto n = static_cast<size_t>(strips) * kernels::kStripWidth;
+    nextTop_.assign(n, kernels::kNoTop);
+    nextBottom_.assign(n, kernels::kNoBottom);
+    for (const ColumnRun& r : pending_) {
+        nextTop_[static_cast<size_t>(r.x)] = r.top;
+        nextBottom_[static_cast<size_t>(r.x)] = r.bottom;
+    }
+    if (columnsColors_.size() != n || columnsColors_.front() != color)
+        columnsColors_.assign(n, color);
+    stripTop_.resize(static_cast<size_t>(strips));
+    stripBottom_.resize(static_cast<size_t>(strips));
+    const kernels::StripColumns columns{shownTop_.data(), shownBottom_.data(), nextTop_.data(), nextBottom_.data(),
+                                        columnsColors_.data()};
+    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(),
+                         strips);
+    kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)),
+                           staticRows_.data(), columns, stripTop_.data(), stripBottom_.data(), wholeStrips);
+    for (int x = wholeStrips * kernels::kStripWidth; x < w; ++x) {
+        const auto i = static_cast<size_t>(x);
+        replaceRun(x, shownTop_[i], shownBottom_[i], nextTop_[i], nextBottom_[i], color);
+    }
+    std::swap(shownTop_, nextTop_);
+    std::swap(shownBottom_, nextBottom_);
+    columnsColor_ = color;
+    return true;
+}
+
+bool PlotLayer::columnsFromMarks(QRgb color)
+{
+    // Called while the shown drawing is kept as marks.
+    const int w = width();
+    const bool any = !shown_.marks.empty();
+    if (any && shown_.start.size() != static_cast<size_t>(w) + 1)
+        return false;
+    if (any)
+        for (int x = 0; x < w; ++x) {
+            const int count = shown_.start[x + 1] - shown_.start[x];
+            if (count > 1 || (count == 1 && shown_.marks[static_cast<size_t>(shown_.start[x])].color != color))
+                return false;
+        }
+    const auto n = static_cast<size_t>(strips()) * kernels::kStripWidth;
+    shownTop_.assign(n, kernels::kNoTop);
+    shownBottom_.assign(n, kernels::kNoBottom);
+    if (any)
+        for (int x = 0; x < w; ++x)
+            if (shown_.start[x + 1] > shown_.start[x]) {
+                const Mark& m = shown_.marks[static_cast<size_t>(shown_.start[x])];
+                shownTop_[static_cast<size_t>(x)] = m.top;
+                shownBottom_[static_cast<size_t>(x)] = m.bottom;
+            }
+    shown_ = Marks{};
+    columnsShown_ = true;
+    columnsColor_ = color;
+    return true;
+}
+
+void PlotLayer::marksFromColumns()
+{
+    const int w = width();
+    shown_.start.assign(static_cast<size_t>(w) + 1, 0);
+    shown_.marks.clear();
+    for (int x = 0; x < w; ++x) {
+        const auto i = static_cast<size_t>(x);
+        shown_.start[i] = static_cast<int>(shown_.marks.size());
+        if (shownTop_[i] <= shownBottom_[i])
+            shown_.marks.push_back({shownTop_[i], shownBottom_[i], columnsColor_});
+    }
+    shown_.start[static_cast<size_t>(w)] = static_cast<int>(shown_.marks.size());
+    columnsShown_ = false;
 }
 
 void PlotLayer::replaceColumns()
@@ -278,32 +380,11 @@ void PlotLayer::replaceColumn(int x)
     const auto oldCount = oldEnd - oldBegin;
     const auto newCount = newEnd - newBegin;
     if (oldCount <= 1 && newCount <= 1 && (oldCount == 0 || newCount == 0 || oldBegin->color == newBegin->color)) {
-        // The common step: one run of one colour replaces another. Only the
-        // rows in one of them and not in the other change, and nearly all of
-        // them do: they are written without comparing pixel by pixel.
-        if (newCount == 0) {
-            putStatic(x, oldBegin->top, oldBegin->bottom);
-            return;
-        }
-        const Mark& n = *newBegin;
-        if (oldCount == 0) {
-            putColor(x, n.top, n.bottom, n.color);
-            return;
-        }
-        const Mark& o = *oldBegin;
-        if (o.bottom < n.top || n.bottom < o.top) {
-            putStatic(x, o.top, o.bottom);
-            putColor(x, n.top, n.bottom, n.color);
-            return;
-        }
-        if (o.top < n.top)
-            putStatic(x, o.top, n.top - 1);
-        if (n.bottom < o.bottom)
-            putStatic(x, n.bottom + 1, o.bottom);
-        if (n.top < o.top)
-            putColor(x, n.top, o.top - 1, n.color);
-        if (o.bottom < n.bottom)
-            putColor(x, o.bottom + 1, n.bottom, n.color);
+        const bool hasOld = oldCount == 1;
+        const bool hasNew = newCount == 1;
+        replaceRun(x, hasOld ? oldBegin->top : kernels::kNoTop, hasOld ? oldBegin->bottom : kernels::kNoBottom,
+                   hasNew ? newBegin->top : kernels::kNoTop, hasNew ? newBegin->bottom : kernels::kNoBottom,
+                   hasNew ? newBegin->color : 0);
         return;
     }
     constexpr size_t kMaxMarks = 16;
@@ -354,6 +435,36 @@ void PlotLayer::replaceColumn(int x)
             writeStatic(x, from, to, false);
         }
     }
+}
+
+void PlotLayer::replaceRun(int x, int oldTop, int oldBottom, int newTop, int newBottom, QRgb color)
+{
+    // The common step: one run of one colour replaces another. Only the rows
+    // in one of them and not in the other change, and nearly all of them do:
+    // they are written without comparing pixel by pixel.
+    const bool hasOld = oldTop <= oldBottom;
+    if (newTop > newBottom) {
+        if (hasOld)
+            putStatic(x, oldTop, oldBottom);
+        return;
+    }
+    if (!hasOld) {
+        putColor(x, newTop, newBottom, color);
+        return;
+    }
+    if (oldBottom < newTop || newBottom < oldTop) {
+        putStatic(x, oldTop, oldBottom);
+        putColor(x, newTop, newBottom, color);
+        return;
+    }
+    if (oldTop < newTop)
+        putStatic(x, oldTop, newTop - 1);
+    if (newBottom < oldBottom)
+        putStatic(x, newBottom + 1, oldBottom);
+    if (newTop < oldTop)
+        putColor(x, newTop, oldTop - 1, color);
+    if (oldBottom < newBottom)
+        putColor(x, oldBottom + 1, newBottom, color);
 }
 
 void PlotLayer::putColor(int x, int top, int bottom, QRgb color)

@@ -121,8 +121,17 @@ private:
     };
     // The runs drawn since the last span take `color`.
     void endColor(QRgb color);
+    // A drawing of one run per column in one colour replacing one such as
+    // columns: false (nothing done) for any other.
+    bool replaceAsColumns();
+    // The shown marks as columns, when they are one run of `color` or none
+    // in each column; the shown columns back as marks.
+    bool columnsFromMarks(QRgb color);
+    void marksFromColumns();
     void replaceColumns();
     void replaceColumn(int x);
+    // Column x from one run (none while top > bottom) to another of `color`.
+    void replaceRun(int x, int oldTop, int oldBottom, int newTop, int newBottom, QRgb color);
     void pileColumn(int x);
     void writeColor(int x, int top, int bottom, QRgb color);
     // The same without comparing: every row counts as changed.
@@ -139,7 +148,13 @@ private:
     QImage picture_;
     CachedImage static_;
     QRgb background_ = 0;
-    Marks shown_;                   // what lies over the static layer now
+    Marks shown_;                   // what lies over the static layer now (unless columnsShown_)
+    // What lies over the static layer now when it is one run of one colour
+    // (or none) in each column, as runs per column (for whole strips).
+    bool columnsShown_ = false;
+    QRgb columnsColor_ = 0;
+    std::vector<int> shownTop_, shownBottom_, nextTop_, nextBottom_;
+    std::vector<uint32_t> columnsColors_; // the colour, for every column
     std::vector<ColumnRun> pending_; // inside the picture
     std::vector<ColorSpan> pendingColors_;
     Over over_ = Over::Replace;

@@ -175,10 +175,11 @@ Drawing makeDrawing(std::mt19937& rng, bool bars, bool withReference)
     return d;
 }
 
-void drawInto(PlotLayer& layer, const Drawing& d, PlotLayer::Over over = PlotLayer::Over::Replace)
+void drawInto(PlotLayer& layer, const Drawing& d, PlotLayer::Over over = PlotLayer::Over::Replace,
+              QRgb line = kLine)
 {
     layer.begin(over);
-    layer.draw(d.curve, kLine);
+    layer.draw(d.curve, line);
     layer.draw(d.reference, kRef);
     layer.finish();
 }
@@ -196,12 +197,21 @@ bool insideRegion(const QImage& before, const QImage& after, const QRegion& dirt
 
 TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
 {
+    // A drawing of one colour is replaced column by column, any other mark by
+    // mark: the cases also go from one kind to the other and change colour.
     struct Case {
         const char* name;
         bool bars;
-        bool reference;
-    } cases[] = {{"line", false, false}, {"bars", true, false}, {"line under a reference", false, true},
-                 {"bars under a reference", true, true}};
+        int referenceEvery; // steps with a reference: none (0), all (1), every third (3)
+        int recolourEvery;  // steps drawing the curve in another colour (0 none)
+    } cases[] = {{"line", false, 0, 0},
+                 {"bars", true, 0, 0},
+                 {"line under a reference", false, 1, 0},
+                 {"bars under a reference", true, 1, 0},
+                 {"line, every third step under a reference", false, 3, 0},
+                 {"bars, every third step under a reference", true, 3, 0},
+                 {"line, every fourth step in another colour", false, 0, 4},
+                 {"bars in another colour now and then, a reference too", true, 3, 4}};
     for (const auto& c : cases) {
         std::mt19937 rng(7);
         PlotLayer stepped;
@@ -210,13 +220,15 @@ TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
         stepped.takeDirty();
         for (int step = 0; step < 25; ++step) {
             // Every fifth step alternates the style, as a settings change would.
-            const Drawing d = makeDrawing(rng, step % 5 == 4 ? !c.bars : c.bars, c.reference);
+            const bool reference = c.referenceEvery != 0 && step % c.referenceEvery == 0;
+            const Drawing d = makeDrawing(rng, step % 5 == 4 ? !c.bars : c.bars, reference);
+            const QRgb line = c.recolourEvery != 0 && step % c.recolourEvery == 1 ? kRef : kLine;
             const QImage before = stepped.image().copy();
-            drawInto(stepped, d);
+            drawInto(stepped, d, PlotLayer::Over::Replace, line);
             PlotLayer full;
             full.resize({kW, kH});
             paintGrid(full);
-            drawInto(full, d);
+            drawInto(full, d, PlotLayer::Over::Replace, line);
             ASSERT_EQ(stepped.image(), full.image()) << c.name << " step " << step;
             // Odd steps ask for the one rectangle round the change instead.
             const QRegion dirty = step % 2 ? QRegion(stepped.takeDirtyBounds()) : stepped.takeDirty();
