@@ -1,5 +1,7 @@
 #include "plot/column_runs.h"
 
+#include "plot/strip_kernels.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -15,6 +17,9 @@ int64_t floorDiv(int64_t a, int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+
+// The most columns a short line crosses past its first.
+constexpr int kShortColumns = kernels::kShortLineColumns;
 
 // Appends runs to a vector used as a buffer: its size grows ahead of the
 // runs written (value-initialised once per growth, not per run) and is cut
@@ -67,6 +72,15 @@ public:
         runs_[used_] = {x, top, bottom};
         used_ += keep ? 1 : 0;
     }
+    // Runs in columns x, x + sx, ... from tops[i * stride] and bottoms[i *
+    // stride], of which the first `keep` are kept (room for kShortColumns
+    // reserved).
+    void nextRuns(int x, int sx, const int* tops, const int* bottoms, ptrdiff_t stride, int keep)
+    {
+        for (int i = 0; i < kShortColumns; ++i, x += sx)
+            runs_[used_ + static_cast<size_t>(i)] = {x, tops[i * stride], bottoms[i * stride]};
+        used_ += static_cast<size_t>(keep);
+    }
     void done() { out_.resize(used_); }
 
 private:
@@ -108,9 +122,6 @@ Lengths lengths(Point a, Point b)
     return {std::abs(dx), std::abs(dy), dx < 0 ? -1 : 1, dy < 0 ? -1 : 1};
 }
 
-// The most columns a short line crosses past its first.
-constexpr int kShortColumns = 4;
-
 // A line inside the picture (as below) crossing 1 to kShortColumns columns
 // past its first, as the points of a curve a few pixels apart are joined:
 // every column is computed whether the line reaches it or not, without a
@@ -147,6 +158,22 @@ void writeShortSegment(RunWriter& out, Point a, Point b)
         from = to + 1;
     }
 }
+
+// Whether writeShortSegment draws the line from a to b.
+bool isShortInside(Point a, Point b, int width, int height)
+{
+    const auto w = static_cast<unsigned>(width);
+    const auto h = static_cast<unsigned>(height);
+    const int columns = std::abs(b.x - a.x);
+    return static_cast<unsigned>(a.x) < w && static_cast<unsigned>(b.x) < w && static_cast<unsigned>(a.y) < h &&
+           static_cast<unsigned>(b.y) < h && columns >= 1 && columns <= kShortColumns &&
+           std::abs(b.y - a.y) < (1 << 20);
+}
+
+// The lists shortLineRuns reads and writes for a polyline.
+struct PolylineScratch {
+    std::vector<int> x, y, tops, bottoms, columns;
+};
 
 // A line both of whose ends lie inside the picture (so does every pixel of
 // it): the walk of writeSegment without its clipping, in 32 bits (the
@@ -207,17 +234,25 @@ void writeInsideSegment(RunWriter& out, Point a, Point b)
     }
 }
 
+// The cells of a line along one axis from `from` up to `to` (left out), cut
+// to 0..limit - 1: lo..hi, false when none.
+bool axisCells(int from, int to, int limit, int64_t& lo, int64_t& hi)
+{
+    if (from == to)
+        return false;
+    const int64_t end = to > from ? static_cast<int64_t>(to) - 1 : static_cast<int64_t>(to) + 1;
+    lo = std::max<int64_t>(std::min<int64_t>(from, end), 0);
+    hi = std::min<int64_t>(std::max<int64_t>(from, end), static_cast<int64_t>(limit) - 1);
+    return lo <= hi;
+}
+
 void writeSegment(RunWriter& out, Point a, Point b, int width, int height)
 {
     if (a.x == b.x) {
         // A vertical line (a bar's side down to the bottom edge, a grid
         // line): rows a.y up to b.y, b's row left out, cut to the picture.
-        if (a.y == b.y || static_cast<unsigned>(a.x) >= static_cast<unsigned>(width))
-            return;
-        const int64_t end = b.y > a.y ? static_cast<int64_t>(b.y) - 1 : static_cast<int64_t>(b.y) + 1;
-        const int64_t top = std::max<int64_t>(std::min<int64_t>(a.y, end), 0);
-        const int64_t bottom = std::min<int64_t>(std::max<int64_t>(a.y, end), height - 1);
-        if (top > bottom)
+        int64_t top, bottom;
+        if (static_cast<unsigned>(a.x) >= static_cast<unsigned>(width) || !axisCells(a.y, b.y, height, top, bottom))
             return;
         out.reserve(1);
         out.first(a.x, static_cast<int>(top), static_cast<int>(bottom));
@@ -227,12 +262,29 @@ void writeSegment(RunWriter& out, Point a, Point b, int width, int height)
         return static_cast<unsigned>(p.x) < static_cast<unsigned>(width) &&
                static_cast<unsigned>(p.y) < static_cast<unsigned>(height);
     };
+    if (a.y == b.y) {
+        // A horizontal line (a bar's top, a grid line): one row, b's column
+        // left out, cut to the picture.
+        int64_t left, right;
+        if (static_cast<unsigned>(a.y) >= static_cast<unsigned>(height) || !axisCells(a.x, b.x, width, left, right))
+            return;
+        out.reserve(right - left + 1);
+        // From a's end, as the line is walked.
+        const int sx = b.x > a.x ? 1 : -1;
+        int x = static_cast<int>(sx > 0 ? left : right);
+        out.first(x, a.y, a.y);
+        for (int64_t i = left; i < right; ++i) {
+            x += sx;
+            out.next(x, a.y, a.y);
+        }
+        return;
+    }
+    if (isShortInside(a, b, width, height)) {
+        writeShortSegment(out, a, b);
+        return;
+    }
     if (inside(a) && inside(b)) {
-        const int columns = std::abs(b.x - a.x);
-        if (columns >= 1 && columns <= kShortColumns && std::abs(b.y - a.y) < (1 << 20))
-            writeShortSegment(out, a, b);
-        else
-            writeInsideSegment(out, a, b);
+        writeInsideSegment(out, a, b);
         return;
     }
     const int64_t dx = static_cast<int64_t>(b.x) - a.x;
@@ -343,8 +395,50 @@ void appendPolylineRuns(std::vector<ColumnRun>& out, const std::vector<Point>& p
                         size_t from)
 {
     RunWriter writer(out, from);
-    for (size_t i = 1; i < points.size(); ++i)
-        writeSegment(writer, points[i - 1], points[i], width, height);
+    if (points.size() <= static_cast<size_t>(kernels::kStripWidth)) {
+        for (size_t i = 1; i < points.size(); ++i)
+            writeSegment(writer, points[i - 1], points[i], width, height);
+        writer.done();
+        return;
+    }
+    // A curve's lines are short and nearly all inside the picture: their
+    // runs come from shortLineRuns, eight lines at a time, and only the
+    // others take the walk of writeSegment. The lists are kept from curve to
+    // curve (one drawing thread at a time each).
+    thread_local PolylineScratch scratch;
+    const int lines = static_cast<int>(points.size() - 1);
+    const int count = (lines + kernels::kStripWidth - 1) / kernels::kStripWidth * kernels::kStripWidth;
+    scratch.x.resize(static_cast<size_t>(count) + 1);
+    scratch.y.resize(static_cast<size_t>(count) + 1);
+    for (int i = 0; i <= lines; ++i) {
+        scratch.x[static_cast<size_t>(i)] = points[static_cast<size_t>(i)].x;
+        scratch.y[static_cast<size_t>(i)] = points[static_cast<size_t>(i)].y;
+    }
+    for (int i = lines + 1; i <= count; ++i) {
+        scratch.x[static_cast<size_t>(i)] = scratch.x[static_cast<size_t>(i) - 1] + 1;
+        scratch.y[static_cast<size_t>(i)] = scratch.y[static_cast<size_t>(i) - 1];
+    }
+    const auto cells = static_cast<size_t>(kShortColumns + 1) * static_cast<size_t>(count);
+    scratch.tops.resize(cells);
+    scratch.bottoms.resize(cells);
+    scratch.columns.resize(static_cast<size_t>(count));
+    kernels::shortLineRuns(scratch.x.data(), scratch.y.data(), count, scratch.tops.data(), scratch.bottoms.data(),
+                           scratch.columns.data());
+    const int* tops = scratch.tops.data();
+    const int* bottoms = scratch.bottoms.data();
+    for (int j = 0; j < lines; ++j) {
+        const Point a = points[static_cast<size_t>(j)];
+        const Point b = points[static_cast<size_t>(j) + 1];
+        if (!isShortInside(a, b, width, height)) {
+            writeSegment(writer, a, b, width, height);
+            continue;
+        }
+        const int sx = b.x < a.x ? -1 : 1;
+        writer.reserve(kShortColumns + 1);
+        writer.firstSelect(a.x, tops[j], bottoms[j]);
+        writer.nextRuns(a.x + sx, sx, tops + count + j, bottoms + count + j, count,
+                        scratch.columns[static_cast<size_t>(j)] - 1);
+    }
     writer.done();
 }
 

@@ -25,6 +25,7 @@ static_assert(sizeof(Ints8) == kStripWidth * sizeof(int32_t));
     Ints8 dst;                                    \
     __builtin_memcpy(&dst, (src), sizeof(Ints8))
 #define VX_STRIP_STORE(dst, src) __builtin_memcpy((dst), &(src), sizeof(Ints8))
+typedef float Floats8 __attribute__((vector_size(32)));
 #define VX_MIN(a, b) ((a) < (b) ? (a) : (b))
 #define VX_MAX(a, b) ((a) > (b) ? (a) : (b))
 // The strip's highest top and lowest bottom over its columns.
@@ -117,6 +118,60 @@ VX_STRIP_KERNEL void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop,
         VX_STRIP_STORE(dirtyTop + x, none);
         VX_STRIP_STORE(dirtyBottom + x, noBottom);
     }
+}
+
+VX_STRIP_KERNEL void shortLineRuns(const int* x, const int* y, int count, int* tops, int* bottoms, int* columns)
+{
+    // Step t of the longer axis (n steps) lies in column floor((2 t ax + n) / 2n)
+    // and row floor((2 t ay + n) / 2n) from the start: column k holds the steps
+    // up to ceil((2k + 1) n / 2ax) - 1, one step (k, in row
+    // floor((2k ay + ax) / 2ax)) on a line no steeper than the diagonal.
+    //
+    // A quotient by d = 2ax below 2^24 is the float product with 1 / d
+    // truncated, within one of the true one, then corrected by its remainder.
+#define VX_BY_D(q, p)                                                                   \
+    Ints8 q = __builtin_convertvector(__builtin_convertvector((p), Floats8) * inverse, Ints8); \
+    do {                                                                                \
+        const Ints8 rest = (p) - q * d;                                                 \
+        q += rest < 0;       /* true is -1 */                                           \
+        q -= rest >= d;                                                                 \
+    } while (false)
+    const Ints8 one = Ints8{} + 1;
+    const Ints8 widest = Ints8{} + kShortLineColumns;
+    for (int j = 0; j < count; j += kStripWidth) {
+        VX_STRIP_LOAD(x0, x + j);
+        VX_STRIP_LOAD(x1, x + j + 1);
+        VX_STRIP_LOAD(y0, y + j);
+        VX_STRIP_LOAD(y1, y + j + 1);
+        const Ints8 dx = x1 - x0;
+        const Ints8 dy = y1 - y0;
+        Ints8 ax = dx < 0 ? -dx : dx;
+        ax = ax < one ? one : (ax > widest ? widest : ax);
+        const Ints8 down = dy >> 31; // -1 where the line goes up
+        const Ints8 ay = (dy ^ down) - down;
+        const Ints8 steep = ay > ax;
+        const Ints8 n = steep ? ay : ax;
+        const Ints8 d = 2 * ax;
+        const Floats8 inverse = 1.0f / __builtin_convertvector(d, Floats8);
+        const Ints8 used = (n >= d ? ax : ax - 1) + 1;
+        VX_STRIP_STORE(columns + j, used);
+        Ints8 from = Ints8{};
+        for (int k = 0; k <= kShortLineColumns; ++k) {
+            VX_BY_D(end, (2 * k + 1) * n + d - 1);
+            const Ints8 to = VX_MIN(end - 1, n - 1);
+            VX_BY_D(shallowRow, 2 * k * ay + ax);
+            const Ints8 first = steep ? from : shallowRow;
+            const Ints8 last = steep ? to : shallowRow;
+            const Ints8 y1k = y0 + ((first ^ down) - down);
+            const Ints8 y2k = y0 + ((last ^ down) - down);
+            const Ints8 top = VX_MIN(y1k, y2k);
+            const Ints8 bottom = VX_MAX(y1k, y2k);
+            VX_STRIP_STORE(tops + static_cast<ptrdiff_t>(k) * count + j, top);
+            VX_STRIP_STORE(bottoms + static_cast<ptrdiff_t>(k) * count + j, bottom);
+            from = to + 1;
+        }
+    }
+#undef VX_BY_D
 }
 
 } // namespace vx::plot::kernels

@@ -48,4 +48,16 @@ void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* s
 // the columns' dirty rows are emptied.
 void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom, int strips);
 
+// The most columns past its first that a short line of a curve crosses.
+inline constexpr int kShortLineColumns = 4;
+
+// The column runs of `count` lines (a multiple of kStripWidth), line j from
+// (x[j], y[j]) to (x[j + 1], y[j + 1]), each taken as 1 to kShortLineColumns
+// columns wide and less than 2^20 rows high (the others give numbers without
+// meaning): column k (0 to kShortLineColumns) from the line's start holds rows
+// tops[k * count + j]..bottoms[k * count + j], and the first columns[j] of
+// them are the line's. The rule is that of appendSegmentRuns, for eight lines
+// at a time.
+void shortLineRuns(const int* x, const int* y, int count, int* tops, int* bottoms, int* columns);
+
 } // namespace vx::plot::kernels

@@ -100,7 +100,8 @@ TEST(ColumnRuns, EverySlopeAndClipAsThePixelRule)
     // Far ends: the line leaves the picture at the right slope.
     for (const Segment s : {Segment{{-4194304, 5}, {30, 9}}, Segment{{3, -4194304}, {20, 4194304}},
                             Segment{{36, 22}, {-4194303, -4194304}}, Segment{{5, 4194304}, {7, -3}},
-                            Segment{{4, 4194304}, {4, -4194304}}, Segment{{4, -3}, {4, 23}}}) {
+                            Segment{{4, 4194304}, {4, -4194304}}, Segment{{4, -3}, {4, 23}},
+                            Segment{{4194304, 7}, {-4194304, 7}}, Segment{{40, 3}, {-5, 3}}, Segment{{-5, 22}, {37, 22}}}) {
         std::vector<ColumnRun> out;
         appendSegmentRuns(out, s.a, s.b, 37, 23);
         EXPECT_EQ(out, pixelByPixel(s.a, s.b, 37, 23)) << s.a.x << "," << s.a.y;
@@ -114,6 +115,34 @@ TEST(ColumnRuns, PolylineSharesOneRunPerColumn)
     EXPECT_EQ(polylineRuns(points, 10, 10), (std::vector<ColumnRun>{{0, 0, 3}, {1, 3, 3}, {2, 0, 3}}));
     // The last point is never drawn; one point draws nothing.
     EXPECT_TRUE(polylineRuns({{1, 1}}, 10, 10).empty());
+}
+
+TEST(ColumnRuns, LongPolylinesAsTheirLinesOneByOne)
+{
+    // A long polyline's lines are cut eight at a time: it must give what its
+    // lines give one after the other, whatever their width, direction and
+    // place (inside, on the edges, far outside).
+    struct Case {
+        const char* name;
+        int minStep, maxStep; // x from one point to the next
+        int low, high;        // y range of the points
+    } cases[] = {{"curve inside, 1 to 4 columns a line", 1, 4, 0, 22},
+                 {"curve over the top and bottom edges", 1, 4, -6, 28},
+                 {"curve a few columns a line, both ways", -5, 6, 0, 22},
+                 {"curve with far points", 1, 3, -4194304, 4194304},
+                 {"steep and flat lines", 0, 4, 10, 12}};
+    std::mt19937 rng(13);
+    for (const auto& c : cases)
+        for (int n : {9, 17, 40, 121}) {
+            std::uniform_int_distribution<int> step(c.minStep, c.maxStep), level(c.low, c.high);
+            std::vector<Point> points{{step(rng) < 0 ? 30 : 0, level(rng)}};
+            for (int i = 1; i < n; ++i)
+                points.push_back({points.back().x + step(rng), level(rng)});
+            std::vector<ColumnRun> oneByOne;
+            for (size_t i = 1; i < points.size(); ++i)
+                appendSegmentRuns(oneByOne, points[i - 1], points[i], 37, 23);
+            ASSERT_EQ(polylineRuns(points, 37, 23), oneByOne) << c.name << ", " << n << " points";
+        }
 }
 
 TEST(ColumnRuns, BarOutlinesMeetInTheSharedColumn)
