@@ -22,19 +22,25 @@ int64_t floorDiv(int64_t a, int64_t b)
 constexpr int kShortColumns = kernels::kShortLineColumns;
 
 // Appends runs to a vector used as a buffer: its size grows ahead of the
-// runs written (value-initialised once per growth, not per run) and is cut
-// back to them by done(). Only the first run a line gives can share a column
+// runs written (value-initialised a stretch at a time, not run by run) and is
+// cut back to them by done(). Only the first run a line gives can share a column
 // with the run before it: a line's own runs lie in different columns.
 class RunWriter {
 public:
-    RunWriter(std::vector<ColumnRun>& out, size_t from) : out_(out), used_(out.size()), from_(from) {}
+    RunWriter(std::vector<ColumnRun>& out, size_t from)
+        : out_(out), used_(out.size()), start_(out.size()), from_(from)
+    {
+    }
 
-    // Room for `more` runs after the ones written.
+    // Room for `more` runs after the ones written. The size grows in
+    // proportion to the runs this writer wrote, not to the list: a caller
+    // appending one line at a time to a long list would otherwise fill its
+    // tail on every line.
     void reserve(int64_t more)
     {
-        const size_t need = used_ + static_cast<size_t>(more);
-        if (need > out_.size())
-            out_.resize(std::max(need, 2 * out_.size()));
+        constexpr size_t kLeast = 8;
+        if (used_ + static_cast<size_t>(more) > out_.size())
+            out_.resize(used_ + std::max(static_cast<size_t>(more), used_ - start_ + kLeast));
         runs_ = out_.data();
     }
     // The first run of a line: it joins the last run written (from index
@@ -87,6 +93,7 @@ private:
     std::vector<ColumnRun>& out_;
     ColumnRun* runs_ = nullptr;
     size_t used_;
+    size_t start_;
     size_t from_;
 };
 
