@@ -533,7 +533,7 @@ void PlotLayer::allDirty()
     }
 }
 
-QRegion PlotLayer::takeDirty()
+QRegion PlotLayer::takeDirty(QPoint offset)
 {
     // The changed pixels, gathered into horizontal bands of a few rows: each
     // band is one rectangle from the leftmost to the rightmost strip of
@@ -608,6 +608,9 @@ QRegion PlotLayer::takeDirty()
     }
     // One rectangle per band, the bands apart and in order: the banded form
     // setRects takes.
+    // Moved here rather than as a region: a region moved is a copy of it.
+    for (QRect& r : rects)
+        r.translate(offset);
     QRegion region;
     if (!rects.empty())
         region.setRects(rects.data(), static_cast<int>(rects.size()));

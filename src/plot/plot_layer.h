@@ -13,7 +13,7 @@
 //     layer.begin();                                   // or begin(Over::Pile)
 //     layer.draw(plot::polylineRuns(points, layer.width(), layer.height()), line);
 //     layer.finish();
-//     update(layer.takeDirty().translated(plotRect.topLeft()));
+//     update(layer.takeDirty(plotRect.topLeft()));
 // (a few rectangles over bands of rows, each copied as a plain blit; a view
 // may also repaint the one rectangle takeDirtyBounds gives), and its paintEvent:
 //     QPainter p(this);
@@ -94,9 +94,9 @@ public:
     void finish();
 
     // An area holding every pixel changed since the last call, in picture
-    // coordinates: a few rectangles, each over whole rows, close round the
-    // changes.
-    QRegion takeDirty();
+    // coordinates moved by `offset` (where the widget shows the picture): a
+    // few rectangles, each over whole rows, close round the changes.
+    QRegion takeDirty(QPoint offset = QPoint());
     // One rectangle round the changed pixels: for a view that repaints a single rectangle,
     // without building the region.
     QRect takeDirtyBounds();

@@ -329,7 +329,7 @@ void FrmFftA::clearPlot()
 
 void FrmFftA::showChanges()
 {
-    QRegion changed = layer_.takeDirty().translated(picRect_.topLeft());
+    QRegion changed = layer_.takeDirty(picRect_.topLeft());
     if (painting_)
         changed -= *painting_;
     if (!changed.isEmpty())

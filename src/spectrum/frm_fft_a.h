@@ -234,6 +234,7 @@ private:
     std::vector<int> GridRowY;
     std::vector<IPoint> TracePoints;
     spectrum::CurveShape shape_; // the last drawing's curve; its lists kept for the next
+    plot::StaticKey staticKey_;  // what the static layer is painted from; kept to be refilled
     // Set while Resized runs the pass for a view without points, so that a pass
     // that still yields none cannot start another.
     bool passFromResized_ = false;

@@ -52,7 +52,9 @@ void FrmFftA::ensureStaticLayer()
     const QRgb ref1 = colorFromSetting(c.FftRef1Color).rgb();
     const QRgb ref2 = colorFromSetting(c.FftRef2Color).rgb();
 
-    plot::StaticKey key{back, grid, gridColor, allColumns, PlotWidth, PlotHeight};
+    // Refilled on every step, in the storage of the last one.
+    plot::StaticKey& key = staticKey_;
+    key.assign({back, grid, gridColor, allColumns, PlotWidth, PlotHeight});
     auto add = [&key](const std::vector<int>& v) {
         key.push_back(static_cast<int64_t>(v.size()));
         key.insert(key.end(), v.begin(), v.end());
@@ -69,8 +71,9 @@ void FrmFftA::ensureStaticLayer()
     key.push_back(refsUnder);
     if (refsUnder) {
         key.insert(key.end(), {c.FftRef1Shown, c.FftRef2Shown, ref1, ref2});
-        addPoints(c.FftRef2Shown ? Ref2Points : std::vector<IPoint>{});
-        addPoints(c.FftRef1Shown ? Ref1Points : std::vector<IPoint>{});
+        static const std::vector<IPoint> none;
+        addPoints(c.FftRef2Shown ? Ref2Points : none);
+        addPoints(c.FftRef1Shown ? Ref1Points : none);
     }
     if (!layer_.staticStale(key))
         return;

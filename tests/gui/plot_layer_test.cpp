@@ -395,5 +395,23 @@ TEST(PlotLayerRegion, RepaintingOnlyTheReportedAreaShowsTheNewDrawing)
     }
 }
 
+// A widget showing the picture away from its corner takes the area moved.
+TEST(PlotLayerRegion, TheAreaTakenMovedIsTheAreaMoved)
+{
+    std::mt19937 rng(5);
+    PlotLayer moved, plain;
+    for (PlotLayer* layer : {&moved, &plain}) {
+        layer->resize({kW, kH});
+        paintGrid(*layer);
+        layer->takeDirty();
+    }
+    for (int step = 0; step < 5; ++step) {
+        const Drawing d = makeDrawing(rng, step % 2 == 1, step == 3);
+        drawInto(moved, d);
+        drawInto(plain, d);
+        EXPECT_EQ(moved.takeDirty(QPoint(5, 7)), plain.takeDirty().translated(5, 7)) << "step " << step;
+    }
+}
+
 } // namespace
 } // namespace vx::plot
