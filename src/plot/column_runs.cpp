@@ -253,39 +253,45 @@ bool axisCells(int from, int to, int limit, int64_t& lo, int64_t& hi)
     return lo <= hi;
 }
 
-void writeSegment(RunWriter& out, Point a, Point b, int width, int height)
+// A vertical or horizontal line (a bar's side or top, a grid line): its one
+// run, or its one row, b's left out, cut to the picture. False for any other
+// line.
+inline __attribute__((always_inline)) bool writeAxisSegment(RunWriter& out, Point a, Point b, int width,
+                                                              int height)
 {
     if (a.x == b.x) {
-        // A vertical line (a bar's side down to the bottom edge, a grid
-        // line): rows a.y up to b.y, b's row left out, cut to the picture.
         int64_t top, bottom;
-        if (static_cast<unsigned>(a.x) >= static_cast<unsigned>(width) || !axisCells(a.y, b.y, height, top, bottom))
-            return;
-        out.reserve(1);
-        out.first(a.x, static_cast<int>(top), static_cast<int>(bottom));
-        return;
+        if (static_cast<unsigned>(a.x) < static_cast<unsigned>(width) && axisCells(a.y, b.y, height, top, bottom)) {
+            out.reserve(1);
+            out.first(a.x, static_cast<int>(top), static_cast<int>(bottom));
+        }
+        return true;
     }
+    if (a.y != b.y)
+        return false;
+    int64_t left, right;
+    if (static_cast<unsigned>(a.y) >= static_cast<unsigned>(height) || !axisCells(a.x, b.x, width, left, right))
+        return true;
+    out.reserve(right - left + 1);
+    // From a's end, as the line is walked.
+    const int sx = b.x > a.x ? 1 : -1;
+    int x = static_cast<int>(sx > 0 ? left : right);
+    out.first(x, a.y, a.y);
+    for (int64_t i = left; i < right; ++i) {
+        x += sx;
+        out.next(x, a.y, a.y);
+    }
+    return true;
+}
+
+void writeSegment(RunWriter& out, Point a, Point b, int width, int height)
+{
+    if (writeAxisSegment(out, a, b, width, height))
+        return;
     auto inside = [width, height](Point p) {
         return static_cast<unsigned>(p.x) < static_cast<unsigned>(width) &&
                static_cast<unsigned>(p.y) < static_cast<unsigned>(height);
     };
-    if (a.y == b.y) {
-        // A horizontal line (a bar's top, a grid line): one row, b's column
-        // left out, cut to the picture.
-        int64_t left, right;
-        if (static_cast<unsigned>(a.y) >= static_cast<unsigned>(height) || !axisCells(a.x, b.x, width, left, right))
-            return;
-        out.reserve(right - left + 1);
-        // From a's end, as the line is walked.
-        const int sx = b.x > a.x ? 1 : -1;
-        int x = static_cast<int>(sx > 0 ? left : right);
-        out.first(x, a.y, a.y);
-        for (int64_t i = left; i < right; ++i) {
-            x += sx;
-            out.next(x, a.y, a.y);
-        }
-        return;
-    }
     if (isShortInside(a, b, width, height)) {
         writeShortSegment(out, a, b);
         return;
@@ -453,8 +459,10 @@ void appendSegmentListRuns(std::vector<ColumnRun>& out, const std::vector<Segmen
                            size_t from)
 {
     RunWriter writer(out, from);
+    // Bars and grids are all vertical and horizontal lines: those are cut here.
     for (const Segment& s : segments)
-        writeSegment(writer, s.a, s.b, width, height);
+        if (!writeAxisSegment(writer, s.a, s.b, width, height))
+            writeSegment(writer, s.a, s.b, width, height);
     writer.done();
 }
 
