@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace vx::plot {
 
@@ -53,6 +54,7 @@ void TraceScrollBar::resizeEvent(QResizeEvent* event)
 {
     shownValid_ = false;
     partsValid_ = false;
+    wholes_.clear();
     QScrollBar::resizeEvent(event);
 }
 
@@ -64,11 +66,49 @@ bool TraceScrollBar::handleClear(const QStyleOptionSlider& opt, const QRect& han
            !reach.intersects(subControl(this, opt, QStyle::SC_ScrollBarAddLine));
 }
 
+TraceScrollBar::PartsKey TraceScrollBar::partsKeyOf(const QStyleOptionSlider& opt, const QRect& handle) const
+{
+    return {size(), handle.size(), static_cast<int>(opt.state), palette().cacheKey(), style()};
+}
+
+bool TraceScrollBar::paintWhole(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle)
+{
+    if (underMouse() || isSliderDown())
+        return false;
+    // The handle's place gives the picture; an end reached greys an arrow.
+    const PartsKey key = partsKeyOf(opt, handle);
+    const bool atMinimum = opt.sliderValue == opt.minimum;
+    const bool atMaximum = opt.sliderValue == opt.maximum;
+    auto found = std::find_if(wholes_.begin(), wholes_.end(), [&](const Whole& w) {
+        return w.key == key && w.handle == handle && w.atMinimum == atMinimum && w.atMaximum == atMaximum;
+    });
+    if (found == wholes_.end()) {
+        // Both ends of a bar a few pixels long each side hold every place
+        // where the handle meets an arrow.
+        constexpr size_t kKept = 8;
+        if (wholes_.size() >= kKept)
+            wholes_.pop_back();
+        Whole w{key, handle, atMinimum, atMaximum, QImage(size(), QImage::Format_ARGB32_Premultiplied)};
+        w.image.fill(Qt::transparent);
+        {
+            QPainter wp(&w.image);
+            QStyleOptionSlider all = opt;
+            all.subControls = QStyle::SC_All;
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &all, &wp, this);
+        }
+        wholes_.insert(wholes_.begin(), std::move(w));
+    } else if (found != wholes_.begin()) {
+        std::rotate(wholes_.begin(), found, found + 1);
+    }
+    p.drawImage(0, 0, wholes_.front().image);
+    return true;
+}
+
 bool TraceScrollBar::paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle)
 {
     if (underMouse() || isSliderDown() || !handleClear(opt, handle))
         return false;
-    const PartsKey key{size(), handle.size(), static_cast<int>(opt.state), palette().cacheKey(), style()};
+    const PartsKey key = partsKeyOf(opt, handle);
     if (!partsValid_ || !(key == partsKey_)) {
         partsValid_ = false;
         // The handle halfway along, away from both arrows.
@@ -112,7 +152,7 @@ void TraceScrollBar::paintEvent(QPaintEvent* event)
     shownValid_ = true;
     {
         QPainter p(this);
-        if (paintFromParts(p, opt, handle))
+        if (paintFromParts(p, opt, handle) || paintWhole(p, opt, handle))
             return;
     }
     QScrollBar::paintEvent(event);

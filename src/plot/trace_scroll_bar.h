@@ -8,12 +8,15 @@
 //   only moves repaints just its old and new places; and
 // - paints a moved handle from two pictures the style drew once: the bar
 //   without its handle, and the handle away from both ends. Where the handle
-//   meets an arrow, or while the pointer is over the bar or drags it, the
-//   style draws the bar itself as always.
+//   meets an arrow (a playback passes there at every start and end) the
+//   whole bar is a picture the style drew once for that place, a few of them
+//   kept. While the pointer is over the bar or drags it, the style draws the
+//   bar itself as always.
 
 #include <QImage>
 #include <QRect>
 #include <QScrollBar>
+#include <vector>
 
 class QStyleOptionSlider;
 
@@ -46,8 +49,10 @@ private:
         const void* style = nullptr;
         bool operator==(const PartsKey&) const = default;
     };
+    PartsKey partsKeyOf(const QStyleOptionSlider& opt, const QRect& handle) const;
     bool handleClear(const QStyleOptionSlider& opt, const QRect& handle) const;
     bool paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
+    bool paintWhole(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
 
     Look shown_;
     bool shownValid_ = false;
@@ -57,6 +62,16 @@ private:
     QImage bare_;        // the bar without its handle
     QImage handleImage_; // the handle with the pixel round it
     QPoint handleOffset_; // of handleImage_ from the handle's corner
+
+    // A whole bar as the style draws it with the handle at `handle`.
+    struct Whole {
+        PartsKey key;
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        QImage image;
+    };
+    std::vector<Whole> wholes_; // the most recently used first
 };
 
 } // namespace vx::plot

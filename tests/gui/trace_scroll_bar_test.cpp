@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QImage>
 #include <algorithm>
@@ -99,7 +100,11 @@ TEST(TraceScrollBar, ShowsWhatAPlainScrollBarShows)
     for (const Case& k : cases) {
         TraceScrollBar bar(k.orientation);
         QScrollBar plain(k.orientation);
+        int top = 200;
         for (QScrollBar* b : {static_cast<QScrollBar*>(&bar), &plain}) {
+            // Away from the pointer, which the style would draw as hovering.
+            b->move(QCursor::pos() + QPoint(100, top));
+            top += 300;
             b->resize(k.size);
             b->setRange(0, k.range);
             b->show();
@@ -109,18 +114,24 @@ TEST(TraceScrollBar, ShowsWhatAPlainScrollBarShows)
         for (int v = 0; v < k.range; v += std::max(1, k.range / 97))
             values.push_back(v);
         values.push_back(k.range);
-        for (int v : values) {
+        // Up and back down: the places at the arrows are drawn once and then
+        // painted from what was kept.
+        std::vector<int> there = values;
+        there.insert(there.end(), values.rbegin(), values.rend());
+        for (int v : there) {
             bar.setValue(v);
             plain.setValue(v);
             ASSERT_TRUE(bar.grab().toImage() == plain.grab().toImage())
                 << k.size.width() << "x" << k.size.height() << " range " << k.range << " value " << v;
         }
-        // Disabled, the bar greys over.
+        // Disabled, the bar greys over, at an end as well.
         bar.setEnabled(false);
         plain.setEnabled(false);
-        bar.setValue(k.range / 2);
-        plain.setValue(k.range / 2);
-        EXPECT_TRUE(bar.grab().toImage() == plain.grab().toImage()) << "disabled";
+        for (int v : {k.range / 2, 0, k.range}) {
+            bar.setValue(v);
+            plain.setValue(v);
+            EXPECT_TRUE(bar.grab().toImage() == plain.grab().toImage()) << "disabled, value " << v;
+        }
     }
 }
 
