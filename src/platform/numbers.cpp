@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -117,9 +118,76 @@ std::optional<double> parseWhole(std::string_view s)
     return value;
 }
 
+// The shortcut for a plain decimal: the whole text is an optional sign,
+// digits with at most one point, and an optional exponent (E, or D too when
+// `letterD`), with no blanks. With at most 19 significant digits forming an
+// integer m below 2^53 and a power of ten |p| <= 22, both m and 10^p are exact
+// doubles and one multiplication or division rounds correctly, as from_chars
+// does; anything else gives no value and is left to the general reading.
+std::optional<double> plainDecimal(std::string_view text, bool letterD)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    std::uint64_t m = 0;
+    int significant = 0, scale = 0, digits = 0;
+    auto takeDigit = [&](char c) {
+        ++digits;
+        if (m == 0 && c == '0')
+            return;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        ++significant;
+    };
+    for (; p != end && isDigit(*p); ++p)
+        takeDigit(*p);
+    if (p != end && *p == '.') {
+        for (++p; p != end && isDigit(*p); ++p) {
+            takeDigit(*p);
+            --scale;
+        }
+    }
+    if (digits == 0 || significant > 19)
+        return std::nullopt;
+    if (p != end && (*p == 'e' || *p == 'E' || (letterD && (*p == 'd' || *p == 'D')))) {
+        ++p;
+        bool negativeExp = false;
+        if (p != end && (*p == '+' || *p == '-'))
+            negativeExp = *p++ == '-';
+        int exp = 0, expDigits = 0;
+        for (; p != end && isDigit(*p) && expDigits < 4; ++p, ++expDigits)
+            exp = exp * 10 + (*p - '0');
+        if (expDigits == 0)
+            return std::nullopt;
+        scale += negativeExp ? -exp : exp;
+    }
+    if (p != end || m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
+        return std::nullopt;
+    double v = static_cast<double>(m);
+    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    return negative ? -v : v;
+}
+
 } // namespace
 
 double lenient(std::string_view text)
+{
+    if (auto v = plainDecimal(text, true))
+        return *v;
+    return lenientGeneral(text);
+}
+
+std::optional<double> strict(std::string_view text)
+{
+    if (auto v = plainDecimal(text, false))
+        return v;
+    return strictGeneral(text);
+}
+
+double lenientGeneral(std::string_view text)
 {
     std::string number = leadingNumber(text);
     if (number.empty())
@@ -132,7 +200,7 @@ double lenient(std::string_view text)
     return ec == std::errc() ? value : 0;
 }
 
-std::optional<double> strict(std::string_view text)
+std::optional<double> strictGeneral(std::string_view text)
 {
     size_t b = 0, e = text.size();
     while (b < e && isIgnoredBlank(text[b]))

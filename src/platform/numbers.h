@@ -25,6 +25,10 @@ double lenient(std::string_view text);
 // Strict reading: the text must be wholly a number (blanks around it allowed).
 // Anything else, the empty text included, gives no value.
 std::optional<double> strict(std::string_view text);
+// The same readings without their shortcut for plain decimals: every text
+// reads exactly as with the functions above (the tests compare the two).
+double lenientGeneral(std::string_view text);
+std::optional<double> strictGeneral(std::string_view text);
 // Strict reading of an integer that must also fit [minValue, maxValue];
 // a real value is rounded half to even first.
 std::optional<int64_t> strictInt(std::string_view text, int64_t minValue, int64_t maxValue);

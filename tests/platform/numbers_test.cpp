@@ -2,7 +2,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/numbers.h"
 
@@ -118,6 +122,65 @@ TEST(General7Text, KeepsSevenSignificantDigits)
     EXPECT_EQ(general7(11.0f), "11");
     EXPECT_EQ(general7(0.0f), "0");
     EXPECT_EQ(general7(21.533203f), "21.5332");
+}
+
+// The readings take a shortcut for plain decimals; every text must read to
+// the same bits, or to no value alike, as without it.
+void expectSameReading(const std::string& text)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(lenient(text)), std::bit_cast<std::uint64_t>(lenientGeneral(text)))
+        << '"' << text << '"';
+    auto fast = strict(text);
+    auto general = strictGeneral(text);
+    ASSERT_EQ(fast.has_value(), general.has_value()) << '"' << text << '"';
+    if (fast) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(*general)) << '"' << text << '"';
+    }
+}
+
+TEST(NumberShortcut, ReadsEveryTextAsTheGeneralReading)
+{
+    for (const char* text :
+         {"", " ", ".", "-", "+", "+-1", "-+1", "++1", "--1", "-.", "+.", "e5", ".e5", "1e", "1e+", "1e-", "1E5",
+          "1d5", "1D-5", "-2d3", "1.5E", "5.", "-5.", ".5", "-.5", "+.5", "+0", "-0", "-0.0", "0", "00", "0e400",
+          "-0e-400", "0.000", "007", "1.2.3", "1e5e5", "1e+05", "1e-06", "6.5e-05", "-0.123456", "3.14159",
+          "12.5 V", " 12.5", "12.5 ", "1 000", "\t4\n2", "\r\n", "12.5\r", "1,5", "inf", "-inf", "nan", "NaN",
+          "infinity", "0x10", "0x1p3", "1e22", "1e23", "1e-22", "1e-23", "9007199254740992", "9007199254740993",
+          "-9007199254740993", "9007199254740992e1", "123456789012345678", "1234567890123456789",
+          "12345678901234567890", "0.0000000000000000000000001", "1.0000000000000000000000", "1e308", "1e309",
+          "-1e309", "1e-320", "1e-400", "-1e-400", "2.2250738585072014e-308", "1.7976931348623157e308",
+          "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330"
+          "28641669288791094655554785194040263065748867150582068190890200070838367627385484522400000000000000000000"
+          "0000000000000000000000000000000000000000000000000000",
+          "0.1000000000000000055511151231257827021181583404541015625", "1e0000", "1e00001", "1e-0022", "1e99999",
+          "5e-324", "4.9406564584124654e-324", "+3e2", "3e+2", "3E-2", "abc", "-abc", "1a", "2e3x", "1.5e3.5"})
+        expectSameReading(text);
+
+    // Random plain decimals around the shortcut's limits: up to 22 digits,
+    // points anywhere, exponents of either letter and sign.
+    std::mt19937_64 random(12345);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        switch (random() % 4) {
+        case 1: text += '-'; break;
+        case 2: text += '+'; break;
+        default: break;
+        }
+        const int digits = static_cast<int>(random() % 23);
+        const int point = static_cast<int>(random() % (digits + 2));
+        for (int i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            text += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+        }
+        if (random() % 2 == 0) {
+            text += "eEdD"[random() % 4];
+            if (random() % 2 == 0)
+                text += "+-"[random() % 2];
+            text += std::to_string(random() % 40);
+        }
+        expectSameReading(text);
+    }
 }
 
 TEST(Locale, NumbersIgnoreTheUserLocale)
