@@ -1,6 +1,7 @@
 #include "import/csv_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,9 +24,13 @@ constexpr std::size_t kMaxFieldChars = 4096;
 // A field that is not a number; strict reading never yields NaN.
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
+// One field's characters, in a buffer made once per line rather than a
+// string grown character by character.
 struct CsvField {
-    std::string text;
+    std::array<char, kMaxFieldChars> chars;
+    std::size_t size = 0;
     bool cut = false;
+    std::string_view text() const { return {chars.data(), size}; }
 };
 
 // The state machine of one line over a character source with one character
@@ -34,19 +39,20 @@ struct CsvField {
 template <class Chars, class OnField>
 std::size_t splitFields(Chars& chars, OnField onField)
 {
-    CsvField field;
+    CsvField field; // only chars [0, size) are ever read
     bool quoted = false;
     std::size_t k = 0;
     auto append = [&](char ch) {
-        if (field.text.size() < kMaxFieldChars)
-            field.text += ch;
+        if (field.size < kMaxFieldChars)
+            field.chars[field.size++] = ch;
         else
             field.cut = true;
     };
     auto finish = [&]() {
         ++k;
-        onField(field);
-        field = CsvField{};
+        onField(static_cast<const CsvField&>(field));
+        field.size = 0;
+        field.cut = false;
     };
     for (int c = chars.next(); c >= 0; c = chars.next()) {
         if (c == ',') {
@@ -69,7 +75,7 @@ std::size_t splitFields(Chars& chars, OnField onField)
             append(static_cast<char>(c));
         }
     }
-    if (!field.text.empty() || field.cut)
+    if (field.size > 0 || field.cut)
         finish();
     return k;
 }
@@ -86,7 +92,7 @@ double fieldNumber(const CsvField& field)
 {
     if (field.cut)
         return kNotANumber;
-    return num::strict(field.text).value_or(kNotANumber);
+    return num::strict(field.text()).value_or(kNotANumber);
 }
 
 // The text arrays of the design, kept as the numbers their entries convert
@@ -159,7 +165,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
 {
     std::vector<std::string> fields;
     StringChars chars{line};
-    splitFields(chars, [&](const CsvField& f) { fields.push_back(f.text); });
+    splitFields(chars, [&](const CsvField& f) { fields.emplace_back(f.text()); });
     return fields;
 }
 
