@@ -97,8 +97,43 @@ double fieldNumber(const CsvField& field)
 
 // The text arrays of the design, kept as the numbers their entries convert
 // to (NaN for an entry that is not a number). Index 0 is never converted.
+// Of the times only entries 4 and 5 are used as numbers; the others are only
+// checked to be numbers, so they are counted rather than kept.
+class TimeColumn {
+public:
+    std::size_t size() const { return size_; }
+    void push_back(double v)
+    {
+        if (size_ < first_.size())
+            first_[size_] = v;
+        if (size_ >= 1 && std::isnan(v) && firstNotANumber_ > size_)
+            firstNotANumber_ = size_;
+        ++size_;
+    }
+    // Whether entries 1 to R - 1 all exist and are numbers.
+    bool numbersOfRows(std::int64_t rows) const
+    {
+        if (rows < 2)
+            return true;
+        const auto last = static_cast<std::size_t>(rows - 1);
+        return last < size_ && last < firstNotANumber_;
+    }
+    // Entry 4 or 5, when it is a number.
+    std::optional<double> numberAt(std::size_t index) const
+    {
+        if (index >= size_ || index >= first_.size() || std::isnan(first_[index]))
+            return std::nullopt;
+        return first_[index];
+    }
+
+private:
+    std::array<double, 6> first_{};
+    std::size_t size_ = 0;
+    std::size_t firstNotANumber_ = std::numeric_limits<std::size_t>::max(); // index 1 on
+};
+
 struct CsvColumns {
-    std::vector<double> times;  // fields 1, 3, 5, ... of every row
+    TimeColumn times;           // fields 1, 3, 5, ... of every row
     std::vector<double> values; // fields 2, 4, 6, ...
     std::int64_t rows = 0;      // R
 };
@@ -114,7 +149,6 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
     // room for every entry it can keep, made once rather than grown.
     const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(keep), source.size() + 1));
-    cols.times.reserve(room);
     cols.values.reserve(room);
     TextLines lines(source);
     std::vector<double> row, previous;
@@ -130,9 +164,12 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
         else
             previous = row;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            auto& column = (i % 2 == 0) ? cols.times : cols.values;
-            if (column.size() < keep)
-                column.push_back(row[i]);
+            if (i % 2 == 0) {
+                if (cols.times.size() < keep)
+                    cols.times.push_back(row[i]);
+            } else if (cols.values.size() < keep) {
+                cols.values.push_back(row[i]);
+            }
         }
         ++cols.rows;
     }
@@ -182,7 +219,9 @@ ReadResult ReadCsvFile()
 
     // Every time of the rows read must be a number, although only the fifth
     // and sixth lines' times give the rate.
-    if (!numbersOfRows(cols->times, r) || !isNumberAt(cols->times, 4) || !isNumberAt(cols->times, 5))
+    const auto time4 = cols->times.numberAt(4);
+    const auto time5 = cols->times.numberAt(5);
+    if (!cols->times.numbersOfRows(r) || !time4 || !time5)
         return failRead(kFileCorrupted);
     auto rowValues = numbersOfRows(cols->values, r);
     if (!rowValues)
@@ -205,7 +244,7 @@ ReadResult ReadCsvFile()
     if (!n)
         return failRead(kFileCorrupted);
 
-    float timeStep = static_cast<float>(cols->times[5] - cols->times[4]);
+    float timeStep = static_cast<float>(*time5 - *time4);
     if (!(timeStep > 0.0f) || !std::isfinite(timeStep))
         return failRead(kFileCorrupted);
 

@@ -224,6 +224,8 @@ const CsvFailure kCsvFailures[] = {
     {"ValueNotANumber", "t,v\n0,1\n1,2\n2,abc\n3,4\n4,5\n5,6\n", ""},
     {"DecimalComma", "t,v\n0,1\n1,2\n2,\"1,5\"\n3,4\n4,5\n5,6\n", ""},
     {"TimeMissing", "t,v\n0,1\n,2\n2,3\n3,4\n4,5\n5,6\n", ""},
+    {"TimeNotANumberAfterTheRateRows", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\nx,8\n", ""},
+    {"TimeNotANumberInTheLastRow", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n7,8\n8 s,9\n", ""},
     {"ValueMissing", "t,v\n0,1\n1\n2,3\n3,4\n4,5\n5,6\n", ""},
     {"LimitBelowSixLines", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n", "5"},
     {"Binary", std::string("\x00\xff\x10,\x80\n\x01\x02", 9), ""},
