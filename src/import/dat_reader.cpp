@@ -1,6 +1,7 @@
 #include "import/dat_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,8 @@ namespace {
 // Enough of a line for any number it can begin with (blanks are left out
 // before counting).
 constexpr std::size_t kMaxLineChars = 4096;
+// A line's characters, kept in one buffer for every line read.
+using LineBuffer = std::array<char, kMaxLineChars>;
 
 ReadResult headerNotFound()
 {
@@ -41,7 +44,8 @@ std::optional<DatHeader> readHeader(const std::string& path)
     std::string countText = lines.rest(kMaxLineChars, cut);
     if (cut || !lines.beginLine())
         return std::nullopt;
-    double interval = num::lenient(lines.restWithoutBlanks(kMaxLineChars));
+    LineBuffer buffer;
+    double interval = num::lenient(lines.restWithoutBlanks(buffer));
     if (lines.failed())
         return std::nullopt;
 
@@ -72,10 +76,11 @@ std::optional<std::vector<double>> readSamples(TextLines& lines, double sampleCo
 {
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(take));
+    LineBuffer buffer;
     auto nextValue = [&]() -> std::optional<double> {
         if (!lines.beginLine())
             return std::nullopt;
-        return num::lenient(lines.restWithoutBlanks(kMaxLineChars));
+        return num::lenient(lines.restWithoutBlanks(buffer));
     };
     if (step == 1) {
         while (static_cast<std::int64_t>(samples.size()) < take) {

@@ -66,13 +66,13 @@ int TextLines::peek()
     return (c == '\n' || c == '\r') ? -1 : c;
 }
 
-std::string TextLines::restWithoutBlanks(std::size_t maxChars)
+std::string_view TextLines::restWithoutBlanks(std::span<char> buffer)
 {
-    std::string out;
+    std::size_t size = 0;
     for (int c = next(); c >= 0; c = next())
-        if (c != ' ' && c != '\t' && out.size() < maxChars)
-            out += static_cast<char>(c);
-    return out;
+        if (c != ' ' && c != '\t' && size < buffer.size())
+            buffer[size++] = static_cast<char>(c);
+    return {buffer.data(), size};
 }
 
 std::string TextLines::rest(std::size_t maxChars, bool& cut)

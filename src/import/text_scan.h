@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,10 +69,10 @@ public:
     int peek();
 
     // The open line's characters with blanks, tabs and line ends left out,
-    // at most maxChars of them; the rest of the line is skipped. Lenient
-    // number reading ignores those blanks wherever they stand, so the number
-    // a line begins with reads the same from this text.
-    std::string restWithoutBlanks(std::size_t maxChars);
+    // at most as many as `buffer` holds, put there; the rest of the line is
+    // skipped. Lenient number reading ignores those blanks wherever they
+    // stand, so the number a line begins with reads the same from this text.
+    std::string_view restWithoutBlanks(std::span<char> buffer);
     // The open line's characters, at most maxChars of them (the rest is
     // skipped); `cut` tells whether there were more.
     std::string rest(std::size_t maxChars, bool& cut);
