@@ -154,10 +154,17 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
     std::vector<double> row, previous;
     while (cols.rows < lineLimit && lines.beginLine()) {
         row.clear();
-        splitFields(lines, [&](const CsvField& f) {
+        auto onField = [&](const CsvField& f) {
             if (row.size() < 2 * keep)
                 row.push_back(fieldNumber(f));
-        });
+        };
+        // Nearly every line lies inside the block read: split it there.
+        if (auto held = lines.takeLineHeld()) {
+            StringChars chars{*held};
+            splitFields(chars, onField);
+        } else {
+            splitFields(lines, onField);
+        }
         // An empty line leaves the previous line's fields in place: that row repeats.
         if (row.empty())
             row = previous;

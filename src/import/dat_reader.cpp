@@ -80,6 +80,17 @@ std::optional<std::vector<double>> readSamples(TextLines& lines, double sampleCo
     auto nextValue = [&]() -> std::optional<double> {
         if (!lines.beginLine())
             return std::nullopt;
+        // Lenient reading skips blanks itself, so a line short enough that
+        // leaving them out could cut nothing reads the same as it stands.
+        if (auto held = lines.takeLineHeld()) {
+            if (held->size() <= buffer.size())
+                return num::lenient(*held);
+            std::size_t size = 0;
+            for (char ch : *held)
+                if (ch != ' ' && ch != '\t' && size < buffer.size())
+                    buffer[size++] = ch;
+            return num::lenient(std::string_view(buffer.data(), size));
+        }
         return num::lenient(lines.restWithoutBlanks(buffer));
     };
     if (step == 1) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ public:
         if (pos >= blockStart_ && pos - blockStart_ < static_cast<std::int64_t>(block_.size()))
             return block_[static_cast<std::size_t>(pos - blockStart_)];
         return atOutsideBlock(pos);
+    }
+    // The bytes of the block held from pos to its end; empty when pos is
+    // outside it.
+    std::string_view heldFrom(std::int64_t pos) const
+    {
+        if (pos < blockStart_ || pos - blockStart_ >= static_cast<std::int64_t>(block_.size()))
+            return {};
+        const auto offset = static_cast<std::size_t>(pos - blockStart_);
+        return {reinterpret_cast<const char*>(block_.data()) + offset, block_.size() - offset};
     }
     // True when the bytes from pos on are exactly `text` (all inside the source).
     bool matches(std::int64_t pos, std::string_view text);
@@ -65,6 +75,10 @@ public:
         }
         return endLine(c);
     }
+    // The rest of the open line, taken at once and the line closed, when the
+    // block held has all of it and its end; nothing (and nothing taken)
+    // otherwise. The view lasts until the next character is read.
+    std::optional<std::string_view> takeLineHeld();
     // The character next() would give, without taking it.
     int peek();
 

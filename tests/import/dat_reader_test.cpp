@@ -121,6 +121,12 @@ const DatCase kDatCases[] = {
      7.5f},
     {"CrLfHeader", "4\r\n0.5\r\nignored\r\n", {"1", "2", "3", "4"}, "probe.dat", "probe.hdr", true, 1, 0,
      {1, 2, 3, 4}, 4},
+    // Only a line's first 4096 characters other than blanks are read: the
+    // exponent past them is not, and the second line (blanks around its
+    // number) reads whole.
+    {"LongLineReadInPart", "4\n1\n",
+     {"0." + std::string(4094, '0') + "1e4096", std::string(5000, ' ') + "2" + std::string(5000, '\t'), "3", "4"},
+     "probe.dat", "probe.hdr", true, 1, 0, {0, 2, 3, 4}, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DatVariants, ::testing::ValuesIn(kDatCases),
