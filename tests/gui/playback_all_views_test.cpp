@@ -155,6 +155,18 @@ protected:
 
     gui::WaterfallView* waterfall() const { return GetParam() == 0 ? gui::frmBscan() : gui::frmBscan_Time(); }
 
+    // The spectrum, time and phase views the window shows (null where closed).
+    struct CurveViews {
+        gui::FrmFftA* spectrum;
+        gui::FrmTime* time;
+        gui::FrmFasa* phase;
+    };
+    static CurveViews curveViews()
+    {
+        return {dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A()), dynamic_cast<gui::FrmTime*>(gui::frmTime()),
+                dynamic_cast<gui::FrmFasa*>(gui::frmFasa())};
+    }
+
     // Fwd from the current trace to the end, the queue turning only at every
     // fifth step: the last steps are never reached by a turn.
     void playWithFewTurns()
@@ -172,9 +184,7 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
 {
     auto& c = common();
     ASSERT_EQ(c.TraceCount, kTraces);
-    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
-    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
-    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    const auto [spectrum, time, phase] = curveViews();
     gui::WaterfallView* water = waterfall();
     ASSERT_TRUE(spectrum && time && phase && water);
 
@@ -229,9 +239,7 @@ TEST_P(PlaybackAllViews, LastPictureOfEveryViewIsTheDirectRedrawOfTheLastTrace)
 TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
 {
     auto& c = common();
-    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
-    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
-    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    const auto [spectrum, time, phase] = curveViews();
     gui::WaterfallView* water = waterfall();
     ASSERT_TRUE(spectrum && time && phase && water);
 
@@ -253,9 +261,7 @@ TEST_P(PlaybackAllViews, BackwardPlayShowsTheDirectRedrawOfTheFirstTrace)
 TEST_P(PlaybackAllViews, EndShowsTheDirectRedrawOfTheLastTrace)
 {
     auto& c = common();
-    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
-    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
-    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    const auto [spectrum, time, phase] = curveViews();
     ASSERT_TRUE(spectrum && time && phase);
     frame().commandFirst();
     const std::vector<QImage> atFirst{shownOf(time), shownOf(phase)};
@@ -294,9 +300,7 @@ TEST_P(PlaybackAllViews, EndWithoutTimeViewMovesThePhaseView)
 TEST_P(PlaybackAllViews, PlaybackWithFewTurnsOfTheQueueShowsTheLastTrace)
 {
     auto& c = common();
-    auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
-    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
-    auto* phase = dynamic_cast<gui::FrmFasa*>(gui::frmFasa());
+    const auto [spectrum, time, phase] = curveViews();
     ASSERT_TRUE(spectrum && time && phase);
     frame().commandFirst();
     const QImage spectrumAtFirst = shownOf(spectrum);
