@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,16 +73,30 @@ std::optional<KeyLine> keyOf(std::string_view line)
 }
 
 // Reads the whole file into `text` (what could be read, on a failure); false
-// when it cannot be opened or a read failed.
+// when it cannot be opened or a read failed. Plain system calls rather than a
+// stream: the first stream of a process sets up its locale, which cost the
+// first import of a session (the per-user settings are read then) about
+// half a millisecond.
 bool readWhole(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+    bool ok = true;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
