@@ -118,40 +118,43 @@ std::optional<double> parseWhole(std::string_view s)
     return value;
 }
 
-// The shortcut for a plain decimal: the whole text is an optional sign,
-// digits with at most one point, and an optional exponent (E, or D too when
-// `letterD`), with no blanks. With at most 19 significant digits forming an
-// integer m below 2^53 and a power of ten |p| <= 22, both m and 10^p are exact
-// doubles and one multiplication or division rounds correctly, as from_chars
-// does; anything else gives no value and is left to the general reading.
-std::optional<double> plainDecimal(std::string_view text, bool letterD)
+// The shortcut for a plain decimal: an optional sign, digits with at most
+// one point, and an optional exponent (E, or D too when `letterD`), with no
+// blanks. With at most 19 significant digits forming an integer m below 2^53
+// and a power of ten |p| <= 22, both m and 10^p are exact doubles and one
+// multiplication or division rounds correctly, as from_chars does. Reads from
+// p as far as the characters can continue such a number and returns where it
+// stopped, with `value` set; nullptr when what it read is none the shortcut
+// takes. The text is the number only when it stopped at the text's end.
+const char* scanPlainDecimal(const char* p, const char* const end, bool letterD, double& value)
 {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text.data();
-    const char* const end = p + text.size();
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
+    // Leading zeros are not significant: m stays 0 over them. Past 19
+    // significant digits m may wrap, but the count already refuses it.
     std::uint64_t m = 0;
-    int significant = 0, scale = 0, digits = 0;
-    auto takeDigit = [&](char c) {
-        ++digits;
-        if (m == 0 && c == '0')
-            return;
-        m = m * 10 + static_cast<std::uint64_t>(c - '0');
-        ++significant;
-    };
-    for (; p != end && isDigit(*p); ++p)
-        takeDigit(*p);
-    if (p != end && *p == '.') {
-        for (++p; p != end && isDigit(*p); ++p) {
-            takeDigit(*p);
-            --scale;
+    int significant = 0;
+    auto takeDigits = [&]() {
+        const char* const from = p;
+        for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+            m = m * 10 + d;
+            significant += m != 0;
         }
+        return static_cast<int>(p - from);
+    };
+    int digits = takeDigits();
+    int scale = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const int fraction = takeDigits();
+        digits += fraction;
+        scale = -fraction;
     }
     if (digits == 0 || significant > 19)
-        return std::nullopt;
+        return nullptr;
     if (p != end && (*p == 'e' || *p == 'E' || (letterD && (*p == 'd' || *p == 'D')))) {
         ++p;
         bool negativeExp = false;
@@ -161,14 +164,25 @@ std::optional<double> plainDecimal(std::string_view text, bool letterD)
         for (; p != end && isDigit(*p) && expDigits < 4; ++p, ++expDigits)
             exp = exp * 10 + (*p - '0');
         if (expDigits == 0)
-            return std::nullopt;
+            return nullptr;
         scale += negativeExp ? -exp : exp;
     }
-    if (p != end || m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
-        return std::nullopt;
+    if (m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
+        return nullptr;
     double v = static_cast<double>(m);
     v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
-    return negative ? -v : v;
+    value = negative ? -v : v;
+    return p;
+}
+
+std::optional<double> plainDecimal(std::string_view text, bool letterD)
+{
+    const char* const end = text.data() + text.size();
+    double value = 0;
+    const char* stop = scanPlainDecimal(text.data(), end, letterD, value);
+    if (stop == nullptr || stop != end)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -178,6 +192,11 @@ double lenient(std::string_view text)
     if (auto v = plainDecimal(text, true))
         return *v;
     return lenientGeneral(text);
+}
+
+const char* strictPlainPrefix(const char* first, const char* last, double& value)
+{
+    return scanPlainDecimal(first, last, false, value);
 }
 
 std::optional<double> strict(std::string_view text)

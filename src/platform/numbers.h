@@ -25,6 +25,13 @@ double lenient(std::string_view text);
 // Strict reading: the text must be wholly a number (blanks around it allowed).
 // Anything else, the empty text included, gives no value.
 std::optional<double> strict(std::string_view text);
+// Strict reading for a reader that splits its text into fields itself:
+// reads from `first` (never at or past `last`) as far as the characters can
+// continue a plain decimal (a sign, digits with one point, an E exponent) and
+// returns where it stopped, with `value` set; nullptr when what it read is no
+// number of that form. When it stopped where the field ends, `value` is
+// exactly strict(field); when not, only strict() can tell what the field is.
+const char* strictPlainPrefix(const char* first, const char* last, double& value);
 // The same readings without their shortcut for plain decimals: every text
 // reads exactly as with the functions above (the tests compare the two).
 double lenientGeneral(std::string_view text);

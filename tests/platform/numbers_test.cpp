@@ -136,6 +136,17 @@ void expectSameReading(const std::string& text)
     if (fast) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(*fast), std::bit_cast<std::uint64_t>(*general)) << '"' << text << '"';
     }
+    // A reader that splits fields itself reads the text where it stands, up
+    // to the comma after it: when it stops right there it has the strict value.
+    const std::string field = text + ",9";
+    const char* const end = field.data() + text.size();
+    double value = 0;
+    const char* stop = strictPlainPrefix(field.data(), field.data() + field.size(), value);
+    if (stop == end) {
+        ASSERT_TRUE(general) << '"' << text << '"';
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(*general)) << '"' << text << '"';
+    }
+    EXPECT_TRUE(stop == nullptr || stop <= end) << '"' << text << '"';
 }
 
 TEST(NumberShortcut, ReadsEveryTextAsTheGeneralReading)
