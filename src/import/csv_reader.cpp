@@ -95,17 +95,57 @@ double fieldNumber(const CsvField& field)
     return num::strict(field.text()).value_or(kNotANumber);
 }
 
-// The text arrays of the design, kept as the numbers their entries convert
-// to (NaN for an entry that is not a number). Index 0 is never converted.
-// Of the times only entries 4 and 5 are used as numbers; the others are only
-// checked to be numbers, so they are counted rather than kept.
-class TimeColumn {
+// Splits the open line straight out of the block read, each field read as a
+// number where it stands, when the line holds no double quote and the block
+// holds all of it: onNumber gets what splitFields and fieldNumber would give.
+// Otherwise false, with the line left open as it was; onNumber may have been
+// called for some fields, which the caller then drops.
+template <class OnNumber>
+bool splitHeldPlainLine(TextLines& lines, OnNumber onNumber)
+{
+    const std::string_view held = lines.held();
+    if (held.empty())
+        return false;
+    // The byte after the line's end must be held too (TextLines looks at it).
+    const char* const end = held.data() + held.size() - 1;
+    auto isFieldEnd = [](char c) { return c == ',' || c == '\n' || c == '\r'; };
+    for (const char* p = held.data();;) {
+        const char* const field = p;
+        double value = kNotANumber;
+        const char* stop = num::strictPlainPrefix(field, end, value);
+        if (stop == nullptr || stop == end || !isFieldEnd(*stop)) {
+            stop = field;
+            while (stop != end && !isFieldEnd(*stop) && *stop != '"')
+                ++stop;
+            if (stop == end || *stop == '"')
+                return false;
+            value = num::strict(std::string_view(field, static_cast<std::size_t>(stop - field))).value_or(kNotANumber);
+        }
+        // Only the first kMaxFieldChars characters of a field are kept: a
+        // longer one is no number, whatever it reads as.
+        if (static_cast<std::size_t>(stop - field) > kMaxFieldChars)
+            value = kNotANumber;
+        if (*stop == ',') {
+            onNumber(value);
+            p = stop + 1;
+            continue;
+        }
+        // A trailing comma adds no empty last field.
+        if (stop != field)
+            onNumber(value);
+        lines.closeHeldLine(static_cast<std::size_t>(stop - held.data()));
+        return true;
+    }
+}
+
+// Entries of a column from index 1 on (the titles' entry 0 is never
+// converted) must be numbers up to the last row read: the count of entries
+// and where the first that is not one lies.
+class NumberTally {
 public:
     std::size_t size() const { return size_; }
-    void push_back(double v)
+    void add(double v)
     {
-        if (size_ < first_.size())
-            first_[size_] = v;
         if (size_ >= 1 && std::isnan(v) && firstNotANumber_ > size_)
             firstNotANumber_ = size_;
         ++size_;
@@ -118,64 +158,134 @@ public:
         const auto last = static_cast<std::size_t>(rows - 1);
         return last < size_ && last < firstNotANumber_;
     }
+
+private:
+    std::size_t size_ = 0;
+    std::size_t firstNotANumber_ = std::numeric_limits<std::size_t>::max(); // index 1 on
+};
+
+// The text arrays of the design, kept as the numbers their entries convert
+// to (NaN for an entry that is not a number). Of the times only entries 4
+// and 5 are used as numbers; the others are only checked to be numbers, so
+// they are counted rather than kept.
+class TimeColumn {
+public:
+    std::size_t size() const { return tally_.size(); }
+    void push_back(double v)
+    {
+        if (size() < first_.size())
+            first_[size()] = v;
+        tally_.add(v);
+    }
+    bool numbersOfRows(std::int64_t rows) const { return tally_.numbersOfRows(rows); }
     // Entry 4 or 5, when it is a number.
     std::optional<double> numberAt(std::size_t index) const
     {
-        if (index >= size_ || index >= first_.size() || std::isnan(first_[index]))
+        if (index >= size() || index >= first_.size() || std::isnan(first_[index]))
             return std::nullopt;
         return first_[index];
     }
 
 private:
     std::array<double, 6> first_{};
-    std::size_t size_ = 0;
-    std::size_t firstNotANumber_ = std::numeric_limits<std::size_t>::max(); // index 1 on
+    NumberTally tally_;
+};
+
+// The longest trace the length rule gives: no more samples are ever taken.
+constexpr std::size_t kMostSamples = std::size_t{1} << 16;
+
+// The values (from entry 1 on) kept as the samples the trace takes them as:
+// 32-bit floats, and with down-sampling one for every group of `step`
+// values, their mean (summed in doubles, in order, as Decimate does) or the
+// first of them. Made as the values arrive, so that the values themselves
+// are never kept.
+class ValueColumn {
+public:
+    ValueColumn(int step, int mode, std::size_t room) : step_(step), mode_(mode)
+    {
+        samples_.reserve(std::min(room / static_cast<std::size_t>(step) + 1, kMostSamples));
+    }
+    std::size_t size() const { return tally_.size(); }
+    void push_back(double v)
+    {
+        if (size() >= 1 && samples_.size() < kMostSamples) {
+            if (step_ == 1) {
+                samples_.push_back(static_cast<float>(v));
+            } else {
+                if (inGroup_ == 0)
+                    group_ = mode_ == DownsampleAverage ? 0.0 : v;
+                if (mode_ == DownsampleAverage)
+                    group_ += v;
+                if (++inGroup_ == step_) {
+                    inGroup_ = 0;
+                    if (mode_ == DownsampleAverage)
+                        samples_.push_back(static_cast<float>(group_ / static_cast<double>(step_)));
+                    else if (mode_ == DownsamplePick)
+                        samples_.push_back(static_cast<float>(group_));
+                }
+            }
+        }
+        tally_.add(v);
+    }
+    bool numbersOfRows(std::int64_t rows) const { return tally_.numbersOfRows(rows); }
+    const std::vector<float>& samples() const { return samples_; }
+
+private:
+    int step_;
+    int mode_;
+    int inGroup_ = 0;
+    double group_ = 0; // the running sum, or the value picked
+    std::vector<float> samples_;
+    NumberTally tally_;
 };
 
 struct CsvColumns {
-    TimeColumn times;           // fields 1, 3, 5, ... of every row
-    std::vector<double> values; // fields 2, 4, 6, ...
-    std::int64_t rows = 0;      // R
+    CsvColumns(int step, int mode, std::size_t room) : values(step, mode, room) {}
+    TimeColumn times;   // fields 1, 3, 5, ... of every row
+    ValueColumn values; // fields 2, 4, 6, ...
+    std::int64_t rows = 0; // R
 };
 
 // Reads at most `lineLimit` rows. Entries past `keep` in either array can
 // never be used (the reader looks at indices below R, R <= lineLimit, and at
 // times 4 and 5) and are not kept.
-std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
+std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit, int step, int mode)
 {
-    CsvColumns cols;
     std::size_t keep = std::max<std::size_t>(static_cast<std::size_t>(lineLimit) + 1, 6);
     // A row takes a byte at least, so no column grows past the file's size:
     // room for every entry it can keep, made once rather than grown.
     const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(keep), source.size() + 1));
-    cols.values.reserve(room);
+    CsvColumns cols(step, mode, room);
     TextLines lines(source);
     std::vector<double> row, previous;
+    auto onNumber = [&](double v) {
+        if (row.size() < 2 * keep)
+            row.push_back(v);
+    };
     while (cols.rows < lineLimit && lines.beginLine()) {
         row.clear();
-        auto onField = [&](const CsvField& f) {
-            if (row.size() < 2 * keep)
-                row.push_back(fieldNumber(f));
-        };
-        // Nearly every line lies inside the block read: split it there.
-        if (auto held = lines.takeLineHeld()) {
-            StringChars chars{*held};
-            splitFields(chars, onField);
-        } else {
-            splitFields(lines, onField);
+        // Nearly every line lies inside the block read and has no quotes:
+        // split it there, reading its numbers where they stand.
+        if (!splitHeldPlainLine(lines, onNumber)) {
+            row.clear();
+            auto onField = [&](const CsvField& f) { onNumber(fieldNumber(f)); };
+            if (auto held = lines.takeLineHeld()) {
+                StringChars chars{*held};
+                splitFields(chars, onField);
+            } else {
+                splitFields(lines, onField);
+            }
         }
         // An empty line leaves the previous line's fields in place: that row repeats.
-        if (row.empty())
-            row = previous;
-        else
-            previous = row;
-        for (std::size_t i = 0; i < row.size(); ++i) {
+        if (!row.empty())
+            row.swap(previous);
+        for (std::size_t i = 0; i < previous.size(); ++i) {
             if (i % 2 == 0) {
                 if (cols.times.size() < keep)
-                    cols.times.push_back(row[i]);
+                    cols.times.push_back(previous[i]);
             } else if (cols.values.size() < keep) {
-                cols.values.push_back(row[i]);
+                cols.values.push_back(previous[i]);
             }
         }
         ++cols.rows;
@@ -183,24 +293,6 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit)
     if (lines.failed())
         return std::nullopt;
     return cols;
-}
-
-bool isNumberAt(const std::vector<double>& column, std::int64_t index)
-{
-    return index >= 0 && index < static_cast<std::int64_t>(column.size()) &&
-           !std::isnan(column[static_cast<std::size_t>(index)]);
-}
-
-// Entries 1 to R - 1 of a column, all of which must be numbers (a view of
-// the column).
-std::optional<std::span<const double>> numbersOfRows(const std::vector<double>& column, std::int64_t rows)
-{
-    for (std::int64_t i = 1; i <= rows - 1; ++i)
-        if (!isNumberAt(column, i))
-            return std::nullopt;
-    if (rows < 2)
-        return std::span<const double>();
-    return std::span<const double>(column).subspan(1, static_cast<std::size_t>(rows - 1));
 }
 
 } // namespace
@@ -219,7 +311,8 @@ ReadResult ReadCsvFile()
     auto source = ByteSource::openFile(c.ImportPath);
     if (!source)
         return failRead(kFileCorrupted);
-    auto cols = loadCsvRows(*source, platform::maximumLinesToRead());
+    const int step = downsampleStep();
+    auto cols = loadCsvRows(*source, platform::maximumLinesToRead(), step, c.DownsampleMode);
     if (!cols)
         return failRead(kFileCorrupted);
     const std::int64_t r = cols->rows;
@@ -230,23 +323,16 @@ ReadResult ReadCsvFile()
     const auto time5 = cols->times.numberAt(5);
     if (!cols->times.numbersOfRows(r) || !time4 || !time5)
         return failRead(kFileCorrupted);
-    auto rowValues = numbersOfRows(cols->values, r);
-    if (!rowValues)
+    if (!cols->values.numbersOfRows(r))
         return failRead(kFileCorrupted);
-    std::span<const double> values = *rowValues;
 
     // The length rules count R - 2 values (the titles and the last row read
-    // are left out), divided by the down-sampling step.
+    // are left out), divided by the down-sampling step. Without down-sampling
+    // the samples are the values of rows 1 to R - 1; with it, one for each
+    // whole group of the R - 2 values.
     const std::int64_t x = r - 2;
-    const int step = downsampleStep();
     const double s = static_cast<double>(x) / step;
-    std::vector<double> thinned;
-    if (step > 1) {
-        std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(x, 0));
-        thinned.resize(count / static_cast<std::size_t>(step));
-        thinned.resize(Decimate<double>(c.DownsampleMode, values.first(count), step, std::span(thinned)));
-        values = thinned;
-    }
+    const std::int64_t available = step > 1 ? std::max<std::int64_t>(x, 0) / step : std::max<std::int64_t>(r - 1, 0);
     auto n = traceLengthRule(s, c.PadToPow2);
     if (!n)
         return failRead(kFileCorrupted);
@@ -256,10 +342,12 @@ ReadResult ReadCsvFile()
         return failRead(kFileCorrupted);
 
     // With padding the values up to index S - 1 (rounded) are taken, else N.
+    const std::vector<float>& samples = cols->values.samples();
     std::int64_t take = c.PadToPow2 ? num::roundHalfEven(s - 1) + 1 : *n;
-    take = std::clamp<std::int64_t>(take, 0, std::min<std::int64_t>(*n, static_cast<std::int64_t>(values.size())));
-    std::vector<float> trace;
-    float fullScale = textTraceFullScale(values.first(static_cast<std::size_t>(take)), trace);
+    take = std::clamp<std::int64_t>(
+        take, 0, std::min({static_cast<std::int64_t>(*n), available, static_cast<std::int64_t>(samples.size())}));
+    const auto trace = std::span(samples).first(static_cast<std::size_t>(take));
+    const float fullScale = textTraceFullScale(trace);
     if (!writeSingleTrace(trace, *n))
         return failRead(writeFailedMessage(c.WorkFile));
 

@@ -24,12 +24,17 @@ bool writeSingleTrace(std::span<const float> trace, int n)
 float textTraceFullScale(std::span<const double> values, std::vector<float>& trace)
 {
     trace.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        trace[i] = static_cast<float>(values[i]);
+    return textTraceFullScale(trace);
+}
+
+float textTraceFullScale(std::span<const float> trace)
+{
     float maximum = -10.0f, minimum = 0.0f;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        float v = static_cast<float>(values[i]);
+    for (float v : trace) {
         maximum = std::max(maximum, v);
         minimum = std::min(minimum, v);
-        trace[i] = v;
     }
     float fullScale = (-minimum <= maximum) ? maximum : -minimum;
     return fullScale == 0.0f ? 1.0f : fullScale;

@@ -16,5 +16,7 @@ bool writeSingleTrace(std::span<const float> trace, int n);
 // value (the search starting at -10) or minus the lowest (starting at 0),
 // whichever is larger. An all-zero trace gets 1, so no dB value divides by 0.
 float textTraceFullScale(std::span<const double> values, std::vector<float>& trace);
+// The full scale of a trace already held as 32-bit floats.
+float textTraceFullScale(std::span<const float> trace);
 
 } // namespace vx::import

@@ -60,17 +60,14 @@ int TextLines::endLine(int c)
 
 std::optional<std::string_view> TextLines::takeLineHeld()
 {
-    if (!lineOpen_)
-        return std::nullopt;
-    const std::string_view held = cursor_.heldFrom(pos_);
+    const std::string_view line = held();
     // The byte after the line's end must be held too: closing a line looks
     // at it (for CR LF), and reading it from the next block would replace the
     // bytes the view shows.
-    for (std::size_t k = 0; k + 1 < held.size(); ++k) {
-        if (held[k] == '\n' || held[k] == '\r') {
-            pos_ += static_cast<std::int64_t>(k);
-            endLine(static_cast<unsigned char>(held[k]));
-            return held.substr(0, k);
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+        if (line[k] == '\n' || line[k] == '\r') {
+            closeHeldLine(k);
+            return line.substr(0, k);
         }
     }
     return std::nullopt;

@@ -79,6 +79,17 @@ public:
     // block held has all of it and its end; nothing (and nothing taken)
     // otherwise. The view lasts until the next character is read.
     std::optional<std::string_view> takeLineHeld();
+    // The bytes the block holds from the open line's next character to the
+    // block's end (nothing with no line open): the line's end may be among
+    // them or not. For a reader that scans a line where it stands.
+    std::string_view held() const { return lineOpen_ ? cursor_.heldFrom(pos_) : std::string_view(); }
+    // Closes the open line at held()[k], its end (LF or CR), which must not
+    // be the last byte held: closing a line looks at the byte after it.
+    void closeHeldLine(std::size_t k)
+    {
+        pos_ += static_cast<std::int64_t>(k);
+        endLine(cursor_.at(pos_));
+    }
     // The character next() would give, without taking it.
     int peek();
 

@@ -170,6 +170,172 @@ TEST_F(CsvReader, RepeatsTheRowBeforeAnEmptyLine)
     EXPECT_EQ(trace(), (std::vector<float>{1, 2, 3, 4, 5, 5, 6, 7}));
 }
 
+// ---- one sweep, written every way a line may be ---------------------------------
+
+// Values of every sign whose 17-digit texts keep all their digits (so their
+// floats round), some so small that they are read without the shortcut for
+// plain decimals, and whose pair means differ between adding the values read
+// and adding their floats.
+std::vector<double> awkwardValues(int count)
+{
+    std::vector<double> v(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        double x = (16777216.0 + i * 1.37 + 0.1) * (i % 2 ? -1 : 1);
+        v[static_cast<std::size_t>(i)] = i % 5 == 4 ? x * 1e-30 : x;
+    }
+    return v;
+}
+
+// A two-column CSV of the values, each line made by `line` from the time and
+// value texts and ended by `end`.
+template <class Line>
+std::string csvLines(const std::vector<double>& values, Line line, const std::string& end = "\n")
+{
+    std::string text = "Time,Volts" + end;
+    for (std::size_t j = 0; j < values.size(); ++j)
+        text += line(j, test::numberText(static_cast<double>(j) * 1e-6), test::numberText(values[j])) + end;
+    return text;
+}
+
+// The trace the values give: rows 1 to R - 2 as floats, then zeros.
+std::vector<float> sweepTrace(const std::vector<double>& values, std::size_t n)
+{
+    std::vector<float> t(n, 0.0f);
+    for (std::size_t i = 0; i + 1 < values.size() && i < n; ++i)
+        t[i] = static_cast<float>(values[i]);
+    return t;
+}
+
+constexpr int kSweepRows = 5000; // about 190 kB: lines cross the blocks the file is read in
+
+struct LineForm {
+    const char* name;
+    std::string (*text)(const std::vector<double>&);
+};
+
+class CsvLineForms : public CsvReader, public ::testing::WithParamInterface<LineForm> {};
+
+TEST_P(CsvLineForms, ReadTheSameSweep)
+{
+    settings->write("[Settings]\nMaximumLinesToRead=6000\n");
+    const auto values = awkwardValues(kSweepRows);
+    ASSERT_TRUE(read(GetParam().text(values)).ok());
+    EXPECT_EQ(common().SamplesPerTrace, 8192);
+    const auto want = sweepTrace(values, 8192);
+    EXPECT_EQ(trace(), want);
+    float highest = -10.0f, lowest = 0.0f;
+    for (float v : want)
+        highest = std::max(highest, v), lowest = std::min(lowest, v);
+    EXPECT_EQ(common().FullScale, std::max(highest, -lowest));
+    EXPECT_DOUBLE_EQ(common().SampleRate, 1.0 / static_cast<double>(static_cast<float>(5e-6 - 4e-6)));
+}
+
+using S = const std::string&;
+const LineForm kLineForms[] = {
+    {"Plain", [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return t + "," + x; }); }},
+    {"CrLfEnds", [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return t + "," + x; }, "\r\n"); }},
+    {"CrEnds", [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return t + "," + x; }, "\r"); }},
+    {"NoEndAfterTheLastLine",
+     [](const auto& v) {
+         std::string text = csvLines(v, [](std::size_t, S t, S x) { return t + "," + x; });
+         text.pop_back();
+         return text;
+     }},
+    {"QuotedFields",
+     [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return "\"" + t + "\",\"" + x + "\""; }); }},
+    {"QuotedEveryThirdLine",
+     [](const auto& v) {
+         return csvLines(v, [](std::size_t j, S t, S x) { return j % 3 ? t + "," + x : "\"" + t + "\"," + x; });
+     }},
+    {"TrailingCommas", [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return t + "," + x + ","; }); }},
+    {"BlanksAroundNumbers",
+     [](const auto& v) { return csvLines(v, [](std::size_t, S t, S x) { return t + " , " + x + "\t"; }); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sweep, CsvLineForms, ::testing::ValuesIn(kLineForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever byte of a line a block of the reading ends at (the line end, the
+// CR of a CR LF, a number's middle), the sweep reads the same.
+TEST_F(CsvReader, ReadsLinesAcrossTheBlocksOfTheFile)
+{
+    settings->write("[Settings]\nMaximumLinesToRead=6000\n");
+    const auto values = awkwardValues(kSweepRows);
+    const std::string body = csvLines(values, [](std::size_t, S t, S x) { return t + "," + x; }, "\r\n");
+    const auto want = sweepTrace(values, 8192);
+    // The lines are at most 40 bytes: as many shifts put every byte of the
+    // line that holds the first block's end at that end.
+    for (std::size_t shift = 0; shift <= 40; ++shift) {
+        SCOPED_TRACE(shift);
+        messages.clear();
+        ASSERT_TRUE(read(std::string(shift, 'x') + body).ok());
+        EXPECT_EQ(trace(), want);
+    }
+}
+
+// Down-sampling takes the values as read: means are of the values, not of
+// their floats, and a pick is the group's first value.
+struct ThinningCase {
+    const char* name;
+    int step;
+    int mode;
+};
+
+class CsvThinning : public CsvReader, public ::testing::WithParamInterface<ThinningCase> {};
+
+TEST_P(CsvThinning, TakesTheValuesAsRead)
+{
+    settings->write("[Settings]\nMaximumLinesToRead=6000\n");
+    const ThinningCase& k = GetParam();
+    test::setReadRules(true, k.step, k.mode);
+    const auto values = awkwardValues(kSweepRows);
+    ASSERT_TRUE(read(csvLines(values, [](std::size_t, S t, S x) { return t + "," + x; })).ok());
+    const std::size_t m = static_cast<std::size_t>(k.step);
+    const std::size_t groups = (values.size() - 1) / m; // of the R - 2 values
+    std::vector<float> want(static_cast<std::size_t>(common().SamplesPerTrace), 0.0f);
+    ASSERT_GE(want.size(), groups);
+    bool floatsWouldDiffer = false;
+    for (std::size_t g = 0; g < groups; ++g) {
+        double sum = 0;
+        float floatSum = 0;
+        for (std::size_t i = 0; i < m; ++i) {
+            sum += values[g * m + i];
+            floatSum += static_cast<float>(values[g * m + i]);
+        }
+        want[g] = k.mode == 1 ? static_cast<float>(values[g * m]) : static_cast<float>(sum / static_cast<double>(m));
+        floatsWouldDiffer = floatsWouldDiffer || want[g] != floatSum / static_cast<float>(m);
+    }
+    EXPECT_EQ(trace(), want);
+    if (k.mode == 0 && m > 1) {
+        EXPECT_TRUE(floatsWouldDiffer); // else this case could not tell the two apart
+    }
+}
+
+const ThinningCase kThinningCases[] = {
+    {"None", 1, 0}, {"AveragedPairs", 2, 0}, {"AveragedFives", 5, 0}, {"PickedPairs", 2, 1}, {"PickedThirds", 3, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, CsvThinning, ::testing::ValuesIn(kThinningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A field is read from its first 4096 characters: a longer one is no number,
+// even when it would read as one, quoted or not.
+TEST_F(CsvReader, ReadsAFieldOfAtMost4096Characters)
+{
+    const std::string longest = std::string(4095, '0') + "7";
+    const std::string work = common().WorkFile; // a refused read clears it
+    for (const std::string& field : {longest, "\"" + longest + "\""}) {
+        messages.clear();
+        common().WorkFile = work;
+        ASSERT_TRUE(read("t,v\n0,1\n1," + field + "\n2,3\n3,4\n4,5\n5,6\n6,7\n").ok());
+        EXPECT_EQ(trace()[1], 7.0f);
+        messages.clear();
+        common().WorkFile = work;
+        EXPECT_FALSE(read("t,v\n0,1\n1,0" + field + "\n2,3\n3,4\n4,5\n5,6\n6,7\n").ok());
+        EXPECT_EQ(messages, std::vector<std::string>{kFileCorrupted});
+    }
+}
+
 // The full scale is the larger of the highest value and minus the lowest, of
 // the values stored (the last row read is not).
 struct ScaleCase {
