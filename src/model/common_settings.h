@@ -236,7 +236,7 @@ struct CommonSettings {
     int DisplayBins = 0;
     int AnalysisBins = 0;
     float WindowGain = 0;
-    std::vector<float> SpectrumLevels;  // (0 To N/2)
+    std::vector<float> SpectrumLevels;  // (0 To N/2), read through spectrumLevels()
     std::vector<float> PeakHoldMag;     // (0 To AnalysisBins); size <= 1 is empty
     int PeakBin = 0;
     double PeakDb = 0;

@@ -7,6 +7,7 @@
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
+#include "pipeline/levels.h"
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
@@ -208,6 +209,8 @@ bool SetupFFTFrame()
     c.FreqMax = c.BinWidth * static_cast<float>(c.DisplayBins);
 
     const size_t n2 = static_cast<size_t>(n);
+    // The levels of the old magnitudes stay until the next pass.
+    settleLevels();
     c.SpectrumMag.assign(2 * n2 + 1, 0.0f);
     if (c.ScrollBackward)
         c.BottomSpectrumMag.assign(2 * n2 + 1, 0.0f);

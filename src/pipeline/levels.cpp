@@ -6,6 +6,7 @@
 
 #include "model/common_settings.h"
 #include "pipeline/filter.h"
+#include "pipeline/level_columns.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/spectrum_pass.h"
@@ -99,6 +100,25 @@ float levelDb(float magnitude)
     return levelDbOf(magnitude, common().FullScale);
 }
 
+void settleLevels()
+{
+    PipelineState& st = pipelineState();
+    if (!st.LevelsPending)
+        return;
+    st.LevelsPending = false;
+    CommonSettings& c = common();
+    const size_t count =
+        std::min({static_cast<size_t>(std::max(st.PendingLevelCount, 0)), c.SpectrumMag.size(), c.SpectrumLevels.size()});
+    kernels::levelsDb(c.SpectrumMag.data(), static_cast<int>(count), st.PendingLevelFullScale,
+                      c.SpectrumLevels.data());
+}
+
+const std::vector<float>& spectrumLevels()
+{
+    settleLevels();
+    return common().SpectrumLevels;
+}
+
 namespace {
 
 // The bins the level pass covers, with the peak hold and the level arrays
@@ -108,6 +128,8 @@ int prepareLevelPass()
     CommonSettings& c = common();
     const int m = std::clamp(c.DisplayBins, 0, static_cast<int>(c.SpectrumMag.size()));
     const size_t mz = static_cast<size_t>(m);
+    // Both routes rewrite every level (or leave them all to be computed).
+    pipelineState().LevelsPending = false;
     // A cleared hold (or one sized for a shorter spectrum) starts afresh.
     if (c.FftMode == ModePeakHold && c.PeakHoldMag.size() < mz)
         c.PeakHoldMag.assign(mz + 1, 0.0f);
@@ -127,6 +149,16 @@ int prepareLevelPass()
 int peakFrom()
 {
     return common().YScaleLinear ? 0 : 3;
+}
+
+// Whether the pass leaves the levels to the plot columns: the dB display of
+// the whole spectrum at as many bins a column as the columns' kernel takes
+// (see GenDraw). Autotune and a span read every level.
+bool levelsLeftToColumns(int m)
+{
+    const CommonSettings& c = common();
+    return !c.YScaleLinear && !c.SpanOn && !c.AutotuneOn && c.PlotColumns > 0 &&
+           kernels::levelGroupMaximaApplies(m / c.PlotColumns + 1);
 }
 
 // What follows the levels and the searches (peak and minBin as largestBin and
@@ -191,7 +223,9 @@ void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float
                                const void* ahead, size_t aheadBytes)
 {
     CommonSettings& c = common();
+    PipelineState& st = pipelineState();
     const int m = prepareLevelPass();
+    const bool leaveLevels = levelsLeftToColumns(m);
     kernels::BinWalk w;
     w.half = half;
     w.count = m;
@@ -201,7 +235,7 @@ void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float
     w.im = im;
     w.hold = c.FftMode == ModePeakHold ? c.PeakHoldMag.data() : nullptr;
     w.mag = c.SpectrumMag.data();
-    w.levels = c.SpectrumLevels.data();
+    w.levels = leaveLevels ? nullptr : c.SpectrumLevels.data();
     w.linear = c.YScaleLinear;
     w.fullScale = c.FullScale;
     w.peakFrom = peakFrom();
@@ -211,6 +245,9 @@ void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float
     w.fetchAhead = ahead;
     w.fetchAheadBytes = aheadBytes;
     kernels::walkBins(w);
+    st.LevelsPending = leaveLevels;
+    st.PendingLevelCount = m;
+    st.PendingLevelFullScale = c.FullScale;
     finishLevelPass(m, w.peakBin, w.minBin);
 }
 

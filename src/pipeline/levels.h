@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace vx {
 
@@ -37,5 +38,15 @@ void CreatedBArray();
 // meanwhile.
 void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im,
                                const void* ahead = nullptr, size_t aheadBytes = 0);
+
+// A dB spectrum drawn whole at several bins a plot column needs only each
+// column's largest level: CreatedBArrayFromSpectrum then leaves
+// SpectrumLevels to be computed, and the columns take the few levels they
+// need from the magnitudes. Every other reader of SpectrumLevels reads it
+// through spectrumLevels(), which computes what was left first.
+const std::vector<float>& spectrumLevels();
+// Computes the levels the last pass left out (nothing when it left none).
+// Whatever rewrites SpectrumMag outside a pass calls it first.
+void settleLevels();
 
 } // namespace vx

@@ -6,8 +6,10 @@
 
 #include "model/common_settings.h"
 #include "pipeline/fft_frame.h"
+#include "pipeline/level_columns.h"
 #include "pipeline/levels.h"
 #include "pipeline/spectrum_kernels.h"
+#include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
 
@@ -37,14 +39,14 @@ const float* logOfBins(int last)
 
 // Whole groups of b bins from 0 while a group fits in 0..bins-1 (the bins
 // after the last whole group are not plotted).
-void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vector<float>& values,
-                    std::vector<float>* logBins)
+int wholeGroups(int bins, int b)
 {
-    const int groups = b > 0 && bins >= b ? (bins - b) / b + 1 : 0;
-    static std::vector<int> pointBins;
-    values.resize(static_cast<size_t>(groups));
-    pointBins.resize(static_cast<size_t>(groups));
-    kernels::groupMaxima(source.data(), groups, b, values.data(), pointBins.data());
+    return b > 0 && bins >= b ? (bins - b) / b + 1 : 0;
+}
+
+// The log of each point's bin, for the logarithmic axis.
+void logsOfPoints(const std::vector<int>& pointBins, int groups, int b, std::vector<float>* logBins)
+{
     if (logBins && groups > 0) {
         logBins->resize(static_cast<size_t>(groups));
         const float* logs = logOfBins(groups * b);
@@ -58,6 +60,48 @@ void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vect
     } else if (logBins) {
         logBins->clear();
     }
+}
+
+std::vector<int>& pointBins()
+{
+    static std::vector<int> bins;
+    return bins;
+}
+
+void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vector<float>& values,
+                    std::vector<float>* logBins)
+{
+    const int groups = wholeGroups(bins, b);
+    std::vector<int>& points = pointBins();
+    values.resize(static_cast<size_t>(groups));
+    points.resize(static_cast<size_t>(groups));
+    kernels::groupMaxima(source.data(), groups, b, values.data(), points.data());
+    logsOfPoints(points, groups, b, logBins);
+}
+
+// The points of the current spectrum: from its levels, or from its
+// magnitudes where the pass left the levels to the columns.
+void mapSpectrumGroups(int bins, int b)
+{
+    CommonSettings& c = common();
+    const PipelineState& st = pipelineState();
+    const int groups = wholeGroups(bins, b);
+    const size_t covered = static_cast<size_t>(groups) * static_cast<size_t>(b);
+    std::vector<int>& points = pointBins();
+    if (st.LevelsPending && covered <= static_cast<size_t>(std::max(st.PendingLevelCount, 0)) &&
+        covered <= c.SpectrumMag.size()) {
+        c.PlotValues.resize(static_cast<size_t>(groups));
+        points.resize(static_cast<size_t>(groups));
+        if (kernels::levelGroupMaxima(c.SpectrumMag.data(), groups, b, st.PendingLevelFullScale,
+                                      c.PlotValues.data(), points.data())) {
+            logsOfPoints(points, groups, b, &c.PlotLogBins);
+            return;
+        }
+    }
+    // Levels of the pass, groups the kernel does not take, or a magnitude
+    // whose quotient is not a normal float: from every level.
+    settleLevels();
+    mapWholeGroups(c.SpectrumLevels, bins, b, c.PlotValues, &c.PlotLogBins);
 }
 
 // References are handled per slot through the fields of that slot.
@@ -176,7 +220,7 @@ void GenDraw()
         return;
     const int b = bins / c.PlotColumns + 1;
     c.BinsPerColumn = b;
-    mapWholeGroups(c.SpectrumLevels, bins, b, c.PlotValues, &c.PlotLogBins);
+    mapSpectrumGroups(bins, b);
     c.DisplayBins = c.PlotLast = lastIndex(c.PlotValues);
 
     if (c.ScrollBackward && c.BottomScan >= 1) {
@@ -190,6 +234,7 @@ void GenDrawSpan()
     CommonSettings& c = common();
     if (c.PlotColumns <= 0 || c.SpectrumLevels.empty())
         return;
+    settleLevels();
     const int first = std::max(c.SpanFirstBin, 0);
     const int last = c.SpanLastBin;
     const int b = std::max((last - c.SpanFirstBin) / c.PlotColumns + 1, 1);

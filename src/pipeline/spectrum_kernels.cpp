@@ -12,16 +12,8 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-// Copies for AVX-512 and AVX2 machines and one for every x86-64; the loader
-// picks. All three give the same results.
-#define VX_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-#endif
-#ifndef VX_KERNEL
-#define VX_KERNEL
-#endif
+#include "pipeline/kernel_clones.h"
+#include "pipeline/lane_folds.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -623,9 +615,9 @@ VX_KERNEL void walkBins(BinWalk& w)
                 mag[k] = kept;
             }
         }
-        if (w.linear)
+        if (w.levels && w.linear)
             std::copy_n(mag, len, w.levels + b);
-        else
+        else if (w.levels)
             levelsDbIn(mag, len, w.fullScale, w.levels + b);
         if (w.peakLastOfEqual)
             lastPeak.offer(mag, b, len);
@@ -757,27 +749,6 @@ __attribute__((target("avx512f"))) void longGroupMaxima16(const float* v, int gr
         values[g] = v[bin];
         bins[g] = bin;
     }
-}
-
-// Folds 16 vectors into one whose lane l holds the largest lane of a[l]
-// (none holds a NaN): pairs of vectors are interleaved and maximised, four
-// times, each time halving the lanes that are still apart.
-__attribute__((target("avx512f"))) inline __m512 largestOf16(const __m512* a)
-{
-    __m512 pairs[8];
-    for (int j = 0; j < 8; ++j)
-        pairs[j] = _mm512_max_ps(_mm512_unpacklo_ps(a[2 * j], a[2 * j + 1]),
-                                 _mm512_unpackhi_ps(a[2 * j], a[2 * j + 1]));
-    __m512 quads[4]; // lane 4q + i: group 4j + i within the 128-bit quarter q
-    for (int j = 0; j < 4; ++j)
-        quads[j] = _mm512_max_ps(_mm512_shuffle_ps(pairs[2 * j], pairs[2 * j + 1], 0x44),
-                                 _mm512_shuffle_ps(pairs[2 * j], pairs[2 * j + 1], 0xEE));
-    __m512 halves[2];
-    for (int j = 0; j < 2; ++j)
-        halves[j] = _mm512_max_ps(_mm512_shuffle_f32x4(quads[2 * j], quads[2 * j + 1], 0x88),
-                                  _mm512_shuffle_f32x4(quads[2 * j], quads[2 * j + 1], 0xDD));
-    return _mm512_max_ps(_mm512_shuffle_f32x4(halves[0], halves[1], 0x88),
-                         _mm512_shuffle_f32x4(halves[0], halves[1], 0xDD));
 }
 
 // Groups of 8 to 64 values (kChunks of 16 lanes, the last one `tail` long),

@@ -69,7 +69,7 @@ struct BinWalk {
     // and searches.
     float* hold = nullptr;
     float* mag = nullptr;
-    float* levels = nullptr;
+    float* levels = nullptr;     // none wanted when null
     bool linear = false;         // levels are the magnitudes themselves
     float fullScale = 1.0f;      // levelsDb's full scale
     // largestBin(mag, peakFrom, count, peakFloor, peakLastOfEqual) and

@@ -347,9 +347,7 @@ bool FyllSpData()
     frameSized(c.FftSamples, len);
     frameSized(st.FftImag, len);
     c.DisplayBins = c.PhaseCount = halfBins(n);
-    // The phase step writes elements 1..N/2; the rest of the array is zero.
     frameSized(c.PhaseDeg, len);
-    std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
     // The trace straight from the work file's mapping where it can be read in
     // place; otherwise read into FftSamples.
     const float* raw = file.view(c.TracePos, n);
@@ -394,6 +392,10 @@ bool FyllSpData()
         windowAndTransformBottom();
     }
     finishPass(half, likelyNextTrace(file, n));
+    // The phase step writes elements 1..N/2; the rest of the array is zero
+    // once a pass has computed the phase (none is shown before one has).
+    if (!st.PhaseSkipped)
+        std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
     return true;
 }
 

@@ -26,6 +26,11 @@ struct PipelineState {
     bool BottomFrameIsSpectrum = false;
     // The last pass left PhaseDeg alone: no view showed the phase then.
     bool PhaseSkipped = false;
+    // SpectrumLevels(0 .. PendingLevelCount - 1) are still to be computed
+    // from SpectrumMag with the full scale of their pass (see levels.h).
+    bool LevelsPending = false;
+    int PendingLevelCount = 0;
+    float PendingLevelFullScale = 1.0f;
     // TracePos of the last single-trace pass, to tell which way steps go.
     int64_t LastPassPos = -1;
 };

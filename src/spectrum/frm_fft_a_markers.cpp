@@ -10,6 +10,7 @@
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
+#include "pipeline/levels.h"
 #include "platform/numbers.h"
 #include "spectrum/dlg_markers.h"
 #include "spectrum/frm_fft_a.h"
@@ -203,8 +204,9 @@ void FrmFftA::placeMarker(float x)
         level = num::shortest(std::trunc(static_cast<double>(pct)) + 0.0) + "%  ";
     } else if (std::isfinite(b)) {
         const int64_t bin = num::roundHalfEven(b);
-        if (bin >= 0 && bin < static_cast<int64_t>(c.SpectrumLevels.size())) {
-            const double v = c.SpectrumLevels[size_t(bin)] - (c.ShowAsDbfs ? 0.0 : c.PeakDb);
+        const std::vector<float>& levels = spectrumLevels();
+        if (bin >= 0 && bin < static_cast<int64_t>(levels.size())) {
+            const double v = levels[size_t(bin)] - (c.ShowAsDbfs ? 0.0 : c.PeakDb);
             level = num::shortest(std::trunc(v) + 0.0);
         }
     }
@@ -304,7 +306,7 @@ void FrmFftA::NyttPosY()
     in.scaleHeight = picRect_.height();
     in.peakDb = c.PeakDb;
     in.binWidth = c.BinWidth;
-    in.levels = &c.SpectrumLevels;
+    in.levels = &spectrumLevels();
     const MarkerAxis axis = markerAxis();
     const int h = QFontMetrics(font()).height();
     int y = 0;

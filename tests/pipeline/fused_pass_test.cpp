@@ -53,7 +53,7 @@ struct Shown {
 Shown shown()
 {
     const CommonSettings& c = common();
-    return {c.SpectrumMag, c.SpectrumLevels, c.PlotValues, c.PlotLogBins, c.PeakHoldMag, c.TimeSamples, c.PhaseDeg,
+    return {c.SpectrumMag, spectrumLevels(), c.PlotValues, c.PlotLogBins, c.PeakHoldMag, c.TimeSamples, c.PhaseDeg,
             c.PeakBin,     c.PlotLast,       c.AnalysisBins, c.PeakDb,   c.PeakFreq,    c.MinLevelDb};
 }
 
@@ -61,22 +61,33 @@ using FusedPass = PipelineTest;
 
 TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
 {
+    // With 8 to 64 bins to a plot column the dB levels are left to the
+    // columns (leaves): the points come from the magnitudes, the levels when
+    // asked for. A spectrum with a zero, infinite or NaN magnitude takes
+    // every level at once.
     struct Case {
         int n, window;
         bool linear, peakHold, timeWindowed, phase;
         int columns;
+        bool leaves;
     };
     const Case cases[] = {
-        {8, WindowUniform, false, false, false, true, 400},
-        {7, WindowHann, false, true, true, true, 400},
-        {9, WindowBlackmanHarris, true, false, false, false, 3},
-        {64, WindowBlackmanHarris, false, false, true, false, 400},
-        {64, WindowHann, true, true, false, true, 7},
-        {1000, WindowGaussian3, false, true, false, false, 400},
-        {1000, WindowBartlett, true, false, true, true, 100},
-        {1024, WindowBlackmanHarris, false, false, false, false, 600},
-        {1024, WindowFlatTop, false, true, true, true, 600},
-        {1024, WindowUniform, true, false, false, false, 37},
+        {8, WindowUniform, false, false, false, true, 400, false},
+        {7, WindowHann, false, true, true, true, 400, false},
+        {9, WindowBlackmanHarris, true, false, false, false, 3, false},
+        {64, WindowBlackmanHarris, false, false, true, false, 400, false},
+        {64, WindowHann, true, true, false, true, 7, false},
+        {64, WindowHann, false, true, false, true, 7, false},
+        {1000, WindowGaussian3, false, true, false, false, 400, false},
+        {1000, WindowBartlett, true, false, true, true, 100, false},
+        {1000, WindowBartlett, false, false, true, false, 50, true},
+        {1024, WindowHann, false, false, false, true, 9, true},
+        {1024, WindowBlackmanHarris, false, false, false, false, 600, false},
+        {1024, WindowFlatTop, false, true, true, true, 600, false},
+        {1024, WindowUniform, true, false, false, false, 37, false},
+        {4096, WindowBlackmanHarris, false, false, false, false, 600, false},
+        {4096, WindowBlackmanHarris, false, true, false, false, 200, true},
+        {4096, WindowHamming, false, true, false, false, 1, false},
     };
     for (const Case& k : cases) {
         // A tone over noise, silence, and traces with a NaN and an infinity.
@@ -105,11 +116,13 @@ TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
         c.PhaseViewOpen = k.phase;
         c.PlotColumns = k.columns;
 
+        int levelsLeft = 0;
         for (size_t t = 0; t < traces.size(); ++t) {
             const std::string what = "N " + std::to_string(k.n) + " window " + std::to_string(k.window) +
                                      " trace " + std::to_string(t);
             const std::vector<float> heldBefore = c.PeakHoldMag;
             ASSERT_TRUE(passAt(static_cast<int64_t>(t))) << what;
+            levelsLeft += pipelineState().LevelsPending ? 1 : 0;
             const Shown fused = shown();
 
             // The plain route on the same trace.
@@ -146,6 +159,10 @@ TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
             EXPECT_TRUE(same(fused.peakFreq, plain.peakFreq)) << what;
             EXPECT_TRUE(same(fused.minLevelDb, plain.minLevelDb)) << what;
         }
+        if (k.leaves)
+            EXPECT_GT(levelsLeft, 0) << k.n << " " << k.columns;
+        else
+            EXPECT_EQ(levelsLeft, 0) << k.n << " " << k.columns;
     }
 }
 

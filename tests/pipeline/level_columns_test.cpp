@@ -1,0 +1,162 @@
+// The plot columns of a dB spectrum taken from its magnitudes must be what
+// the levels of every bin give, bit for bit; that rests on the level chain
+// rising with the magnitude, checked here over the normal floats.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pipeline/level_columns.h"
+#include "pipeline/spectrum_kernels.h"
+
+namespace vx::test {
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Magnitudes with the groups' hard cases: equal and nearly equal maxima
+// (a few ulps and 2^-10 apart), maxima at either end, flat runs, values
+// over the whole normal range.
+std::vector<float> columnCases(size_t count, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> ordinary(1e-3f, 4e4f);
+    std::vector<float> v(count);
+    for (float& m : v)
+        m = ordinary(gen);
+    for (size_t i = 1; i < count; ++i) {
+        const unsigned r = gen() % 200;
+        const float before = v[i - 1];
+        if (r < 20)
+            v[i] = before; // a tie with the bin before
+        else if (r < 40)
+            v[i] = std::nextafter(before, r % 2 ? kInf : 0.0f);
+        else if (r < 50)
+            v[i] = before * (1.0f - 0x1p-10f);
+        else if (r < 55)
+            v[i] = before * (1.0f - 0x1p-9f);
+        else if (r < 60)
+            v[i] = std::ldexp(ordinary(gen), static_cast<int>(gen() % 200) - 100);
+    }
+    // A long flat stretch and equal huge values: every bin a candidate.
+    std::fill(v.begin() + 1000, v.begin() + 9000, 12.5f);
+    std::fill(v.begin() + 20000, v.begin() + 20500, 3e38f);
+    return v;
+}
+
+// levelsDb of every bin, then groupMaxima.
+void fromEveryLevel(const std::vector<float>& mags, int groups, int size, float fullScale, std::vector<float>& values,
+                    std::vector<int>& bins)
+{
+    std::vector<float> levels(mags.size());
+    kernels::levelsDb(mags.data(), static_cast<int>(mags.size()), fullScale, levels.data());
+    values.resize(static_cast<size_t>(groups));
+    bins.resize(static_cast<size_t>(groups));
+    kernels::groupMaxima(levels.data(), groups, size, values.data(), bins.data());
+}
+
+TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
+{
+    const std::vector<float> mags = columnCases(70000, 3);
+    // Full scales that are powers of two and others, and those that make
+    // the largest or the smallest magnitudes' quotients leave the normals.
+    int compared = 0;
+    for (const float fullScale : {32768.0f, 32767.0f, 1.0f, 3.0f, 2.5e-3f, 0x1p100f, 0x1p-30f}) {
+        for (const int size : {2, 7, 8, 9, 15, 16, 17, 55, 64, 65, 219}) {
+            const int groups = static_cast<int>(mags.size()) / size;
+            std::vector<float> want, got(static_cast<size_t>(groups));
+            std::vector<int> wantBins, gotBins(got.size());
+            fromEveryLevel(mags, groups, size, fullScale, want, wantBins);
+            // Groups of 8 to 64 bins, on a processor with AVX-512.
+            const bool taken = kernels::levelGroupMaximaApplies(size) &&
+                               std::all_of(mags.begin(), mags.begin() + groups * size, [&](float m) {
+                                   const float q = m / fullScale;
+                                   return std::isnormal(q) && q > 0;
+                               });
+            const std::string what = "groups of " + std::to_string(size) + ", full scale " + std::to_string(fullScale);
+            ASSERT_EQ(kernels::levelGroupMaxima(mags.data(), groups, size, fullScale, got.data(), gotBins.data()),
+                      taken)
+                << what;
+            if (!taken)
+                continue;
+            ++compared;
+            for (size_t g = 0; g < want.size(); ++g) {
+                ASSERT_EQ(gotBins[g], wantBins[g]) << "group " << g << ", " << what;
+                ASSERT_TRUE(sameBits(got[g], want[g])) << "group " << g << ", " << what;
+            }
+        }
+    }
+    if (kernels::levelGroupMaximaApplies(8))
+        EXPECT_EQ(compared, 4 * 7); // four full scales keep every quotient normal, seven sizes apply
+}
+
+TEST(LevelColumns, RefuseOnlyQuotientsThatAreNoNormalFloats)
+{
+    if (!kernels::levelGroupMaximaApplies(16))
+        GTEST_SKIP() << "no AVX-512: every group size is refused";
+    // One odd magnitude among ordinary ones in 20 groups of 16 (sixteen
+    // taken together, four after them) is refused anywhere in the groups;
+    // past the last group it is not looked at.
+    const float odd[] = {0.0f, kNaN, kInf, std::numeric_limits<float>::denorm_min(), -1.0f};
+    for (const float v : odd) {
+        for (const int at : {0, 15, 16, 255, 256, 319, 320}) {
+            std::vector<float> mags(321);
+            for (size_t i = 0; i < mags.size(); ++i)
+                mags[i] = 1.0f + static_cast<float>(i % 7);
+            mags[static_cast<size_t>(at)] = v;
+            std::vector<float> values(20);
+            std::vector<int> bins(20);
+            EXPECT_EQ(kernels::levelGroupMaxima(mags.data(), 20, 16, 1.0f, values.data(), bins.data()), at == 320)
+                << v << " at " << at;
+        }
+    }
+    // A full scale that leaves no quotient normal refuses every magnitude.
+    const std::vector<float> mags(32, 1.0f);
+    std::vector<float> values(2);
+    std::vector<int> bins(2);
+    for (const float fullScale : {0.0f, -1.0f, kNaN, kInf})
+        EXPECT_FALSE(kernels::levelGroupMaxima(mags.data(), 2, 16, fullScale, values.data(), bins.data()))
+            << fullScale;
+}
+
+TEST(LevelColumns, LevelsRiseWithTheQuotientAndStayNearTheFormula)
+{
+    // Every 127th normal float as the quotient (full scale 1), in order: the
+    // levels never fall, and stay far within the 2^-10 margin (0.008 dB) the
+    // columns rely on.
+    constexpr uint32_t kStride = 127;
+    constexpr size_t kBatch = 1 << 16;
+    std::vector<float> q(kBatch), levels(kBatch);
+    float last = -kInf;
+    double worst = 0;
+    for (uint64_t from = 0x00800000u; from <= 0x7F7FFFFFu; from += kStride * kBatch) {
+        size_t count = 0;
+        for (uint64_t bits = from; bits <= 0x7F7FFFFFu && count < kBatch; bits += kStride) {
+            const auto b = static_cast<uint32_t>(bits);
+            std::memcpy(&q[count++], &b, sizeof b);
+        }
+        kernels::levelsDb(q.data(), static_cast<int>(count), 1.0f, levels.data());
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_GE(levels[i], last) << "quotient " << q[i];
+            last = levels[i];
+            worst = std::max(worst, std::fabs(levels[i] - 20.0 * std::log10(static_cast<double>(q[i]))));
+        }
+    }
+    EXPECT_LT(worst, 1e-3);
+}
+
+} // namespace
+} // namespace vx::test
