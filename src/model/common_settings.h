@@ -251,7 +251,7 @@ struct CommonSettings {
     int BinsPerColumn = 0;
     bool SpectrumResizing = false;
     std::vector<float> PlotValues;      // (0 To PlotLast)
-    std::vector<float> PlotLogBins;     // (0 To PlotLast)
+    std::vector<float> PlotLogBins;     // (0 To PlotLast), read through plotLogBins()
     std::vector<float> PlotPhases;      // (0 To PlotLast)
     int PlotLast = 0;
     int LogAxisBins = 0;

@@ -84,24 +84,23 @@ void mapWholeGroups(const std::vector<float>& source, int bins, int b, std::vect
 void mapSpectrumGroups(int bins, int b)
 {
     CommonSettings& c = common();
-    const PipelineState& st = pipelineState();
+    PipelineState& st = pipelineState();
+    SpectrumPoints& points = st.PlotPoints;
     const int groups = wholeGroups(bins, b);
     const size_t covered = static_cast<size_t>(groups) * static_cast<size_t>(b);
-    std::vector<int>& points = pointBins();
+    c.PlotValues.resize(static_cast<size_t>(groups));
+    points.bins.resize(static_cast<size_t>(groups));
+    points.binsPerPoint = b;
+    points.logsLeft = true;
     if (st.LevelsPending && covered <= static_cast<size_t>(std::max(st.PendingLevelCount, 0)) &&
-        covered <= c.SpectrumMag.size()) {
-        c.PlotValues.resize(static_cast<size_t>(groups));
-        points.resize(static_cast<size_t>(groups));
-        if (kernels::levelGroupMaxima(c.SpectrumMag.data(), groups, b, st.PendingLevelFullScale,
-                                      c.PlotValues.data(), points.data())) {
-            logsOfPoints(points, groups, b, &c.PlotLogBins);
-            return;
-        }
-    }
+        covered <= c.SpectrumMag.size() &&
+        kernels::levelGroupMaxima(c.SpectrumMag.data(), groups, b, st.PendingLevelFullScale, c.PlotValues.data(),
+                                  points.bins.data()))
+        return;
     // Levels of the pass, groups the kernel does not take, or a magnitude
     // whose quotient is not a normal float: from every level.
     settleLevels();
-    mapWholeGroups(c.SpectrumLevels, bins, b, c.PlotValues, &c.PlotLogBins);
+    kernels::groupMaxima(c.SpectrumLevels.data(), groups, b, c.PlotValues.data(), points.bins.data());
 }
 
 // References are handled per slot through the fields of that slot.
@@ -189,6 +188,17 @@ bool mapRefSpan(const RefSlot& slot)
 }
 
 } // namespace
+
+const std::vector<float>& plotLogBins()
+{
+    SpectrumPoints& points = pipelineState().PlotPoints;
+    std::vector<float>& logs = common().PlotLogBins;
+    if (points.logsLeft) {
+        points.logsLeft = false;
+        logsOfPoints(points.bins, static_cast<int>(points.bins.size()), points.binsPerPoint, &logs);
+    }
+    return logs;
+}
 
 ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to)
 {

@@ -19,8 +19,12 @@ ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to);
 
 // Full view or span of the current spectrum, then the spectrum view's resize.
 void SamToWidth();
-// The current spectrum over the whole axis: PlotValues, PlotLogBins, PlotLast.
+// The current spectrum over the whole axis: PlotValues, PlotLast, and
+// PlotLogBins as plotLogBins() gives it.
 void GenDraw();
+// PlotLogBins of the last GenDraw, filled when first asked for (only the
+// logarithmic axis reads it); every reader reads it through this.
+const std::vector<float>& plotLogBins();
 // The current spectrum over SpanFirstBin..SpanLastBin: SpanPlotValues.
 void GenDrawSpan();
 

@@ -7,6 +7,14 @@
 
 namespace vx {
 
+// The bins of the current spectrum's plot points; PlotLogBins takes their
+// logs only when the logarithmic axis asks for them (plotLogBins()).
+struct SpectrumPoints {
+    std::vector<int> bins;
+    int binsPerPoint = 0;
+    bool logsLeft = false;
+};
+
 // Working arrays of the pass that the data-model record does not hold. They
 // persist between passes so a pass allocates nothing once sizes are known.
 struct PipelineState {
@@ -31,6 +39,7 @@ struct PipelineState {
     bool LevelsPending = false;
     int PendingLevelCount = 0;
     float PendingLevelFullScale = 1.0f;
+    SpectrumPoints PlotPoints;
     // TracePos of the last single-trace pass, to tell which way steps go.
     int64_t LastPassPos = -1;
 };

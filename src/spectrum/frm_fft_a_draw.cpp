@@ -9,6 +9,7 @@
 // old ones, with the grid lines repainted over them when the grid is shown.
 
 #include "model/common_settings.h"
+#include "pipeline/plot_columns.h"
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/reference_curves.h"
 #include "spectrum/setting_color.h"
@@ -105,7 +106,7 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
     r.style = c.CurveStyle == 1 ? CurveStyle::Bars : CurveStyle::Line;
     r.stacked = stacked;
     r.values = kind == CurveKind::Span ? &c.SpanPlotValues : &c.PlotValues;
-    r.logBins = &c.PlotLogBins;
+    r.logBins = &plotLogBins();
     r.last = kind == CurveKind::Span ? c.SpanPlotLast : c.PlotLast;
     spectrum::curveShape(r, curveScale(), shape_);
     const QRgb color = colorFromSetting(c.FftLineColor).rgb();

@@ -17,6 +17,7 @@
 #include "mainwindow/view_registry.h"
 #include "model/trace_geometry.h"
 #include "pipeline/pipeline_support.h"
+#include "pipeline/plot_columns.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
 #include "plot/column_runs.h"
@@ -361,7 +362,7 @@ QImage rulesPicture(FrmFftA& v, const std::vector<int>& traces)
         r.style = c.CurveStyle == 1 ? spectrum::CurveStyle::Bars : spectrum::CurveStyle::Line;
         r.stacked = stacked;
         r.values = span ? &c.SpanPlotValues : &c.PlotValues;
-        r.logBins = &c.PlotLogBins;
+        r.logBins = &plotLogBins();
         r.last = span ? c.SpanPlotLast : c.PlotLast;
         spectrum::CurveScale s;
         s.plotWidth = v.PlotWidth;

@@ -15,6 +15,7 @@
 
 #include "pipeline/eofft.h"
 #include "pipeline/levels.h"
+#include "pipeline/plot_columns.h"
 #include "pipeline/trace_frames.h"
 #include "pipeline_support.h"
 
@@ -53,7 +54,7 @@ struct Shown {
 Shown shown()
 {
     const CommonSettings& c = common();
-    return {c.SpectrumMag, spectrumLevels(), c.PlotValues, c.PlotLogBins, c.PeakHoldMag, c.TimeSamples, c.PhaseDeg,
+    return {c.SpectrumMag, spectrumLevels(), c.PlotValues, plotLogBins(), c.PeakHoldMag, c.TimeSamples, c.PhaseDeg,
             c.PeakBin,     c.PlotLast,       c.AnalysisBins, c.PeakDb,   c.PeakFreq,    c.MinLevelDb};
 }
 

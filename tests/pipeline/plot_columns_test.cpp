@@ -47,12 +47,12 @@ TEST_P(FullView, WholeGroupsOfTheLargestLevel)
     ASSERT_EQ(static_cast<int>(c.PlotValues.size()), k.points);
     EXPECT_EQ(c.PlotLast, k.points - 1);
     EXPECT_EQ(c.DisplayBins, k.points - 1);
-    EXPECT_EQ(c.PlotLogBins.size(), c.PlotValues.size());
+    EXPECT_EQ(plotLogBins().size(), c.PlotValues.size());
     for (int p = 0; p < k.points; ++p) {
         const int lastBin = (p + 1) * k.groupSize - 1;
         ASSERT_EQ(c.PlotValues[static_cast<size_t>(p)], static_cast<float>(lastBin)) << p;
         const float logBin = lastBin == 0 ? -50.0f : static_cast<float>(std::log10(lastBin));
-        ASSERT_FLOAT_EQ(c.PlotLogBins[static_cast<size_t>(p)], logBin);
+        ASSERT_FLOAT_EQ(plotLogBins()[static_cast<size_t>(p)], logBin);
     }
 }
 
@@ -107,14 +107,14 @@ TEST_F(PlotColumns, EqualMaximaRecordTheLaterBin)
     GenDraw();
     ASSERT_EQ(c.PlotValues.size(), 1u);
     EXPECT_EQ(c.PlotValues[0], -3.0f);
-    EXPECT_FLOAT_EQ(c.PlotLogBins[0], static_cast<float>(std::log10(4)));
+    EXPECT_FLOAT_EQ(plotLogBins()[0], static_cast<float>(std::log10(4)));
 
     c.SpectrumLevels = {-1, -2, -3, -4, -5};
     c.DisplayBins = 4;
     c.PlotColumns = 2; // groups of 3: the first group's largest is bin 0
     GenDraw();
     ASSERT_EQ(c.PlotValues.size(), 1u);
-    EXPECT_EQ(c.PlotLogBins[0], -50.0f); // Log10(0) is -FullScale / 2
+    EXPECT_EQ(plotLogBins()[0], -50.0f); // Log10(0) is -FullScale / 2
 }
 
 TEST_F(PlotColumns, NoColumnsLeavesThePlotAsItWas)
