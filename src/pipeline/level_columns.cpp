@@ -118,6 +118,9 @@ __attribute__((target("avx512f"))) int largestAndTies16(const float* v, int grou
             }
         }
         const __m512 largest = largestOf16(acc);
+        // (Each group's largest is one of its values: with no NaN among
+        // them, some bin equals it.)
+        _mm512_storeu_ps(values + g, largest);
         const __m512 lines = _mm512_mul_ps(largest, _mm512_set1_ps(kNearLargest));
         for (int l = 0; l < 16; ++l) {
             const float* group = base + l * size;
@@ -133,9 +136,7 @@ __attribute__((target("avx512f"))) int largestAndTies16(const float* v, int grou
                 equal |= static_cast<uint64_t>(e) << (16 * c);
                 reaching += __builtin_popcount(_mm512_mask_cmp_ps_mask(m, x, line, _CMP_GE_OQ));
             }
-            const int at = equal == 0 ? 0 : 63 - __builtin_clzll(equal);
-            bins[g + l] = (g + l) * size + at;
-            values[g + l] = group[at];
+            bins[g + l] = (g + l) * size + (equal == 0 ? 0 : 63 - __builtin_clzll(equal));
             tied[g + l] = reaching > 1 ? 1 : 0;
         }
     }
