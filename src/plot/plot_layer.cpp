@@ -71,6 +71,16 @@ void PlotLayer::Marks::build(const std::vector<ColumnRun>& runs, const std::vect
 
 // ---- the layer -----------------------------------------------------------------------
 
+namespace {
+
+// A rectangle of the repainted area costs about as much as copying a few
+// thousand pixels more.
+constexpr int64_t kRectCost = 4096;
+// The most rectangles of an area repainted (see paintPlotView).
+constexpr size_t kMaxRects = 6;
+
+} // namespace
+
 void PlotLayer::resize(QSize size)
 {
     if (size == picture_.size())
@@ -222,6 +232,16 @@ int PlotLayer::strips() const
     return (std::max(width(), 0) + kernels::kStripWidth - 1) / kernels::kStripWidth;
 }
 
+kernels::StripRows PlotLayer::stripRows(int strips)
+{
+    const auto n = static_cast<size_t>(strips);
+    stripTop_.resize(n);
+    stripBottom_.resize(n);
+    lowTop_.resize(n);
+    lowBottom_.resize(n);
+    return {stripTop_.data(), stripBottom_.data(), lowTop_.data(), lowBottom_.data()};
+}
+
 bool PlotLayer::replaceAsColumns()
 {
     // A curve's drawing, lines or bars in one colour, is one run in each
@@ -253,14 +273,12 @@ bool PlotLayer::replaceAsColumns()
     }
     if (columnsColors_.size() != n || columnsColors_.front() != color)
         columnsColors_.assign(n, color);
-    stripTop_.resize(static_cast<size_t>(strips));
-    stripBottom_.resize(static_cast<size_t>(strips));
     const kernels::StripColumns columns{shownTop_.data(), shownBottom_.data(), nextTop_.data(), nextBottom_.data(),
                                         columnsColors_.data()};
-    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(),
-                         strips);
+    const kernels::StripRows rows = stripRows(strips);
+    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), rows, strips);
     kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)),
-                           staticRows_.data(), columns, stripTop_.data(), stripBottom_.data(), wholeStrips);
+                           staticRows_.data(), columns, rows, wholeStrips);
     for (int x = wholeStrips * kernels::kStripWidth; x < w; ++x) {
         const auto i = static_cast<size_t>(x);
         replaceRun(x, shownTop_[i], shownBottom_[i], nextTop_[i], nextBottom_[i], color);
@@ -330,8 +348,6 @@ void PlotLayer::replaceColumns()
     newTop_.assign(n, kernels::kNoTop);
     newBottom_.assign(n, kernels::kNoBottom);
     newColor_.assign(n, 0);
-    stripTop_.resize(static_cast<size_t>(strips));
-    stripBottom_.resize(static_cast<size_t>(strips));
     for (int x = 0; x < w; ++x) {
         const int oldCount = shown_.start[x + 1] - shown_.start[x];
         const int newCount = next_.start[x + 1] - next_.start[x];
@@ -356,11 +372,10 @@ void PlotLayer::replaceColumns()
     }
     const kernels::StripColumns columns{oldTop_.data(), oldBottom_.data(), newTop_.data(), newBottom_.data(),
                                         newColor_.data()};
-    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), stripTop_.data(), stripBottom_.data(),
-                         strips);
+    const kernels::StripRows rows = stripRows(strips);
+    kernels::changedRows(columns, dirtyTop_.data(), dirtyBottom_.data(), rows, strips);
     kernels::rewriteStrips(reinterpret_cast<uint32_t*>(bits_), bytesPerLine_ / static_cast<qsizetype>(sizeof(QRgb)),
-                           staticRows_.data(), columns, stripTop_.data(),
-                           stripBottom_.data(), wholeStrips);
+                           staticRows_.data(), columns, rows, wholeStrips);
 }
 
 void PlotLayer::pileColumn(int x)
@@ -570,9 +585,7 @@ QRegion PlotLayer::takeDirty(QPoint offset)
         }
     }
     // Neighbouring bands join while the joined rectangle costs little more
-    // to copy than the two apart (a rectangle's own cost is about that of
-    // copying a few thousand pixels).
-    constexpr int64_t kRectCost = 4096;
+    // to copy than the two apart.
     std::vector<QRect>& rects = rects_;
     rects.clear();
     auto area = [](const QRect& r) { return static_cast<int64_t>(r.width()) * r.height(); };
@@ -592,7 +605,6 @@ QRegion PlotLayer::takeDirty(QPoint offset)
     // A paint copies a region of a few rectangles one by one as plain blits,
     // one of many far slower (see paintPlotView): the neighbours whose joining
     // costs least join until few are left.
-    constexpr size_t kMaxRects = 6;
     while (rects.size() > kMaxRects) {
         size_t best = 0;
         int64_t bestCost = INT64_MAX;
@@ -606,6 +618,7 @@ QRegion PlotLayer::takeDirty(QPoint offset)
         rects[best] = rects[best].united(rects[best + 1]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best) + 1);
     }
+    splitAtGaps(rects);
     // One rectangle per band, the bands apart and in order: the banded form
     // setRects takes.
     // Moved here rather than as a region: a region moved is a copy of it.
@@ -615,6 +628,54 @@ QRegion PlotLayer::takeDirty(QPoint offset)
     if (!rects.empty())
         region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
+}
+
+void PlotLayer::splitAtGaps(std::vector<QRect>& rects)
+{
+    // A rectangle over the rows of two towers (a peak that moved) holds the
+    // columns between them, unchanged: where such a gap costs more to copy
+    // than a rectangle more, the rectangle is cut there into pieces over the
+    // same rows, which keeps the banded form.
+    std::vector<Gap>& gaps = gaps_;
+    gaps.clear();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRect& r = rects[i];
+        int lastUsed = -1; // the last strip with rows in r
+        for (int s = r.left() / kernels::kStripWidth; s * kernels::kStripWidth <= r.right(); ++s) {
+            const auto k = static_cast<size_t>(s);
+            if (stripTop_[k] > r.bottom() || stripBottom_[k] < r.top() || stripTop_[k] > stripBottom_[k])
+                continue;
+            if (lastUsed >= 0 && s > lastUsed + 1) {
+                const int left = (lastUsed + 1) * kernels::kStripWidth;
+                const int right = s * kernels::kStripWidth - 1;
+                const int64_t area = static_cast<int64_t>(right - left + 1) * r.height();
+                if (area > kRectCost)
+                    gaps.push_back({area, i, left, right});
+            }
+            lastUsed = s;
+        }
+    }
+    if (gaps.empty())
+        return;
+    // The widest gaps first, while rectangles are few.
+    std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.area > b.area; });
+    if (rects.size() + gaps.size() > kMaxRects)
+        gaps.resize(kMaxRects > rects.size() ? kMaxRects - rects.size() : 0);
+    // Back in order of rectangle and column, each rectangle cut at its gaps.
+    std::sort(gaps.begin(), gaps.end(),
+              [](const Gap& a, const Gap& b) { return a.rect != b.rect ? a.rect < b.rect : a.left < b.left; });
+    std::vector<QRect>& cut = cut_;
+    cut.clear();
+    size_t g = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        QRect piece = rects[i];
+        for (; g < gaps.size() && gaps[g].rect == i; ++g) {
+            cut.push_back(QRect(QPoint(piece.left(), piece.top()), QPoint(gaps[g].left - 1, piece.bottom())));
+            piece.setLeft(gaps[g].right + 1);
+        }
+        cut.push_back(piece);
+    }
+    std::swap(rects, cut);
 }
 
 QRect PlotLayer::takeDirtyBounds()

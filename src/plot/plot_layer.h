@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "plot/column_runs.h"
+#include "plot/strip_kernels.h"
 
 class QPainter;
 
@@ -129,6 +130,8 @@ private:
     bool columnsFromMarks(QRgb color);
     void marksFromColumns();
     void replaceColumns();
+    // The rows a step rewrites in each strip, in the scratch lists.
+    kernels::StripRows stripRows(int strips);
     void replaceColumn(int x);
     // Column x from one run (none while top > bottom) to another of `color`.
     void replaceRun(int x, int oldTop, int oldBottom, int newTop, int newBottom, QRgb color);
@@ -140,6 +143,8 @@ private:
     void writeStatic(int x, int top, int bottom, bool overlayOnly);
     void touch(int x, int top, int bottom);
     void allDirty();
+    // Cuts rectangles of takeDirty at the widest unchanged gaps between their columns.
+    void splitAtGaps(std::vector<QRect>& rects);
     int strips() const;
     void indexStaticRows();
     // Rows compared when looking for a static row seen before.
@@ -174,9 +179,17 @@ private:
     };
     std::vector<Band> bands_;   // scratch of takeDirty
     std::vector<QRect> rects_;  // scratch of takeDirty
+    std::vector<QRect> cut_;    // scratch of takeDirty
+    struct Gap {
+        int64_t area;
+        size_t rect;
+        int left;
+        int right;
+    };
+    std::vector<Gap> gaps_;     // scratch of takeDirty
     // Scratch of replaceColumns: per column the old and new run, per strip
     // the rows to write.
-    std::vector<int> oldTop_, oldBottom_, newTop_, newBottom_, stripTop_, stripBottom_;
+    std::vector<int> oldTop_, oldBottom_, newTop_, newBottom_, stripTop_, stripBottom_, lowTop_, lowBottom_;
     std::vector<uint32_t> newColor_;
     // Each row of the static layer, or the first row equal to it.
     std::vector<const uint32_t*> staticRows_;

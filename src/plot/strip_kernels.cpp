@@ -42,8 +42,8 @@ typedef float Floats8 __attribute__((vector_size(32)));
 
 } // namespace
 
-VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, int* rowTop,
-                                 int* rowBottom, int strips)
+VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, const StripRows& rows,
+                                 int strips)
 {
     const Ints8 none = Ints8{} + kNoTop;
     const Ints8 noBottom = Ints8{} + kNoBottom;
@@ -71,20 +71,38 @@ VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int
         const Ints8 newDBottom = changed ? VX_MAX(dBottom, bottom) : dBottom;
         VX_STRIP_STORE(dirtyTop + x, newDTop);
         VX_STRIP_STORE(dirtyBottom + x, newDBottom);
-        const Ints8 t = changed ? top : none;
-        const Ints8 b = changed ? bottom : noBottom;
-        VX_STRIP_EXTENT(t, b, rowTop[s], rowBottom[s]);
+        // The changed rows lie in an upper and a lower part: above and
+        // below the shared rows of overlapping runs, or the two runs apart.
+        // A line's runs shift by a few rows from step to step, so the rows
+        // between the parts (the shared ones) are often most of the strip's.
+        const Ints8 oldFirst = oldTop < newTop;
+        const Ints8 upperTop = aboveTop;
+        const Ints8 upperBottom = overlap ? aboveBottom : (oldFirst ? oldBottom : newBottom);
+        const Ints8 lowerTop = overlap ? belowTop : VX_MAX(oldTop, newTop);
+        const Ints8 lowerBottom = overlap ? belowBottom : (oldFirst ? newBottom : oldBottom);
+        const Ints8 hasUpper = upperTop <= upperBottom;
+        const Ints8 hasLower = lowerTop <= lowerBottom;
+        const Ints8 ut = hasUpper ? upperTop : none;
+        const Ints8 ub = hasUpper ? upperBottom : noBottom;
+        const Ints8 lt = hasLower ? lowerTop : none;
+        const Ints8 lb = hasLower ? lowerBottom : noBottom;
+        int uTop, uBottom, lTop, lBottom;
+        VX_STRIP_EXTENT(ut, ub, uTop, uBottom);
+        VX_STRIP_EXTENT(lt, lb, lTop, lBottom);
+        // One range where the parts touch (or one is empty).
+        const bool apart = uTop <= uBottom && lTop <= lBottom && (lTop > uBottom + 1 || uTop > lBottom + 1);
+        rows.top[s] = apart ? uTop : VX_MIN(uTop, lTop);
+        rows.bottom[s] = apart ? uBottom : VX_MAX(uBottom, lBottom);
+        rows.lowTop[s] = apart ? lTop : kNoTop;
+        rows.lowBottom[s] = apart ? lBottom : kNoBottom;
     }
 }
 
 VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
-                                   const StripColumns& columns, const int* rowTop, const int* rowBottom,
-                                   int strips)
+                                   const StripColumns& columns, const StripRows& rows, int strips)
 {
     for (int s = 0; s < strips; ++s) {
-        const int top = rowTop[s];
-        const int bottom = rowBottom[s];
-        if (top > bottom)
+        if (rows.top[s] > rows.bottom[s] && rows.lowTop[s] > rows.lowBottom[s])
             continue;
         const ptrdiff_t x = static_cast<ptrdiff_t>(s) * kStripWidth;
         VX_STRIP_LOAD(oldTop, columns.oldTop + x);
@@ -92,16 +110,20 @@ VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const ui
         VX_STRIP_LOAD(newTop, columns.newTop + x);
         VX_STRIP_LOAD(newBottom, columns.newBottom + x);
         VX_STRIP_LOAD(color, columns.newColor + x);
-        uint32_t* row = picture + top * stride + x;
-        for (int y = top; y <= bottom; ++y, row += stride) {
-            const uint32_t* from = staticRows[y] + x;
-            const Ints8 at = Ints8{} + y;
-            const Ints8 inNew = (newTop <= at) & (at <= newBottom);
-            const Ints8 inOld = (oldTop <= at) & (at <= oldBottom);
-            VX_STRIP_LOAD(shown, row);
-            VX_STRIP_LOAD(back, from);
-            const Ints8 out = inNew ? color : (inOld ? back : shown);
-            VX_STRIP_STORE(row, out);
+        for (int part = 0; part < 2; ++part) {
+            const int top = part ? rows.lowTop[s] : rows.top[s];
+            const int bottom = part ? rows.lowBottom[s] : rows.bottom[s];
+            uint32_t* row = picture + top * stride + x;
+            for (int y = top; y <= bottom; ++y, row += stride) {
+                const uint32_t* from = staticRows[y] + x;
+                const Ints8 at = Ints8{} + y;
+                const Ints8 inNew = (newTop <= at) & (at <= newBottom);
+                const Ints8 inOld = (oldTop <= at) & (at <= oldBottom);
+                VX_STRIP_LOAD(shown, row);
+                VX_STRIP_LOAD(back, from);
+                const Ints8 out = inNew ? color : (inOld ? back : shown);
+                VX_STRIP_STORE(row, out);
+            }
         }
     }
 }

@@ -30,19 +30,30 @@ struct StripColumns {
     const uint32_t* newColor;
 };
 
+// Rows of each strip s (columns 8s..8s+7): top[s]..bottom[s] and, apart
+// from them, lowTop[s]..lowBottom[s] (either none while its top > bottom).
+struct StripRows {
+    int* top;
+    int* bottom;
+    int* lowTop;
+    int* lowBottom;
+};
+
 // The rows each column's step changes (in one run and not in the other; the
 // colour of the rows in both stays) join the column's dirty rows
-// dirtyTop..dirtyBottom; rowTop[s]..rowBottom[s] are the changed rows of
-// strip s (columns 8s..8s+7), none while top > bottom.
-void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom,
-                 int strips);
+// dirtyTop..dirtyBottom; `rows` receives two ranges per strip holding every
+// changed row of its columns: those above the rows the runs share (or the
+// upper run, when they share none) and those below. A line moves its runs by
+// a few rows, so the shared rows between the two ranges are often most of
+// the strip's; ranges that touch are given as one.
+void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, const StripRows& rows, int strips);
 
-// For every strip s and every row y in rowTop[s]..rowBottom[s]: a pixel in
+// For every strip s and every row y in its two ranges of `rows`: a pixel in
 // its column's new run takes the run's colour, one in the old run only
 // takes the static layer's pixel (of row staticRows[y]), any other stays.
 // `stride` is the distance of the picture's rows in pixels.
 void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
-                   const StripColumns& columns, const int* rowTop, const int* rowBottom, int strips);
+                   const StripColumns& columns, const StripRows& rows, int strips);
 
 // The dirty rows of each strip's columns joined (none while top > bottom);
 // the columns' dirty rows are emptied.

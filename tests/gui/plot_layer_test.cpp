@@ -204,6 +204,20 @@ Drawing makeDrawing(std::mt19937& rng, bool bars, bool withReference)
     return d;
 }
 
+// The same noisy line moved up and down by a few rows from step to step, as
+// a spectrum's noise floor moves: its runs keep most of their rows and
+// change at both ends.
+Drawing makeDriftingLine(int step)
+{
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> level(10, 30);
+    const int shift = (step * 7) % 9 - 4;
+    std::vector<Point> points;
+    for (int x = 0; x <= kW; x += 2)
+        points.push_back({x, level(rng) + shift});
+    return {polylineRuns(points, kW, kH), {}};
+}
+
 void drawInto(PlotLayer& layer, const Drawing& d, PlotLayer::Over over = PlotLayer::Over::Replace,
               QRgb line = kLine)
 {
@@ -233,7 +247,10 @@ TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
         bool bars;
         int referenceEvery; // steps with a reference: none (0), all (1), every third (3)
         int recolourEvery;  // steps drawing the curve in another colour (0 none)
+        bool drifting = false; // the same line moved by a few rows (makeDriftingLine)
     } cases[] = {{"line", false, 0, 0},
+                 {"line moving by a few rows", false, 0, 0, true},
+                 {"line moving by a few rows, every third step under a reference", false, 3, 0, true},
                  {"bars", true, 0, 0},
                  {"line under a reference", false, 1, 0},
                  {"bars under a reference", true, 1, 0},
@@ -250,7 +267,9 @@ TEST(PlotLayer, StepShowsWhatAFullRedrawShowsAndReportsEveryChangedPixel)
         for (int step = 0; step < 25; ++step) {
             // Every fifth step alternates the style, as a settings change would.
             const bool reference = c.referenceEvery != 0 && step % c.referenceEvery == 0;
-            const Drawing d = makeDrawing(rng, step % 5 == 4 ? !c.bars : c.bars, reference);
+            Drawing d = c.drifting ? makeDriftingLine(step) : makeDrawing(rng, step % 5 == 4 ? !c.bars : c.bars, reference);
+            if (c.drifting && reference)
+                d.reference = polylineRuns({{0, 20}, {30, 5}, {kW, 30}}, kW, kH);
             const QRgb line = c.recolourEvery != 0 && step % c.recolourEvery == 1 ? kRef : kLine;
             const QImage before = stepped.image().copy();
             drawInto(stepped, d, PlotLayer::Over::Replace, line);
@@ -393,6 +412,51 @@ TEST(PlotLayerRegion, RepaintingOnlyTheReportedAreaShowsTheNewDrawing)
         }
         ASSERT_EQ(screen, layer.image()) << "step " << step;
     }
+}
+
+// A peak that moves along a noise floor changes two towers of columns and
+// the floor: the area holds them, not the unchanged columns between the
+// towers, in a few rectangles banded as a region's own.
+TEST(PlotLayerRegion, AMovedPeakRepaintsItsTwoPlacesAndTheFloorNotTheColumnsBetween)
+{
+    constexpr int w = 400, h = 200;
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> noise(170, 190);
+    auto curve = [&](int peak) {
+        std::vector<Point> points;
+        for (int x = 0; x <= w; x += 2)
+            points.push_back({x, std::abs(x - peak) <= 4 ? 10 + std::abs(x - peak) : noise(rng)});
+        return polylineRuns(points, w, h);
+    };
+    PlotLayer layer;
+    layer.resize({w, h});
+    layer.paintStatic({1}, kBack, {});
+    for (int peak : {60, 300}) {
+        const QImage before = layer.image().copy();
+        layer.begin();
+        layer.draw(curve(peak), kLine);
+        layer.finish();
+        const QRegion dirty = layer.takeDirty();
+        QString where;
+        EXPECT_TRUE(insideRegion(before, layer.image(), dirty, where)) << "peak " << peak << " pixel "
+                                                                       << where.toStdString();
+        EXPECT_LE(dirty.rectCount(), 6);
+        QRegion joined;
+        for (const QRect& r : dirty)
+            joined += r;
+        EXPECT_EQ(joined, dirty);
+    }
+    // The last step: the towers at 60 and 300 over the floor, nothing between.
+    const QRegion dirty = layer.takeDirty();
+    EXPECT_TRUE(dirty.isEmpty());
+    layer.begin();
+    layer.draw(curve(60), kLine);
+    layer.finish();
+    const QRegion back = layer.takeDirty();
+    EXPECT_TRUE(back.contains(QPoint(60, 15)));
+    EXPECT_TRUE(back.contains(QPoint(300, 15)));
+    EXPECT_FALSE(back.contains(QPoint(180, 15)));
+    EXPECT_FALSE(back.contains(QPoint(180, 100)));
 }
 
 // A widget showing the picture away from its corner takes the area moved.
