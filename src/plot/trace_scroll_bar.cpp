@@ -1,6 +1,7 @@
 #include "plot/trace_scroll_bar.h"
 
 #include <QPainter>
+#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -52,6 +53,7 @@ void TraceScrollBar::sliderChange(SliderChange change)
 
 void TraceScrollBar::resizeEvent(QResizeEvent* event)
 {
+    setOpaque(false);
     shownValid_ = false;
     partsValid_ = false;
     wholes_.clear();
@@ -96,11 +98,13 @@ bool TraceScrollBar::paintWhole(QPainter& p, const QStyleOptionSlider& opt, cons
             all.subControls = QStyle::SC_All;
             style()->drawComplexControl(QStyle::CC_ScrollBar, &all, &wp, this);
         }
+        w.opaque = isOpaque(w.image);
         wholes_.insert(wholes_.begin(), std::move(w));
     } else if (found != wholes_.begin()) {
         std::rotate(wholes_.begin(), found, found + 1);
     }
     p.drawImage(0, 0, wholes_.front().image);
+    paintedOpaque_ = wholes_.front().opaque;
     return true;
 }
 
@@ -137,9 +141,11 @@ bool TraceScrollBar::paintFromParts(QPainter& p, const QStyleOptionSlider& opt, 
         }
         partsKey_ = key;
         partsValid_ = true;
+        partsOpaque_ = isOpaque(bare_) && isOpaque(handleImage_);
     }
     p.drawImage(0, 0, bare_);
     p.drawImage(handle.topLeft() + handleOffset_, handleImage_);
+    paintedOpaque_ = partsOpaque_;
     return true;
 }
 
@@ -150,12 +156,63 @@ void TraceScrollBar::paintEvent(QPaintEvent* event)
     const QRect handle = subControl(this, opt, QStyle::SC_ScrollBarSlider);
     shown_ = {handle, value() == minimum(), value() == maximum()};
     shownValid_ = true;
+    paintedOpaque_ = false;
+    bool pictured = false;
     {
         QPainter p(this);
-        if (paintFromParts(p, opt, handle) || paintWhole(p, opt, handle))
-            return;
+        pictured = paintFromParts(p, opt, handle) || paintWhole(p, opt, handle);
     }
-    QScrollBar::paintEvent(event);
+    if (paintedOpaque_) {
+        setOpaque(true);
+        return;
+    }
+    if (!pictured)
+        QScrollBar::paintEvent(event);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // Painted over pixels of the window that were not repainted under
+        // the bar: once more, with them.
+        setOpaque(false);
+        update();
+    }
+}
+
+void TraceScrollBar::setOpaque(bool on)
+{
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != on)
+        setAttribute(Qt::WA_OpaquePaintEvent, on);
+}
+
+bool TraceScrollBar::isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+bool TraceScrollBar::event(QEvent* event)
+{
+    // The style draws the bar itself while the pointer is over it or drags
+    // it, and any change of style, palette or size draws new pictures: the
+    // window's pixels under the bar are repainted until a picture known to
+    // cover them all is painted again.
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::MouseButtonPress:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::Hide:
+        setOpaque(false);
+        break;
+    default:
+        break;
+    }
+    return QScrollBar::event(event);
 }
 
 } // namespace vx::plot

@@ -12,6 +12,9 @@
 //   whole bar is a picture the style drew once for that place, a few of them
 //   kept. While the pointer is over the bar or drags it, the style draws the
 //   bar itself as always.
+// While it paints pictures that cover every pixel (the usual styles draw the
+// groove opaque), the bar is an opaque widget: the window is not repainted
+// under it on every step.
 
 #include <QImage>
 #include <QRect>
@@ -27,6 +30,7 @@ public:
     explicit TraceScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +57,8 @@ private:
     bool handleClear(const QStyleOptionSlider& opt, const QRect& handle) const;
     bool paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
     bool paintWhole(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
+    void setOpaque(bool on);
+    static bool isOpaque(const QImage& image);
 
     Look shown_;
     bool shownValid_ = false;
@@ -62,6 +68,8 @@ private:
     QImage bare_;        // the bar without its handle
     QImage handleImage_; // the handle with the pixel round it
     QPoint handleOffset_; // of handleImage_ from the handle's corner
+    bool partsOpaque_ = false; // bare_ and handleImage_ cover every pixel
+    bool paintedOpaque_ = false; // the last paint covered every pixel
 
     // A whole bar as the style draws it with the handle at `handle`.
     struct Whole {
@@ -70,6 +78,7 @@ private:
         bool atMinimum = false;
         bool atMaximum = false;
         QImage image;
+        bool opaque = false;
     };
     std::vector<Whole> wholes_; // the most recently used first
 };

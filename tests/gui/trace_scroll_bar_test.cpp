@@ -168,3 +168,41 @@ TEST(TraceScrollBar, AMovingHandleRepaintsOnlyItsOldAndNewPlaces)
 
 } // namespace
 } // namespace vx::plot
+
+namespace vx::plot {
+namespace {
+
+// The style draws the bar opaque: a step repaints the bar alone, not the
+// window under it, until the pointer may have the style draw the bar itself.
+TEST(TraceScrollBar, AStepDoesNotRepaintTheWindowUnderAnOpaqueBar)
+{
+    QWidget window;
+    window.resize(320, 40);
+    auto* bar = new TraceScrollBar(Qt::Horizontal, &window);
+    bar->setGeometry(10, 10, 300, 14);
+    bar->setRange(0, 100);
+    window.show();
+    QApplication::processEvents();
+    bar->setValue(10);
+    QApplication::processEvents();
+    PaintCounter windowPaints, barPaints;
+    window.installEventFilter(&windowPaints);
+    bar->installEventFilter(&barPaints);
+    for (int v = 12; v <= 30; v += 2) {
+        bar->setValue(v);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(barPaints.paints, 0);
+    EXPECT_EQ(windowPaints.paints, 0);
+    // The pointer over the bar: the window under it is painted again.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(bar, &enter);
+    bar->setValue(40);
+    QApplication::processEvents();
+    EXPECT_GT(windowPaints.paints, 0);
+    window.removeEventFilter(&windowPaints);
+    bar->removeEventFilter(&barPaints);
+}
+
+} // namespace
+} // namespace vx::plot
