@@ -227,6 +227,8 @@ private:
     QRect picTextRect_;
     QRect lblSXRect_;
     bool picTextVisible_ = true;
+    // The peak label's pixels, window coordinates (empty while not shown).
+    QRect peakRect_;
     std::string txtText_;
     FreqAxis freqAxis_;
     LevelAxis levelAxis_;

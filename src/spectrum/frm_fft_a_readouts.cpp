@@ -106,8 +106,15 @@ void FrmFftA::ShowMax()
     peak.left = picRect_.left();
     peak.top = kPeakTop;
     peak.visible = true;
-    // A step that shows a new peak repaints its line only, not the window.
-    update(QRect(0, kPeakTop, width(), QFontMetrics(font()).height() + 1));
+    // A step that shows a new peak repaints the old text and the new only,
+    // with the pixels a glyph may overhang its advance.
+    constexpr int kOverhang = 3;
+    const QFontMetrics fm(font());
+    const QRect text(peak.left - kOverhang, kPeakTop,
+                     fm.horizontalAdvance(QString::fromStdString(peak.text)) + 2 * kOverhang, fm.height() + 1);
+    const QRect before = peakRect_;
+    peakRect_ = text;
+    update(before.united(text));
 }
 
 } // namespace vx::gui

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -472,6 +474,73 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
         view_.reset();
     }
 }
+
+// Records the areas painted in a window and its children, in the window's
+// coordinates, while on.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget* window) : window_(window) {}
+    bool on = true;
+    QRegion all;
+    QRegion window; // painted by the window itself
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (on && e->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(o);
+            const QRegion r = static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(window_, QPoint()));
+            all += r;
+            if (w == window_)
+                window += r;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// The areas a step repaints (the plot's changes, the peak's text, the moved
+// handle) bring the window as it was up to the window as it now is; the
+// window is not repainted under the scroll bar, which covers its own pixels.
+TEST_F(SpectrumViewTest, AStepRepaintsEveryChangedPixelAndNothingUnderTheScrollBar)
+{
+    loadTones(40);
+    for (int style : {0, 1}) {
+        common().CurveStyle = style;
+        FrmFftA* v = open();
+        auto* bar = v->findChild<QScrollBar*>();
+        ASSERT_NE(bar, nullptr);
+        v->setScrollValue(1);
+        QApplication::processEvents();
+        PaintedAreas painted(v);
+        v->installEventFilter(&painted);
+        bar->installEventFilter(&painted);
+        for (int t : {5, 9, 20, 21, 39, 3}) {
+            painted.on = false;
+            const QImage before = v->grab().toImage();
+            painted.on = true;
+            painted.all = painted.window = QRegion();
+            v->setScrollValue(t);
+            QApplication::processEvents();
+            painted.on = false;
+            const QImage after = v->grab().toImage();
+            ASSERT_EQ(before.size(), after.size());
+            int changed = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        ++changed;
+                        ASSERT_TRUE(painted.all.contains(QPoint(x, y)))
+                            << "style " << style << " trace " << t << " pixel " << x << "," << y;
+                    }
+            EXPECT_GT(changed, 0) << "style " << style << " trace " << t;
+            EXPECT_FALSE(painted.window.intersects(bar->geometry())) << "style " << style << " trace " << t;
+        }
+        v->removeEventFilter(&painted);
+        bar->removeEventFilter(&painted);
+    }
+}
+
 
 // ---- stepping ----------------------------------------------------------------
 
