@@ -144,6 +144,89 @@ __attribute__((target("avx512f"))) int largestAndTies16(const float* v, int grou
     return g;
 }
 
+// Sixteen rows of 16 floats turned into sixteen columns: column k holds
+// element k of every row, row r in lane r.
+__attribute__((target("avx512f"))) inline void transpose16(const __m512* rows, __m512* columns)
+{
+    __m512 t[16];
+    for (int j = 0; j < 8; ++j) {
+        t[2 * j] = _mm512_unpacklo_ps(rows[2 * j], rows[2 * j + 1]);
+        t[2 * j + 1] = _mm512_unpackhi_ps(rows[2 * j], rows[2 * j + 1]);
+    }
+    // u[4b + k]: element 4q + k of rows 4b..4b+3 in quarter q.
+    __m512 u[16];
+    for (int b = 0; b < 4; ++b) {
+        const __m512d lo = _mm512_castps_pd(t[4 * b]);
+        const __m512d hi = _mm512_castps_pd(t[4 * b + 1]);
+        const __m512d lo2 = _mm512_castps_pd(t[4 * b + 2]);
+        const __m512d hi2 = _mm512_castps_pd(t[4 * b + 3]);
+        u[4 * b] = _mm512_castpd_ps(_mm512_unpacklo_pd(lo, lo2));
+        u[4 * b + 1] = _mm512_castpd_ps(_mm512_unpackhi_pd(lo, lo2));
+        u[4 * b + 2] = _mm512_castpd_ps(_mm512_unpacklo_pd(hi, hi2));
+        u[4 * b + 3] = _mm512_castpd_ps(_mm512_unpackhi_pd(hi, hi2));
+    }
+    __m512 v[16];
+    for (int k = 0; k < 4; ++k) {
+        v[k] = _mm512_shuffle_f32x4(u[k], u[4 + k], 0x88);
+        v[4 + k] = _mm512_shuffle_f32x4(u[k], u[4 + k], 0xDD);
+        v[8 + k] = _mm512_shuffle_f32x4(u[8 + k], u[12 + k], 0x88);
+        v[12 + k] = _mm512_shuffle_f32x4(u[8 + k], u[12 + k], 0xDD);
+    }
+    for (int k = 0; k < 8; ++k) {
+        columns[k] = _mm512_shuffle_f32x4(v[k], v[8 + k], 0x88);
+        columns[8 + k] = _mm512_shuffle_f32x4(v[k], v[8 + k], 0xDD);
+    }
+}
+
+// The same for groups of up to 16 bins: sixteen groups' rows turned into
+// columns, so each lane runs its group's maximum over the bins in order,
+// keeping the largest, its last bin, and the next largest (a tie counting
+// as one).
+__attribute__((target("avx512f"))) int shortLargestAndTies16(const float* v, int groups, int size, float lo,
+                                                             float hi, float* values, int* bins,
+                                                             unsigned char* tied, bool& outside)
+{
+    const auto m = static_cast<__mmask16>(size == 16 ? 0xFFFFu : (1u << size) - 1u);
+    const __m512 lowest = _mm512_set1_ps(-kInf);
+    const __m512 los = _mm512_set1_ps(lo);
+    const __m512 his = _mm512_set1_ps(hi);
+    const __m512i groupStarts =
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                           _mm512_set1_epi32(size));
+    __mmask16 odd = 0;
+    int g = 0;
+    for (; g + 16 <= groups; g += 16) {
+        const float* base = v + static_cast<ptrdiff_t>(g) * size;
+        __m512 rows[16];
+        for (int l = 0; l < 16; ++l) {
+            rows[l] = _mm512_mask_loadu_ps(lowest, m, base + l * size);
+            const __mmask16 inside = _mm512_mask_cmp_ps_mask(_mm512_mask_cmp_ps_mask(m, rows[l], los, _CMP_GE_OQ),
+                                                             rows[l], his, _CMP_LE_OQ);
+            odd |= static_cast<__mmask16>(m & ~inside);
+        }
+        __m512 columns[16];
+        transpose16(rows, columns);
+        __m512 best = columns[0];
+        __m512 next = lowest;
+        __m512i bin = _mm512_setzero_si512();
+        for (int i = 1; i < size; ++i) {
+            const __m512 x = columns[i];
+            const __mmask16 atLeast = _mm512_cmp_ps_mask(x, best, _CMP_GE_OQ);
+            next = _mm512_mask_mov_ps(_mm512_max_ps(x, next), atLeast, best);
+            best = _mm512_mask_mov_ps(best, atLeast, x);
+            bin = _mm512_mask_mov_epi32(bin, atLeast, _mm512_set1_epi32(i));
+        }
+        _mm512_storeu_ps(values + g, best);
+        _mm512_storeu_si512(bins + g, _mm512_add_epi32(_mm512_add_epi32(bin, groupStarts), _mm512_set1_epi32(g * size)));
+        const __mmask16 near =
+            _mm512_cmp_ps_mask(next, _mm512_mul_ps(best, _mm512_set1_ps(kNearLargest)), _CMP_GE_OQ);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tied + g),
+                         _mm512_cvtepi32_epi8(_mm512_maskz_mov_epi32(near, _mm512_set1_epi32(1))));
+    }
+    outside = odd != 0;
+    return g;
+}
+
 __attribute__((target("avx512f"))) int largestAndTies(const float* v, int groups, int size, float lo, float hi,
                                                       float* values, int* bins, unsigned char* tied, bool& outside)
 {
@@ -151,7 +234,7 @@ __attribute__((target("avx512f"))) int largestAndTies(const float* v, int groups
     const auto tail = static_cast<unsigned>(size - (chunks - 1) * 16); // 1..16
     switch (chunks) {
     case 1:
-        return largestAndTies16<1>(v, groups, size, tail, lo, hi, values, bins, tied, outside);
+        return shortLargestAndTies16(v, groups, size, lo, hi, values, bins, tied, outside);
     case 2:
         return largestAndTies16<2>(v, groups, size, tail, lo, hi, values, bins, tied, outside);
     case 3:
@@ -214,12 +297,15 @@ VX_KERNEL bool levelGroupMaxima(const float* mag, int groups, int size, float fu
     // where no other bin comes near that, its bin holds it alone.
     levelsDb(values, done, fullScale, s.levels.data());
     std::copy_n(s.levels.data(), done, values);
-    s.redo.clear();
-    for (int g = 0; g < done; ++g)
-        if (s.tied[static_cast<size_t>(g)])
-            s.redo.push_back(g);
+    s.redo.resize(static_cast<size_t>(groups));
+    size_t redo = 0;
+    for (int g = 0; g < done; ++g) {
+        s.redo[redo] = g;
+        redo += s.tied[static_cast<size_t>(g)];
+    }
     for (int g = done; g < groups; ++g)
-        s.redo.push_back(g);
+        s.redo[redo++] = g;
+    s.redo.resize(redo);
     fromEveryLevel(mag, size, fullScale, s, values, bins);
     return true;
 }
