@@ -16,6 +16,7 @@
 #include "pipeline/eofft.h"
 #include "pipeline/levels.h"
 #include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_kernels.h"
 #include "pipeline/trace_frames.h"
 #include "pipeline_support.h"
 
@@ -165,6 +166,40 @@ TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
         else
             EXPECT_EQ(levelsLeft, 0) << k.n << " " << k.columns;
     }
+}
+
+TEST_F(FusedPass, LevelsLeftToTheColumnsAreThoseOfTheirPass)
+{
+    // A pass that leaves the levels, then the readers that come later: the
+    // span view and a new frame set-up (which clears the magnitudes) must
+    // find the levels of that pass.
+    const int n = 1024;
+    Trace noisy = tone(n, 40.5, 0.8);
+    unsigned x = 5;
+    for (float& v : noisy) {
+        x = x * 1103515245u + 12345u;
+        v += static_cast<float>((x >> 16) % 1000) * 1e-4f;
+    }
+    load({noisy}, 1.0f);
+    CommonSettings& c = common();
+    c.PlotColumns = 20; // 26 bins a column
+    ASSERT_TRUE(passAt(0));
+    ASSERT_TRUE(pipelineState().LevelsPending);
+    std::vector<float> want(static_cast<size_t>(halfBins(n)));
+    kernels::levelsDb(c.SpectrumMag.data(), halfBins(n), c.FullScale, want.data());
+
+    c.SpanOn = true;
+    c.SpanFirstBin = 30;
+    c.SpanLastBin = 50;
+    GenDrawSpan();
+    EXPECT_FALSE(pipelineState().LevelsPending);
+    expectSame(c.SpectrumLevels, want, want.size(), "after the span view");
+
+    c.SpanOn = false;
+    ASSERT_TRUE(passAt(0));
+    ASSERT_TRUE(pipelineState().LevelsPending);
+    ASSERT_TRUE(SetupFFTFrame());
+    expectSame(spectrumLevels(), want, want.size(), "after a new frame set-up");
 }
 
 } // namespace
