@@ -107,11 +107,13 @@ void FrmFftA::ShowMax()
     peak.top = kPeakTop;
     peak.visible = true;
     // A step that shows a new peak repaints the old text and the new only,
-    // with the pixels a glyph may overhang its advance.
+    // with the pixels a glyph may overhang its advance. The text's width is
+    // bounded by its characters at the font's widest, not measured: shaping
+    // the text costs more than the pixels it would save.
     constexpr int kOverhang = 3;
     const QFontMetrics fm(font());
     const QRect text(peak.left - kOverhang, kPeakTop,
-                     fm.horizontalAdvance(QString::fromStdString(peak.text)) + 2 * kOverhang, fm.height() + 1);
+                     static_cast<int>(peak.text.size() + 1) * fm.maxWidth() + 2 * kOverhang, fm.height() + 1);
     const QRect before = peakRect_;
     peakRect_ = text;
     update(before.united(text));
