@@ -45,11 +45,18 @@ protected:
 
     // Two traces of 1024 samples at 40 kHz (0 .. 20 kHz), tones on bins 50 and
     // 90, Hann window; the view opened through the frame.
-    FrmFftA* openWithTone()
+    // Two tones; with `noise`, a little noise over them (no bin exactly 0).
+    FrmFftA* openWithTone(int n = 1024, float noise = 0)
     {
-        const int n = 1024;
-        const std::string path =
-            writeWorkFile(programFolder(), {tone(n, 50, 0.5), tone(n, 90, 0.25)});
+        std::vector<Trace> traces{tone(n, 50, 0.5), tone(n, 90, 0.25)};
+        unsigned r = 7;
+        for (Trace& t : traces) {
+            for (float& v : t) {
+                r = r * 1103515245u + 12345u;
+                v += noise * static_cast<float>((r >> 16) % 1000);
+            }
+        }
+        const std::string path = writeWorkFile(programFolder(), traces);
         auto& c = common();
         c.Pi = kTestPi;
         c.TraceFile = c.WorkFile = path;
@@ -193,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(Axes, MarkerAxes,
                          ::testing::Values(AxisCase{"Linear", 1, false}, AxisCase{"Log", 2, false},
                                            AxisCase{"Span", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumMarkers, LevelOfAMarkerPlacedWhileThePassLeftTheLevels)
+{
+    // 4096 bins over the plot's columns: the pass leaves the levels to the
+    // columns, and a marker placed then must show its bin's level, as one
+    // placed on the same column once the levels are there.
+    FrmFftA* v = openWithTone(8192, 1e-6f);
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(pipelineState().LevelsPending);
+    frame().clickMenu("mnuMarkers");
+    const int x = peakColumn(v) + 30;
+    placeAt(v, x);
+    ASSERT_FALSE(pipelineState().LevelsPending);
+    placeAt(v, x);
+    const auto levels = rowTexts(2);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0], levels[1]);
+    EXPECT_NE(levels[0], "0");
+}
 
 TEST_F(SpectrumMarkers, ListRowsHeadersSelectionAndDelete)
 {
