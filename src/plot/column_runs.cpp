@@ -67,7 +67,8 @@ public:
             return;
         }
         const ColumnRun last = runs_[used_ - 1];
-        const bool join = last.x == x && top <= last.bottom + 1 && bottom >= last.top - 1;
+        // & rather than &&, which would be branches.
+        const bool join = (last.x == x) & (top <= last.bottom + 1) & (bottom >= last.top - 1);
         const size_t at = join ? used_ - 1 : used_;
         runs_[at] = {x, join ? std::min(last.top, top) : top, join ? std::max(last.bottom, bottom) : bottom};
         used_ = at + 1;
@@ -439,18 +440,22 @@ void appendPolylineRuns(std::vector<ColumnRun>& out, const std::vector<Point>& p
                            scratch.columns.data());
     const int* tops = scratch.tops.data();
     const int* bottoms = scratch.bottoms.data();
+    const int* columns = scratch.columns.data();
+    // Room for every short line at once (and again for the rest after any
+    // other line, which makes its own).
+    constexpr int kShortRuns = kShortColumns + 1;
+    writer.reserve(static_cast<int64_t>(lines) * kShortRuns);
     for (int j = 0; j < lines; ++j) {
         const Point a = points[static_cast<size_t>(j)];
         const Point b = points[static_cast<size_t>(j) + 1];
         if (!isShortInside(a, b, width, height)) {
             writeSegment(writer, a, b, width, height);
+            writer.reserve(static_cast<int64_t>(lines - j) * kShortRuns);
             continue;
         }
         const int sx = b.x < a.x ? -1 : 1;
-        writer.reserve(kShortColumns + 1);
         writer.firstSelect(a.x, tops[j], bottoms[j]);
-        writer.nextRuns(a.x + sx, sx, tops + count + j, bottoms + count + j, count,
-                        scratch.columns[static_cast<size_t>(j)] - 1);
+        writer.nextRuns(a.x + sx, sx, tops + count + j, bottoms + count + j, count, columns[j] - 1);
     }
     writer.done();
 }
