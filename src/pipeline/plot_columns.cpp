@@ -92,10 +92,12 @@ void mapSpectrumGroups(int bins, int b)
     points.bins.resize(static_cast<size_t>(groups));
     points.binsPerPoint = b;
     points.logsLeft = true;
-    if (st.LevelsPending && covered <= static_cast<size_t>(std::max(st.PendingLevelCount, 0)) &&
-        covered <= c.SpectrumMag.size() &&
-        kernels::levelGroupMaxima(c.SpectrumMag.data(), groups, b, st.PendingLevelFullScale, c.PlotValues.data(),
-                                  points.bins.data()))
+    // The values alone; the bins, which only the logs need, come with them.
+    points.binsLeft = st.LevelsPending && covered <= static_cast<size_t>(std::max(st.PendingLevelCount, 0)) &&
+                      covered <= c.SpectrumMag.size() &&
+                      kernels::levelGroupMaxima(c.SpectrumMag.data(), groups, b, st.PendingLevelFullScale,
+                                                c.PlotValues.data());
+    if (points.binsLeft)
         return;
     // Levels of the pass, groups the kernel does not take, or a magnitude
     // whose quotient is not a normal float: from every level.
@@ -195,7 +197,16 @@ const std::vector<float>& plotLogBins()
     std::vector<float>& logs = common().PlotLogBins;
     if (points.logsLeft) {
         points.logsLeft = false;
-        logsOfPoints(points.bins, static_cast<int>(points.bins.size()), points.binsPerPoint, &logs);
+        const int groups = static_cast<int>(points.bins.size());
+        if (points.binsLeft) {
+            // The points' values stand; their bins from every level.
+            points.binsLeft = false;
+            static std::vector<float> values;
+            values.resize(points.bins.size());
+            kernels::groupMaxima(spectrumLevels().data(), groups, points.binsPerPoint, values.data(),
+                                 points.bins.data());
+        }
+        logsOfPoints(points.bins, groups, points.binsPerPoint, &logs);
     }
     return logs;
 }

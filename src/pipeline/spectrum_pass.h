@@ -8,11 +8,13 @@
 namespace vx {
 
 // The bins of the current spectrum's plot points; PlotLogBins takes their
-// logs only when the logarithmic axis asks for them (plotLogBins()).
+// logs only when the logarithmic axis asks for them (plotLogBins()), and
+// points taken from the magnitudes find their bins only then.
 struct SpectrumPoints {
     std::vector<int> bins;
     int binsPerPoint = 0;
     bool logsLeft = false;
+    bool binsLeft = false;
 };
 
 // Working arrays of the pass that the data-model record does not hold. They

@@ -106,7 +106,8 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
     r.style = c.CurveStyle == 1 ? CurveStyle::Bars : CurveStyle::Line;
     r.stacked = stacked;
     r.values = kind == CurveKind::Span ? &c.SpanPlotValues : &c.PlotValues;
-    r.logBins = &plotLogBins();
+    // Only the logarithmic axis places points by their bins.
+    r.logBins = kind == CurveKind::Log ? &plotLogBins() : nullptr;
     r.last = kind == CurveKind::Span ? c.SpanPlotLast : c.PlotLast;
     spectrum::curveShape(r, curveScale(), shape_);
     const QRgb color = colorFromSetting(c.FftLineColor).rgb();

@@ -306,11 +306,13 @@ void FrmFftA::NyttPosY()
     in.scaleHeight = picRect_.height();
     in.peakDb = c.PeakDb;
     in.binWidth = c.BinWidth;
-    in.levels = &spectrumLevels();
     const MarkerAxis axis = markerAxis();
     const int h = QFontMetrics(font()).height();
     int y = 0;
     const int count = std::min<int>(c.MarkerCount, static_cast<int>(c.MarkerFreqs.size()));
+    // The levels, where the pass left them to the plot columns, only for a
+    // marker to stand on.
+    in.levels = count > 0 ? &spectrumLevels() : nullptr;
     for (int i = 0; i < std::min(count, kMaxMarkers); ++i) {
         const double key = c.MarkerFreqs[size_t(i)];
         const int x = markerColumn(axis, key);

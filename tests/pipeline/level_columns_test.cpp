@@ -1,6 +1,6 @@
 // The plot columns of a dB spectrum taken from its magnitudes must be what
 // the levels of every bin give, bit for bit; that rests on the level chain
-// rising with the magnitude, checked here over the normal floats.
+// never falling as the magnitude rises, checked here over the normal floats.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ bool sameBits(float a, float b)
 }
 
 // Magnitudes with the groups' hard cases: equal and nearly equal maxima
-// (a few ulps and 2^-10 apart), maxima at either end, flat runs, values
-// over the whole normal range.
+// (a few ulps apart: equal levels), flat runs, values over the whole normal
+// range.
 std::vector<float> columnCases(size_t count, unsigned seed)
 {
     std::mt19937 gen(seed);
@@ -58,14 +58,14 @@ std::vector<float> columnCases(size_t count, unsigned seed)
 }
 
 // levelsDb of every bin, then groupMaxima.
-void fromEveryLevel(const std::vector<float>& mags, int groups, int size, float fullScale, std::vector<float>& values,
-                    std::vector<int>& bins)
+std::vector<float> fromEveryLevel(const std::vector<float>& mags, int groups, int size, float fullScale)
 {
     std::vector<float> levels(mags.size());
     kernels::levelsDb(mags.data(), static_cast<int>(mags.size()), fullScale, levels.data());
-    values.resize(static_cast<size_t>(groups));
-    bins.resize(static_cast<size_t>(groups));
+    std::vector<float> values(static_cast<size_t>(groups));
+    std::vector<int> bins(values.size());
     kernels::groupMaxima(levels.data(), groups, size, values.data(), bins.data());
+    return values;
 }
 
 TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
@@ -77,9 +77,8 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
     for (const float fullScale : {32768.0f, 32767.0f, 1.0f, 3.0f, 2.5e-3f, 0x1p100f, 0x1p-30f}) {
         for (const int size : {2, 7, 8, 9, 15, 16, 17, 55, 64, 65, 219}) {
             const int groups = static_cast<int>(mags.size()) / size;
-            std::vector<float> want, got(static_cast<size_t>(groups));
-            std::vector<int> wantBins, gotBins(got.size());
-            fromEveryLevel(mags, groups, size, fullScale, want, wantBins);
+            const std::vector<float> want = fromEveryLevel(mags, groups, size, fullScale);
+            std::vector<float> got(want.size());
             // Groups of 8 to 64 bins, on a processor with AVX-512.
             const bool taken = kernels::levelGroupMaximaApplies(size) &&
                                std::all_of(mags.begin(), mags.begin() + groups * size, [&](float m) {
@@ -87,16 +86,12 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
                                    return std::isnormal(q) && q > 0;
                                });
             const std::string what = "groups of " + std::to_string(size) + ", full scale " + std::to_string(fullScale);
-            ASSERT_EQ(kernels::levelGroupMaxima(mags.data(), groups, size, fullScale, got.data(), gotBins.data()),
-                      taken)
-                << what;
+            ASSERT_EQ(kernels::levelGroupMaxima(mags.data(), groups, size, fullScale, got.data()), taken) << what;
             if (!taken)
                 continue;
             ++compared;
-            for (size_t g = 0; g < want.size(); ++g) {
-                ASSERT_EQ(gotBins[g], wantBins[g]) << "group " << g << ", " << what;
+            for (size_t g = 0; g < want.size(); ++g)
                 ASSERT_TRUE(sameBits(got[g], want[g])) << "group " << g << ", " << what;
-            }
         }
     }
     if (kernels::levelGroupMaximaApplies(8))
@@ -118,30 +113,25 @@ TEST(LevelColumns, RefuseOnlyQuotientsThatAreNoNormalFloats)
                 mags[i] = 1.0f + static_cast<float>(i % 7);
             mags[static_cast<size_t>(at)] = v;
             std::vector<float> values(20);
-            std::vector<int> bins(20);
-            EXPECT_EQ(kernels::levelGroupMaxima(mags.data(), 20, 16, 1.0f, values.data(), bins.data()), at == 320)
+            EXPECT_EQ(kernels::levelGroupMaxima(mags.data(), 20, 16, 1.0f, values.data()), at == 320)
                 << v << " at " << at;
         }
     }
     // A full scale that leaves no quotient normal refuses every magnitude.
     const std::vector<float> mags(32, 1.0f);
     std::vector<float> values(2);
-    std::vector<int> bins(2);
     for (const float fullScale : {0.0f, -1.0f, kNaN, kInf})
-        EXPECT_FALSE(kernels::levelGroupMaxima(mags.data(), 2, 16, fullScale, values.data(), bins.data()))
+        EXPECT_FALSE(kernels::levelGroupMaxima(mags.data(), 2, 16, fullScale, values.data()))
             << fullScale;
 }
 
-TEST(LevelColumns, LevelsRiseWithTheQuotientAndStayNearTheFormula)
+TEST(LevelColumns, LevelsNeverFallAsTheQuotientRises)
 {
-    // Every 127th normal float as the quotient (full scale 1), in order: the
-    // levels never fall, and stay far within the 2^-10 margin (0.008 dB) the
-    // columns rely on.
+    // Every 127th normal float as the quotient (full scale 1), in order.
     constexpr uint32_t kStride = 127;
     constexpr size_t kBatch = 1 << 16;
     std::vector<float> q(kBatch), levels(kBatch);
     float last = -kInf;
-    double worst = 0;
     for (uint64_t from = 0x00800000u; from <= 0x7F7FFFFFu; from += kStride * kBatch) {
         size_t count = 0;
         for (uint64_t bits = from; bits <= 0x7F7FFFFFu && count < kBatch; bits += kStride) {
@@ -152,10 +142,8 @@ TEST(LevelColumns, LevelsRiseWithTheQuotientAndStayNearTheFormula)
         for (size_t i = 0; i < count; ++i) {
             ASSERT_GE(levels[i], last) << "quotient " << q[i];
             last = levels[i];
-            worst = std::max(worst, std::fabs(levels[i] - 20.0 * std::log10(static_cast<double>(q[i]))));
         }
     }
-    EXPECT_LT(worst, 1e-3);
 }
 
 } // namespace
