@@ -5,8 +5,11 @@
 // medians of the per-round ratios are printed, so a busy machine slows all
 // of them alike. The paint columns are the window's share of a step, and
 // "1px paint" the window's repaint of one unchanged plot pixel: what any
-// step's paint costs at least. Goal: a step at most 3x the pass at 4096,
-// 1.5x at 65536.
+// step's paint costs at least. "floor" is the least a step can cost however
+// it draws: the pass, that repaint, and writing just the pixels the step
+// changes into a plot picture and into a window buffer (the changed pixels
+// of real steps, found by comparing the view's pictures), as a ratio to the
+// pass. Goal: a step at most 3x the pass at 4096, 1.5x at 65536.
 //
 // Usage: spectrum_redraw [rounds [N]]   (default 41 rounds, both N)
 
@@ -56,7 +59,63 @@ void setUpDataSet(int n)
 }
 
 struct Result {
-    double pass, line, bars, lineRatio, barsRatio, linePaint, barsPaint, pixelPaint;
+    double pass, line, bars, lineRatio, barsRatio, linePaint, barsPaint, pixelPaint, floorRatio;
+    int linePixels, barsPixels;
+};
+
+// The pixel work no step can do without, over a cycle of real steps: each
+// pixel the step changes written into the picture and copied on to the
+// window's buffer, whose rows are longer than the picture's. Which pixels
+// and their new values are taken as known (found here by comparing the
+// view's pictures of consecutive steps), so none of the drawing is counted.
+class PixelFloor {
+public:
+    PixelFloor(const std::vector<QImage>& pictures, int windowWidth)
+        : windowWidth_(windowWidth)
+    {
+        const QImage& first = pictures.front();
+        const int width = first.width();
+        const int count = static_cast<int>(first.sizeInBytes() / 4);
+        for (size_t s = 0; s < pictures.size(); ++s) {
+            const auto* from = reinterpret_cast<const uint32_t*>(pictures[s].constBits());
+            const auto* to = reinterpret_cast<const uint32_t*>(pictures[(s + 1) % pictures.size()].constBits());
+            std::vector<Pixel> changed;
+            for (int i = 0; i < count; ++i)
+                if (from[i] != to[i])
+                    changed.push_back({i, (i / width) * windowWidth + i % width, to[i]});
+            steps_.push_back(std::move(changed));
+        }
+        picture_ = first.copy();
+        window_.assign(static_cast<size_t>(windowWidth_) * first.height(), 0);
+    }
+    // Pixels changed per step, on average over the cycle.
+    int changedPerStep() const
+    {
+        size_t total = 0;
+        for (const auto& s : steps_)
+            total += s.size();
+        return static_cast<int>(total / steps_.size());
+    }
+    void step()
+    {
+        auto* picture = reinterpret_cast<uint32_t*>(picture_.bits());
+        for (const Pixel& p : steps_[at_]) {
+            picture[p.at] = p.value;
+            window_[p.inWindow] = picture[p.at];
+        }
+        at_ = (at_ + 1) % steps_.size();
+    }
+
+private:
+    struct Pixel {
+        int32_t at, inWindow;
+        uint32_t value;
+    };
+    std::vector<std::vector<Pixel>> steps_;
+    int windowWidth_;
+    QImage picture_;
+    std::vector<uint32_t> window_;
+    size_t at_ = 0;
 };
 
 Result measure(int n, int rounds)
@@ -101,8 +160,21 @@ Result measure(int n, int rounds)
         QApplication::processEvents();
     };
 
+    // The pictures of a cycle of steps, in each style.
+    auto cycle = [&](int s) {
+        style(s);
+        std::vector<QImage> pictures;
+        for (int i = 0; i < 16; ++i) {
+            step();
+            pictures.push_back(view->plotImage().copy());
+        }
+        return PixelFloor(pictures, view->width());
+    };
+    PixelFloor lineFloor = cycle(0);
+    PixelFloor barsFloor = cycle(1);
+
     const int calls = std::max(4, 200000 / n + 8);
-    std::vector<double> ps, ls, bs, lr, br, lp, bp, pp;
+    std::vector<double> ps, ls, bs, lr, br, lp, bp, pp, fr;
     for (int r = 0; r < rounds; ++r) {
         const double p = timeBatch(calls, pass);
         style(0);
@@ -113,14 +185,19 @@ Result measure(int n, int rounds)
         paintNs = 0;
         const double b = timeBatch(calls, step);
         bp.push_back(static_cast<double>(paintNs) / 1000.0 / calls);
-        pp.push_back(timeBatch(calls, pixelPaint));
+        const double px = timeBatch(calls, pixelPaint);
+        pp.push_back(px);
+        const double pixels = std::max(timeBatch(calls, [&] { lineFloor.step(); }),
+                                       timeBatch(calls, [&] { barsFloor.step(); }));
+        fr.push_back((p + px + pixels) / p);
         ps.push_back(p);
         ls.push_back(l);
         bs.push_back(b);
         lr.push_back(l / p);
         br.push_back(b / p);
     }
-    return {median(ps), median(ls), median(bs), median(lr), median(br), median(lp), median(bp), median(pp)};
+    return {median(ps), median(ls), median(bs), median(lr), median(br), median(lp), median(bp), median(pp),
+            median(fr), lineFloor.changedPerStep(), barsFloor.changedPerStep()};
 }
 
 } // namespace
@@ -130,16 +207,18 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
     const int only = argc > 2 ? atoi(argv[2]) : 0;
     return inOffscreenApp(argc, argv, [rounds, only] {
-        std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s %6s\n", "N", "pass (us)", "line (us)", "paint",
-                    "bars (us)", "paint", "line/pass", "bars/pass", "1px paint", "goal");
+        std::printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s %11s %6s\n", "N", "pass (us)", "line (us)", "paint",
+                    "bars (us)", "paint", "line/pass", "bars/pass", "1px paint", "floor/pass", "goal");
         for (int n : {4096, 65536}) {
             if (only != 0 && n != only)
                 continue;
             const Result r = measure(n, rounds);
             const double goal = n <= 4096 ? 3.0 : 1.5;
-            std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %6.1f %s\n", n, r.pass,
-                        r.line, r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, r.pixelPaint, goal,
+            std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f %6.1f %s\n", n,
+                        r.pass, r.line, r.linePaint, r.bars, r.barsPaint, r.lineRatio, r.barsRatio, r.pixelPaint,
+                        r.floorRatio, goal,
                         r.lineRatio <= goal && r.barsRatio <= goal ? "met" : "NOT met");
+            std::printf("%8s pixels a step changes: line %d, bars %d\n", "", r.linePixels, r.barsPixels);
         }
         return 0;
     });
