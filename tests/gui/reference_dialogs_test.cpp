@@ -141,8 +141,9 @@ TEST_F(ReferenceDialogTest, SpectrumLoadRefusesDamagedAndOutOfRangeFilesWithoutC
     for (const std::string& path : {bad, low}) {
         openChoice_ = platform::FileChoice{path, 0};
         click(d, "cmdLoad");
-        if (path == bad)
+        if (path == bad) {
             EXPECT_FALSE(fs::exists(refWorkingCopy(RefKind::Spectrum, 1))) << "the damaged file was not copied in";
+        }
     }
     EXPECT_EQ(texts(), (std::vector<std::string>{"Wrong File Format!", "Out of range!"}));
     EXPECT_EQ(c.FftWindow, 7) << "a refused file sets no window";

@@ -38,8 +38,9 @@ TEST(LevelLine, HeightOnTheDbScale)
     for (const Case& k : cases) {
         const auto y = levelLineY(k.level, k.dbfs, k.offsetLog, k.range, k.height);
         EXPECT_EQ(y.has_value(), k.y.has_value()) << k.level;
-        if (y && k.y)
+        if (y && k.y) {
             EXPECT_FLOAT_EQ(*y, *k.y) << k.level;
+        }
         EXPECT_EQ(levelLineOnPlot(y, k.height), k.onPlot) << k.level;
     }
 }

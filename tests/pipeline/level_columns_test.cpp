@@ -94,8 +94,9 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
                 ASSERT_TRUE(sameBits(got[g], want[g])) << "group " << g << ", " << what;
         }
     }
-    if (kernels::levelGroupMaximaApplies(8))
+    if (kernels::levelGroupMaximaApplies(8)) {
         EXPECT_EQ(compared, 4 * 7); // four full scales keep every quotient normal, seven sizes apply
+    }
 }
 
 TEST(LevelColumns, RefuseOnlyQuotientsThatAreNoNormalFloats)
