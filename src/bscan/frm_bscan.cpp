@@ -80,13 +80,15 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
         return true;
     }
     const std::vector<float>& values = bottom ? c.BottomPlotValues : c.PlotValues;
-    const std::vector<float>& logBins = bottom ? c.BottomPlotLogBins : c.PlotLogBins;
     if (values.empty())
         return false;
     const int last = std::min(lastIndexOf(values), c.PlotLast) - 1;
     if (c.XScale == 2) {
         if (!(c.LogXDecades != 0))
             return false;
+        // The current spectrum's logs are filled on first asking, which the
+        // spectrum view may not have done yet (or at all, when it is closed).
+        const std::vector<float>& logBins = bottom ? c.BottomPlotLogBins : plotLogBins();
         bscan::logRow(values, logBins, last, c.LogXDecades, *scale, RowWidth, indices);
     } else {
         bscan::linearRow(values, last, *scale, RowWidth, indices);

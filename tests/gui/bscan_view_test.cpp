@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "bscan/waterfall_rows.h"
 #include "gui/frame_fixture.h"
 #include "pipeline/pipeline_support.h"
+#include "pipeline/plot_columns.h"
 #include "pipeline/trace_frames.h"
 #include "platform/seams.h"
 
@@ -171,6 +173,41 @@ TEST_F(WaterfallViewTest, SpanRowsFollowTheSpanPoints)
     EXPECT_EQ(w->RowWidth, 40);
     EXPECT_EQ(indexAt(w->image(), 10, 0), 0);
     EXPECT_EQ(indexAt(w->image(), 390, 0), 255);
+}
+
+TEST_F(WaterfallViewTest, LogAxisRowsDoNotWaitForTheSpectrumViewToAskForTheLogs)
+{
+    // Plot points from a pass's levels: their logs are left until asked for.
+    auto& c = common();
+    c.XScale = 2;
+    c.LogXDecades = 3;
+    c.PlotColumns = 400;
+    c.DisplayBins = 1000;
+    c.SpectrumLevels.resize(1001);
+    for (size_t i = 0; i < c.SpectrumLevels.size(); ++i)
+        c.SpectrumLevels[i] = i % 7 == 0 ? 0.0f : -60.0f;
+    auto firstRow = [&](bool askedFirst) {
+        c.CurrentTrace = 0;
+        c.DisplayBins = 1000;
+        GenDraw();
+        if (askedFirst)
+            EXPECT_FALSE(plotLogBins().empty());
+        spectral_.reset();
+        FrmBscan* w = openSpectral();
+        stepTo(1);
+        w->ScrallBScan();
+        std::vector<int> row;
+        for (int x = 0; x < w->image().width(); ++x)
+            row.push_back(indexAt(w->image(), x, 0));
+        return row;
+    };
+    // No spectrum view asks before the waterfall's row is made.
+    const std::vector<int> unasked = firstRow(false);
+    const std::vector<int> asked = firstRow(true);
+    ASSERT_EQ(unasked.size(), asked.size());
+    for (size_t x = 0; x < asked.size(); ++x)
+        ASSERT_EQ(unasked[x], asked[x]) << "column " << x;
+    EXPECT_NE(std::count(asked.begin(), asked.end(), 255), 0);
 }
 
 TEST_F(WaterfallViewTest, LegendStripRunsFromIndex255AtTheTopToZero)
