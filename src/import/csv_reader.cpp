@@ -196,12 +196,11 @@ constexpr std::size_t kMostSamples = std::size_t{1} << 16;
 
 // The values (from entry 1 on) kept as the samples the trace takes them as:
 // 32-bit floats, and with down-sampling one for every group of `step`
-// values, their mean (summed in doubles, in order, as Decimate does) or the
-// first of them. Made as the values arrive, so that the values themselves
-// are never kept.
+// values, their mean (summed in doubles, in order) or the first of them.
+// Made as the values arrive, so that the values themselves are never kept.
 class ValueColumn {
 public:
-    ValueColumn(int step, int mode, std::size_t room) : step_(step), mode_(mode)
+    ValueColumn(int step, int mode, std::size_t room) : step_(step), thinning_(mode, step)
     {
         samples_.reserve(std::min(room / static_cast<std::size_t>(step) + 1, kMostSamples));
     }
@@ -209,21 +208,10 @@ public:
     void push_back(double v)
     {
         if (size() >= 1 && samples_.size() < kMostSamples) {
-            if (step_ == 1) {
+            if (step_ == 1)
                 samples_.push_back(static_cast<float>(v));
-            } else {
-                if (inGroup_ == 0)
-                    group_ = mode_ == DownsampleAverage ? 0.0 : v;
-                if (mode_ == DownsampleAverage)
-                    group_ += v;
-                if (++inGroup_ == step_) {
-                    inGroup_ = 0;
-                    if (mode_ == DownsampleAverage)
-                        samples_.push_back(static_cast<float>(group_ / static_cast<double>(step_)));
-                    else if (mode_ == DownsamplePick)
-                        samples_.push_back(static_cast<float>(group_));
-                }
-            }
+            else if (const auto thinned = thinning_.push(v))
+                samples_.push_back(static_cast<float>(*thinned));
         }
         tally_.add(v);
     }
@@ -232,9 +220,7 @@ public:
 
 private:
     int step_;
-    int mode_;
-    int inGroup_ = 0;
-    double group_ = 0; // the running sum, or the value picked
+    RunningDecimate<double> thinning_;
     std::vector<float> samples_;
     NumberTally tally_;
 };

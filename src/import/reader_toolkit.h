@@ -146,7 +146,7 @@ struct RoundInt16Store {
 // floor(C / M) samples are produced (never more than destination holds); the
 // last C mod M source samples are dropped. Returns the count produced.
 // Precision: WAV Sum = float; Tektronix Sum = double into float; RD3 Sum =
-// float with RoundInt16Store; CSV Sum = double.
+// float with RoundInt16Store; CSV Sum = double (RunningDecimate).
 template <class Sum, class In, class Out, class Store = CastStore<Out>>
 std::size_t DecimateAverage(std::span<const In> source, int step, std::span<Out> destination, Store store = {})
 {
@@ -186,6 +186,38 @@ std::size_t Decimate(int mode, std::span<const In> source, int step, std::span<O
         return DecimatePick(source, step, destination);
     return 0;
 }
+
+// Decimate for a reader whose samples arrive one at a time and are never
+// held together: the same groups of `step` (>= 1), the mean summed in Sum from
+// 0 for every group, or the group's first sample. push gives the group's
+// sample once its last member has arrived; a mode that is neither gives none.
+template <class Sum>
+class RunningDecimate {
+public:
+    RunningDecimate(int mode, int step) : mode_(mode), step_(step) {}
+    template <class In>
+    std::optional<Sum> push(In v)
+    {
+        if (inGroup_ == 0)
+            group_ = mode_ == DownsampleAverage ? Sum(0) : static_cast<Sum>(v);
+        if (mode_ == DownsampleAverage)
+            group_ += static_cast<Sum>(v);
+        if (++inGroup_ < step_)
+            return std::nullopt;
+        inGroup_ = 0;
+        if (mode_ == DownsampleAverage)
+            return group_ / static_cast<Sum>(step_);
+        if (mode_ == DownsamplePick)
+            return group_;
+        return std::nullopt;
+    }
+
+private:
+    int mode_;
+    int step_;
+    int inGroup_ = 0;
+    Sum group_ = 0; // the running sum, or the sample picked
+};
 
 // common().ImportSamples = N floats: the first min(N, trace.size()) of the
 // trace, the rest 0 (padding or truncation to the trace length).

@@ -152,6 +152,25 @@ TEST(Decimate, AverageAndPickOverPartialGroups)
     EXPECT_EQ(Decimate<float>(DownsamplePick, std::span<const float>(src), 1, std::span<float>(two)), 2u);
 }
 
+TEST(Decimate, RunningFormGivesWhatTheWholeFormGives)
+{
+    // Values whose double sums round differently from float sums.
+    std::vector<double> src;
+    for (int i = 0; i < 23; ++i)
+        src.push_back(16777216.0 * (i % 3) + 0.1 * i);
+    for (int mode : {int{DownsampleAverage}, int{DownsamplePick}, 7})
+        for (int step : {1, 2, 3, 5}) {
+            std::vector<double> whole(src.size());
+            whole.resize(Decimate<double>(mode, std::span<const double>(src), step, std::span<double>(whole)));
+            RunningDecimate<double> running(mode, step);
+            std::vector<double> made;
+            for (double v : src)
+                if (const auto s = running.push(v))
+                    made.push_back(*s);
+            EXPECT_EQ(made, whole) << "mode " << mode << ", step " << step;
+        }
+}
+
 TEST(Decimate, PrecisionFollowsTheSumType)
 {
     // 2^24 + 1 is not a float: a float sum loses the 1, a double sum keeps it.
