@@ -8,7 +8,6 @@ namespace vx {
 namespace {
 
 constexpr int kLastHarmonicStep = 6; // harmonics 2 to 7
-constexpr int kLastNoiseStep = 5;    // the noise band ends below the 6th multiple
 
 // dB of a power ratio; none when the ratio is not a positive finite number.
 std::optional<double> powerDb(double numerator, double denominator)
@@ -90,12 +89,14 @@ MeasurementBins measurementBins(int peakBin, int bins, int halfWidth)
         if (fund[k])
             harm[k] = 0;
 
-    // Noise: the band from bin 2 to just below the last whole multiple in
-    // range, without the fundamental and the harmonics.
+    // Noise: every bin from 2 up that lies neither in the fundamental's
+    // window (the whole window, also where only the peak bin counts as the
+    // fundamental, so that the tone's skirt is no noise) nor in a harmonic
+    // window.
     std::vector<char> noise(n, 0);
-    mark(noise, 2, k0 - w1);
-    for (int h = 1; h <= kLastNoiseStep && multipleInRange(k0, h, halfWidth, bins); ++h)
-        mark(noise, h * k0 + 1, (h + 1) * k0 - 1);
+    mark(noise, 2, bins - 1);
+    for (int64_t k = std::max<int64_t>(k0 - w, 0); k <= std::min<int64_t>(k0 + w, bins - 1); ++k)
+        noise[static_cast<size_t>(k)] = 0;
     for (size_t k = 0; k < n; ++k)
         if (fund[k] || harm[k])
             noise[k] = 0;
@@ -162,7 +163,7 @@ Measurements measureSpectrum(const MeasurementInput& in)
         m.snr = powerDb(s, pn);
     if (fundamental && (harmonicBins || !in.thdInDb))
         m.thd = ratioFigure(ph);
-    if (fundamental && noiseBins) {
+    if (fundamental && (noiseBins || harmonicBins)) {
         m.sinad = powerDb(s, pn + ph);
         m.thdn = ratioFigure(pn + ph);
     }

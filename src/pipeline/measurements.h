@@ -1,7 +1,7 @@
 #pragma once
 // Measurements of one magnitude spectrum: the largest bin is the fundamental,
-// the bins around its multiples are harmonics, the rest of the band up to the
-// last whole harmonic interval is noise. From those three disjoint sets come
+// the bins around its multiples are harmonics, every other bin from 2 up is
+// noise. From those three disjoint sets come
 // SNR, THD, THD+N, SFDR, SINAD and ENOB.
 //
 // A bin belongs to at most one set, so that no energy is counted twice: a

@@ -141,11 +141,13 @@ TEST_P(ToneMeasurements, FiguresMatchTheComponents)
 }
 
 // Fundamental at bin 100, W = 10: the fundamental takes 90..110, harmonic k
-// takes k*100 - 11 .. k*100 + 11 for k = 2..7, and the noise band runs from
-// bin 2 to 599 without those.
-const std::vector<Range> kBand100 = {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}, {512, 588}};
+// takes k*100 - 11 .. k*100 + 11 for k = 2..7, and every other bin from 2 up
+// is noise.
+const std::vector<Range> kBand100 = {{2, 89},    {111, 188}, {212, 288}, {312, 388},
+                                     {412, 488}, {512, 588}, {612, 688}, {712, kBins - 1}};
 // Fundamental at bin 64, W = 20 (16-bit data): 44..84, harmonics k*64 +- 21.
-const std::vector<Range> kBand64 = {{2, 43}, {85, 106}, {150, 170}, {214, 234}, {278, 298}, {342, 362}};
+const std::vector<Range> kBand64 = {{2, 43},    {85, 106},  {150, 170}, {214, 234},
+                                    {278, 298}, {342, 362}, {406, 426}, {470, kBins - 1}};
 const std::vector<double> kHarmonics = {1e-2, 3e-3, 2e-3, 1e-3, 5e-4, 3e-4};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,7 +178,7 @@ TEST(MeasurementBins, SetsAreDisjointAndCoverTheBand)
         for (int k = c - 11; k <= c + 11; ++k)
             harm.push_back(k);
     EXPECT_EQ(b.harmonics, harm);
-    // The noise band ends below the 5th multiple (h + 1 = 5 is the last that fits).
+    // Noise: everything else from bin 2 up; harmonic 5's window reaches the top.
     std::vector<int> noise = span(2, 89);
     for (Range r : {Range{111, 188}, Range{212, 288}, Range{312, 388}, Range{412, 488}})
         for (int k = r.first; k <= r.last; ++k)
@@ -194,8 +196,8 @@ TEST(MeasurementBins, LowPeakUsesItsBinAloneAndSharedBinsCountOnce)
     EXPECT_EQ(b.harmonics.front(), 2);
     EXPECT_EQ(b.harmonics.back(), 35 + 11);
     EXPECT_EQ(std::count(b.harmonics.begin(), b.harmonics.end(), 5), 0);
-    // 2 .. k0 - 11 is empty; every noise bin lies inside a harmonic window.
-    EXPECT_TRUE(b.noise.empty());
+    // Noise starts above the last harmonic window.
+    EXPECT_EQ(b.noise, span(47, 511));
 }
 
 TEST(MeasurementBins, EveryBinStaysBelowTheComputedBins)
@@ -254,6 +256,94 @@ TEST(Measurements, UndefinedFiguresAreEmpty)
         EXPECT_EQ(m.sinad.has_value(), c.sinad) << c.name;
         EXPECT_EQ(m.enob.has_value(), c.sinad) << c.name;
         EXPECT_EQ(m.thdn.has_value(), c.thdn) << c.name;
+    }
+}
+
+// Magnitudes of a Hann-windowed tone on `peak` with two small harmonics and
+// noise, N samples, bins 0 .. N/2 - 1.
+std::vector<float> toneMagnitudes(int n, int peak, double sigma)
+{
+    const std::vector<double>& w = windowWeights(WindowHann, n, 1);
+    std::vector<double> x(size_t(n), 0.0);
+    uint64_t state = 777;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (double((state >> 11) & ((1ULL << 53) - 1)) + 0.5) / double(1ULL << 53);
+    };
+    for (int i = 0; i < n; ++i) {
+        const double t = 2 * kPi * i / n;
+        x[size_t(i)] = 0.5 * std::cos(peak * t + 0.3) + 0.003 * std::cos(2 * peak * t) +
+                       0.001 * std::cos(3 * peak * t) +
+                       sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(2 * kPi * uniform());
+    }
+    std::vector<float> mag(size_t(n / 2));
+    for (int k = 0; k < n / 2; ++k) {
+        std::complex<double> s = 0;
+        for (int i = 0; i < n; ++i)
+            s += w[size_t(i)] * x[size_t(i)] * std::polar(1.0, -2 * kPi * double(int64_t(k) * i % n) / n);
+        mag[size_t(k)] = float(2.0 * std::abs(s) / n);
+    }
+    return mag;
+}
+
+double powerOver(const std::vector<float>& mag, const std::vector<Range>& ranges)
+{
+    double p = 0;
+    for (const Range& r : ranges)
+        for (int k = r.first; k <= r.last; ++k)
+            p += double(mag[size_t(k)]) * mag[size_t(k)];
+    return p;
+}
+
+TEST(Measurements, NoiseIsEveryBinOutsideTheFundamentalAndHarmonicWindows)
+{
+    struct Case {
+        const char* name;
+        int n;
+        int dataBits;
+        int peak;
+        std::vector<Range> fundamental; // worked out by hand
+        std::vector<Range> noise;
+        bool thd, sfdr;                 // figures that have a set here
+    };
+    const Case cases[] = {
+        // A radar trace's peak below 2(W + 1): the window does not fit, the
+        // peak bin alone is the fundamental; harmonics 2..7 cover 11..133.
+        {"lowPeakWide", 512, 16, 16, {{16, 16}}, {{134, 255}}, true, true},
+        // A 1 kHz tone at N 256: harmonic windows cover 2..56.
+        {"bin5", 256, 16, 5, {{5, 5}}, {{57, 127}}, true, true},
+        // The middle: harmonics 2..5 fit (6 x 100 + 11 is not below 512).
+        {"middle", 1024, 8, 100, {{90, 110}}, {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}}, true, true},
+        // Near the top: no harmonic and no spur fits above the peak; the
+        // window reaches past the last bin, the peak bin alone counts.
+        {"nearTop", 256, 8, 120, {{120, 120}}, {{2, 109}}, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> mag = toneMagnitudes(c.n, c.peak, 1e-4);
+        ASSERT_EQ(std::max_element(mag.begin(), mag.end()) - mag.begin(), c.peak) << c.name;
+        const int bins = c.n / 2;
+        const int w = measurementHalfWidth(c.dataBits, false);
+        const Measurements m = measureSpectrum({mag, c.peak, bins, w, true});
+        ASSERT_TRUE(m.snr && m.sinad && m.enob && m.thdn) << c.name;
+        EXPECT_EQ(m.thd.has_value(), c.thd) << c.name;
+        EXPECT_EQ(m.sfdr.has_value(), c.sfdr) << c.name;
+        const double ps = powerOver(mag, c.fundamental);
+        const double pn = powerOver(mag, c.noise);
+        EXPECT_NEAR(*m.snr, db(ps / pn), 0.01) << c.name;
+        EXPECT_NEAR(*m.enob, (*m.sinad - 1.76) / 6.02, 1e-9) << c.name;
+        if (c.thd) {
+            EXPECT_LE(*m.sinad, *m.snr) << c.name;
+            EXPECT_NEAR(*m.thdn, -*m.sinad, 1e-9) << c.name;
+        }
+    }
+    // Nothing to relate to: a silent spectrum, or a zero bin taken as the
+    // fundamental (alone, its window does not fit) among non-zero ones.
+    std::vector<float> silent(256, 0.0f);
+    std::vector<float> zeroFundamental(256, 1e-3f);
+    zeroFundamental[5] = 0.0f;
+    for (const auto* mag : {&silent, &zeroFundamental}) {
+        const Measurements m = measureSpectrum({*mag, 5, 256, 20, true});
+        EXPECT_FALSE(m.snr || m.thd || m.sfdr || m.sinad || m.enob || m.thdn);
     }
 }
 
