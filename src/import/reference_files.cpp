@@ -43,6 +43,20 @@ private:
 
 bool positiveFinite(float v) { return std::isfinite(v) && v > 0; }
 
+bool allOf(const std::vector<float>& values, bool (*ok)(float))
+{
+    return std::all_of(values.begin(), values.end(), ok);
+}
+
+// A magnitude: a finite number, never below 0.
+bool magnitude(float v) { return std::isfinite(v) && v >= 0; }
+bool finite(float v) { return std::isfinite(v); }
+// A phase in degrees as the phase pass gives it: a half turn either way, with
+// room for the rounding of the conversion from radians.
+bool phaseDegrees(float v) { return std::isfinite(v) && std::fabs(v) <= 180.01f; }
+
+bool hasTag(const ByteSource& src, std::string_view tag) { return src.text(0, tag.size()) == std::string(tag); }
+
 // count + 1 floats from offset, or empty when the file ends before them.
 std::optional<std::vector<float>> readArray(const ByteSource& src, std::int64_t offset, std::int32_t count)
 {
@@ -125,7 +139,7 @@ std::vector<std::uint8_t> encodePhaseRef(const PhaseRefFile& ref)
 
 std::optional<SpectrumRefFile> decodeSpectrumRef(const ByteSource& src)
 {
-    if (src.text(0, kSpectrumTag.size()) != std::string(kSpectrumTag))
+    if (!hasTag(src, kSpectrumTag))
         return std::nullopt;
     SpectrumRefFile ref;
     const auto freqMax = src.le<float>(11);
@@ -137,10 +151,10 @@ std::optional<SpectrumRefFile> decodeSpectrumRef(const ByteSource& src)
     if (!freqMax || !fullScale || !binWidth || !bins || !window || !peakDb)
         return std::nullopt;
     if (!positiveFinite(*freqMax) || !positiveFinite(*binWidth) || *fullScale <= 0 || *bins < 1 ||
-        *bins > kMaxRefBins || *window < 1 || *window > 10)
+        *bins > kMaxRefBins || *window < 1 || *window > 10 || !std::isfinite(*peakDb))
         return std::nullopt;
     auto amplitudes = readArray(src, kSpectrumRefHeaderBytes, *bins);
-    if (!amplitudes)
+    if (!amplitudes || !allOf(*amplitudes, magnitude))
         return std::nullopt;
     ref.freqMax = *freqMax;
     ref.fullScale = *fullScale;
@@ -154,19 +168,24 @@ std::optional<SpectrumRefFile> decodeSpectrumRef(const ByteSource& src)
 
 std::optional<TimeRefFile> decodeTimeRef(const ByteSource& src)
 {
+    if (!hasTag(src, kTimeTag))
+        return std::nullopt;
     const auto count = src.le<std::int32_t>(9);
     const auto scale = src.le<float>(19);
     const auto timeRange = src.le<double>(29);
-    if (!count || !scale || !timeRange || *count < 1 || *count > kMaxRefSamples)
+    if (!count || !scale || !timeRange || *count < 1 || *count > kMaxRefSamples || !positiveFinite(*scale) ||
+        !(std::isfinite(*timeRange) && *timeRange >= 0))
         return std::nullopt;
     auto samples = readArray(src, kTimeRefHeaderBytes, *count);
-    if (!samples)
+    if (!samples || !allOf(*samples, finite))
         return std::nullopt;
     return TimeRefFile{*count, *scale, *timeRange, std::move(*samples)};
 }
 
 std::optional<PhaseRefFile> decodePhaseRef(const ByteSource& src)
 {
+    if (!hasTag(src, kPhaseTag))
+        return std::nullopt;
     const auto freqMax = src.le<float>(9);
     const auto count = src.le<std::int32_t>(20);
     const auto binWidth = src.le<float>(29);
@@ -174,7 +193,7 @@ std::optional<PhaseRefFile> decodePhaseRef(const ByteSource& src)
         *count > kMaxRefBins)
         return std::nullopt;
     auto degrees = readArray(src, kPhaseRefHeaderBytes, *count);
-    if (!degrees)
+    if (!degrees || !allOf(*degrees, phaseDegrees))
         return std::nullopt;
     return PhaseRefFile{*freqMax, *count, *binWidth, std::move(*degrees)};
 }

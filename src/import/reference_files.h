@@ -12,8 +12,8 @@
 //           49 float32 degrees (count + 1 are read)
 //
 // Files from other installations must keep loading, so the layouts never
-// change. Decoding checks the header against what any writer can produce; a
-// file that fails gets "Wrong File Format!" from the caller and changes
+// change. Decoding checks the header and the array against what any writer
+// can produce; a file that fails gets "Wrong File Format!" from the caller and changes
 // nothing. Every write goes through a temporary file renamed into place.
 
 #include <cstdint>
@@ -68,11 +68,14 @@ std::vector<std::uint8_t> encodeSpectrumRef(const SpectrumRefFile& ref);
 std::vector<std::uint8_t> encodeTimeRef(const TimeRefFile& ref);
 std::vector<std::uint8_t> encodePhaseRef(const PhaseRefFile& ref);
 
-// Empty when the header is not one a writer produces: wrong tag (spectrum
-// only; the other two tags were never checked and stay unchecked), a count
+// Empty when the file is not one a writer produces: a wrong tag, a count
 // outside 1..32768 (1..65536 samples for a time reference), a window code
-// outside 1..10, a full scale of 0 or less, a frequency or bin width that is
-// not a positive finite number, or a file too short for its array.
+// outside 1..10, a full scale of 0 or less, a frequency, bin width or time
+// scale that is not a positive finite number, a time range below 0, a time
+// range or peak level that is no finite number, a file too short for its
+// array, or an array
+// value that no curve holds: a magnitude below 0, a phase beyond a half turn,
+// anything not finite.
 std::optional<SpectrumRefFile> decodeSpectrumRef(const ByteSource& src);
 std::optional<TimeRefFile> decodeTimeRef(const ByteSource& src);
 std::optional<PhaseRefFile> decodePhaseRef(const ByteSource& src);

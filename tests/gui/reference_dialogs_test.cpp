@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <limits>
 
 #include "gui/frame_fixture.h"
 #include "import/reference_files.h"
@@ -330,6 +331,51 @@ TEST_F(ReferenceDialogTest, TimeLoadMarksTheSlotLoadedAndDeleteKeepsTheFile)
     EXPECT_FALSE(c.TimeRefsActive);
     EXPECT_FALSE(c.TimeRef1Shown);
     EXPECT_TRUE(fs::exists(refWorkingCopy(RefKind::Time, 1)));
+}
+
+TEST_F(ReferenceDialogTest, DamagedTimeAndPhaseFilesAreRefusedAndChangeNothing)
+{
+    auto& c = common();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    gui::TimeRefDialog& t = gui::timeRef();
+    t.open();
+    click(t, "cmdSet");
+    gui::PhasaRef& p = gui::phasaRef();
+    p.open();
+    click(p, "cmdSet");
+    messages_.clear();
+    const auto timeCopy = test::readBytes(refWorkingCopy(RefKind::Time, 1));
+    const auto phaseCopy = test::readBytes(refWorkingCopy(RefKind::Phase, 1));
+    const auto timeSamples = c.TimeRef1Samples;
+    const auto phaseDeg = c.PhaseRef1Deg;
+
+    test::Bytes untagged = import::encodeTimeRef({4, kNaN, 0.5, {1, 2, 3, 4, 5}});
+    untagged[0] = 'x';
+    const struct {
+        const char* name;
+        bool phase;
+        test::Bytes bytes;
+    } cases[] = {
+        {"a.pno", false, untagged},
+        {"b.pno", false, import::encodeTimeRef({4, 1.0f, 0.5, {1, kNaN, 3, 4, 5}})},
+        {"c.pnp", true, import::encodePhaseRef({22050.0f, 2, 21.5f, {0, kNaN, 2}})},
+        {"d.pnp", true, import::encodePhaseRef({22050.0f, 2, 21.5f, {0, 1, std::numeric_limits<float>::infinity()}})},
+    };
+    for (const auto& k : cases) {
+        const std::string path = userFile(k.name);
+        test::writeBytes(path, k.bytes);
+        openChoice_ = platform::FileChoice{path, 0};
+        messages_.clear();
+        click(k.phase ? static_cast<QWidget&>(p) : static_cast<QWidget&>(t), "cmdLoad");
+        EXPECT_EQ(texts(), std::vector<std::string>{"Wrong File Format!"}) << k.name;
+        EXPECT_EQ(test::readBytes(refWorkingCopy(RefKind::Time, 1)), timeCopy) << k.name;
+        EXPECT_EQ(test::readBytes(refWorkingCopy(RefKind::Phase, 1)), phaseCopy) << k.name;
+        EXPECT_EQ(c.TimeRef1Samples, timeSamples) << k.name;
+        EXPECT_EQ(c.PhaseRef1Deg, phaseDeg) << k.name;
+        EXPECT_EQ(c.TimeRef1Count, 1024) << k.name;
+        EXPECT_EQ(c.PhaseRef1Count, 512) << k.name;
+        EXPECT_TRUE(c.PhaseRef1Shown && c.PhaseRefsActive && p.Ref1Valid) << k.name;
+    }
 }
 
 // ---- phase -----------------------------------------------------------------------

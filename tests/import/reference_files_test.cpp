@@ -41,20 +41,20 @@ void expectZerosOutside(const Bytes& b, std::initializer_list<std::pair<std::siz
     }
 }
 
-std::vector<float> ramp(std::size_t n, float scale)
+std::vector<float> ramp(std::size_t n, float scale, float start = -1.5f)
 {
     std::vector<float> v(n);
     for (std::size_t i = 0; i < n; ++i)
-        v[i] = scale * static_cast<float>(i) - 1.5f;
+        v[i] = scale * static_cast<float>(i) + start;
     return v;
 }
 
 SpectrumRefFile spectrum1024()
 {
-    return {22050.0f, 32767, 21.533203f, 512, 7, -3.25, ramp(2 * 1024 + 1, 0.5f)};
+    return {22050.0f, 32767, 21.533203f, 512, 7, -3.25, ramp(2 * 1024 + 1, 0.5f, 1.5f)};
 }
 TimeRefFile time1024() { return {1024, 32767.0f, 0.0232, ramp(1025, 2.0f)}; }
-PhaseRefFile phase1024() { return {22050.0f, 512, 21.533203f, ramp(1025, 0.25f)}; }
+PhaseRefFile phase1024() { return {22050.0f, 512, 21.533203f, ramp(1025, 0.125f)}; }
 
 TEST(ReferenceFileLayout, SpectrumFileOfN1024)
 {
@@ -67,8 +67,8 @@ TEST(ReferenceFileLayout, SpectrumFileOfN1024)
     EXPECT_EQ(at<std::int32_t>(b, 39), 512);
     EXPECT_EQ(at<std::int16_t>(b, 49), 7);
     EXPECT_EQ(at<double>(b, 51), -3.25);
-    EXPECT_EQ(at<float>(b, 79), -1.5f);
-    EXPECT_EQ(at<float>(b, 79 + 4 * 2048), 0.5f * 2048 - 1.5f);
+    EXPECT_EQ(at<float>(b, 79), 1.5f);
+    EXPECT_EQ(at<float>(b, 79 + 4 * 2048), 0.5f * 2048 + 1.5f);
     expectZerosOutside(b, {{0, 6}, {11, 4}, {20, 4}, {26, 4}, {39, 4}, {49, 2}, {51, 8}, {79, 4 * 2049}});
 }
 
@@ -92,7 +92,7 @@ TEST(ReferenceFileLayout, PhaseFileOfN1024HasTagPnf)
     EXPECT_EQ(at<float>(b, 9), 22050.0f);
     EXPECT_EQ(at<std::int32_t>(b, 20), 512);
     EXPECT_EQ(at<float>(b, 29), 21.533203f);
-    EXPECT_EQ(at<float>(b, 49 + 4 * 1024), 0.25f * 1024 - 1.5f);
+    EXPECT_EQ(at<float>(b, 49 + 4 * 1024), 0.125f * 1024 - 1.5f);
     expectZerosOutside(b, {{0, 3}, {9, 4}, {20, 4}, {29, 4}, {49, 4 * 1025}});
 }
 
@@ -130,16 +130,6 @@ TEST(ReferenceFileLayout, TimeCountOf32768AndMoreKeepsAll32Bits)
     EXPECT_EQ(t->samples.size(), 40001u);
 }
 
-TEST(ReferenceFileLayout, TagsOfTimeAndPhaseFilesAreNotExamined)
-{
-    Bytes t = encodeTimeRef(time1024());
-    Bytes p = encodePhaseRef(phase1024());
-    std::memcpy(t.data(), "xyz", 3);
-    std::memcpy(p.data(), "pnp", 3);
-    EXPECT_TRUE(decodeTimeRef(ByteSource::fromBytes(t)));
-    EXPECT_TRUE(decodePhaseRef(ByteSource::fromBytes(p)));
-}
-
 struct Damage {
     const char* name;
     std::function<void(Bytes&)> apply;
@@ -166,7 +156,7 @@ std::function<void(Bytes&)> cutTo(std::size_t size)
     return [=](Bytes& b) { b.resize(size); };
 }
 
-TEST(ReferenceFileLayout, SpectrumHeadersThatNoWriterMakesAreRefused)
+TEST(ReferenceFileLayout, SpectrumFilesThatNoWriterMakesAreRefused)
 {
     expectRefused(
         {
@@ -183,11 +173,15 @@ TEST(ReferenceFileLayout, SpectrumHeadersThatNoWriterMakesAreRefused)
             {"array cut short", cutTo(79 + 4 * 512)},
             {"header only", cutTo(60)},
             {"empty", cutTo(0)},
+            {"peak level NaN", put<double>(51, std::numeric_limits<double>::quiet_NaN())},
+            {"magnitude NaN", put<float>(79 + 4 * 7, std::numeric_limits<float>::quiet_NaN())},
+            {"magnitude infinite", put<float>(79 + 4 * 512, std::numeric_limits<float>::infinity())},
+            {"magnitude negative", put<float>(79, -1.0f)},
         },
         encodeSpectrumRef(spectrum1024()), [](const ByteSource& s) { return decodeSpectrumRef(s).has_value(); });
 }
 
-TEST(ReferenceFileLayout, TimeAndPhaseHeadersThatNoWriterMakesAreRefused)
+TEST(ReferenceFileLayout, TimeAndPhaseFilesThatNoWriterMakesAreRefused)
 {
     expectRefused(
         {
@@ -196,6 +190,11 @@ TEST(ReferenceFileLayout, TimeAndPhaseHeadersThatNoWriterMakesAreRefused)
             {"count negative", put<std::int32_t>(9, -1024)},
             {"array cut short", cutTo(39 + 4 * 1024)},
             {"header only", cutTo(30)},
+            {"no tag", put<char>(0, 'x')},
+            {"scale NaN", put<float>(19, std::numeric_limits<float>::quiet_NaN())},
+            {"scale 0", put<float>(19, 0.0f)},
+            {"time range infinite", put<double>(29, std::numeric_limits<double>::infinity())},
+            {"sample NaN", put<float>(39 + 4 * 1024, std::numeric_limits<float>::quiet_NaN())},
         },
         encodeTimeRef(time1024()), [](const ByteSource& s) { return decodeTimeRef(s).has_value(); });
     expectRefused(
@@ -205,6 +204,10 @@ TEST(ReferenceFileLayout, TimeAndPhaseHeadersThatNoWriterMakesAreRefused)
             {"frequency 0", put<float>(9, 0.0f)},
             {"bin width infinite", put<float>(29, std::numeric_limits<float>::infinity())},
             {"array cut short", cutTo(49 + 4 * 512)},
+            {"tag of the extension", put<char>(2, 'p')},
+            {"phase NaN", put<float>(49 + 4 * 100, std::numeric_limits<float>::quiet_NaN())},
+            {"phase infinite", put<float>(49 + 4 * 512, -std::numeric_limits<float>::infinity())},
+            {"phase beyond a half turn", put<float>(49, 270.0f)},
         },
         encodePhaseRef(phase1024()), [](const ByteSource& s) { return decodePhaseRef(s).has_value(); });
 }
@@ -258,7 +261,7 @@ TEST_F(ReferenceFiles, WritingCreatesTheMissingRefFolderAndLeavesTheOtherSlot)
     const std::string two = refWorkingCopy(RefKind::Phase, 2);
     ASSERT_TRUE(writeRefFile(two, encodePhaseRef(phase1024())));
     const Bytes before = test::readBytes(two);
-    PhaseRefFile shorter{11025.0f, 256, 21.5f, ramp(257, 1.0f)};
+    PhaseRefFile shorter{11025.0f, 256, 21.5f, ramp(257, 0.5f)};
     ASSERT_TRUE(writeRefFile(one, encodePhaseRef(phase1024())));
     ASSERT_TRUE(writeRefFile(one, encodePhaseRef(shorter)));
     EXPECT_EQ(test::readBytes(two), before);
