@@ -48,7 +48,7 @@ constexpr long kI16Max = 32767;
 
 // Every key, in the order ReadINI reads it.
 const Key kKeys[] = {
-    {"Gen", "Sp_Samples", "Sp_Samples", &CommonSettings::SamplesPerTrace, Check::PowerOfTwo, 2, 65536},
+    {"Gen", "Sp_Samples", "Sp_Samples", &CommonSettings::FftSizeSetting, Check::PowerOfTwo, 2, 65536},
     {"Gen", "Fil", "Fil", &CommonSettings::DefaultFileType, Check::Range, 1, 12},
     {"Gen", "NewDS", "NewDS", &CommonSettings::DownsampleStep, Check::Range, 1, 20},
     {"Gen", "Padding_Int", "Padding_Int", &CommonSettings::PaddingMode, Check::Range, 0, 1},
@@ -247,7 +247,7 @@ std::vector<std::string> ReadINI()
         apply(key, cutLikeProfileBuffer(shipped.value(key.section, key.name).value_or("")), c);
     }
 
-    c.FftSizeSetting = c.SamplesPerTrace;
+    c.SamplesPerTrace = c.FftSizeSetting;
     if (allOpenMarkHandler())
         allOpenMarkHandler()(allStartViewsOn());
     if (c.DbfsRaw == 0)
@@ -285,7 +285,10 @@ std::vector<std::string> ReadINI()
 bool SaveOptions()
 {
     CommonSettings& c = common();
-    c.FftSizeSetting = c.SamplesPerTrace;
+    // Sp_Samples is the FFT size the user chose, not the trace length of the
+    // file that happens to be loaded.
+    if (c.FftSizeSetting <= 0)
+        c.FftSizeSetting = c.SamplesPerTrace;
     c.YScale = c.YScaleLinear ? 1 : 2;
     c.DbfsRaw = c.ShowAsDbfs ? 1 : 0;
     if (c.FftWindow < 1 || c.FftWindow > 10)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 #include "bscan/palette_frame.h"
 #include "mainwindow/dialog_placement.h"
@@ -25,6 +26,18 @@ namespace {
 
 // Twips of the dialog's design at 15 twips a pixel.
 constexpr int px(int twips) { return twips / 15; }
+
+// What the spectrum and phase views show of the settings Cancel puts back.
+struct ViewLook {
+    std::tuple<std::string, std::string, std::string, int, int> spectrum;
+    std::tuple<std::string, std::string, std::string, int> phase;
+};
+
+ViewLook lookOf(const CommonSettings& c)
+{
+    return {{c.FftLineColor, c.FftBackColor, c.FftGridColor, c.FftShowGrid, c.CurveStyle},
+            {c.PhaseLineColor, c.PhaseBackColor, c.PhaseGridColor, c.PhaseShowGrid}};
+}
 
 } // namespace
 
@@ -154,6 +167,7 @@ void DlgSettings::ShowSettingsPage()
 void DlgSettings::Command2_Click()
 {
     CommonSettings& c = common();
+    refused_ = nullptr;
     host_.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
     SetWindowGain();
     const QString mode = cmbViewMode->currentText();
@@ -228,6 +242,12 @@ void DlgSettings::Command3_Click()
     Command2_Click();
     if (reimport_)
         return;
+    if (refused_) {
+        // Nothing is written while an entry is refused: the user corrects it
+        // and confirms again.
+        showRefusedEntry();
+        return;
+    }
     if (!host_.saveOptions())
         platform::showError("The settings could not be written to VX.ini.");
     closing_ = true;
@@ -237,6 +257,7 @@ void DlgSettings::Command3_Click()
 void DlgSettings::Command1_Click()
 {
     CommonSettings& c = common();
+    const ViewLook shownLook = lookOf(c);
     RestoreFFTSize();
     RestoreSpectrumSettings();
     SetWindowGain();
@@ -259,11 +280,36 @@ void DlgSettings::Command1_Click()
     c.PhaseBackColor = snap_.PhaseBackColor;
     c.PhaseGridColor = snap_.PhaseGridColor;
     c.PhaseShowGrid = snap_.PhaseShowGrid;
+    // The views may show what an Apply took: they show the restored look again.
+    const ViewLook restored = lookOf(c);
+    if (c.SpectrumViewOpen && !ReloadPending && restored.spectrum != shownLook.spectrum)
+        RedrawSpectrumViews();
+    if (c.PhaseViewOpen && restored.phase != shownLook.phase)
+        host_.redrawPhaseView();
     if (c.TimeViewOpen)
         host_.redrawTimeView(false);
     host_.statusBarSet();
     closing_ = true;
     QDialog::reject();
+}
+
+void DlgSettings::refuse(QWidget* entry, const char* message)
+{
+    platform::showError(message);
+    if (!refused_)
+        refused_ = entry;
+}
+
+void DlgSettings::showRefusedEntry()
+{
+    const bool spectrum = refused_ == cmbPlotRange || refused_ == cmbOffset_Log;
+    cmbShow->setCurrentText(spectrum ? "Spectrum" : "Oscilloscope");
+    ShowSettingsPage();
+    refused_->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(refused_))
+        box->selectAll();
+    else if (auto* list = qobject_cast<QComboBox*>(refused_); list && list->lineEdit())
+        list->lineEdit()->selectAll();
 }
 
 void DlgSettings::reject()

@@ -6,6 +6,7 @@
 // the close box and Esc) puts back what the dialog found when it opened.
 
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <functional>
 #include <string>
@@ -94,6 +95,7 @@ private:
     struct Snapshot {
         int FftWindow = 0;
         int N = 0;
+        int FftSizeSetting = 0;
         int PaddingMode = 0;
         int DownsampleOn = 0, DownsampleMode = 0, DownsampleStep = 0;
         int FftMode = 0, AverageCount = 0, XScale = 0;
@@ -105,7 +107,8 @@ private:
         int64_t TraceCount = 0, TraceMax = 0, TraceStep = 0, StepBytes = 0;
         std::string TimeLineColor, TimeBackColor, TimeGridColor;
         int TimeShowGrid = 0, VerticalUnit = 0;
-        float ReferenceVolts = 0, PerDivision = 0;
+        float ReferenceVolts = 0;
+        QString ReferenceText, PerDivisionText;
         float RefDel = 0, VertHalfRange = 0, VoltRange = 0;
         int BitsRange = 0;
         int TimeWindowedApply = 0, TimeWindowedCancel = 0;
@@ -158,6 +161,10 @@ private:
 
     // Apply's redraws; false when it ended the dialog.
     bool ApplySettings();
+    // Says why an entry was not taken and remembers the first such entry of
+    // an Apply, so that OK can stay open on it.
+    void refuse(QWidget* entry, const char* message);
+    void showRefusedEntry();
     bool dataLoaded() const;
     void showColorButton(int index, const std::string& colour);
 
@@ -168,6 +175,7 @@ private:
     bool reimport_ = false;
     bool closing_ = false;
     bool filling_ = false;
+    QWidget* refused_ = nullptr;
 };
 
 // Installs the Options command's dialog and the colour choosers into the

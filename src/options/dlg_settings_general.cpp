@@ -28,6 +28,15 @@ QComboBox* pickList(QWidget* parent)
     return box;
 }
 
+// Shows a number in a pick list, also one that is not among its items.
+void showListNumber(QComboBox* box, int value)
+{
+    const QString text = QString::number(value);
+    const int index = box->findText(text);
+    box->setPlaceholderText(index < 0 ? text : QString());
+    box->setCurrentIndex(index);
+}
+
 // The span's bins for a new bin width.
 void recomputeSpanBins(CommonSettings& c)
 {
@@ -130,14 +139,11 @@ void DlgSettings::FillGeneralPage()
     cmbBins->clear();
     for (int k = 8; k <= 15; ++k)
         cmbBins->addItem(QString::number(1 << k));
-    cmbFFT->setCurrentText(QString::number(c.SamplesPerTrace));
-    cmbBins->setCurrentText(QString::number(c.SamplesPerTrace / 2));
-    // 64 and 128 bins are not items; show them all the same.
-    if (cmbBins->currentText() != QString::number(c.SamplesPerTrace / 2)) {
-        cmbBins->setEditable(true);
-        cmbBins->setEditText(QString::number(c.SamplesPerTrace / 2));
-        cmbBins->setEditable(false);
-    }
+    snap_.FftSizeSetting = c.FftSizeSetting;
+    // A file's own trace length (64 samples, 32 bins) need not be an item;
+    // the lists show it all the same.
+    showListNumber(cmbFFT, c.SamplesPerTrace);
+    showListNumber(cmbBins, c.SamplesPerTrace / 2);
 
     cmbCh->clear();
     cmbCh->addItems({"Left Chanel", "Right Chanel"});
@@ -174,14 +180,14 @@ void DlgSettings::FillGeneralPage()
 void DlgSettings::cmbFFT_Click()
 {
     const int n = cmbFFT->currentText().toInt();
-    cmbBins->setCurrentText(QString::number(n / 2));
+    showListNumber(cmbBins, n / 2);
     newFftSize(n);
 }
 
 void DlgSettings::cmbBins_Click()
 {
     const int n = cmbBins->currentText().toInt() * 2;
-    cmbFFT->setCurrentText(QString::number(n));
+    showListNumber(cmbFFT, n);
     newFftSize(n);
 }
 
@@ -190,6 +196,7 @@ void DlgSettings::newFftSize(int n)
     CommonSettings& c = common();
     c.SamplesPerTrace = n;
     c.FftLength = n;
+    c.FftSizeSetting = n;
     if (!dataLoaded())
         return;
     c.FftSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
@@ -248,12 +255,13 @@ void DlgSettings::RestoreFFTSize()
 {
     CommonSettings& c = common();
     if (c.SamplesPerTrace != snap_.N) {
-        cmbFFT->setCurrentText(QString::number(snap_.N));
-        cmbBins->setCurrentText(QString::number(snap_.N / 2));
+        showListNumber(cmbFFT, snap_.N);
+        showListNumber(cmbBins, snap_.N / 2);
         newFftSize(snap_.N);
         recomputeSpanBins(c);
         ReloadPending = true;
     }
+    c.FftSizeSetting = snap_.FftSizeSetting;
     if (c.PaddingMode != snap_.PaddingMode) {
         c.PaddingMode = snap_.PaddingMode;
         c.PadToPow2 = c.PaddingMode == 1;

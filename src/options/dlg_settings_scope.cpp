@@ -169,7 +169,8 @@ void DlgSettings::FillScopePage()
         txtRefTime->setText(numberText(c.RefDel));
     }
     snap_.VerticalUnit = c.VerticalUnit;
-    snap_.PerDivision = static_cast<float>(num::lenient(txtRefTime->text().toStdString()));
+    snap_.ReferenceText = txtReference->text();
+    snap_.PerDivisionText = txtRefTime->text();
     snap_.ReferenceVolts = c.ReferenceVolts;
     snap_.RefDel = c.RefDel;
     snap_.VertHalfRange = c.VertHalfRange;
@@ -212,49 +213,60 @@ bool DlgSettings::ApplyScopeSettings()
 {
     CommonSettings& c = common();
     c.TimeShowGrid = CH_t->isChecked() ? 1 : 0;
-    if (c.TimeShowGrid != snap_.TimeShowGrid)
-        ScopeRedrawPending = true;
-
-    // The reference is read only where it is an entry (volts); in bits it
-    // shows the sample range and is not a setting.
-    const bool volt = cmbShowVertical->currentIndex() == 0;
-    if (volt) {
-        const auto reference = parsePositiveMagnitude(txtReference->text().toStdString());
-        if (!reference) {
-            if (dataLoaded()) {
-                platform::showError("Wrong Reference Value! ");
-                return false;
-            }
-        } else {
-            txtReference->setText(numberText(*reference));
-            c.ReferenceVolts = *reference;
-        }
-        if (c.ReferenceVolts != snap_.ReferenceVolts)
-            ScopeRedrawPending = true;
-    }
-    c.VerticalUnit = volt ? 1 : 2;
-    if (c.VerticalUnit != snap_.VerticalUnit || c.TimeLineColor != snap_.TimeLineColor ||
+    if (c.TimeShowGrid != snap_.TimeShowGrid || c.TimeLineColor != snap_.TimeLineColor ||
         c.TimeBackColor != snap_.TimeBackColor || c.TimeGridColor != snap_.TimeGridColor)
         ScopeRedrawPending = true;
 
-    const auto d = parsePositiveMagnitude(txtRefTime->text().toStdString());
-    if (!d) {
-        platform::showError("Wrong Div value!");
+    const bool volt = cmbShowVertical->currentIndex() == 0;
+    const int unit = volt ? 1 : 2;
+    // Entries left as the page showed them are not taken again: the shown
+    // bits per division are cut to a whole number and would move a scale
+    // nobody touched.
+    if (unit == snap_.VerticalUnit && txtReference->text() == snap_.ReferenceText &&
+        txtRefTime->text() == snap_.PerDivisionText)
+        return true;
+
+    // The reference is read only where it is an entry (volts); in bits it
+    // shows the sample range and is not a setting.
+    std::optional<float> reference;
+    if (volt) {
+        reference = parsePositiveMagnitude(txtReference->text().toStdString());
+        if (!reference && dataLoaded()) {
+            refuse(txtReference, "Wrong Reference Value! ");
+            return false;
+        }
+    }
+    const float volts = reference.value_or(c.ReferenceVolts);
+    const auto d = parsePerDivision(txtRefTime->text().toStdString(), unit);
+    const float halfRange = d && volt ? c.FullScale * (*d * 8) / volts : 0.0f;
+    if (!d || (volt && volts != 0 && !(std::isfinite(halfRange) && halfRange > 0))) {
+        refuse(txtRefTime, "Wrong Div value!");
         return false;
     }
+
+    if (reference) {
+        txtReference->setText(numberText(*reference));
+        c.ReferenceVolts = *reference;
+    }
+    if (c.ReferenceVolts != snap_.ReferenceVolts || unit != snap_.VerticalUnit)
+        ScopeRedrawPending = true;
+    c.VerticalUnit = unit;
     if (num::strict(txtRefTime->text().toStdString()).value_or(0) < 0) {
         txtRefTime->setText(numberText(*d));
         ScopeRedrawPending = true;
     }
-    if (c.VerticalUnit == 2) {
+    // RefDel is the volts per division (the Volt/Div dialog offers it and its
+    // Cancel reads it back from VX.ini); the bits per division live in the
+    // bits range alone.
+    if (unit == 2) {
         c.BitsRange = static_cast<int>(num::roundHalfEven(*d * 4.0));
         c.VertHalfRange = *d * 4;
     } else {
         c.VoltRange = *d * 8;
         if (c.ReferenceVolts != 0)
             c.VertHalfRange = c.FullScale * c.VoltRange / c.ReferenceVolts;
+        c.RefDel = *d;
     }
-    c.RefDel = *d;
     return true;
 }
 

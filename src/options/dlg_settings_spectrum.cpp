@@ -278,24 +278,29 @@ void DlgSettings::ApplySpectrumDisplay()
     }
 
     // Range and offset are taken only here; a refused entry keeps the value
-    // in force and says so once.
+    // in force and says so once. An entry that still shows the value in force
+    // (an autoscaled range, say) is not checked again.
     if (!c.YScaleLinear) {
-        if (auto range = parseRange(cmbPlotRange->currentText().toStdString())) {
-            c.PlotRange = *range;
-            cmbPlotRange->setEditText(QString::number(*range));
-        } else {
-            platform::showError("Wrong Range value!");
+        const QString rangeText = cmbPlotRange->currentText();
+        if (rangeText.trimmed() != QString::number(c.PlotRange)) {
+            if (auto range = parseRange(rangeText.toStdString())) {
+                c.PlotRange = *range;
+                cmbPlotRange->setEditText(QString::number(*range));
+            } else {
+                refuse(cmbPlotRange, "Wrong Range value!");
+            }
         }
-        if (c.ShowAsDbfs) {
-            if (auto offset = parseOffset(cmbOffset_Log->currentText().toStdString(), true))
+        const QString offsetText = cmbOffset_Log->currentText();
+        if (c.ShowAsDbfs && offsetText.trimmed() != QString::number(c.OffsetLog)) {
+            if (auto offset = parseOffset(offsetText.toStdString(), true))
                 c.OffsetLog = static_cast<int>(*offset);
             else
-                platform::showError("Wrong Offset value!");
+                refuse(cmbOffset_Log, "Wrong Offset value!");
         }
     } else if (auto offset = parseOffset(cmbOffset_Log->currentText().toStdString(), false)) {
         c.OffsetLin = *offset;
     } else {
-        platform::showError("Wrong Offset value!");
+        refuse(cmbOffset_Log, "Wrong Offset value!");
     }
     if (c.PlotRange != snap_.PlotRange)
         waterfallRule();

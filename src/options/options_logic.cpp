@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pipeline/fft_frame.h"
 #include "platform/numbers.h"
 
 namespace vx::options {
@@ -24,21 +25,15 @@ const std::vector<int>& fileTypeListOrder()
 
 std::optional<WindowEntry> windowEntry(int code)
 {
-    static const WindowEntry table[] = {
-        {"Blackman", "Blackman", 0.42f},
-        {"Bartlett", "Bartlett", 0.5f},
-        {"Blackman-Exact", "Blackman-Exact", 0.42f},
-        {"Blackman-Harris", "Blackman-Harris", 0.4f},
-        {"Flat Top", "Flat top", 0.28f},
-        {"Gaussian(3)", "Gaussian", 0.43f},
-        {"Hann", "Hanning", 0.5f},
-        {"Hamming", "Hamming", 0.54f},
-        {"Triangular", "Triangular", 0.5f},
-        {"Uniform", "Uniform", 1.0f},
-    };
+    static const char* const listNames[] = {"Blackman",    "Bartlett", "Blackman-Exact", "Blackman-Harris",
+                                            "Flat Top",    "Gaussian(3)", "Hann",        "Hamming",
+                                            "Triangular", "Uniform"};
     if (code < 1 || code > 10)
         return std::nullopt;
-    return table[code - 1];
+    // The status bar names a window as the spectrum pass does, whichever of
+    // the two last set it.
+    const WindowInfo& info = windowInfo(code);
+    return WindowEntry{listNames[code - 1], info.name, info.gain};
 }
 
 std::vector<std::string> windowListNames()
@@ -104,8 +99,10 @@ std::optional<int> parseRange(std::string_view text)
     if (!v)
         return std::nullopt;
     const double a = std::fabs(*v);
+    if (a > kMaxLevelDb)
+        return std::nullopt;
     const int64_t r = num::roundHalfEven(a);
-    if (r == 0 || a > std::numeric_limits<int32_t>::max())
+    if (r == 0)
         return std::nullopt;
     return static_cast<int>(r);
 }
@@ -113,10 +110,16 @@ std::optional<int> parseRange(std::string_view text)
 std::optional<float> parseOffset(std::string_view text, bool integral)
 {
     auto v = finiteNumber(text);
-    if (!v || std::fabs(*v) > std::numeric_limits<int32_t>::max())
+    if (!v)
         return std::nullopt;
-    if (integral)
-        return static_cast<float>(num::roundHalfEven(*v));
+    if (integral) {
+        const int64_t o = num::roundHalfEven(*v);
+        if (o < -kMaxLevelDb || o > kMaxLevelDb)
+            return std::nullopt;
+        return static_cast<float>(o);
+    }
+    if (std::fabs(*v) > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
     return static_cast<float>(*v);
 }
 
@@ -129,6 +132,20 @@ std::optional<float> parsePositiveMagnitude(std::string_view text)
     if (f == 0 || !std::isfinite(f))
         return std::nullopt;
     return f;
+}
+
+std::optional<float> parsePerDivision(std::string_view text, int verticalUnit)
+{
+    const auto d = parsePositiveMagnitude(text);
+    if (!d)
+        return std::nullopt;
+    if (verticalUnit == 2) {
+        if (*d < 1 || static_cast<double>(*d) * 4 > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+    } else if (*d < 0.01f || *d > 10000) {
+        return std::nullopt;
+    }
+    return d;
 }
 
 std::vector<std::string> offsetItems(bool linear)

@@ -48,8 +48,12 @@ bool averageTooLarge(int64_t traceCount, int averageCount);
 bool downsamplingOffered(const CommonSettings& c);
 
 // The Range and Offset entries of the Spectrum page. A negative range is
-// taken as its absolute value; text that is not a number, a range of 0 and
-// values beyond the 32-bit range are refused.
+// taken as its absolute value; text that is not a number and a range of 0
+// are refused, and so are dB values beyond kMaxLevelDb: the level axis then
+// needs more divisions than its height can label, and a float level that
+// large no longer tells one grid line's label from the next. The linear
+// offset (percent) is refused beyond the 32-bit range.
+inline constexpr int kMaxLevelDb = 10000;
 std::optional<int> parseRange(std::string_view text);
 std::optional<float> parseOffset(std::string_view text, bool integral);
 
@@ -57,6 +61,10 @@ std::optional<float> parseOffset(std::string_view text, bool integral);
 // value is taken as its absolute value; text that is not a number, 0 and
 // values that are not finite as floats are refused.
 std::optional<float> parsePositiveMagnitude(std::string_view text);
+// The value per division as the time view can label it: volts (unit 1)
+// from 0.01 to 10000, labelled with two decimals; bits (unit 2) from 1 up
+// to the value whose four divisions still fit a 32-bit range.
+std::optional<float> parsePerDivision(std::string_view text, int verticalUnit);
 
 // The list items of the Offset list: 50..300 by 50 (linear), 20..-20 by -5 (dB).
 std::vector<std::string> offsetItems(bool linear);

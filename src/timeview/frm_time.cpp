@@ -204,7 +204,10 @@ void FrmTime::CountAmpl()
 
 void FrmTime::CountNewAmp()
 {
-    placeValueLabels(timeview::labelsFromRefDel(common().VerticalUnit, common().RefDel));
+    // RefDel holds volts per division only; in bits the scale is the range.
+    const auto& c = common();
+    const float perDiv = c.VerticalUnit == 2 ? c.VertHalfRange / 4 : c.RefDel;
+    placeValueLabels(timeview::labelsFromRefDel(c.VerticalUnit, perDiv));
 }
 
 void FrmTime::placeValueLabels(const std::array<std::string, 9>& texts)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "options/colour_choosers.h"
 #include "options/dlg_settings.h"
 #include "options/options_logic.h"
+#include "pipeline/fft_frame.h"
+#include "timeview/time_dialogs.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/seams.h"
@@ -49,9 +52,13 @@ TEST(OptionsLogic, WindowTableAndListOrder)
     auto hann = vx::options::windowEntry(7);
     ASSERT_TRUE(hann);
     EXPECT_STREQ(hann->listName, "Hann");
-    EXPECT_STREQ(hann->panelText, "Hanning");
     EXPECT_FLOAT_EQ(hann->gain, 0.5f);
     EXPECT_STREQ(vx::options::windowEntry(5)->panelText, "Flat top");
+    // The status bar names a window alike after an import and after an Apply.
+    for (int code = 1; code <= 10; ++code) {
+        EXPECT_STREQ(vx::options::windowEntry(code)->panelText, vx::windowInfo(code).name) << code;
+        EXPECT_EQ(vx::options::windowEntry(code)->gain, vx::windowInfo(code).gain) << code;
+    }
     EXPECT_FLOAT_EQ(vx::options::windowEntry(10)->gain, 1.0f);
     EXPECT_FALSE(vx::options::windowEntry(0));
     EXPECT_FALSE(vx::options::windowEntry(11));
@@ -82,6 +89,37 @@ TEST(OptionsLogic, EntriesRefuseWhatIsNotAUsableNumber)
     EXPECT_EQ(vx::options::parsePositiveMagnitude("-2"), 2.0f);
     for (const char* bad : {"0", "", "volt", "1e39", "-0"})
         EXPECT_FALSE(vx::options::parsePositiveMagnitude(bad)) << bad;
+}
+
+TEST(OptionsLogic, EntriesRefuseWhatTheViewsCannotDraw)
+{
+    using vx::options::parseOffset;
+    using vx::options::parsePerDivision;
+    using vx::options::parseRange;
+    EXPECT_EQ(parseRange("10000"), 10000);
+    for (const char* bad : {"10001", "2000000000", "1e30"})
+        EXPECT_FALSE(parseRange(bad)) << bad;
+    EXPECT_EQ(parseOffset("-10000", true), -10000.0f);
+    EXPECT_FALSE(parseOffset("10001", true));
+    EXPECT_FALSE(parseOffset("2000000000", true));
+
+    struct Case {
+        const char* text;
+        int unit;
+        float taken; // 0: refused
+    } cases[] = {
+        {"0.625", 1, 0.625f},  {"0.01", 1, 0.01f},      {"10000", 1, 10000},     {"-2", 1, 2},
+        {"0.005", 1, 0},       {"10001", 1, 0},         {"1e30", 1, 0},          {"8191", 2, 8191},
+        {"1", 2, 1},           {"5e8", 2, 5e8f}, {"536870912", 2, 0}, {"1e30", 2, 0},
+        {"0.5", 2, 0},         {"0", 2, 0},             {"x", 1, 0},
+    };
+    for (const Case& k : cases) {
+        const auto d = parsePerDivision(k.text, k.unit);
+        if (k.taken == 0)
+            EXPECT_FALSE(d) << k.text << " unit " << k.unit;
+        else
+            EXPECT_EQ(d, k.taken) << k.text << " unit " << k.unit;
+    }
 }
 
 TEST(OptionsLogic, DownsamplingOfferedOnlyWhereAReadThinsAgain)
@@ -400,6 +438,193 @@ TEST_F(OptionsDialogTest, DomainSwitchAtApplyAndPhaseGridTakenWithoutTheView)
     EXPECT_EQ(host.count("switchWaterfall1"), 1);
     EXPECT_EQ(common().PhaseShowGrid, 0);
     EXPECT_EQ(host.count("redrawPhaseView"), 0);
+}
+
+// What a pick list shows, also a number that is not among its items.
+QString shownText(const QComboBox* box)
+{
+    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+}
+
+TEST_F(OptionsDialogTest, OkWritesTheChosenFftSizeNotTheLoadedTraceLength)
+{
+    loadDataSet(100);
+    CommonSettings& c = common();
+    c.FileIsWav = false;
+    c.FileIsSgy = true;
+    c.SamplesPerTrace = c.FftLength = 64; // the file's own traces
+    ASSERT_EQ(c.FftSizeSetting, 1024);
+    host.realSave = true;
+    const std::string ini = vx::platform::iniPath();
+    {
+        DlgSettings dialog(host);
+        EXPECT_EQ(shownText(dialog.cmbFFT), "64");
+        EXPECT_EQ(shownText(dialog.cmbBins), "32");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(vx::platform::GetIni("Gen", "Sp_Samples", "", ini), "1024");
+    EXPECT_EQ(c.FftSizeSetting, 1024); // the next WAV file's traces
+    EXPECT_EQ(c.SamplesPerTrace, 64);
+    {
+        DlgSettings dialog(host);
+        pick(dialog.cmbFFT, "4096");
+        dialog.Command1_Click();
+    }
+    EXPECT_EQ(c.FftSizeSetting, 1024);
+    EXPECT_EQ(c.SamplesPerTrace, 64);
+    {
+        DlgSettings dialog(host);
+        pick(dialog.cmbBins, "1024");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(vx::platform::GetIni("Gen", "Sp_Samples", "", ini), "2048");
+    EXPECT_EQ(c.FftSizeSetting, 2048);
+}
+
+TEST_F(OptionsDialogTest, BitsPerDivisionNeverBecomeTheVoltsPerDivision)
+{
+    loadDataSet(100);
+    CommonSettings& c = common();
+    c.FileIsWav = false;
+    c.FileIsDzt = true;
+    c.VerticalUnit = 2;
+    c.VertHalfRange = 32767;
+    c.BitsRange = 32767;
+    c.TimeViewOpen = true;
+    ASSERT_FLOAT_EQ(c.RefDel, 0.625f);
+    host.realSave = true;
+    const std::string ini = vx::platform::iniPath();
+    {
+        DlgSettings dialog(host);
+        EXPECT_EQ(dialog.txtRefTime->text(), "8191");
+        dialog.Command3_Click(); // nothing touched
+    }
+    EXPECT_EQ(vx::platform::GetIni("TimeWindow", "RefDel", "", ini), "0.625");
+    EXPECT_EQ(c.VertHalfRange, 32767);
+    EXPECT_EQ(c.BitsRange, 32767);
+    {
+        DlgSettings dialog(host);
+        dialog.txtRefTime->setText("100");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(c.VertHalfRange, 400);
+    EXPECT_EQ(c.BitsRange, 400);
+    EXPECT_FLOAT_EQ(c.RefDel, 0.625f);
+    EXPECT_EQ(vx::platform::GetIni("TimeWindow", "RefDel", "", ini), "0.625");
+
+    // Each unit's dialog offers a value of its own unit.
+    vx::gui::DlgYscale bits;
+    EXPECT_EQ(bits.txtRefTime()->text(), "100");
+    c.VerticalUnit = 1;
+    vx::gui::DlgYscale volts;
+    EXPECT_EQ(volts.txtRefTime()->text(), "0.625");
+    DlgSettings dialog(host);
+    EXPECT_EQ(dialog.txtRefTime->text(), "0.625");
+}
+
+TEST_F(OptionsDialogTest, EntriesBeyondWhatTheViewsDrawAreRefusedAndOkStaysOnThem)
+{
+    struct Case {
+        int unit;
+        const char* entry; // "div" or "range"
+        const char* text;
+        const char* message;
+        const char* page;
+        const char* corrected;
+    } cases[] = {
+        {2, "div", "1e30", "Wrong Div value!", "Oscilloscope", "100"},
+        {1, "div", "1e30", "Wrong Div value!", "Oscilloscope", "0.5"},
+        {1, "div", "0.001", "Wrong Div value!", "Oscilloscope", "0.5"},
+        {1, "range", "2000000000", "Wrong Range value!", "Spectrum", "200"},
+        {1, "offset", "-2000000000", "Wrong Offset value!", "Spectrum", "-10"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.entry) + " " + k.text);
+        resetCommon();
+        vx::ReadINI();
+        loadDataSet(100);
+        CommonSettings& c = common();
+        c.VerticalUnit = k.unit;
+        c.VertHalfRange = 32767;
+        c.ReferenceVolts = 5;
+        c.YScaleLinear = false;
+        c.ShowAsDbfs = true;
+        c.TimeViewOpen = true;
+        host = RecordingHost{};
+        host.realSave = true;
+        messages.clear();
+        const std::string before = vx::platform::GetIni("FFT", "FFT_Window", "", vx::platform::iniPath());
+        const int range = c.PlotRange, offset = c.OffsetLog;
+
+        DlgSettings dialog(host);
+        dialog.show();
+        pick(dialog.cmbWindow, "Hamming"); // an edit beside the refused one
+        QWidget* entry = std::string(k.entry) == "div"     ? static_cast<QWidget*>(dialog.txtRefTime)
+                         : std::string(k.entry) == "range" ? static_cast<QWidget*>(dialog.cmbPlotRange)
+                                                           : static_cast<QWidget*>(dialog.cmbOffset_Log);
+        const auto setText = [&](const char* text) {
+            if (auto* box = qobject_cast<QLineEdit*>(entry))
+                box->setText(text);
+            else
+                static_cast<QComboBox*>(entry)->setEditText(text);
+        };
+        setText(k.text);
+        dialog.Command3_Click();
+        EXPECT_EQ(messages, std::vector<std::string>{k.message});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(host.count("saveOptions"), 0);
+        EXPECT_EQ(vx::platform::GetIni("FFT", "FFT_Window", "", vx::platform::iniPath()), before);
+        EXPECT_EQ(dialog.cmbShow->currentText(), k.page);
+        EXPECT_EQ(dialog.focusWidget(), entry);
+        EXPECT_EQ(c.VertHalfRange, 32767);
+        EXPECT_EQ(c.PlotRange, range);
+        EXPECT_EQ(c.OffsetLog, offset);
+
+        setText(k.corrected);
+        dialog.Command3_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(vx::platform::GetIni("FFT", "FFT_Window", "", vx::platform::iniPath()), "8");
+    }
+}
+
+TEST_F(OptionsDialogTest, CancelRedrawsTheLookItPutsBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DlgSettings&)> pickIt;
+        const char* redraw;
+        std::function<bool()> restored;
+    } cases[] = {
+        {"spectrum colour", [](DlgSettings& d) { d.Color[0]->click(); }, "redrawSpectrumViews",
+         [] { return common().FftLineColor != "255"; }},
+        {"spectrum grid", [](DlgSettings& d) { d.CH->setChecked(false); }, "redrawSpectrumViews",
+         [] { return common().FftShowGrid == 1; }},
+        {"bars", [](DlgSettings& d) { d.Option2->setChecked(true); }, "redrawSpectrumViews",
+         [] { return common().CurveStyle == 0; }},
+        {"phase colour", [](DlgSettings& d) { d.Color[7]->click(); }, "redrawPhaseView",
+         [] { return common().PhaseBackColor != "255"; }},
+        {"phase grid", [](DlgSettings& d) { d.chFasa->setChecked(false); }, "redrawPhaseView",
+         [] { return common().PhaseShowGrid == 1; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        loadDataSet(100);
+        CommonSettings& c = common();
+        c.SpectrumViewOpen = c.PhaseViewOpen = true;
+        c.FftShowGrid = c.PhaseShowGrid = 1;
+        c.CurveStyle = 0;
+        host = RecordingHost{};
+        host.colourAnswer = "255";
+        DlgSettings dialog(host);
+        k.pickIt(dialog);
+        dialog.Command2_Click(); // the views now show the pick
+        const int shown = host.count(k.redraw);
+        ASSERT_GE(shown, 1);
+        dialog.Command1_Click();
+        EXPECT_TRUE(k.restored());
+        EXPECT_GT(host.count(k.redraw), shown);
+        EXPECT_EQ(host.count("reloadForms"), 0);
+    }
 }
 
 // ---- colour choosers -----------------------------------------------------------

@@ -141,6 +141,20 @@ TEST_F(TimeViewTest, AxisTextsOfTheView)
     EXPECT_NEAR(v->valueLabels()[4].rect.center().y(), v->plotRect().top() + 150, 1);
 }
 
+TEST_F(TimeViewTest, BitsLabelsComeFromTheBitsRangeNotTheVoltsPerDivision)
+{
+    loadTraces({test::tone(1024, 4, 0.5)});
+    FrmTime* v = open();
+    auto& c = common();
+    c.VerticalUnit = 2;
+    c.VertHalfRange = 400;
+    c.RefDel = 0.625f; // volts per division, kept for the Volt/Div scale
+    v->CountNewAmp();
+    EXPECT_EQ(v->valueLabels()[0].text, "400");
+    EXPECT_EQ(v->valueLabels()[3].text, "100");
+    EXPECT_EQ(v->valueLabels()[8].text, "-400");
+}
+
 TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
 {
     Trace ramp(1024);

@@ -76,7 +76,7 @@ TEST_F(SettingsFile, RoundTripGivesBackEveryFieldButTimeWindowed)
 {
     ReadINI();
     CommonSettings& c = common();
-    c.SamplesPerTrace = 4096;
+    c.FftSizeSetting = 4096;
     c.DefaultFileType = 12;
     c.DownsampleStep = 7;
     c.PaddingMode = 0;
@@ -327,6 +327,19 @@ TEST_F(SettingsFile, StartKeysDecideTheAllOpenMark)
     EXPECT_TRUE(allStartViewsOn());
     c.StartPhase = 0;
     EXPECT_FALSE(allStartViewsOn());
+}
+
+TEST_F(SettingsFile, TheFftSizeWrittenIsTheSettingNotTheLoadedTraceLength)
+{
+    ReadINI();
+    CommonSettings& c = common();
+    ASSERT_EQ(c.FftSizeSetting, 1024);
+    c.SamplesPerTrace = 64; // a SEG-Y file's own traces
+    ASSERT_TRUE(SaveOptions());
+    EXPECT_EQ(platform::GetIni("Gen", "Sp_Samples", "", platform::iniPath()), "1024");
+    EXPECT_EQ(c.FftSizeSetting, 1024);
+    ReadINI();
+    EXPECT_EQ(c.SamplesPerTrace, 1024);
 }
 
 TEST_F(SettingsFile, ReferenceColoursAreWrittenAloneAndOtherLinesKept)
