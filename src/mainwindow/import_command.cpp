@@ -206,10 +206,12 @@ void openSpectrumWithScroll(FrmMain& frame)
 void openStartViews(FrmMain& frame)
 {
     CommonSettings& c = common();
-    if (c.StartSpectrum == 1) {
+    // The time views' vertical range, set before any of them opens: the time
+    // view and the time waterfall scale and label by it, whether or not the
+    // spectrum view opens with them.
+    c.VertHalfRange = c.FullScale;
+    if (c.StartSpectrum == 1)
         openSpectrumWithScroll(frame);
-        c.VertHalfRange = c.FullScale;
-    }
     if (c.StartOscope == 1)
         frame.loadView(ViewTime);
     if (c.StartPhase == 1)
@@ -349,7 +351,6 @@ void mnuOimp_Click(FrmMain& frame)
     enableDataCommands(frame);
     setCaption(frame);
     frame.setButtonsVisible(2, c.ButtonCount, true);
-    c.VertHalfRange = c.FullScale;
     openStartViews(frame);
 }
 

@@ -203,8 +203,11 @@ std::string unreadableReason(const std::string& path)
 
 // One short message whatever the number of keys: a message of a line per key
 // would grow taller than the screen for an empty file.
-std::string replacedKeysMessage(const std::vector<std::string>& replaced, const std::string& unreadable)
+std::string replacedKeysMessage(const std::vector<std::string>& replaced, const std::string& unwritable,
+                                const std::string& unreadable)
 {
+    if (!unwritable.empty())
+        return "VX.ini could not be written (" + unwritable + "); every setting has its default value.";
     if (!unreadable.empty())
         return "VX.ini could not be read (" + unreadable + "); every setting has its default value.";
     if (replaced.size() == std::size(kKeys))
@@ -232,8 +235,11 @@ std::vector<std::string> ReadINI()
     CommonSettings& c = common();
     const std::string path = platform::iniPath();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        platform::writeFileAtomically(path, shippedIniText());
+    // Why a first start could not write the shipped settings (a full disk, a
+    // read-only folder): the reason the message gives, not the missing file's.
+    std::string writeError;
+    if (!std::filesystem::exists(path, ec) && !platform::writeFileAtomically(path, shippedIniText()))
+        writeError = std::strerror(errno);
 
     const platform::ProfileFile file = platform::ProfileFile::load(path);
     const platform::ProfileFile shipped = platform::ProfileFile::fromText(shippedIniText());
@@ -273,7 +279,7 @@ std::vector<std::string> ReadINI()
         if (now != reportedKeys()) {
             reportedKeys() = now;
             platform::showMessage(
-                {replacedKeysMessage(replaced, unreadableReason(path)), platform::MsgIcon::Exclamation,
+                {replacedKeysMessage(replaced, writeError, unreadableReason(path)), platform::MsgIcon::Exclamation,
                  platform::MsgButtons::Ok});
         }
     } else {

@@ -230,7 +230,8 @@ bool writeFileAtomically(const std::string& path, std::string_view contents)
     int fd = mkstemp(tmp.data());
     if (fd < 0)
         return false;
-    bool ok = true;
+    // The first failure's reason; the clean-up below must not replace it.
+    int error = 0;
     const char* p = contents.data();
     size_t left = contents.size();
     while (left > 0) {
@@ -238,27 +239,29 @@ bool writeFileAtomically(const std::string& path, std::string_view contents)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
+            error = errno;
             break;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
     // Keep the permissions a plain file would get, not mkstemp's 0600.
-    if (ok) {
+    if (error == 0) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(tmp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    ::unlink(tmp.c_str());
+    errno = error;
+    return false;
 }
 
 std::string GetIni(std::string_view section, std::string_view key, std::string_view /*defaultValue*/,

@@ -50,7 +50,8 @@ std::string GetIni(std::string_view section, std::string_view key, std::string_v
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
 
 // Writes a file atomically: a temporary file in the same folder, renamed over
-// the target when complete. False (and the target untouched) on any failure.
+// the target when complete. False (and the target untouched) on any failure,
+// with errno telling the failed step's reason.
 bool writeFileAtomically(const std::string& path, std::string_view contents);
 
 } // namespace vx::platform

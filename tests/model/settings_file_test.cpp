@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "model/common_settings.h"
 #include "model/default_ini.h"
@@ -265,6 +269,31 @@ TEST_F(SettingsFile, AFileThatCannotBeReadSaysSo)
     ReadINI();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "VX.ini could not be read (it is a folder); every setting has its default value.");
+}
+
+// A first start that cannot write the shipped settings (here: no file may
+// grow past 0 bytes, as on a full disk) gives the write's own reason, and
+// leaves no partial file behind.
+TEST_F(SettingsFile, AFirstStartThatCannotWriteTheFileGivesTheWritesReason)
+{
+    ReadINI(); // the shipped file: nothing replaced, nothing reported
+    const std::string path = platform::iniPath();
+    fs::remove(path);
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    ReadINI();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, std::string("VX.ini could not be written (") + std::strerror(EFBIG) +
+                                     "); every setting has its default value.");
+    EXPECT_EQ(common().SamplesPerTrace, 1024);
+    for (const auto& entry : fs::directory_iterator(home_))
+        EXPECT_EQ(entry.path().filename().string().rfind("VX.ini", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(SettingsFile, ManyBadKeysNameAFewAndCountTheRest)
