@@ -118,14 +118,42 @@ std::uint16_t dztWord(float x, float fullScale)
     return static_cast<std::uint16_t>(std::min<std::int64_t>(num::roundHalfEven(u), 65535));
 }
 
+float dztExportScale(float fullScale, float minimum, float maximum)
+{
+    const bool fits = fullScale == 32767.0f ? minimum >= -32768.0f && maximum <= 32767.0f
+                                            : fullScale > 0 && minimum >= -fullScale && maximum <= fullScale;
+    if (fits)
+        return fullScale;
+    // Readers may set FullScale below the data's peak (a truncated or capped
+    // value); an export must never clip, so the peak becomes the scale.
+    const float peak = std::max(maximum, -minimum);
+    return peak > 0 ? peak : 1.0f; // all 0: any scale writes the middle word
+}
+
+std::string dztTooLongMessage(int samplesPerTrace)
+{
+    return "The DZT format holds at most 32767 samples per trace; this data set has " +
+           std::to_string(samplesPerTrace) + ".";
+}
+
 WriteResult WriteDztFile(const std::string& path)
 {
     const CommonSettings& c = common();
     const int n = c.SamplesPerTrace;
     const std::int64_t traces = c.TraceCount;
-    // The header keeps N in a 16-bit field, and the scaling divides by FullScale.
-    if (n < 2 || n > 32767 || !(c.FullScale > 0) || traces < 0)
+    // The header keeps N in a 16-bit field.
+    if (n > 32767) {
+        const std::string text = dztTooLongMessage(n);
+        platform::showMessage({text, platform::MsgIcon::Information});
+        return WriteResult{ReadStatus::Failed, text};
+    }
+    if (n < 2 || traces < 0)
         return reportFailure(kFormatNotSupported);
+    const auto range = scanTraceFileRange();
+    if (!range)
+        return WriteResult{ReadStatus::Failed, kFileCorrupted};
+    const float scale = dztExportScale(c.FullScale, range->minimum, range->maximum);
+
     std::vector<std::uint8_t> header(kDztHeaderBytes + 2, 0);
     const double rate = effectiveSampleRate(c);
     encodeLE<std::int16_t>(&header[0], 255);
@@ -138,10 +166,9 @@ WriteResult WriteDztFile(const std::string& path)
     encodeLE<std::int16_t>(&header[52], 1);
 
     std::vector<std::uint16_t> words(static_cast<std::size_t>(n));
-    const float fullScale = c.FullScale;
     return writeTracesAfterHeader(path, header, [&](std::span<const std::uint8_t> raw, BlockWriter& out) {
         for (int k = 0; k < n; ++k)
-            words[k] = dztWord(decodeLE<float>(&raw[4 * std::size_t(k)]), fullScale);
+            words[k] = dztWord(decodeLE<float>(&raw[4 * std::size_t(k)]), scale);
         return out.writeU16(words);
     });
 }

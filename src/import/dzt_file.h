@@ -51,9 +51,20 @@ ReadResult ReadDztFrom(const ByteSource& src);
 // scale of 32768; rounded half to even and held to 0..65535.
 std::uint16_t dztWord(float x, float fullScale);
 
-// Writes the loaded data set (the traces of TraceFile) as a DZT file. Refuses,
-// with a message, a FullScale of 0 or less and an N above 32767; any write
-// failure is reported and leaves an existing file at `path` untouched.
+// The full scale the writer gives dztWord() for data whose samples lie in
+// [minimum, maximum]: FullScale itself wherever no word would clip with it,
+// otherwise the largest magnitude, so that every sample keeps its sign and
+// shape (1 for data that is all 0 under a FullScale of 0 or less).
+float dztExportScale(float fullScale, float minimum, float maximum);
+
+// The refusal of a data set whose traces are too long for the header's
+// 16-bit samples-per-scan field.
+std::string dztTooLongMessage(int samplesPerTrace);
+
+// Writes the loaded data set (the traces of TraceFile) as a DZT file, scaled
+// by dztExportScale() of the data's range (found by a first pass over the
+// work file). Refuses, with a message, an N above 32767; any write failure is
+// reported and leaves an existing file at `path` untouched.
 WriteResult WriteDztFile(const std::string& path);
 
 } // namespace vx::import

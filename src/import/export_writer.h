@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,5 +21,14 @@ using TraceEncoder = std::function<bool(std::span<const std::uint8_t> rawTrace, 
 // write message for the target) and leaves an existing file untouched.
 WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std::uint8_t> header,
                                    const TraceEncoder& encode);
+
+// The smallest and largest finite sample of the loaded data set, the range
+// widened to hold 0, from one pass over TraceFile with the progress bar. Empty, after
+// "File corrupted!", when the work file cannot be read.
+struct SampleRange {
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+};
+std::optional<SampleRange> scanTraceFileRange();
 
 } // namespace vx::import

@@ -51,6 +51,9 @@ bool& lastSegyWasRadsys()
 
 ReadResult runReader(FileKind kind, bool reload)
 {
+    // Only some readers know a word size; the others must not pass on the
+    // previous file's to File Info and the own data file's header.
+    common().BitsPerWord = 0;
     switch (kind) {
     case FileKind::Wav: return ReadWavFile(reload);
     case FileKind::Sht: return ReadTekFile();
@@ -97,8 +100,14 @@ bool refusedAsNoFile(const std::string& path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        // Deleted or renamed since the dialog (or the import before a reload)
+        // named it: nothing is wrong with its contents.
+        platform::showError(fileNoLongerThereMessage(path));
+        return true;
+    }
     if (ec || status.type() == std::filesystem::file_type::regular)
-        return false; // a missing file is the reader's to report
+        return false; // a file that cannot be looked at is the reader's to report
     platform::showError("Cannot import " + fileTitleOf(path) +
                         ": it is not a regular file (a folder, a named pipe or a device).");
     return true;
@@ -128,6 +137,11 @@ LoadReport reportOf(LoadOutcome outcome, const platform::MessageWatch& watch)
 }
 
 } // namespace
+
+std::string fileNoLongerThereMessage(const std::string& path)
+{
+    return "Cannot read " + fileTitleOf(path) + ": the file is no longer there (deleted or renamed).";
+}
 
 std::string dialogFolder(const CommonSettings& c)
 {

@@ -26,6 +26,9 @@ struct LoadReport {
     platform::MsgIcon icon = platform::MsgIcon::None;
 };
 
+// The message for a file that was named for a read but no longer exists.
+std::string fileNoLongerThereMessage(const std::string& path);
+
 // Where the Import and Open dialogs open: the folder of the last imported
 // file while it exists, else the user's home folder ("" when neither is
 // known). Never the program folder with its private work folders.

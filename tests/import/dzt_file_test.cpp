@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "import/dzt_file.h"
-#include "support/fixtures_import.h"
+#include "support/fixtures_seismic.h"
 
 namespace vx::import {
 namespace {
@@ -25,7 +25,7 @@ Bytes scans16(int scans, int n)
     return b.bytes;
 }
 
-class DztReader : public test::ImportHarness {
+class DztReader : public test::SeismicHarness {
 protected:
     ReadResult read(const DztSpec& spec, const std::string& name = "a.dzt")
     {
@@ -195,12 +195,6 @@ INSTANTIATE_TEST_SUITE_P(Headers, DztRefused, ::testing::ValuesIn(dztRefusals())
 
 TEST_F(DztReader, ThirtyTwoBitSamplesAreNotSupported)
 {
-    std::vector<platform::MsgIcon> icons;
-    platform::setMessageHandler([&](const platform::Message& m) {
-        messages.push_back(m.text);
-        icons.push_back(m.icon);
-        return platform::MsgResult::Ok;
-    });
     DztSpec spec;
     spec.bits = 32;
     spec.samplesPerScan = 8;
@@ -315,35 +309,62 @@ TEST_F(DztWriter, ReadsTheTraceFileAndWritesTheRateAfterDownsampling)
     auto src = ByteSource::fromBytes(readBytes(out));
     EXPECT_FLOAT_EQ(*src.le<float>(26), static_cast<float>(1e9 * 4 / 2000));
     EXPECT_EQ(src.size(), 1026 + 2 * 4 * 2);
-    EXPECT_EQ(src.le<std::uint16_t>(1026), 0);     // -50 below -2.5: clamped
-    EXPECT_EQ(src.le<std::uint16_t>(1034), 65535); // 50 above 2.5: clamped
+    // Samples -50 to 53 beyond a FullScale of 2.5: scaled by their peak, not clamped.
+    EXPECT_EQ(src.le<std::uint16_t>(1026), dztWord(-50, 53));
+    EXPECT_EQ(src.le<std::uint16_t>(1034), dztWord(50, 53));
+    EXPECT_EQ(src.le<std::uint16_t>(1040), 65535);
 }
 
-struct WriterRefusal {
+struct ScaleCase {
     const char* name;
-    int n;
-    float fullScale;
+    float fullScale, minimum, maximum;
+    float scale;
 };
 
-class DztWriterRefusal : public DztWriter, public ::testing::WithParamInterface<WriterRefusal> {};
+class DztScale : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(DztWriterRefusal, RefusesWithAMessageAndKeepsTheOldFile)
+TEST_P(DztScale, IsFullScaleUnlessAWordWouldClip)
+{
+    EXPECT_EQ(dztExportScale(GetParam().fullScale, GetParam().minimum, GetParam().maximum), GetParam().scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DztScale,
+    ::testing::Values(ScaleCase{"SixteenBitRange", 32767, -32768, 32767, 32767},
+                      ScaleCase{"SixteenBitAbove", 32767, -5, 1000000, 1000000},
+                      ScaleCase{"SixteenBitBelow", 32767, -32769, 0, 32769},
+                      ScaleCase{"FloatWithin", 2.5f, -2.5f, 2.5f, 2.5f},
+                      ScaleCase{"FloatAbove", 1, -0.5f, 1.7f, 1.7f},
+                      ScaleCase{"FloatBelow", 2, -3.75f, 2.5f, 3.75f},
+                      ScaleCase{"EightBit", 128, -128, 127, 128},
+                      ScaleCase{"ZeroFullScale", 0, -0.25f, 0.5f, 0.5f},
+                      ScaleCase{"NegativeFullScale", -1, -3, 2, 3},
+                      ScaleCase{"AllZeroWithoutFullScale", 0, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DztWriter, FullScaleOfZeroExportsByThePeak)
+{
+    loadDataSet(4, 1, 0, common().WorkFile); // -50 to -47
+    std::string out = test::freshFolder("dzt-zero") + "/z.DZT";
+    ASSERT_TRUE(WriteDztFile(out).ok());
+    EXPECT_TRUE(messages.empty());
+    auto src = ByteSource::fromBytes(readBytes(out));
+    EXPECT_EQ(src.le<std::uint16_t>(1026), 0);
+    EXPECT_EQ(src.le<std::uint16_t>(1032), dztWord(-47, 50));
+}
+
+TEST_F(DztWriter, TracesTooLongForTheHeaderAreRefusedWithTheReason)
 {
     loadDataSet(4, 1, 32767, common().WorkFile);
-    common().SamplesPerTrace = GetParam().n;
-    common().FullScale = GetParam().fullScale;
+    common().SamplesPerTrace = 32768;
     std::string out = test::freshFolder("dzt-refuse") + "/x.DZT";
     test::writeBytes(out, {1, 2, 3});
     EXPECT_FALSE(WriteDztFile(out).ok());
-    EXPECT_EQ(messages, std::vector<std::string>{"Data format not supported by Vornadexalis!"});
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "The DZT format holds at most 32767 samples per trace; this data set has 32768."});
+    EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Information});
     EXPECT_EQ(readBytes(out), (Bytes{1, 2, 3}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, DztWriterRefusal,
-                         ::testing::Values(WriterRefusal{"ZeroFullScale", 4, 0},
-                                           WriterRefusal{"NegativeFullScale", 4, -1},
-                                           WriterRefusal{"NTooLong", 32768, 32767}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DztWriter, WriteFailureIsReported)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "import/import_flow.h"
@@ -9,7 +10,8 @@
 #include "model/settings_file.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "support/fixtures_import.h"
+#include "import/own_data_file.h"
+#include "support/fixtures_seismic.h"
 
 namespace vx::import {
 namespace {
@@ -280,6 +282,66 @@ TEST_F(ImportFlow, PipesAndFoldersAreRefusedBeforeAnythingWaitsOnThem)
     test::writeBytes(here + "/line.dt1", test::Bytes(300, 0));
     ASSERT_EQ(::mkfifo((here + "/line.hd").c_str(), 0600), 0);
     EXPECT_EQ(importData(here + "/line.dt1", 1, importFilters(1)).outcome, LoadOutcome::Failed);
+}
+
+// A float SEG-Y gives no word size; a DZT before it must not lend its 16.
+TEST_F(ImportFlow, BitsPerWordIsNotLeftFromThePreviousImport)
+{
+    test::DztSpec dzt{.samplesPerScan = 8, .data = Bytes(16 * 4, 0x80)};
+    ASSERT_EQ(importBytes("g.dzt", test::dztFile(dzt)), LoadOutcome::Loaded);
+    ASSERT_EQ(common().BitsPerWord, 16);
+    test::SegySpec segy;
+    segy.order = std::endian::little;
+    segy.code = 5;
+    segy.stored = test::Stored::Ieee32;
+    segy.traces = {{0.5, -0.25, 1.5, 0}};
+    ASSERT_EQ(importBytes("f.sgy", test::segyFile(segy)), LoadOutcome::Loaded);
+    EXPECT_EQ(common().BitsPerWord, 0);
+
+    const std::string vdx = fs::path(common().ImportPath).parent_path().string() + "/f.vdx";
+    ASSERT_TRUE(SaveDataFile(vdx).ok());
+    auto header = ByteSource::openFile(vdx);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->le<std::int16_t>(39), 0);
+    common().BitsPerWord = 16;
+    beginLoad(common());
+    ASSERT_EQ(openOwnFile(vdx), LoadOutcome::Loaded);
+    EXPECT_EQ(common().BitsPerWord, 0);
+}
+
+// A reload of a file deleted since it was read says so, and ends as a failed
+// reload ends: no data set, no work file.
+TEST_F(ImportFlow, ReloadOfADeletedFileSaysItIsNoLongerThere)
+{
+    struct Case {
+        const char* name;
+        std::function<LoadOutcome(const std::string&)> load;
+        Bytes bytes;
+    };
+    test::VdxSpec vdx{.samplesPerTrace = 4, .traceCount = 2, .samples = {1, 2, 3, 4, 5, 6, 7, 8}};
+    const Case cases[] = {
+        {"a.wav", [this](const std::string& p) { return importFile(p, 1, importFilters(1)); },
+         test::wavFile({.samples = test::pcm16(ramp(24))})},
+        {"own.vdx", [](const std::string& p) { return openOwnFile(p); }, test::vdxFile(vdx)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        const std::string path = importFile(k.name, k.bytes);
+        beginLoad(common());
+        resetProcessing(common());
+        ASSERT_EQ(k.load(path), LoadOutcome::Loaded);
+        finishLoad(LoadKind::Import);
+        fs::remove(path);
+        LoadReport report = reloadData();
+        EXPECT_EQ(report.outcome, LoadOutcome::Failed);
+        EXPECT_EQ(report.message, std::string("Cannot read ") + k.name +
+                                      ": the file is no longer there (deleted or renamed).");
+        EXPECT_EQ(report.icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(common().WorkFile, "");
+        EXPECT_TRUE(noWorkFiles());
+    }
 }
 
 TEST(DialogFolder, TheLastImportedFilesFolderElseHome)
