@@ -363,13 +363,13 @@ void FrmTime::Draw()
     if (n > 0 && PixelsPerValue != 0 && std::isfinite(PixelsPerValue)) {
         if (!c.TimeZoomOn) {
             Geometry.pointCount = static_cast<int>(n / std::max(Geometry.drawStep, 1) + 1);
-            timeview::wholeTracePoints(c.TimeSamples.data(), n, Geometry, traceScale(), TracePts);
+            timeview::wholeTracePoints(c.TimeSamples.data(), n, GraphWidth, Geometry, traceScale(), TracePts);
         } else {
             const int count = ZoomLast - ZoomFirst;
             if (count > 0)
                 Geometry.pixelsPerPoint = GraphWidth / static_cast<float>(count);
-            TracePts = timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth,
-                                                 traceScale());
+            timeview::zoomTracePoints(c.TimeSamples.data(), n, ZoomFirst, ZoomLast, GraphWidth, traceScale(),
+                                      TracePts);
         }
     }
     if (c.AmpAnalysisOn)

@@ -204,11 +204,14 @@ private:
     bool cursorPress(QMouseEvent* event);
     bool cursorMove(QMouseEvent* event);
     bool cursorRelease(QMouseEvent* event);
-    // The first row of column x holding the trace's colour (the drawing put
-    // off is done first).
-    bool traceScan(int x, int& row);
+    // What a cursor at plot column x reads: the value of the sample at the
+    // column's time, in the view's unit and flipped as drawn, and the row it
+    // is drawn at. False when there is no sample to read.
+    bool cursorPoint(int x, float& value, int& row) const;
+    // Cursor i at column x: its tick where it meets the trace; the value read.
+    float readCursor(int i, int x);
     void crossTick(int i, int x, int row);
-    void CursorReadout(int i, int column, int row);
+    void CursorReadout(int i, int column, float value);
     void layoutCursorLabels(bool refreshLayout);
     void repaintCursors();
     std::string cursorValueText(float value) const;
@@ -249,7 +252,6 @@ private:
     std::array<int, 2> cursorLeft_{0, 0};
     std::array<int, 2> tickRow_{0, 0};
     std::array<bool, 2> tickShown_{false, false};
-    int CursorY = 0;
     int CursorIndex = 0;
     int dragCursor_ = -1; // the cursor whose bar is being dragged
     int dragOffset_ = 0;

@@ -1,6 +1,6 @@
 // Dragging a time cursor by its handle: the bar follows the pointer across
 // the plot (Qt's implicit grab keeps the moves coming, the code clamps them
-// to the plot), and the drop snaps the cursor to the trace in its new column.
+// to the plot), and the drop reads the trace at its new column.
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -53,11 +53,7 @@ bool FrmTime::cursorRelease(QMouseEvent* event)
     dragCursor_ = -1;
     // The drop: the bar stands at the band's column and meets the trace there.
     const int column = dragX_;
-    int row = CursorY;
-    if (traceScan(column, row))
-        CursorY = row;
-    crossTick(i, column, CursorY);
-    CursorReadout(i, column, CursorY);
+    CursorReadout(i, column, readCursor(i, column));
     return true;
 }
 

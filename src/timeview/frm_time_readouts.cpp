@@ -1,7 +1,8 @@
 // The time view's two measuring cursors and its amplitude readouts.
 //
-// The cursors read the picture: the value at a cursor is the topmost
-// trace-coloured pixel of its column. Their times are kept relative to the
+// A cursor reads the samples, not the picture: the value of the sample at
+// its column's time, in the view's unit and flipped as the trace is drawn
+// (the gain is in the samples already). Their times are kept relative to the
 // whole trace (the zoom window's start included), so a cursor keeps its time
 // across trace steps and zoom changes.
 
@@ -35,22 +36,36 @@ float shownAmplitude(float value, int verticalUnit)
 float twoDecimals(float value) { return static_cast<float>(timeview::shownValue(value, "0.00")); }
 } // namespace
 
-// ---- the picture -------------------------------------------------------------------
+// ---- reading the trace ---------------------------------------------------------------
 
-bool FrmTime::traceScan(int x, int& row)
+bool FrmTime::cursorPoint(int x, float& value, int& row) const
 {
-    drawing_.flush();
-    const QImage& plot = layer_.image();
-    if (plot.isNull() || x < 0 || x >= plot.width())
+    const auto& c = common();
+    const int n = std::min<int>(std::max(c.SamplesPerTrace, 0), static_cast<int>(c.TimeSamples.size()));
+    const int first = c.TimeZoomOn ? ZoomFirst : 0;
+    const int count = c.TimeZoomOn ? ZoomLast - ZoomFirst : n;
+    if (n < 1 || count < 1 || first < 0 || first >= n)
         return false;
-    const QRgb line = colorFromSetting(common().TimeLineColor).rgb() & 0xFFFFFF;
-    const int last = std::min(static_cast<int>(num::roundHalfEven(GraphHeight)), plot.height() - 1);
-    for (int y = 0; y <= last; ++y)
-        if ((plot.pixel(x, y) & 0xFFFFFF) == line) {
-            row = y;
-            return true;
-        }
-    return false;
+    const int i = std::min(timeview::columnSample(x, GraphWidth, first, count), n - 1);
+    const float sample = c.TimeSamples[static_cast<size_t>(i)];
+    // The value axis's labels per data unit: the drawing puts VertHalfRange on
+    // the fourth grid row above the zero line.
+    const float perUnit = c.VertHalfRange != 0 ? 4 * values_.valuePerDiv / c.VertHalfRange : 0.0f;
+    value = sample * perUnit * (c.WaveformFlipped ? -1.0f : 1.0f);
+    if (!std::isfinite(value))
+        value = 0;
+    row = timeview::sampleY(sample, traceScale());
+    return true;
+}
+
+float FrmTime::readCursor(int i, int x)
+{
+    float value = 0;
+    int row = tickRow_[static_cast<size_t>(i)];
+    if (!cursorPoint(x, value, row))
+        value = 0;
+    crossTick(i, x, row);
+    return value;
 }
 
 void FrmTime::crossTick(int i, int x, int row)
@@ -102,11 +117,7 @@ void FrmTime::Kursor()
         for (int i = 0; i < 2; ++i) {
             const int x = cursorLeft_[static_cast<size_t>(i)];
             CursorX = static_cast<float>(x);
-            int row = CursorY;
-            if (traceScan(x, row))
-                CursorY = row;
-            crossTick(i, x, CursorY);
-            CursorReadout(i, x, CursorY);
+            CursorReadout(i, x, readCursor(i, x));
         }
         lblMarker1_[2].visible = true;
     } else {
@@ -120,22 +131,20 @@ void FrmTime::Kursor()
     update();
 }
 
-void FrmTime::CursorReadout(int i, int column, int row)
+void FrmTime::CursorReadout(int i, int column, float value)
 {
     const auto& c = common();
     const auto k = static_cast<size_t>(i);
     const float timePerPixel = GraphWidth > 0 ? axis_.shownTime / GraphWidth : 0.0f;
     MouseTime = timePerPixel * static_cast<float>(column) + c.TimeStart;
-    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
-    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
-    MouseAmpl = (ZeroLineY - static_cast<float>(row)) * ValuePerPixel;
-    const std::string value = cursorValueText(MouseAmpl);
+    MouseAmpl = value;
+    const std::string valueText = cursorValueText(MouseAmpl);
     kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
     cursorTime_[k] = MouseTime;
     kurTime_[k] = twoDecimals(MouseTime);
     lblMarker1_[k].visible = true;
     lblMarker1_[k].text =
-        timeview::cursorLine(i, value, unit_.word, num::format(MouseTime, "0.00"), axis_.unitText);
+        timeview::cursorLine(i, valueText, unit_.word, num::format(MouseTime, "0.00"), axis_.unitText);
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);
     layoutCursorLabels(false);
@@ -148,8 +157,6 @@ void FrmTime::ReloadKursor()
     for (TextItem& l : lblMarker1_)
         l.text.clear();
     GraphWidth = static_cast<float>(picRect_.width());
-    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
-    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
     std::array<float, 2> shownValue{};
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<size_t>(i);
@@ -160,11 +167,7 @@ void FrmTime::ReloadKursor()
         if (!(column >= 0 && column <= GraphWidth))
             CursorX = i == 0 ? GraphWidth / 3 : GraphWidth / 2;
         const int x = static_cast<int>(std::trunc(CursorX));
-        int row = CursorY;
-        if (traceScan(x, row))
-            CursorY = row;
-        crossTick(i, x, CursorY);
-        MouseAmpl = (ZeroLineY - static_cast<float>(CursorY)) * ValuePerPixel;
+        MouseAmpl = readCursor(i, x);
         shownValue[k] = kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
         lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
                                                    num::format(MouseTime, "0.00"), axis_.unitText);
@@ -181,22 +184,17 @@ void FrmTime::CursorRefresh()
     const auto& c = common();
     for (TextItem& l : lblMarker1_)
         l.text.clear();
-    const float zeroRow = static_cast<float>(picRect_.height()) / 2;
-    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
-    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
-    int row = 0;
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<size_t>(i);
         const int x = cursorLeft_[k];
-        traceScan(x, row); // without a trace pixel the row of the cursor before
-        crossTick(i, x, row);
+        MouseAmpl = readCursor(i, x);
         const float width = static_cast<float>(picRect_.width());
         MouseTime = (width > 0 ? axis_.shownTime / width : 0.0f) * static_cast<float>(x) + c.TimeStart;
-        MouseAmpl = (zeroRow - static_cast<float>(row)) * ValuePerPixel;
-        lblMarker1_[k].text = timeview::cursorLine(i, num::format(MouseAmpl, "0.00"), unit_.word,
+        // The value as every other cursor readout writes it.
+        lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
                                                    num::format(MouseTime, "0.00"), axis_.unitText);
         kurTime_[k] = twoDecimals(MouseTime);
-        kAmp_[k] = twoDecimals(MouseAmpl);
+        kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
     }
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);

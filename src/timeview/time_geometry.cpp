@@ -83,19 +83,28 @@ int sampleY(float value, const TraceScale& scale)
     return pixel(scale.flipped ? scale.zeroLineY + offset : scale.zeroLineY - offset);
 }
 
-std::vector<IPoint> wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale)
+std::vector<IPoint> wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g,
+                                     const TraceScale& scale)
 {
     std::vector<IPoint> pts;
-    wholeTracePoints(samples, n, g, scale, pts);
+    wholeTracePoints(samples, n, graphWidth, g, scale, pts);
     return pts;
 }
 
-void wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale,
+void wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g, const TraceScale& scale,
                       std::vector<IPoint>& pts)
 {
     pts.clear();
     if (!samples || n < 2 || g.drawStep < 1)
         return;
+    if (graphWidth > 0 && graphWidth < static_cast<float>(n)) {
+        // Several samples share a column: a sample every DrawStep would draw
+        // an alias of the signal, the column's span draws the signal. The
+        // samples are those of the polyline, 0 .. N - 2, and the picture is
+        // the one the zoom's base level draws of them.
+        zoomTracePoints(samples, n, 0, n - 1, graphWidth, scale, pts);
+        return;
+    }
     pts.reserve(static_cast<size_t>(n / g.drawStep + 1));
     int64_t j = 0;
     for (int64_t i = 0; i <= n - 2; i += g.drawStep, ++j)
@@ -107,11 +116,19 @@ std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int 
                                     const TraceScale& scale, float envelopeFrom)
 {
     std::vector<IPoint> pts;
+    zoomTracePoints(samples, n, first, last, graphWidth, scale, pts, envelopeFrom);
+    return pts;
+}
+
+void zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth, const TraceScale& scale,
+                     std::vector<IPoint>& pts, float envelopeFrom)
+{
+    pts.clear();
     first = std::max(first, 0);
     last = std::min(last, n);
     const int count = last - first;
     if (!samples || count < 1 || graphWidth <= 0)
-        return pts;
+        return;
     const float ppp = static_cast<float>(graphWidth / static_cast<double>(count));
     const bool envelope = static_cast<float>(count) / graphWidth > envelopeFrom;
     pts.reserve(envelope ? static_cast<size_t>(graphWidth) * 4 + 4 : static_cast<size_t>(count));
@@ -149,7 +166,14 @@ std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int 
         open = true;
     }
     flush();
-    return pts;
+}
+
+int columnSample(int column, float graphWidth, int first, int count)
+{
+    if (count < 1 || !(graphWidth > 0))
+        return std::max(first, 0);
+    const double at = std::rint(static_cast<double>(column) * count / graphWidth);
+    return first + static_cast<int>(std::clamp(at, 0.0, static_cast<double>(count - 1)));
 }
 
 // ---- grid and value labels -------------------------------------------------------

@@ -48,10 +48,15 @@ struct TraceScale {
 // The y pixel of a sample value.
 int sampleY(float value, const TraceScale& scale);
 
-// The whole trace: samples 0, step, 2 step, ... up to N - 2.
-std::vector<IPoint> wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale);
+// The whole trace (samples 0 .. N - 2) across the plot. With more than one
+// sample per pixel column every sample counts: each column shows the span
+// from its lowest to its highest sample, joined to its neighbours, exactly as
+// the zoom window draws the same samples. With one sample per column or
+// fewer, the polyline through them, DrawStep 1.
+std::vector<IPoint> wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g,
+                                     const TraceScale& scale);
 // The same into `pts` (its storage kept from step to step).
-void wholeTracePoints(const float* samples, int n, const PointGeometry& g, const TraceScale& scale,
+void wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g, const TraceScale& scale,
                       std::vector<IPoint>& pts);
 
 // The zoom window: samples first .. last - 1 across the plot width. Above
@@ -59,6 +64,13 @@ void wholeTracePoints(const float* samples, int n, const PointGeometry& g, const
 // to its first, lowest, highest and last point, which covers the same pixels.
 std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth,
                                     const TraceScale& scale, float envelopeFrom = 4.0f);
+void zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth, const TraceScale& scale,
+                     std::vector<IPoint>& pts, float envelopeFrom = 4.0f);
+
+// The sample a plot column stands for: the one at the column's time, in a
+// window of `count` samples from `first` drawn across `graphWidth` columns
+// (count / graphWidth samples per column). Clamped to the window.
+int columnSample(int column, float graphWidth, int first, int count);
 
 // ---- grid and value labels -------------------------------------------------------
 

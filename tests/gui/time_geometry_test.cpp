@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,99 @@ TEST(TimeGeometry, PointGeometryThinsToAboutOnePointPerColumn)
     EXPECT_EQ(pointGeometry(0, 4096, 4096).pointCount, 0);
 }
 
-TEST(TimeGeometry, WholeTraceEndsOneStepBeforeTheLastSample)
+TEST(TimeGeometry, WholeTraceWithAtMostOneSamplePerColumnIsThePolyline)
 {
-    std::vector<float> s(4096, 0.0f);
-    const PointGeometry g = pointGeometry(800, 4096, 4096);
-    const auto pts = wholeTracePoints(s.data(), 4096, g, {100, 1, false});
-    ASSERT_EQ(pts.size(), 819u); // samples 0, 5 ... 4090
+    std::vector<float> s(256, 0.0f);
+    const PointGeometry g = pointGeometry(800, 256, 256);
+    const auto pts = wholeTracePoints(s.data(), 256, 800, g, {100, 1, false});
+    ASSERT_EQ(pts.size(), 255u); // samples 0 .. 254, 3.125 pixels apart
     EXPECT_EQ(pts.front(), (IPoint{0, 100}));
-    EXPECT_EQ(pts.back().x, 799);
+    EXPECT_EQ(pts.back().x, 794);
+}
+
+// Every column of the whole trace spans exactly the rows of the samples that
+// fall on it (samples 0 .. N - 2), and the picture is the zoom window's
+// picture of the same samples.
+TEST(TimeGeometry, WholeTraceShowsEachColumnsTrueSpan)
+{
+    struct Case {
+        const char* name;
+        int n;
+        float width;
+        std::function<float(int)> sample;
+    } cases[] = {
+        // A sine of 1004 Hz at 44.1 kHz: every 44th sample alone draws a slow alias.
+        {"1004 Hz", 65536, 1480, [](int i) { return static_cast<float>(std::sin(2 * M_PI * 1004 * i / 44100.0)); }},
+        // 125 Hz at a step of 6: every 6th sample alone draws a beating sine.
+        {"125 Hz", 8192, 1480, [](int i) { return static_cast<float>(0.8 * std::sin(2 * M_PI * 125 * i / 44100.0)); }},
+        // A step between two columns' samples and a DC offset.
+        {"step", 4096, 700, [](int i) { return i % 512 < 200 ? 0.9f : -0.3f; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> s(static_cast<size_t>(c.n));
+        for (int i = 0; i < c.n; ++i)
+            s[static_cast<size_t>(i)] = c.sample(i);
+        const TraceScale scale{150, 140, false};
+        const PointGeometry g = pointGeometry(c.width, c.n, c.n);
+        ASSERT_GT(g.drawStep, 1) << c.name;
+        const auto pts = wholeTracePoints(s.data(), c.n, c.width, g, scale);
+        EXPECT_EQ(pts, zoomTracePoints(s.data(), c.n, 0, c.n - 1, c.width, scale)) << c.name;
+
+        const int columns = static_cast<int>(c.width) + 1;
+        std::vector<int> lo(columns, 1 << 30), hi(columns, -(1 << 30));
+        const auto perSample = static_cast<float>(c.width / static_cast<double>(c.n - 1));
+        for (int i = 0; i < c.n - 1; ++i) {
+            const auto x = static_cast<size_t>(std::rint(static_cast<double>(perSample) * i));
+            const int y = sampleY(s[static_cast<size_t>(i)], scale);
+            lo[x] = std::min(lo[x], y);
+            hi[x] = std::max(hi[x], y);
+        }
+        std::vector<int> drawnLo(columns, 1 << 30), drawnHi(columns, -(1 << 30));
+        for (const IPoint& p : pts) {
+            ASSERT_GE(p.x, 0);
+            ASSERT_LT(p.x, columns);
+            drawnLo[static_cast<size_t>(p.x)] = std::min(drawnLo[static_cast<size_t>(p.x)], p.y);
+            drawnHi[static_cast<size_t>(p.x)] = std::max(drawnHi[static_cast<size_t>(p.x)], p.y);
+        }
+        int wrong = 0;
+        for (size_t x = 0; x < lo.size(); ++x)
+            wrong += drawnLo[x] != lo[x] || drawnHi[x] != hi[x];
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+    // The 1 kHz band fills every column from crest to trough.
+    std::vector<float> sine(65536);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = static_cast<float>(std::sin(2 * M_PI * 1004 * static_cast<double>(i) / 44100.0));
+    const auto pts = wholeTracePoints(sine.data(), 65536, 1480, pointGeometry(1480, 65536, 65536), {150, 140, false});
+    std::vector<int> lo(1481, 1 << 30), hi(1481, -(1 << 30));
+    for (const IPoint& p : pts) {
+        lo[static_cast<size_t>(p.x)] = std::min(lo[static_cast<size_t>(p.x)], p.y);
+        hi[static_cast<size_t>(p.x)] = std::max(hi[static_cast<size_t>(p.x)], p.y);
+    }
+    for (size_t x = 1; x < 1480; ++x) {
+        EXPECT_LE(lo[x], 12) << x;
+        EXPECT_GE(hi[x], 288) << x;
+    }
+}
+
+TEST(TimeGeometry, ColumnSampleIsTheSampleAtTheColumnsTime)
+{
+    struct Case {
+        int column;
+        float width;
+        int first, count;
+        int sample;
+    } cases[] = {
+        {370, 1480, 0, 65536, 16384}, // a quarter of the way
+        {0, 1480, 0, 65536, 0},
+        {1480, 1480, 0, 65536, 65535}, // the right edge: the last sample
+        {125, 500, 0, 1024, 256},
+        {3, 800, 0, 256, 1},           // 0.96 of a sample: the nearest one
+        {250, 500, 256, 512, 512},     // in a zoom window
+        {-5, 500, 256, 512, 256},      // left of the plot: the window's first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnSample(c.column, c.width, c.first, c.count), c.sample) << c.column;
 }
 
 TEST(TimeGeometry, ValuesAboveZeroRiseAndFlipMirrorsThemAboutTheZeroLine)
@@ -52,8 +138,8 @@ TEST(TimeGeometry, ValuesAboveZeroRiseAndFlipMirrorsThemAboutTheZeroLine)
     const std::vector<float> s{0.5f, -0.25f, 1.0f, 0.0f};
     const TraceScale up{120, 100, false}, flipped{120, 100, true};
     const PointGeometry g = pointGeometry(400, 4, 4);
-    const auto a = wholeTracePoints(s.data(), 4, g, up);
-    const auto b = wholeTracePoints(s.data(), 4, g, flipped);
+    const auto a = wholeTracePoints(s.data(), 4, 400, g, up);
+    const auto b = wholeTracePoints(s.data(), 4, 400, g, flipped);
     ASSERT_EQ(a.size(), 3u);
     const int ys[] = {70, 145, 20};
     for (size_t i = 0; i < a.size(); ++i) {

@@ -104,7 +104,7 @@ TEST_F(TimeViewTest, WholeTraceOverTheGridAndItsFlip)
     FrmTime* v = open();
     ASSERT_EQ(v->plotImage().size(), QSize(500, 300));
     EXPECT_EQ(v->Geometry.drawStep, 2); // 1024 / 500 rounds to 2
-    EXPECT_EQ(v->tracePoints().size(), 512u);
+    EXPECT_EQ(v->tracePoints().size(), 1023u); // yet every sample but the last is drawn
     // +0.5 V on a +-1 V plot 300 pixels high: a quarter from the top.
     EXPECT_EQ(lineRow(200), 75);
     EXPECT_EQ(pixel(10, 10), kBack);
@@ -210,8 +210,8 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     EXPECT_FALSE(common().TimeZoomOn);
     EXPECT_TRUE(v->zoomHistory().empty());
     EXPECT_EQ(v->SampleCount, 1024);
-    EXPECT_EQ(v->tracePoints().size(), 512u); // 1024 / 500 rounds to 2
-    EXPECT_EQ(v->tracePoints().back().x, 499);
+    EXPECT_EQ(v->tracePoints().size(), 1023u); // samples 0 .. 1022, 500 / 1023 pixels apart
+    EXPECT_EQ(v->tracePoints().back().x, 500);
 }
 
 TEST_F(TimeViewTest, NoZoomAndZoomOutAtTheBaseLevel)
@@ -224,7 +224,7 @@ TEST_F(TimeViewTest, NoZoomAndZoomOutAtTheBaseLevel)
     EXPECT_FALSE(common().TimeZoomOn);
     EXPECT_TRUE(v->zoomHistory().empty());
     EXPECT_EQ(v->zoomIcon(), FrmTime::ZoomIcon::None);
-    EXPECT_EQ(v->tracePoints().back().x, 398); // 341 points 400 / (1024 / 3) apart
+    EXPECT_EQ(v->tracePoints().back().x, 400); // samples 0 .. 1022 over 400 pixels
     EXPECT_EQ(v->timeLabels()[10].text, "1024.00");
 
     v->ZoomIn(true);
@@ -281,6 +281,113 @@ TEST_F(TimeViewTest, CursorsReadThePictureAndKeepTheirTimeAcrossSteps)
     common().TimeCursorOn = false;
     v->Kursor();
     EXPECT_FALSE(v->cursorsShown());
+}
+
+// A 1004 Hz sine at 44.1 kHz, 65536 samples on a plot 1480 pixels wide: 44
+// samples to a column. The whole trace shows the band the samples fill, and
+// is the very picture the zoom draws of the same samples.
+TEST_F(TimeViewTest, WholeTracePictureIsTheZoomedPictureOfItsSamples)
+{
+    loadTraces({test::tone(65536, 1004.0 * 65536 / 44100, 0.9)}, 44100);
+    FrmTime* v = open(1480 + 112, 430);
+    ASSERT_EQ(v->plotRect().width(), 1480);
+    ASSERT_EQ(v->Geometry.drawStep, 44);
+    const QImage whole = v->plotImage().copy();
+    auto span = [](const QImage& img, int x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y) == kLine) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        return std::pair{top, bottom};
+    };
+    // +-0.9 V of a +-1 V plot 300 pixels high: rows 15 to 285 in every column.
+    int narrow = 0;
+    for (int x = 1; x < 1479; ++x) {
+        const auto [top, bottom] = span(whole, x);
+        narrow += top > 16 || bottom < 284;
+    }
+    EXPECT_EQ(narrow, 0);
+
+    // Zoom In draws the base level through the zoom window: the same picture.
+    v->ZoomIn(true);
+    v->Draw();
+    EXPECT_TRUE(v->plotImage() == whole);
+    // So does a selection of the whole plot.
+    drag(0, 1480);
+    ASSERT_EQ(v->zoomHistory().size(), 2u);
+    EXPECT_EQ(v->ZoomLast - v->ZoomFirst, 65535);
+    EXPECT_TRUE(v->plotImage() == whole);
+}
+
+// The cursors read the samples at their times, whatever the picture shows
+// there: exact zero crossings, crests, a flipped trace, and under a
+// reference trace drawn over the trace.
+TEST_F(TimeViewTest, CursorsReadTheSamplesAtTheirTimes)
+{
+    auto& c = common();
+    // Two periods of a 16-bit sine: zero at samples 256 and 512, crest at 128.
+    const Trace sine = test::tone(1024, 2, 30000);
+    loadTraces({sine}, 1e6);
+    c.VerticalUnit = 2;
+    c.VertHalfRange = 32767;
+    c.TimeCursorOn = true;
+    FrmTime* v = open(612, 450); // a plot of 500 by 320, 2.048 samples to a column
+    v->Kursor();
+    // Columns 125 and 250 stand for samples 256 and 512.
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0 Bits ; t1 = 256.00 us");
+    EXPECT_EQ(v->cursorLabels()[1].text, "V2 = 0 Bits ; t2 = 512.00 us");
+    EXPECT_EQ(v->cursorRow(0), 160);
+
+    auto dropAt = [&](int i, int column) {
+        const QPoint handle = v->cursorHandle(i).center();
+        const QPoint to(v->plotRect().left() + column, handle.y());
+        mouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, handle);
+        mouse(v, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+        mouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    };
+    auto valueOf = [](const std::string& line) { return std::stod(line.substr(line.find('=') + 2)); };
+    // Column 62 stands for sample round(62 x 2.048) = 127, at the crest.
+    dropAt(0, 62);
+    const double crest = sine[127];
+    EXPECT_NEAR(valueOf(v->cursorLabels()[0].text), crest, 1.0);
+    EXPECT_EQ(v->cursorRow(0), 160 - static_cast<int>(std::lround(crest * 160 / 32767)));
+    // A trough, and then the flip turns the readings over as it turns the trace.
+    dropAt(1, 187); // sample 383
+    EXPECT_NEAR(valueOf(v->cursorLabels()[1].text), sine[383], 1.0);
+    c.WaveformFlipped = true;
+    v->Draw();
+    v->CursorRefresh();
+    EXPECT_NEAR(valueOf(v->cursorLabels()[0].text), -crest, 1.0);
+    EXPECT_NEAR(valueOf(v->cursorLabels()[1].text), -sine[383], 1.0);
+    c.WaveformFlipped = false;
+
+    // In volts, with a reference trace of the same samples drawn over the trace.
+    c.VerticalUnit = 1;
+    c.ReferenceVolts = 2;
+    c.VertHalfRange = 32767;
+    c.TimeRef1Color = "65280";
+    c.TimeRef1Samples.assign(sine.begin(), sine.end());
+    c.TimeRef1Samples.push_back(0);
+    c.TimeRef1Count = 1024;
+    c.TimeRef1Scale = 32767;
+    c.TimeRef1TimeRange = 1024e-6;
+    c.TimeRef1Shown = true;
+    v->UpdateTime();
+    c.TimeRefsActive = true;
+    v->CreateRef();
+    v->Draw();
+    v->Kursor(); // back to columns 125 and 250
+    dropAt(0, 62);
+    // The reference hides the trace in the cursors' columns.
+    EXPECT_EQ(pixel(62, v->cursorRow(0)), QColor(0, 255, 0));
+    EXPECT_NEAR(valueOf(v->cursorLabels()[0].text), crest / 32767, 0.01);
+    EXPECT_NEAR(valueOf(v->cursorLabels()[1].text), 0, 0.01);
+    v->CursorRefresh();
+    EXPECT_NEAR(valueOf(v->cursorLabels()[0].text), crest / 32767, 0.01);
+    EXPECT_NEAR(valueOf(v->cursorLabels()[1].text), 0, 0.01);
 }
 
 TEST_F(TimeViewTest, AmplitudeReadoutsFromTheSamples)
