@@ -231,6 +231,13 @@ void FrmMain::CleanSet()
     for (const char* item : {"mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob",
                              "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuRefO", "mnuRefPh"})
         setItemMarked(item, false);
+    // The amplitude readouts go off with their check marks and buttons, so
+    // that the next click switches them on.
+    c.MaxAmpOn = c.MinAmpOn = c.PeakPeakOn = false;
+    if (TimeView* v = frmTime()) {
+        v->ProzessingAmp();
+        v->UpdateAnalys();
+    }
 }
 
 void FrmMain::NoAnalys()

@@ -189,14 +189,6 @@ void FrmFftA::scaleFactors()
     setPlotTopDb();
 }
 
-void FrmFftA::showLevelCaption()
-{
-    const auto& c = common();
-    txtText_ = spectrum::levelCaption(c.YScaleLinear, c.ShowAsDbfs, YDivValue);
-    frame_.invalidate();
-    update();
-}
-
 // ---- redraw chains ---------------------------------------------------------------
 
 void FrmFftA::Resized()
@@ -215,8 +207,6 @@ void FrmFftA::Resized()
     picTextVisible_ = kCaptionHeight < PlotHeight;
     TracePoints.clear();
     DrawGrid();
-    // The caption follows the grid, which sets the division value it shows.
-    showLevelCaption();
     Draw_s();
     if (c.LevelOn)
         VisaDb();
@@ -242,7 +232,6 @@ void FrmFftA::UpdateFFT_A()
     Draw_s();
     HSMaxCh();
     ShowMax();
-    showLevelCaption();
     GprCutOffset = gprCutOffset();
 }
 
@@ -252,7 +241,6 @@ void FrmFftA::FromSettings()
     vx::FyllSpData();
     scaleFactors();
     DrawGrid();
-    showLevelCaption();
     if (c.LevelOn)
         VisaDb();
     clearPlot();
@@ -306,6 +294,10 @@ void FrmFftA::DrawGrid()
                                 : spectrum::dbLevelAxis(place, c.PlotRange, top, labelHeight(), measure());
     GridRowY = levelAxis_.gridRowY;
     YDivValue = levelAxis_.step;
+    // The caption names the step of the grid just drawn, whoever changed the range.
+    txtText_ = spectrum::levelCaption(c.YScaleLinear, c.ShowAsDbfs, YDivValue);
+    // A cross-hair readout was read on the old axes.
+    hideCursorReadout();
     setPlotBackColor();
     frame_.invalidate();
     update();

@@ -177,7 +177,6 @@ private:
     void layoutControls(bool fromResize);
     void resizePlotImage();
     void scaleFactors();
-    void showLevelCaption();
     void HS_Change();
 
     // Cursor and markers.

@@ -244,6 +244,10 @@ void FrmFftA::mousePressEvent(QMouseEvent* event)
             FrmMain& frame = frmMain();
             frame.setItemEnabled("mnMM", c.MarkerCount < kMaxMarkers);
             if (QMenu* menu = frame.menu("mnuPup")) {
+                // The release goes to the menu: the cross-hair this press shows
+                // leaves with the menu, whatever was picked.
+                connect(menu, &QMenu::aboutToHide, this, [this] { hideCursorReadout(); },
+                        Qt::SingleShotConnection);
                 const QPoint global = mapToGlobal(event->position().toPoint());
                 menu->popup(global - QPoint(menu->sizeHint().width() / 2, 0));
             }

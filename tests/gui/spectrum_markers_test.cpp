@@ -21,6 +21,7 @@
 #include "pipeline/pipeline_support.h"
 #include "spectrum/dlg_markers.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/spectrum_menu_commands.h"
 
 namespace vx::test {
 namespace {
@@ -343,6 +344,53 @@ TEST_F(SpectrumMarkers, PopUpMenusAndTheirCommands)
     EXPECT_EQ(c.MarkerCount, 0);
     EXPECT_FALSE(v->overlay().markers[0].cross);
     EXPECT_EQ(frame().buttonValue(55), 0);
+}
+
+TEST_F(SpectrumMarkers, CrossHairLeavesWithThePopUpAndWithTheAxes)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    const int x = peakColumn(v);
+    const auto shown = [v] {
+        const gui::SpectrumOverlay& o = v->overlay();
+        return o.vertShown || o.horzShown || o.freq.visible || o.level.visible;
+    };
+    // Whatever the pop-up ends with, the readout of its press goes with it.
+    for (const char* pick : {"", "mnMM", "mnuPopUp"}) {
+        SCOPED_TRACE(pick);
+        frame().clickMenu("mnuMarkers");
+        mouse(v, QEvent::MouseButtonPress, {x, 10}, Qt::RightButton);
+        QMenu* pup = frame().menu("mnuPup");
+        ASSERT_TRUE(pup->isVisible());
+        EXPECT_TRUE(shown());
+        pup->hide();
+        if (*pick)
+            frame().clickMenu(pick);
+        EXPECT_FALSE(shown());
+        if (common().MarkersOn)
+            frame().clickMenu("mnuMarkers");
+    }
+    // A readout read on the old axes leaves when the axes change.
+    for (const char* axis : {"mnuxlog", "mnuylin", "mnuxl"}) {
+        SCOPED_TRACE(axis);
+        mouse(v, QEvent::MouseButtonPress, {x, 10}, Qt::LeftButton);
+        ASSERT_TRUE(shown());
+        frame().clickMenu(axis);
+        EXPECT_FALSE(shown());
+        mouse(v, QEvent::MouseButtonRelease, {x, 10}, Qt::LeftButton);
+    }
+}
+
+TEST_F(SpectrumMarkers, LevelCaptionFollowsAnAutoscaledRange)
+{
+    FrmFftA* v = openWithTone();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->levelCaptionText(), "20 dBFS/Div");
+    common().MinLevelDb = -299; // a range of 300 dB
+    gui::autoscaleSpectrum();
+    EXPECT_EQ(common().PlotRange, 300);
+    EXPECT_EQ(v->levelAxisLayout().step, 50.0f);
+    EXPECT_EQ(v->levelCaptionText(), "50 dBFS/Div");
 }
 
 TEST_F(SpectrumMarkers, TwentyMarkersEndPlacementAndDisableMarkerMode)

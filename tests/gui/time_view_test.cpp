@@ -566,5 +566,29 @@ TEST_F(TimeCommandsTest, ClosingTheViewClearsItsState)
     EXPECT_EQ(frame().buttonValue(83), 0);
 }
 
+TEST_F(TimeCommandsTest, ReadoutSwitchesAgreeWithTheirMarksOnceTheViewsClose)
+{
+    frame().clickMenu("mnuMxA");
+    frame().clickMenu("mnuPP");
+    // An import closes the views; the next one opens with the readouts off.
+    frame().closeView(ViewTime);
+    QApplication::processEvents();
+    const auto& c = common();
+    EXPECT_FALSE(c.MaxAmpOn || c.MinAmpOn || c.PeakPeakOn);
+    EXPECT_FALSE(frame().itemMarked("mnuMxA") || frame().itemMarked("mnuPP"));
+    ASSERT_TRUE(frame().loadView(ViewTime));
+    view_ = dynamic_cast<FrmTime*>(gui::frmTime());
+    ASSERT_NE(view_, nullptr);
+    view_->Draw();
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_FALSE(view_->amplitudeLabels()[k].visible) << k;
+    // One click switches a readout on, as its mark says.
+    frame().clickMenu("mnuPP");
+    EXPECT_TRUE(c.PeakPeakOn);
+    EXPECT_TRUE(frame().itemMarked("mnuPP"));
+    EXPECT_TRUE(view_->amplitudeLabels()[2].visible);
+    EXPECT_FALSE(view_->amplitudeLabels()[0].visible);
+}
+
 } // namespace
 } // namespace vx::time_test
