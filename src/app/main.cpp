@@ -12,6 +12,7 @@
 #include "output/dlg_printer.h"
 #include "output/dlg_text.h"
 #include "output/file_output.h"
+#include "pipeline/eofft.h"
 #include "phase/frm_fasa.h"
 #include "references/reference_dialogs.h"
 #include "spectrum/frm_fft_a.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     // A logout, a closed terminal or kill ends the program as closing its
     // window does, so this copy leaves nothing behind either.
     vx::gui::installSignalShutdown(vx::gui::shutDownBySignal);
+    // A new FFT size is shown at once with a quick plan and measured on a
+    // thread of its own; what was measured is kept for the next start.
+    vx::startFftPlanner(vx::platform::fftWisdomPath());
     int rc;
     {
         // The frame's shutdown removes the private work folder.
@@ -52,5 +56,6 @@ int main(int argc, char** argv)
         frame.show();
         rc = app.exec();
     }
+    vx::stopFftPlanner();
     return rc;
 }

@@ -3,42 +3,105 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "pipeline/spectrum_kernels.h"
+#include "platform/profile.h"
 
 namespace vx {
 
 namespace {
 
-// Planning effort: FFTW_MEASURE pays a little once per size for a faster
-// transform on every later pass.
-constexpr unsigned kPlanFlags = FFTW_MEASURE;
+// The effort of a measured plan: a fraction of a second to a few seconds
+// once per size for a faster transform on every later pass.
+constexpr unsigned kMeasureFlags = FFTW_MEASURE;
+// A quick plan: a millisecond or so, from FFTW's estimate of the costs.
+constexpr unsigned kQuickFlags = FFTW_ESTIMATE;
 
+// A wisdom file holds a few lines per size; anything this large is not one.
+constexpr std::streamoff kMaxWisdomBytes = 4 << 20;
+
+// A plan and the buffers it runs on. The plan may have been made on other
+// buffers of the same alignment (a measured plan comes from the planner's
+// thread): it always runs through FFTW's new-array execution on these.
 struct Plan {
     int n = 0;
     int direction = 0;
     fftwf_plan plan = nullptr;
+    bool measured = false;
     float* real = nullptr;          // n values
     fftwf_complex* half = nullptr;  // n/2 + 1 bins
-
-    ~Plan()
-    {
-        if (plan)
-            fftwf_destroy_plan(plan);
-        fftwf_free(real);
-        fftwf_free(half);
-    }
 };
 
-// Cached plans; a handle is the index + 1. Entries are never removed, so a
-// handle stays valid while a caller holds it.
+void execute(const Plan& p)
+{
+    if (p.direction == kFftForward)
+        fftwf_execute_dft_r2c(p.plan, p.real, p.half);
+    else
+        fftwf_execute_dft_c2r(p.plan, p.half, p.real);
+}
+
+// A measured plan the planner's thread made, waiting for the next set-up.
+struct Measured {
+    int n = 0;
+    int direction = 0;
+    fftwf_plan plan = nullptr;
+};
+
+struct Job {
+    int n = 0;
+    int direction = 0;
+};
+
+// FFTW's planner (making, destroying plans, wisdom) is not thread-safe; only
+// execution is. Every call but execution holds `fftw`. Kept for the life of
+// the process (never destroyed): a measurement may still run while the
+// process ends.
+struct Planner {
+    std::mutex fftw;
+    bool wisdomRead = false; // under fftw
+
+    std::mutex queueLock;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> queue;
+    std::vector<Measured> ready;
+    bool busy = false;
+    bool stopping = false;
+    std::atomic<int> readyCount{0};
+
+    std::mutex fileLock;
+    std::string wisdomFile; // "" while no file is to be written; under fileLock
+
+    // User-interface thread only.
+    bool background = false;
+    std::string wisdomToRead;
+    std::thread worker;
+    std::vector<fftwf_plan> retired; // quick plans the planner was too busy to destroy
+};
+
+Planner& planner()
+{
+    static Planner* p = new Planner;
+    return *p;
+}
+
+// Cached plans; a handle is the index + 1. Entries are never removed (but by
+// forgetFftPlans), so a handle stays valid while a caller holds it.
 std::vector<std::unique_ptr<Plan>>& plans()
 {
-    static std::vector<std::unique_ptr<Plan>> cache;
-    return cache;
+    static auto* cache = new std::vector<std::unique_ptr<Plan>>;
+    return *cache;
 }
 
 Plan* planOf(int handle)
@@ -49,9 +112,180 @@ Plan* planOf(int handle)
     return cache[static_cast<size_t>(handle - 1)].get();
 }
 
+int handleOf(int n, int direction)
+{
+    const auto& cache = plans();
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i]->n == n && cache[i]->direction == direction)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// Under the planner lock. Planning with FFTW_MEASURE overwrites the buffers.
+fftwf_plan makePlan(int n, int direction, float* real, fftwf_complex* half, unsigned flags)
+{
+    return direction == kFftForward ? fftwf_plan_dft_r2c_1d(n, real, half, flags)
+                                    : fftwf_plan_dft_c2r_1d(n, half, real, flags);
+}
+
+// Under the planner lock: the stored wisdom, once. A file that is missing,
+// too large, damaged or written by another FFTW build adds nothing (FFTW
+// takes all of a wisdom text or none of it).
+void readWisdomOnce(Planner& pl)
+{
+    if (pl.wisdomRead || pl.wisdomToRead.empty())
+        return;
+    pl.wisdomRead = true;
+    std::ifstream in(pl.wisdomToRead, std::ios::binary | std::ios::ate);
+    if (!in)
+        return;
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kMaxWisdomBytes)
+        return;
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size))
+        return;
+    fftwf_import_wisdom_from_string(text.c_str());
+}
+
+// The planner's thread: measures one size and direction at a time on
+// buffers of its own, and stores the wisdom after each.
+void measureQueued(Planner& pl)
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(pl.queueLock);
+            pl.busy = false;
+            pl.idle.notify_all();
+            pl.wake.wait(lock, [&] { return pl.stopping || !pl.queue.empty(); });
+            if (pl.stopping)
+                return;
+            job = pl.queue.front();
+            pl.queue.pop_front();
+            pl.busy = true;
+        }
+        fftwf_plan made = nullptr;
+        std::string wisdom;
+        {
+            std::lock_guard lock(pl.fftw);
+            float* real = fftwf_alloc_real(static_cast<size_t>(job.n));
+            fftwf_complex* half = fftwf_alloc_complex(static_cast<size_t>(job.n / 2 + 1));
+            // Same alignment as the plans' own buffers, which it will run on.
+            if (real && half && fftwf_alignment_of(real) == 0 && fftwf_alignment_of(&half[0][0]) == 0)
+                made = makePlan(job.n, job.direction, real, half, kMeasureFlags);
+            fftwf_free(real);
+            fftwf_free(half);
+            if (made) {
+                if (char* text = fftwf_export_wisdom_to_string()) {
+                    wisdom = text;
+                    std::free(text);
+                }
+            }
+        }
+        if (made) {
+            std::lock_guard lock(pl.queueLock);
+            pl.ready.push_back({job.n, job.direction, made});
+            pl.readyCount.fetch_add(1);
+        }
+        if (!wisdom.empty()) {
+            std::lock_guard lock(pl.fileLock);
+            if (!pl.wisdomFile.empty())
+                platform::writeFileAtomically(pl.wisdomFile, wisdom, platform::FileAccess::OwnerOnly);
+        }
+    }
+}
+
+void destroyRetired(Planner& pl)
+{
+    if (pl.retired.empty())
+        return;
+    std::unique_lock lock(pl.fftw, std::try_to_lock);
+    if (!lock)
+        return;
+    for (fftwf_plan p : pl.retired)
+        fftwf_destroy_plan(p);
+    pl.retired.clear();
+}
+
+// Puts the measurements that finished in place of the quick plans. The
+// plans' buffers stay, so pointers a caller holds into them stay valid.
+void adoptMeasured(Planner& pl)
+{
+    if (pl.readyCount.load() > 0) {
+        std::vector<Measured> done;
+        {
+            std::lock_guard lock(pl.queueLock);
+            done.swap(pl.ready);
+            pl.readyCount.store(0);
+        }
+        for (const Measured& m : done) {
+            Plan* p = planOf(handleOf(m.n, m.direction));
+            if (p && !p->measured && fftwf_alignment_of(p->real) == 0 && fftwf_alignment_of(&p->half[0][0]) == 0) {
+                pl.retired.push_back(p->plan);
+                p->plan = m.plan;
+                p->measured = true;
+            } else {
+                pl.retired.push_back(m.plan);
+            }
+        }
+    }
+    destroyRetired(pl);
+}
+
+void queueMeasurements(Planner& pl, const std::vector<Job>& jobs)
+{
+    if (jobs.empty())
+        return;
+    {
+        std::lock_guard lock(pl.queueLock);
+        pl.queue.insert(pl.queue.end(), jobs.begin(), jobs.end());
+    }
+    if (!pl.worker.joinable())
+        pl.worker = std::thread(measureQueued, std::ref(pl));
+    pl.wake.notify_one();
+}
+
+// Under the planner lock: a new plan of this size and direction, measured,
+// from the wisdom, or quick (then `measureLater` says so).
+std::unique_ptr<Plan> newPlan(Planner& pl, int n, int direction, bool& measureLater)
+{
+    auto p = std::make_unique<Plan>();
+    p->n = n;
+    p->direction = direction;
+    p->real = fftwf_alloc_real(static_cast<size_t>(n));
+    p->half = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
+    if (!p->real || !p->half) {
+        fftwf_free(p->real);
+        fftwf_free(p->half);
+        return nullptr;
+    }
+    measureLater = false;
+    if (!pl.background) {
+        p->plan = makePlan(n, direction, p->real, p->half, kMeasureFlags);
+        p->measured = true;
+    } else {
+        p->plan = makePlan(n, direction, p->real, p->half, kMeasureFlags | FFTW_WISDOM_ONLY);
+        p->measured = p->plan != nullptr;
+        if (!p->plan) {
+            p->plan = makePlan(n, direction, p->real, p->half, kQuickFlags);
+            measureLater = true;
+        }
+    }
+    if (!p->plan) {
+        fftwf_free(p->real);
+        fftwf_free(p->half);
+        return nullptr;
+    }
+    std::memset(p->real, 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(p->half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
+    return p;
+}
+
 void forwardFromInput(const Plan& p, float* re, float* im)
 {
-    fftwf_execute(p.plan);
+    execute(p);
     // The input is real, so the upper bins mirror the lower ones.
     kernels::unpackSpectrum(&p.half[0][0], p.n, 1.0f / static_cast<float>(p.n), re, im);
 }
@@ -62,27 +296,37 @@ int EoFFTInit(int n, int direction)
 {
     if (n < 2 || n > kMaxFftLength || (direction != kFftForward && direction != kFftInverse))
         return 0;
-    auto& cache = plans();
-    for (size_t i = 0; i < cache.size(); ++i)
-        if (cache[i]->n == n && cache[i]->direction == direction)
-            return static_cast<int>(i) + 1;
+    Planner& pl = planner();
+    adoptMeasured(pl);
+    if (int h = handleOf(n, direction))
+        return h;
 
-    auto p = std::make_unique<Plan>();
-    p->n = n;
-    p->direction = direction;
-    p->real = fftwf_alloc_real(static_cast<size_t>(n));
-    p->half = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
-    if (!p->real || !p->half)
-        return 0;
-    // Planning with FFTW_MEASURE overwrites the buffers; they hold nothing yet.
-    p->plan = direction == kFftForward ? fftwf_plan_dft_r2c_1d(n, p->real, p->half, kPlanFlags)
-                                       : fftwf_plan_dft_c2r_1d(n, p->half, p->real, kPlanFlags);
-    if (!p->plan)
-        return 0;
-    std::memset(p->real, 0, sizeof(float) * static_cast<size_t>(n));
-    std::memset(p->half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
-    cache.push_back(std::move(p));
-    return static_cast<int>(cache.size());
+    // In the background, a new size is planned in both directions at once:
+    // the second one is then there when the filter or the time waterfall
+    // asks for it, without waiting for the planner's thread.
+    std::vector<int> directions = {direction};
+    const int other = direction == kFftForward ? kFftInverse : kFftForward;
+    if (pl.background && handleOf(n, other) == 0)
+        directions.push_back(other);
+    std::vector<Job> later;
+    {
+        std::lock_guard lock(pl.fftw);
+        readWisdomOnce(pl);
+        for (int d : directions) {
+            bool measureLater = false;
+            auto p = newPlan(pl, n, d, measureLater);
+            if (!p) {
+                if (d == direction)
+                    break;
+                continue;
+            }
+            plans().push_back(std::move(p));
+            if (measureLater)
+                later.push_back({n, d});
+        }
+    }
+    queueMeasurements(pl, later);
+    return handleOf(n, direction);
 }
 
 bool EoFFT(int handle, float* re, float* im)
@@ -100,7 +344,7 @@ bool EoFFT(int handle, float* re, float* im)
             p->half[k][0] = re[k];
             p->half[k][1] = im[k];
         }
-        fftwf_execute(p->plan);
+        execute(*p);
         std::memcpy(re, p->real, sizeof(float) * static_cast<size_t>(n));
         std::fill(im, im + n, 0.0f);
     }
@@ -127,7 +371,7 @@ const float* EoFFTForward(int handle)
     Plan* p = planOf(handle);
     if (!p || p->direction != kFftForward)
         return nullptr;
-    fftwf_execute(p->plan);
+    execute(*p);
     return &p->half[0][0];
 }
 
@@ -139,7 +383,91 @@ void EoFFTClose(int /*handle*/)
 void EoFFTExecuteRaw(int handle)
 {
     if (Plan* p = planOf(handle))
-        fftwf_execute(p->plan);
+        execute(*p);
+}
+
+void startFftPlanner(const std::string& wisdomFile)
+{
+    Planner& pl = planner();
+    {
+        std::lock_guard lock(pl.fftw);
+        pl.wisdomToRead = wisdomFile;
+        pl.wisdomRead = false;
+    }
+    {
+        std::lock_guard lock(pl.fileLock);
+        pl.wisdomFile = wisdomFile;
+    }
+    {
+        std::lock_guard lock(pl.queueLock);
+        pl.stopping = false;
+    }
+    pl.background = true;
+}
+
+void stopFftPlanner()
+{
+    Planner& pl = planner();
+    {
+        // After this no write of the wisdom file starts, and none is under way.
+        std::lock_guard lock(pl.fileLock);
+        pl.wisdomFile.clear();
+    }
+    bool busy = false;
+    {
+        std::lock_guard lock(pl.queueLock);
+        pl.queue.clear();
+        pl.stopping = true;
+        busy = pl.busy;
+    }
+    pl.wake.notify_all();
+    pl.background = false;
+    if (!pl.worker.joinable())
+        return;
+    // An idle thread ends at once; a measurement under way is not waited for.
+    if (busy)
+        pl.worker.detach();
+    else
+        pl.worker.join();
+}
+
+void waitForFftPlanner()
+{
+    Planner& pl = planner();
+    std::unique_lock lock(pl.queueLock);
+    pl.idle.wait(lock, [&] { return pl.stopping || (pl.queue.empty() && !pl.busy); });
+}
+
+bool fftPlanMeasured(int handle)
+{
+    const Plan* p = planOf(handle);
+    return p && p->measured;
+}
+
+void forgetFftPlans()
+{
+    Planner& pl = planner();
+    waitForFftPlanner();
+    stopFftPlanner();
+    std::lock_guard lock(pl.fftw);
+    for (auto& p : plans()) {
+        fftwf_destroy_plan(p->plan);
+        fftwf_free(p->real);
+        fftwf_free(p->half);
+    }
+    plans().clear();
+    for (const Measured& m : pl.ready)
+        fftwf_destroy_plan(m.plan);
+    pl.ready.clear();
+    pl.readyCount.store(0);
+    for (fftwf_plan p : pl.retired)
+        fftwf_destroy_plan(p);
+    pl.retired.clear();
+    fftwf_forget_wisdom();
+    pl.wisdomRead = false;
+    pl.wisdomToRead.clear();
+    pl.stopping = false;
+    pl.busy = false;
 }
 
 } // namespace vx

@@ -15,8 +15,21 @@
 //
 // Plans and their work buffers are made once per size and direction and kept
 // for the life of the process; a handle only names one of them, so a transform
-// allocates nothing after the first use of a size. FFTW planning is not
-// thread-safe: everything here runs on the user-interface thread.
+// allocates nothing after the first use of a size. Every function here is
+// called from the user-interface thread only.
+//
+// Planning. By default a size is planned with FFTW_MEASURE when it is first
+// set up, which costs a fraction of a second to a few seconds. The program
+// starts the background planner instead (startFftPlanner): a size whose
+// measured plan the stored wisdom already holds gets it at once; any other
+// size gets a quick (FFTW_ESTIMATE) plan at once, is measured on a thread of
+// its own, and the measured plan replaces the quick one at a later set-up
+// (EoFFTInit) of any size, never in the middle of a transform. The wisdom
+// file is rewritten after each measurement. A quick and a measured plan may
+// differ in the last bits of a result; a measured plan from the wisdom file
+// gives exactly what the measurement that stored it gives.
+
+#include <string>
 
 namespace vx {
 
@@ -53,5 +66,30 @@ void EoFFTClose(int handle);
 // Runs FFTW on the work buffers of a cached plan without any copying or
 // scaling: the cost of the transform alone, as the benchmark's baseline.
 void EoFFTExecuteRaw(int handle);
+
+// ---- background planning -------------------------------------------------------
+
+// From now on new sizes are planned as described above, with the planner's
+// wisdom kept in `wisdomFile` (read at the first set-up of a new size; a
+// missing, damaged or foreign file is ignored without a message and replaced
+// after the next measurement).
+void startFftPlanner(const std::string& wisdomFile);
+
+// Ends background planning at shutdown: measurements not started are
+// dropped and the wisdom file is not written again. Does not wait for a
+// measurement under way; the process may end while it runs.
+void stopFftPlanner();
+
+// Waits until no measurement is queued or running (tests and benchmarks).
+void waitForFftPlanner();
+
+// True when the handle's plan is a measured one (from the wisdom or a
+// measurement), false for a quick plan or an unknown handle.
+bool fftPlanMeasured(int handle);
+
+// Forgets every plan and all wisdom and returns to planning on first use,
+// after waiting for the background planner to end: for tests, which start
+// each case from a fresh planner. Every handle given out before is void.
+void forgetFftPlans();
 
 } // namespace vx

@@ -201,6 +201,11 @@ std::string iniPath()
     return joinPath(programFolder(), "VX.ini");
 }
 
+std::string fftWisdomPath()
+{
+    return joinPath(programFolder(), "fftw.wisdom");
+}
+
 std::string workFolder()
 {
     Folders& f = cache();

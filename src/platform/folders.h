@@ -18,6 +18,9 @@ std::string programFolder();
 // The shipped VX.ini's path in the program folder.
 std::string iniPath();
 
+// Where the FFT planner keeps what it measured between runs, beside VX.ini.
+std::string fftWisdomPath();
+
 // The private folder of this process inside the program folder (or, when
 // that cannot hold one, inside the system's temporary folder), created
 // exclusively with mode 0700 on first use. Two running copies never share

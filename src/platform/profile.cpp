@@ -224,7 +224,7 @@ bool ProfileFile::save(const std::string& path) const
     return writeFileAtomically(path, text());
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view contents)
+bool writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access)
 {
     std::string tmp = path + ".tmp-XXXXXX";
     int fd = mkstemp(tmp.data());
@@ -247,8 +247,9 @@ bool writeFileAtomically(const std::string& path, std::string_view contents)
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    // Keep the permissions a plain file would get, not mkstemp's 0600.
-    if (error == 0) {
+    // Keep the permissions a plain file would get, not mkstemp's 0600 (which
+    // OwnerOnly keeps).
+    if (error == 0 && access == FileAccess::Default) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);

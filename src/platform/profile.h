@@ -49,9 +49,16 @@ std::string GetIni(std::string_view section, std::string_view key, std::string_v
 // Writes one key; false when the file could not be written.
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
 
+// Who may read a file written atomically: everyone the user's umask allows,
+// or the owner alone. OwnerOnly never looks at the umask, which cannot be
+// read without changing it, so it is the one to use off the user-interface
+// thread.
+enum class FileAccess { Default, OwnerOnly };
+
 // Writes a file atomically: a temporary file in the same folder, renamed over
 // the target when complete. False (and the target untouched) on any failure,
 // with errno telling the failed step's reason.
-bool writeFileAtomically(const std::string& path, std::string_view contents);
+bool writeFileAtomically(const std::string& path, std::string_view contents,
+                         FileAccess access = FileAccess::Default);
 
 } // namespace vx::platform

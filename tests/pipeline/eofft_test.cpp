@@ -2,9 +2,16 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "pipeline/eofft.h"
+#include "platform/seams.h"
+#include "support/test_home.h"
 
 namespace vx {
 namespace {
@@ -112,6 +119,167 @@ TEST(EoFft, RefusesBadRequests)
     EXPECT_FALSE(EoFFT(100000, re.data(), im.data()));
     EXPECT_FALSE(EoFFT(EoFFTInit(4, kFftForward), nullptr, im.data()));
     EXPECT_EQ(re, (std::vector<float>{1, 2, 3, 4}));
+}
+
+// ---- planning in the background, with the wisdom kept between runs ----------------
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The forward spectrum of a fixed signal through the current plan of size n.
+std::vector<float> spectrumOf(int n)
+{
+    std::vector<float> re = pseudoRandom(n, 3u);
+    std::vector<float> im(static_cast<size_t>(n), 0.0f);
+    EXPECT_TRUE(EoFFT(EoFFTInit(n, kFftForward), re.data(), im.data()));
+    re.insert(re.end(), im.begin(), im.end());
+    return re;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+class FftWisdom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forgetFftPlans();
+        folder_ = test::freshFolder("wisdom");
+        wisdom_ = folder_ + "/fftw.wisdom";
+    }
+    void TearDown() override { forgetFftPlans(); }
+
+    // A fresh start of the program's planner.
+    void startAfresh()
+    {
+        forgetFftPlans();
+        startFftPlanner(wisdom_);
+    }
+
+    // The wisdom a first run of the program leaves for size n.
+    std::string genuineWisdom(int n)
+    {
+        startAfresh();
+        EoFFTInit(n, kFftForward);
+        waitForFftPlanner();
+        return readText(wisdom_);
+    }
+
+    std::string folder_;
+    std::string wisdom_;
+};
+
+constexpr int kWisdomSize = 256;
+
+// First start: a quick plan at once, in both directions, measured behind it
+// and put in place at a later set-up. Next start: the measured plans come from
+// the file, nothing is measured again, and they give exactly the spectrum the
+// measurement that stored them gave.
+TEST_F(FftWisdom, MeasuredPlanIsKeptBetweenRunsAndGivesTheSameSpectrum)
+{
+    // Without the background planner a size is measured when first set up.
+    EXPECT_TRUE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftForward)));
+
+    startAfresh();
+    const int forward = EoFFTInit(kWisdomSize, kFftForward);
+    const int inverse = EoFFTInit(kWisdomSize, kFftInverse);
+    ASSERT_GT(forward, 0);
+    ASSERT_GT(inverse, 0);
+    EXPECT_FALSE(fftPlanMeasured(forward));
+    EXPECT_FALSE(fftPlanMeasured(inverse));
+    const std::vector<float> quick = spectrumOf(kWisdomSize);
+
+    waitForFftPlanner();
+    ASSERT_TRUE(std::filesystem::exists(wisdom_));
+    // The measured plans replace the quick ones at the next set-up, under
+    // the same handles.
+    EXPECT_EQ(EoFFTInit(kWisdomSize, kFftForward), forward);
+    EXPECT_TRUE(fftPlanMeasured(forward));
+    EXPECT_TRUE(fftPlanMeasured(inverse));
+    const std::vector<float> measured = spectrumOf(kWisdomSize);
+    for (size_t i = 0; i < quick.size(); ++i)
+        ASSERT_NEAR(quick[i], measured[i], 1e-4f) << i;
+    const std::string stored = readText(wisdom_);
+
+    startAfresh();
+    const int again = EoFFTInit(kWisdomSize, kFftForward);
+    EXPECT_TRUE(fftPlanMeasured(again));
+    EXPECT_TRUE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftInverse)));
+    EXPECT_TRUE(sameBits(spectrumOf(kWisdomSize), measured));
+    waitForFftPlanner();
+    EXPECT_EQ(readText(wisdom_), stored) << "nothing was measured again";
+
+    // Written through a temporary file that was renamed: nothing else is left.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+// A wisdom file that is damaged or comes from another FFTW build is ignored
+// without a message, the transform is right all the same, and the file is
+// replaced by one the next start can use.
+TEST_F(FftWisdom, DamagedOrForeignFileIsIgnoredAndReplaced)
+{
+    const std::string genuine = genuineWisdom(kWisdomSize);
+    ASSERT_EQ(genuine.rfind("(fftw-", 0), 0u);
+    std::string foreignVersion = genuine;
+    foreignVersion.replace(1, foreignVersion.find(' ') - 1, "fftw-3.3.7");
+    std::string foreignCodelets = genuine;
+    const size_t hash = foreignCodelets.find("#x") + 2;
+    foreignCodelets[hash] = foreignCodelets[hash] == '1' ? '2' : '1';
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cut short", genuine.substr(0, genuine.size() / 2)},
+        {"another version", foreignVersion},
+        {"other codelets", foreignCodelets},
+        {"not wisdom", std::string("\x7f" "ELF\x02\x01 (( ))) #x", 14) + std::string(300, '\xff')},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        writeText(wisdom_, c.text);
+        platform::MessageWatch messages;
+        const int forward = EoFFTInit(kWisdomSize, kFftForward);
+        ASSERT_GT(forward, 0);
+        EXPECT_FALSE(fftPlanMeasured(forward)) << "nothing was taken from the file";
+        std::vector<float> re(static_cast<size_t>(kWisdomSize), 0.0f);
+        std::vector<float> im(re.size(), 0.0f);
+        re[0] = 1.0f; // an impulse: every bin 1/N
+        ASSERT_TRUE(EoFFT(forward, re.data(), im.data()));
+        EXPECT_FLOAT_EQ(re[5], 1.0f / kWisdomSize);
+        waitForFftPlanner();
+        EXPECT_FALSE(messages.seen());
+
+        const std::string replaced = readText(wisdom_);
+        EXPECT_NE(replaced, c.text);
+        startAfresh();
+        EXPECT_TRUE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftForward))) << "the new file is usable";
+    }
+}
+
+// A file too large to be wisdom is not read at all.
+TEST_F(FftWisdom, OversizedFileIsNotRead)
+{
+    const std::string genuine = genuineWisdom(kWisdomSize);
+    startAfresh();
+    writeText(wisdom_, genuine + std::string(5 << 20, ' '));
+    EXPECT_FALSE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftForward)));
 }
 
 } // namespace
