@@ -296,7 +296,9 @@ void FrmFasa::updateCursor(QPointF pos, Qt::MouseButtons buttons)
     CursorY = static_cast<float>(std::clamp(pos.y() - r.top(), 0.0, static_cast<double>(r.height())));
     if (buttons != Qt::LeftButton)
         return;
-    CursorFreqText = phase::cursorFreqText(CursorX, r.width(), common().FreqMax);
+    const auto& c = common();
+    CursorFreqText =
+        phase::cursorFreqText(CursorX, r.width(), {c.FreqMax, c.XScale, c.BinWidth, c.SamplesPerTrace});
     cursorPhase_ = phase::cursorPhaseText(CursorY, r.height());
     cursorShown_ = true;
     update();

@@ -165,6 +165,15 @@ TEST_F(PhaseViewTest, CursorReadoutWhileTheLeftButtonIsHeld)
     EXPECT_NE(shot.pixelColor(plot + QPoint(10, 100)), kBack);
     QTest::mouseRelease(v, Qt::LeftButton, {}, plot + QPoint(10, 0));
     EXPECT_FALSE(v->cursorShown());
+
+    // On the logarithmic frequency axis: bin 1 at the left edge, N/2 at the right.
+    common().XScale = 2;
+    common().SamplesPerTrace = 1024;
+    QTest::mousePress(v, Qt::LeftButton, {}, plot);
+    EXPECT_EQ(v->cursorFreqText(), "21.5 Hz");
+    QTest::mouseMove(v, plot + QPoint(v->plotRect().width(), 0));
+    EXPECT_EQ(v->cursorFreqText(), "11 kHz");
+    QTest::mouseRelease(v, Qt::LeftButton, {}, plot);
 }
 
 class PhaseViewFrameTest : public test::FrameTest {};
