@@ -91,18 +91,21 @@ void finishAppend(CommonSettings& c, ScanCaptions& cap, const AppendPlan& plan, 
         c.BscanTimeBottomOn = false; // the time waterfall reads its bottom rows itself
     if (cap.fillFromBottom && plan.edit == RowEdit::NewRowAtBottom) {
         // The new bottom row is the current trace; the rows above it move up.
+        cap.fillBottomTrace = c.CurrentTrace;
         c.BottomFillRows = std::min(c.BottomFillRows + 1, rows);
-        c.BottomScan = c.CurrentTrace - 1;
-        setBottomCaption(c, cap, c.BottomScan, kind);
         if (c.BottomFillRows >= rows) {
+            // Full: the counters name the top row again, and the bottom one
+            // follows from it as for any full image.
             c.TopScan = c.CurrentTrace + rows - 1;
-            cap.imageTop = c.TopScan;
-            setTopCaption(c, cap, c.TopScan, clearImage);
-            c.ScanRowCount = rows;
-        } else {
-            c.TopScan = 0;
-            setTopNotAvailable(cap);
+            countersFromTop(c, cap, rows, kind, clearImage);
+            return;
         }
+        // While filling, the bottom counter counts the rows in from the end
+        // of the data set.
+        c.TopScan = 0;
+        setTopNotAvailable(cap);
+        c.BottomScan = c.TraceCount - c.BottomFillRows;
+        setBottomCaption(c, cap, c.BottomScan, kind);
         nextBottomTrace(c, kind);
         return;
     }
@@ -119,6 +122,7 @@ void startFillFromBottom(CommonSettings& c, ScanCaptions& cap, WaterfallKind kin
     c.BottomFillRows = 0;
     c.BottomScan = c.TraceCount;
     cap.imageTop = 0;
+    cap.fillBottomTrace = c.CurrentTrace;
     setBottomCaption(c, cap, c.TraceCount, kind);
     setTopNotAvailable(cap);
     cap.fillFromBottom = true;
@@ -152,7 +156,7 @@ CursorRow cursorRow(const CommonSettings& c, const ScanCaptions& cap, int64_t ro
             r.overEmptyRows = true;
             return r;
         }
-        r.trace = static_cast<double>(c.BottomScan + rows) - y;
+        r.trace = static_cast<double>(cap.fillBottomTrace + (rows - 1)) - y;
     } else {
         r.trace = static_cast<double>(cap.imageTop) - y;
     }

@@ -25,6 +25,8 @@ struct ScanCaptions {
     // fills upwards; the top caption turns back into a number once the image
     // is full, and a forward step starts the image afresh.
     bool fillFromBottom = false;
+    // While filling from the bottom: the trace of the bottom row.
+    int64_t fillBottomTrace = 0;
     // The trace of the image's top row as the waterfall drew it, whatever
     // callers have since written into TopScan or the captions.
     int64_t imageTop = 0;

@@ -165,14 +165,22 @@ TEST(ScanCounters, EndFillsFromTheBottomUntilTheImageIsFull)
     w.step(18);
     EXPECT_EQ(w.image(), (std::vector<int64_t>{kEmpty, kEmpty, kEmpty, kEmpty, 18}));
     EXPECT_EQ(w.captions().topText(), "N/A");
-    EXPECT_EQ(w.captions().bottomText(), "17");
+    // While filling the bottom counter is TraceCount minus the rows filled.
+    EXPECT_EQ(w.captions().bottomText(), "19");
     // A press over the empty rows changes no readout.
     EXPECT_TRUE(cursorRow(common(), w.captions(), 5, 1).overEmptyRows);
     w.expectRowsMatchCounters();
-    for (int t = 17; t >= 14; --t)
-        w.step(t);
+    w.step(17);
+    w.step(16);
+    EXPECT_EQ(w.captions().bottomText(), "17");
+    EXPECT_EQ(common().BottomScan, 17);
+    w.expectRowsMatchCounters();
+    w.step(15);
+    w.step(14);
     EXPECT_EQ(w.image(), (std::vector<int64_t>{18, 17, 16, 15, 14}));
     EXPECT_EQ(w.captions().topText(), "18");
+    // Full: the bottom counter follows the top one again.
+    EXPECT_EQ(w.captions().bottomText(), "13");
     w.expectRowsMatchCounters();
     w.step(13);
     EXPECT_EQ(w.image(), (std::vector<int64_t>{17, 16, 15, 14, 13}));
