@@ -1,5 +1,6 @@
 #include "bscan/waterfall_axes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -45,6 +46,15 @@ std::array<double, 5> legendLevelsY(int top, int height)
     const double bottom = static_cast<double>(top) + height - 1;
     return {static_cast<double>(top), top + static_cast<double>(h4), top + static_cast<double>(h2),
             bottom - static_cast<double>(h4), bottom};
+}
+
+int legendStripIndex(int y, int height)
+{
+    if (height <= 1)
+        return 255;
+    const int64_t row = std::clamp<int64_t>(y, 0, height - 1);
+    // Nearest index, halves up, in whole numbers.
+    return 255 - static_cast<int>((row * 255 * 2 + (height - 1)) / (2 * static_cast<int64_t>(height - 1)));
 }
 
 spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure)

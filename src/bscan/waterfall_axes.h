@@ -41,6 +41,11 @@ SpectralLegend spectralLegend(CommonSettings& c);
 // at `top`: level 0 marks the top pixel row, level 4 the bottom one.
 std::array<double, 5> legendLevelsY(int top, int height);
 
+// Palette index of pixel row y of a legend strip `height` rows high: the
+// 256 indices spread over the rows, 255 on the top row and 0 on the bottom
+// one whatever the height, falling evenly between.
+int legendStripIndex(int y, int height);
+
 // ---- spectral frequency axis ----------------------------------------------------
 
 // Ticks, labels and caption under the spectral waterfall's image. The axis

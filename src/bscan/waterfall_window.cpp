@@ -189,7 +189,7 @@ void WaterfallWindow::paintLegendStrip(QPainter& p) const
     // Index 255 at the top row, 0 at the bottom one.
     const int h = stripRect_.height();
     for (int y = 0; y < h; ++y) {
-        const int index = 255 - std::min(255, y * 256 / std::max(h, 1));
+        const int index = bscan::legendStripIndex(y, h);
         p.setPen(QColor::fromRgb(image_.palette()[static_cast<size_t>(index)]));
         p.drawLine(stripRect_.left(), stripRect_.top() + y, stripRect_.right(), stripRect_.top() + y);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bscan/waterfall_axes.h"
 
 namespace vx::bscan {
@@ -44,6 +46,28 @@ TEST_F(WaterfallAxes, SpectralLegendReadsTheLevelsOfTheColourScale)
     }
     const auto y = legendLevelsY(40, 100);
     EXPECT_EQ(y, (std::array<double, 5>{40, 65, 90, 114, 139}));
+}
+
+TEST(WaterfallLegendStrip, RunsFrom255OnTheTopRowTo0OnTheBottomRowAtAnyHeight)
+{
+    for (int h : {2, 3, 100, 161, 255, 256, 257, 300, 1000}) {
+        EXPECT_EQ(legendStripIndex(0, h), 255) << h;
+        EXPECT_EQ(legendStripIndex(h - 1, h), 0) << h;
+        int before = 256;
+        for (int y = 0; y < h; ++y) {
+            const int index = legendStripIndex(y, h);
+            EXPECT_LE(index, before) << h << " " << y;
+            // Even steps: no index is skipped by more than the spread allows.
+            EXPECT_LE(before - index, 255 / (h - 1) + 2) << h << " " << y;
+            before = index;
+        }
+    }
+    // Every index appears on a strip taller than the palette.
+    std::vector<bool> seen(256, false);
+    for (int y = 0; y < 300; ++y)
+        seen[static_cast<size_t>(legendStripIndex(y, 300))] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
+    EXPECT_EQ(legendStripIndex(0, 1), 255);
 }
 
 TEST_F(WaterfallAxes, FrequencyAxisLabelsSpanLinearAndLogarithmicScales)

@@ -221,6 +221,15 @@ TEST_F(WaterfallViewTest, LegendStripRunsFromIndex255AtTheTopToZero)
     EXPECT_EQ(indexAt(shot, stripX, img.bottom()), 0);
     EXPECT_EQ(w->legend().values[4], "-100");
     EXPECT_EQ(w->legend().unit, " dBFS");
+    // A strip lower than the palette has rows: its ends are still 255 and 0.
+    for (int height : {200, 261}) {
+        w->resize(522, height);
+        const QImage small = w->grab().toImage();
+        const QRect r = w->imageRect();
+        ASSERT_LT(r.height(), 256);
+        EXPECT_EQ(indexAt(small, stripX, r.top()), 255) << r.height();
+        EXPECT_EQ(indexAt(small, stripX, r.bottom()), 0) << r.height();
+    }
 }
 
 TEST_F(WaterfallViewTest, ResizeKeepsTheNewestRowsAtTheNewWidth)
