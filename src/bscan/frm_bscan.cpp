@@ -129,7 +129,8 @@ void FrmBscan::paintAxes(QPainter& p)
             p.drawText(QPointF(l.left, l.top + fm.ascent()), QString::fromStdString(l.text));
     }
     const QString caption = QString::fromStdString(axis_.caption);
-    p.drawText(QRect(imageRect_.left(), imageRect_.bottom() + 1 + 40 - fm.height() / 2, imageRect_.width(),
+    const bscan::ImageRect image{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
+    p.drawText(QRect(imageRect_.left(), bscan::freqCaptionTop(axis_, image, fm.height()), imageRect_.width(),
                      fm.height()),
                Qt::AlignHCenter, caption);
 

@@ -76,6 +76,15 @@ spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& im
     return axis;
 }
 
+int freqCaptionTop(const spectrum::FreqAxis& axis, const ImageRect& image, int textHeight)
+{
+    double top = image.top + image.height + 40 - textHeight / 2;
+    for (const auto& l : axis.labels)
+        if (l.visible)
+            top = std::max(top, std::ceil(l.top) + textHeight + 1);
+    return static_cast<int>(top);
+}
+
 TimeUnit pickTimeUnit(float secondsPerDiv)
 {
     TimeUnit out{secondsPerDiv, "s"};

@@ -52,6 +52,11 @@ int legendStripIndex(int y, int height);
 // origin never carries a label.
 spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure);
 
+// Top of the axis caption, a text `textHeight` high: centred 40 pixels under
+// the image, or lower where a shown value label reaches that far (the
+// logarithmic axis puts its labels lower than the linear one).
+int freqCaptionTop(const spectrum::FreqAxis& axis, const ImageRect& image, int textHeight);
+
 // ---- time axis ------------------------------------------------------------------
 
 struct TimeUnit {

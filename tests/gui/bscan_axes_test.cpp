@@ -109,6 +109,35 @@ TEST_F(WaterfallAxes, FrequencyAxisLabelsSpanLinearAndLogarithmicScales)
     EXPECT_TRUE(saw2k);
 }
 
+TEST_F(WaterfallAxes, CaptionStandsClearOfTheValueLabels)
+{
+    const ImageRect image{56, 40, 400, 300};
+    c.FreqMax = 22050;
+    c.SamplesPerTrace = 1024;
+    c.BinWidth = 22050.0f / 512;
+    c.ViewRatio = 1;
+    for (int textHeight : {13, 15}) {
+        for (int xScale : {1, 2}) {
+            c.XScale = xScale;
+            const auto axis = spectralFreqAxis(c, image, fixedWidth);
+            const int top = freqCaptionTop(axis, image, textHeight);
+            int shown = 0;
+            for (const auto& l : axis.labels) {
+                if (!l.visible)
+                    continue;
+                ++shown;
+                EXPECT_GE(top, l.top + textHeight) << xScale << " " << l.text;
+            }
+            EXPECT_GT(shown, 0);
+            // It stays inside the 60 pixels under the image.
+            EXPECT_LE(top + textHeight, image.top + image.height + 60) << xScale;
+            if (xScale == 1) {
+                EXPECT_EQ(top, image.top + image.height + 40 - textHeight / 2);
+            }
+        }
+    }
+}
+
 TEST_F(WaterfallAxes, TimeAxisPicksTheUnitAndLabelsTheDivisions)
 {
     const ImageRect image{56, 40, 600, 300};
