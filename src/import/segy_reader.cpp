@@ -40,12 +40,13 @@ constexpr std::uint16_t kLastDefinedCode = 16;
 constexpr std::uint16_t kLargestLittleEndianCode = 8;
 
 // The interval fields in the order they are asked; the first that holds a
-// value wins. Writers fill different ones: some leave the binary header's
-// interval 0, others the trace header's. 0 when none holds one.
-std::uint16_t firstInterval(const ByteSource& src, std::endian order, std::initializer_list<std::int64_t> offsets)
+// positive value wins. Writers fill different ones: some leave the binary
+// header's interval 0, others the trace header's. The fields are signed, and
+// a negative one is no interval. 0 when none holds one.
+std::int16_t firstInterval(const ByteSource& src, std::endian order, std::initializer_list<std::int64_t> offsets)
 {
     for (std::int64_t offset : offsets)
-        if (auto v = src.field<std::uint16_t>(offset, order); v && *v != 0)
+        if (auto v = src.field<std::int16_t>(offset, order); v && *v > 0)
             return *v;
     return 0;
 }
@@ -202,17 +203,11 @@ std::optional<std::endian> segyByteOrder(const ByteSource& src)
     return std::nullopt;
 }
 
-// Where the traces begin and how many headers each carries, from the binary
-// header: extended text blocks after it move the first trace, additional
-// trace headers (revision 2) lengthen every trace.
-struct SegyPlacement {
-    std::int64_t firstTraceHeader = kFirstTraceHeader;
-    std::int64_t headerBytesPerTrace = kTraceHeaderBytes;
-};
-
+// Where the traces begin, from the binary header: extended text blocks after
+// it move the first trace.
 enum class PlacementFault { None, NotSupported, Corrupted };
 
-PlacementFault placeTraces(const ByteSource& src, std::endian order, SegyPlacement& place)
+PlacementFault placeFirstTrace(const ByteSource& src, std::endian order, std::int64_t& firstTraceHeader)
 {
     auto extended = src.field<std::int16_t>(kBinaryExtendedTextCount, order);
     if (!extended)
@@ -220,28 +215,89 @@ PlacementFault placeTraces(const ByteSource& src, std::endian order, SegyPlaceme
     // -1 says the count is found only by reading the text blocks themselves.
     if (*extended < 0)
         return PlacementFault::NotSupported;
-    place.firstTraceHeader = kFirstTraceHeader + kTextBlockBytes * *extended;
+    firstTraceHeader = kFirstTraceHeader + kTextBlockBytes * *extended;
+    return firstTraceHeader + kTraceHeaderBytes > src.size() ? PlacementFault::Corrupted : PlacementFault::None;
+}
 
-    auto revision = src.field<std::uint8_t>(kBinaryMajorRevision, order);
-    if (revision && *revision >= 2) {
-        auto additional = src.field<std::uint32_t>(kBinaryAdditionalHeaders, order);
-        if (!additional)
-            return PlacementFault::Corrupted;
-        if (*additional > 0) {
-            if (*additional > static_cast<std::uint32_t>(src.size() / kTraceHeaderBytes))
+// The additional 240-byte trace headers (revision 2) every trace carries. The
+// standard gives the largest count four bytes at 3506; a common writer puts
+// it in two bytes there, followed by other fields, so that the four bytes
+// read as another number. Where the two readings differ, the one that fits
+// the file is taken: its headers inside the file, the count the first trace
+// gives itself (when it gives one) the same, and either the file holding
+// whole traces or the second trace's header where that count puts it.
+class AdditionalHeaders {
+public:
+    AdditionalHeaders(const ByteSource& src, std::endian order, std::int64_t firstTraceHeader)
+        : src_(src), order_(order), first_(firstTraceHeader)
+    {
+        auto revision = src.field<std::uint8_t>(kBinaryMajorRevision, order);
+        if (!revision || *revision < 2)
+            return;
+        auto four = src.field<std::uint32_t>(kBinaryAdditionalHeaders, order);
+        auto two = src.field<std::uint16_t>(kBinaryAdditionalHeaders, order);
+        if (!four || !two) {
+            fault_ = PlacementFault::Corrupted;
+            return;
+        }
+        four_ = *four;
+        two_ = *two;
+    }
+
+    // The count, for traces of `sampleBytes` bytes of samples and S samples.
+    PlacementFault choose(std::int64_t sampleBytes, std::int64_t samples, std::int64_t& count) const
+    {
+        if (fault_ != PlacementFault::None)
+            return fault_;
+        if (four_ == two_) {
+            count = four_;
+            if (!inside(four_))
                 return PlacementFault::Corrupted;
             // The binary header gives the largest count; a trace may say it
             // carries fewer, and then traces no longer lie at one stride.
-            const std::int64_t firstExtension = place.firstTraceHeader + kTraceHeaderBytes;
-            auto own = src.field<std::uint16_t>(firstExtension + kExtensionHeaderCount, order);
-            if (own && *own != 0 && *own != *additional)
-                return PlacementFault::NotSupported;
-            place.headerBytesPerTrace = kTraceHeaderBytes * (1 + std::int64_t{*additional});
+            return agreesWithFirstTrace(four_) ? PlacementFault::None : PlacementFault::NotSupported;
         }
+        const int fourScore = score(four_, sampleBytes, samples);
+        const int twoScore = score(two_, sampleBytes, samples);
+        if (fourScore == 0 && twoScore == 0)
+            return PlacementFault::NotSupported;
+        count = fourScore >= twoScore ? four_ : two_;
+        return PlacementFault::None;
     }
-    return place.firstTraceHeader + place.headerBytesPerTrace > src.size() ? PlacementFault::Corrupted
-                                                                           : PlacementFault::None;
-}
+
+private:
+    bool inside(std::int64_t count) const
+    {
+        return count <= src_.size() / kTraceHeaderBytes && first_ + kTraceHeaderBytes * (1 + count) <= src_.size();
+    }
+
+    bool agreesWithFirstTrace(std::int64_t count) const
+    {
+        if (count == 0)
+            return true;
+        auto own = src_.field<std::uint16_t>(first_ + kTraceHeaderBytes + kExtensionHeaderCount, order_);
+        return !own || *own == 0 || *own == count;
+    }
+
+    // 0 when the count cannot be the file's; else 1 for each of: whole
+    // traces, and the second trace's header giving S.
+    int score(std::int64_t count, std::int64_t sampleBytes, std::int64_t samples) const
+    {
+        if (!inside(count) || !agreesWithFirstTrace(count))
+            return 0;
+        const std::int64_t stride = kTraceHeaderBytes * (1 + count) + sampleBytes;
+        const bool whole = (src_.size() - first_) % stride == 0;
+        auto second = src_.field<std::uint16_t>(first_ + stride + kTraceSamplesField, order_);
+        return (whole ? 1 : 0) + (second && *second == samples ? 1 : 0);
+    }
+
+    const ByteSource& src_;
+    std::endian order_;
+    std::int64_t first_;
+    std::int64_t four_ = 0;
+    std::int64_t two_ = 0;
+    PlacementFault fault_ = PlacementFault::None;
+};
 
 } // namespace
 
@@ -254,7 +310,7 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
     auto codeLittle = src.le<std::uint16_t>(kBinaryFormatCode);
     if (!codeLittle)
         return failRead(kFileCorrupted);
-    auto byteOrder = segyByteOrder(src);
+    const auto byteOrder = segyByteOrder(src);
     if (!byteOrder && !radsys)
         return refuseDataFormat();
     // Radsys files need not hold a defined code: the size of the value then decides.
@@ -262,20 +318,15 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
         byteOrder ? *byteOrder : *codeLittle <= kLargestLittleEndianCode ? std::endian::little : std::endian::big;
     const std::uint16_t code = order == std::endian::little ? *codeLittle : byteSwapped(*codeLittle);
 
-    SegyPlacement place;
-    switch (placeTraces(src, order, place)) {
-    case PlacementFault::None:
-        break;
-    case PlacementFault::NotSupported:
-        return refuseDataFormat();
-    case PlacementFault::Corrupted:
-        return failRead(kFileCorrupted);
-    }
-    const std::int64_t traceSamples = place.firstTraceHeader + kTraceSamplesField;
-    const std::int64_t traceInterval = place.firstTraceHeader + kTraceIntervalField;
+    std::int64_t firstTraceHeader = kFirstTraceHeader;
+    const PlacementFault placed = placeFirstTrace(src, order, firstTraceHeader);
+    if (placed != PlacementFault::None)
+        return placed == PlacementFault::NotSupported ? refuseDataFormat() : failRead(kFileCorrupted);
+    const std::int64_t traceSamples = firstTraceHeader + kTraceSamplesField;
+    const std::int64_t traceInterval = firstTraceHeader + kTraceIntervalField;
 
     auto samplesField = src.field<std::uint16_t>(radsys ? traceSamples : kBinarySamples, order);
-    std::uint16_t interval = 0;
+    std::int16_t interval = 0;
     if (radsys)
         interval = firstInterval(src, order, {traceInterval, kBinaryInterval});
     else if (order == std::endian::big)
@@ -284,8 +335,9 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
         // 3218 holds the interval of the original recording, which some
         // writers fill with another number than the traces' own.
         interval = firstInterval(src, order, {kBinaryInterval, traceInterval, kBinaryOriginalInterval});
-    // A trace of fewer than two samples has no spectrum; such a header is damaged.
-    if (!samplesField || *samplesField < 2 || interval == 0)
+    // A trace without samples is a damaged header; one of a single sample is
+    // padded like any other.
+    if (!samplesField || *samplesField < 1 || interval <= 0)
         return failRead(kFileCorrupted);
     const std::int64_t s = *samplesField;
 
@@ -306,17 +358,24 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
         }
     }
 
-    const std::int64_t stride = place.headerBytesPerTrace + coding.bytes() * s;
-    const std::int64_t firstSamples = place.firstTraceHeader + place.headerBytesPerTrace;
+    std::int64_t additional = 0;
+    const PlacementFault counted =
+        AdditionalHeaders(src, order, firstTraceHeader).choose(coding.bytes() * s, s, additional);
+    if (counted != PlacementFault::None)
+        return counted == PlacementFault::NotSupported ? refuseDataFormat() : failRead(kFileCorrupted);
+    const std::int64_t headerBytesPerTrace = kTraceHeaderBytes * (1 + additional);
+    const std::int64_t stride = headerBytesPerTrace + coding.bytes() * s;
+    const std::int64_t firstSamples = firstTraceHeader + headerBytesPerTrace;
     // Traces are counted from the first trace header, so that a file of
     // whole traces gives their exact number, and a last trace at least half
     // present counts; but only a trace whose samples begin inside the file.
     const std::int64_t begun = src.size() > firstSamples ? (src.size() - firstSamples + stride - 1) / stride : 0;
-    const std::int64_t traceCount = std::min(roundedBlockCount(src.size() - place.firstTraceHeader, stride), begun);
+    const std::int64_t traceCount = std::min(roundedBlockCount(src.size() - firstTraceHeader, stride), begun);
     if (traceCount < 1)
         return failRead(kFileCorrupted);
     auto n = seismicTraceLength(s, downsampleStep());
-    if (!n)
+    // Down-sampling may leave no sample of a short trace.
+    if (!n || s / downsampleStep() < 1)
         return refuseDataFormat();
 
     c.SampleRate = 1.0e6 / interval;

@@ -4,7 +4,7 @@
 // Layout: a 3200-byte text header, a 400-byte binary header, as many further
 // 3200-byte text blocks as the binary header counts at 3504, then traces of a
 // 240-byte header (and, in revision 2 files, the additional 240-byte headers
-// counted at 3506) and S samples each; every trace is taken to have the first
+// counted at 3506, in four bytes or, by some writers, in two) and S samples each; every trace is taken to have the first
 // trace's S. The byte order is the one in which the data format code at 3224
 // is one the standard defines (1 to 16).
 //
@@ -13,7 +13,8 @@
 //             is a layout the reader cannot place (a variable count of text
 //             blocks, traces carrying different numbers of headers).
 //             The interval is the binary header's (3216), else the first trace
-//             header's, else (little-endian files) the original one at 3218.
+//             header's, else (little-endian files) the original one at 3218;
+//             the fields are signed and only a positive one counts.
 //   Radsys:   16-bit integers in the file's byte order, whatever the code; S
 //             and the interval come from the first trace header.
 //
@@ -58,7 +59,7 @@ struct SampleCoding {
 struct SeismicTraces {
     std::int64_t firstSamples = 0;    // byte offset of trace 0's samples
     std::int64_t stride = 0;          // bytes from one trace's samples to the next
-    std::int64_t samplesInFile = 0;   // S, checked >= 2 by the caller
+    std::int64_t samplesInFile = 0;   // S, checked >= 1 by the caller
     std::int64_t traceCount = 0;      // checked >= 1 by the caller
     SampleCoding coding;
 };

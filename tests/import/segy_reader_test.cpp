@@ -209,13 +209,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SegyPlacement,
 
 TEST_F(SegyTest, LayoutsThatCannotBePlacedExactlyAreRefused)
 {
-    // A variable number of text blocks, and traces that say they carry fewer
-    // additional headers than the binary header's count.
+    // A variable number of text blocks; traces that say they carry fewer
+    // additional headers than the binary header's count; a count that fits
+    // the file neither as four bytes nor as two.
     for (auto change : {std::function<void(SegySpec&)>([](SegySpec& s) { s.extendedTextBlocks = -1; }),
                         std::function<void(SegySpec&)>([](SegySpec& s) {
                             s.revision = 2;
                             s.additionalHeaders = 2;
                             s.traceOwnHeaderCount = 1;
+                        }),
+                        std::function<void(SegySpec&)>([](SegySpec& s) {
+                            s.revision = 2;
+                            s.additionalHeaders = 1;
+                            s.additionalCountInTwoBytes = true;
+                            s.traceOwnHeaderCount = 2;
                         })}) {
         messages.clear();
         icons.clear();
@@ -229,20 +236,103 @@ TEST_F(SegyTest, LayoutsThatCannotBePlacedExactlyAreRefused)
 
 TEST_F(SegyTest, TextBlocksOrHeadersBeyondTheFileAreDamage)
 {
-    for (auto change : {std::function<void(Bytes&)>([](Bytes& b) { test::putOrdered<std::int16_t>(b, 3504, 900, kBig); }),
+    // Little-endian, so that the count reads the same in two bytes and in four.
+    for (auto change : {std::function<void(Bytes&)>([](Bytes& b) { test::putOrdered<std::int16_t>(b, 3504, 900, kLittle); }),
                         std::function<void(Bytes&)>([](Bytes& b) {
                             b[3500] = 2;
-                            test::putOrdered<std::uint32_t>(b, 3506, 0xFFFFFFF0u, kBig);
+                            test::putOrdered<std::uint32_t>(b, 3506, 60000, kLittle);
                         })}) {
         messages.clear();
         icons.clear();
         common().WorkFile = workFilePath();
         SegySpec spec;
+        spec.order = kLittle;
         spec.traces = {{1, 2, 3, 4}, {5, 6, 7, 8}};
         Bytes bytes = test::segyFile(spec);
         change(bytes);
         expectNoDataSet(read(bytes), kFileCorrupted, platform::MsgIcon::Critical);
     }
+}
+
+struct CountCase {
+    const char* name;
+    std::endian order;
+    bool twoBytes;
+    std::uint32_t additional;
+    std::uint16_t after; // the two bytes after a two-byte count
+    std::uint16_t own;   // the trace's own count, 0 for none
+    std::uint16_t samples;
+};
+
+class SegyAdditionalCount : public SegyTest, public ::testing::WithParamInterface<CountCase> {};
+
+// The two readings of the count at 3506 differ for these files; the one that
+// places the traces is taken. Headers full of 0x7F would show at once in the
+// values if taken for samples.
+TEST_P(SegyAdditionalCount, TheReadingThatFitsTheFileIsTaken)
+{
+    const CountCase& v = GetParam();
+    SegySpec spec;
+    spec.order = v.order;
+    spec.revision = 2;
+    spec.additionalHeaders = v.additional;
+    spec.additionalCountInTwoBytes = v.twoBytes;
+    spec.afterTwoByteCount = v.after;
+    spec.traceOwnHeaderCount = v.own;
+    spec.samples = v.samples;
+    for (int t = 0; t < 4; ++t) {
+        std::vector<double> trace(v.samples);
+        for (std::size_t i = 0; i < trace.size(); ++i)
+            trace[i] = 0.5 * (t + 1) * (i % 2 ? -1.0 : 1.0) * static_cast<double>(i + 1);
+        spec.traces.push_back(trace);
+    }
+    ASSERT_TRUE(read(test::segyFile(spec)).ok()) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(common().TraceCount, 4);
+    EXPECT_EQ(test::readFloats(common().WorkFile), test::fittedTraces(spec.traces, common().SamplesPerTrace));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, SegyAdditionalCount,
+    ::testing::Values(
+        // Two bytes, big-endian: the four read 65536 or more.
+        CountCase{"TwoBytesBig", kBig, true, 1, 0, 0, 4},
+        CountCase{"TwoBytesBigOwnCount", kBig, true, 2, 0, 2, 4},
+        CountCase{"TwoBytesBigFieldAfter", kBig, true, 1, 3, 0, 4},
+        CountCase{"TwoBytesLittleFieldAfter", kLittle, true, 1, 1, 0, 4},
+        // Four bytes, big-endian: the two read 0.
+        CountCase{"FourBytesBig", kBig, false, 1, 0, 0, 4},
+        CountCase{"FourBytesBigOwnCount", kBig, false, 3, 0, 3, 4},
+        // 60 IBM samples make a trace of 240 + 240 + 240 bytes that a count of
+        // 0 would also divide the file into; the second trace's header decides.
+        CountCase{"FourBytesWhereNoneAlsoDivides", kBig, false, 1, 0, 0, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SegyTest, OneSamplePerTraceIsPaddedToTwo)
+{
+    for (SegyVariant variant : {SegyVariant::Standard, SegyVariant::Radsys}) {
+        common().WorkFile = workFilePath();
+        SegySpec spec;
+        spec.order = kLittle;
+        spec.code = 3;
+        spec.stored = Stored::Int16;
+        spec.samples = 1;
+        spec.traceInterval = 1000;
+        spec.traces = {{7}, {-300}, {12}};
+        ASSERT_TRUE(read(test::segyFile(spec), variant).ok()) << (messages.empty() ? "" : messages.front());
+        EXPECT_EQ(common().FileSamplesPerTrace, 1);
+        EXPECT_EQ(common().SamplesPerTrace, 2);
+        EXPECT_EQ(common().TraceCount, 3);
+        EXPECT_EQ(common().FullScale, 300.0f);
+        EXPECT_EQ(test::readFloats(common().WorkFile), (std::vector<float>{7, 0, -300, 0, 12, 0}));
+    }
+    // Truncation has no length to give it.
+    std::filesystem::remove(workFilePath());
+    common().PadToPow2 = false;
+    common().WorkFile = workFilePath();
+    SegySpec spec;
+    spec.samples = 1;
+    spec.traces = {{7}, {8}};
+    expectNoDataSet(read(test::segyFile(spec)), kFormatNotSupported, platform::MsgIcon::Information);
 }
 
 struct DamageCase {
@@ -279,15 +369,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CutInRadsysTraceHeader", SegyVariant::Radsys, {}, [](Bytes& b) { b.resize(3700); }},
         DamageCase{"NoTraceData", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(3840); }},
         DamageCase{"ZeroSamples", SegyVariant::Standard, [](SegySpec& s) { s.samples = 0; }, {}},
-        DamageCase{"OneSample", SegyVariant::Standard, [](SegySpec& s) { s.samples = 1; }, {}},
-        DamageCase{"RadsysOneSample", SegyVariant::Radsys, [](SegySpec& s) { s.samples = 1; }, {}},
         // 65535 samples claimed by a file holding 16: not even half a trace.
         DamageCase{"HugeSampleCount", SegyVariant::Standard, {},
                    [](Bytes& b) { test::putOrdered<std::uint16_t>(b, 3220, 0xFFFF, kBig); }},
         DamageCase{"NoInterval", SegyVariant::Standard,
                    [](SegySpec& s) { s.interval = s.originalInterval = s.traceInterval = 0; }, {}},
         DamageCase{"RadsysNoInterval", SegyVariant::Radsys,
-                   [](SegySpec& s) { s.interval = s.originalInterval = s.traceInterval = 0; }, {}}),
+                   [](SegySpec& s) { s.interval = s.originalInterval = s.traceInterval = 0; }, {}},
+        DamageCase{"OnlyNegativeIntervals", SegyVariant::Standard,
+                   [](SegySpec& s) { s.interval = s.originalInterval = s.traceInterval = 0xFFFE; }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SegyTest, MissingFileIsCorrupted)
@@ -308,7 +398,8 @@ struct IntervalCase {
 class SegyIntervals : public SegyTest, public ::testing::WithParamInterface<IntervalCase> {};
 
 // Writers fill different interval fields; the binary header's counts first,
-// the original recording's interval (3218) only when no other is there.
+// the original recording's interval (3218) only when no other is there; a
+// field counts only when it is positive.
 TEST_P(SegyIntervals, TakeTheFirstFieldThatHoldsOne)
 {
     const IntervalCase& v = GetParam();
@@ -328,7 +419,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, SegyIntervals,
                                            IntervalCase{"LittleTraceNext", kLittle, 0, 250, 2000, 500},
                                            IntervalCase{"LittleOriginalLast", kLittle, 0, 250, 0, 4000},
                                            IntervalCase{"BigBinaryFirst", kBig, 1000, 250, 2000, 1000},
-                                           IntervalCase{"BigTraceNext", kBig, 0, 250, 4000, 250}),
+                                           IntervalCase{"BigTraceNext", kBig, 0, 250, 4000, 250},
+                                           // -2 us in the binary header is no interval.
+                                           IntervalCase{"LittleNegativeBinary", kLittle, 0xFFFE, 250, 2000, 500},
+                                           IntervalCase{"BigNegativeBinary", kBig, 0xFFFE, 250, 4000, 250}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SegyTest, TraceCountRoundsTheLastPartialTraceAndReadsItsMissingSamplesAsZero)

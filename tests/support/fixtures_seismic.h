@@ -101,6 +101,10 @@ struct SegySpec {
     std::uint32_t additionalHeaders = 0;  // 3506: additional 240-byte trace headers per trace
     // Each trace's own count in its first additional header (156); 0 leaves it unset.
     std::uint16_t traceOwnHeaderCount = 0;
+    // The count written in two bytes at 3506, as some writers do, followed
+    // by this value at 3508.
+    bool additionalCountInTwoBytes = false;
+    std::uint16_t afterTwoByteCount = 0;
 };
 
 inline Bytes segyFile(const SegySpec& s)
@@ -113,7 +117,12 @@ inline Bytes segyFile(const SegySpec& s)
     putOrdered(b, 3224, s.code, s.order);
     b[3500] = s.revision;
     putOrdered(b, 3504, s.extendedTextBlocks, s.order);
-    putOrdered(b, 3506, s.additionalHeaders, s.order);
+    if (s.additionalCountInTwoBytes) {
+        putOrdered(b, 3506, static_cast<std::uint16_t>(s.additionalHeaders), s.order);
+        putOrdered(b, 3508, s.afterTwoByteCount, s.order);
+    } else {
+        putOrdered(b, 3506, s.additionalHeaders, s.order);
+    }
     // Text blocks that would read as large samples if taken for data.
     b.resize(3600 + 3200 * static_cast<std::size_t>(std::max<int>(s.extendedTextBlocks, 0)), 0x7F);
     const std::size_t bytes = storedBytes(s.stored);
