@@ -192,6 +192,8 @@ void DlgSettings::Command2_Click()
         return;
     host_.statusBarSet();
     palette->applyToWaterfall();
+    if (refused_)
+        showRefusedEntry();
 }
 
 bool DlgSettings::ApplySettings()
@@ -242,12 +244,10 @@ void DlgSettings::Command3_Click()
     Command2_Click();
     if (reimport_)
         return;
-    if (refused_) {
-        // Nothing is written while an entry is refused: the user corrects it
-        // and confirms again.
-        showRefusedEntry();
+    // Nothing is written while an entry is refused: the dialog stays on it
+    // for the user to correct and confirm again.
+    if (refused_)
         return;
-    }
     if (!host_.saveOptions())
         platform::showError("The settings could not be written to VX.ini.");
     closing_ = true;

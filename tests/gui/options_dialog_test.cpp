@@ -310,10 +310,14 @@ TEST_F(OptionsDialogTest, RefusedRangeAndOffsetKeepTheirValuesAndSaySoOnce)
     common().PlotRange = 150;
     common().OffsetLog = 0;
     DlgSettings dialog(host);
+    dialog.cmbShow->setCurrentText("General");
+    dialog.ShowSettingsPage();
     dialog.cmbPlotRange->setEditText("abc");
     dialog.cmbOffset_Log->setEditText("-10");
     dialog.Command2_Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Wrong Range value!"});
+    EXPECT_EQ(dialog.cmbShow->currentText(), "Spectrum"); // Apply shows the refused entry too
+    EXPECT_EQ(dialog.focusWidget(), dialog.cmbPlotRange);
     EXPECT_EQ(common().PlotRange, 150);
     EXPECT_EQ(common().OffsetLog, -10);
 
