@@ -152,9 +152,10 @@ void FrmMain::StatusBarSet()
     case ViewTime:
     case ViewBscanTime:
         setPanelText(5, "Time Range: " + c.TimeRangeText);
-        if (c.VerticalUnit == 2)
+        // Oscilloscope tables are shown in volts in either mode.
+        if (c.VerticalUnit == 2 && !c.FileIsSht)
             setPanelText(4, "Y-scale: bits");
-        else if (c.VerticalUnit == 1)
+        else if (c.VerticalUnit == 1 || c.FileIsSht)
             setPanelText(4, "Y-scale: volt");
         if (c.TimeWindowed == 1)
             setPanelText(8, "Windowed");

@@ -41,6 +41,13 @@ constexpr int kMinHeight = 216;
 
 int samplesPerTrace() { return std::max(common().SamplesPerTrace, 0); }
 
+// The file's samples are volts already: text columns and oscilloscope tables.
+bool physicalSamples()
+{
+    const auto& c = common();
+    return c.FileIsCsv || c.FileIsDat || c.FileIsSht;
+}
+
 } // namespace
 
 // ---- load and unload -------------------------------------------------------------
@@ -166,7 +173,7 @@ void FrmTime::resizeEvent(QResizeEvent* event)
 void FrmTime::unitRule()
 {
     const auto& c = common();
-    unit_ = timeview::unitRule(c.VerticalUnit, c.FileIsSht, c.VoltRange, c.VertHalfRange, unit_);
+    unit_ = timeview::unitRule(c.VerticalUnit, c.FileIsSht, c.VoltRange, c.VertHalfRange, unit_, physicalSamples());
     UnitFactor = unit_.unitFactor;
 }
 
@@ -189,6 +196,9 @@ int FrmTime::labelHeight() const { return QFontMetrics(font()).height(); }
 void FrmTime::CountAmpl()
 {
     auto& c = common();
+    // The unit follows every change of scale (the vertical scale dialog sets
+    // Volt for text columns and oscilloscope tables).
+    unitRule();
     timeview::ValueAxisInput in;
     in.verticalUnit = c.VerticalUnit;
     in.fileIsSht = c.FileIsSht;
@@ -196,6 +206,7 @@ void FrmTime::CountAmpl()
     in.voltRange = c.VoltRange;
     in.vertHalfRange = c.VertHalfRange;
     in.unitWord = unit_.word;
+    in.physical = physicalSamples();
     values_ = timeview::valueAxis(in, values_);
     if (values_.setsRefDel)
         c.RefDel = values_.valuePerDiv;

@@ -23,16 +23,6 @@ using timeview::RateRounding;
 namespace {
 constexpr int kCursorButton = 83;
 
-// The value a cursor's value text shows, kept as a number.
-float shownAmplitude(float value, int verticalUnit)
-{
-    if (value == 0 || !std::isfinite(value))
-        return 0;
-    if (verticalUnit == 2)
-        return static_cast<float>(num::truncate(std::clamp(value, -2.0e9f, 2.0e9f)));
-    return static_cast<float>(timeview::shownValue(value, "0.00"));
-}
-
 float twoDecimals(float value) { return static_cast<float>(timeview::shownValue(value, "0.00")); }
 } // namespace
 
@@ -77,7 +67,7 @@ void FrmTime::crossTick(int i, int x, int row)
 
 std::string FrmTime::cursorValueText(float value) const
 {
-    return timeview::amplitudeText(value, common().VerticalUnit);
+    return timeview::amplitudeText(value, common().VerticalUnit, values_.decimals);
 }
 
 void FrmTime::layoutCursorLabels(bool refreshLayout)
@@ -139,7 +129,7 @@ void FrmTime::CursorReadout(int i, int column, float value)
     MouseTime = timePerPixel * static_cast<float>(column) + c.TimeStart;
     MouseAmpl = value;
     const std::string valueText = cursorValueText(MouseAmpl);
-    kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
+    kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
     cursorTime_[k] = MouseTime;
     kurTime_[k] = twoDecimals(MouseTime);
     lblMarker1_[k].visible = true;
@@ -168,7 +158,7 @@ void FrmTime::ReloadKursor()
             CursorX = i == 0 ? GraphWidth / 3 : GraphWidth / 2;
         const int x = static_cast<int>(std::trunc(CursorX));
         MouseAmpl = readCursor(i, x);
-        shownValue[k] = kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
+        shownValue[k] = kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
         lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
                                                    num::format(MouseTime, "0.00"), axis_.unitText);
     }
@@ -194,7 +184,7 @@ void FrmTime::CursorRefresh()
         lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
                                                    num::format(MouseTime, "0.00"), axis_.unitText);
         kurTime_[k] = twoDecimals(MouseTime);
-        kAmp_[k] = shownAmplitude(MouseAmpl, c.VerticalUnit);
+        kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
     }
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);
@@ -216,7 +206,8 @@ void FrmTime::ProzessingAmp()
     const auto& c = common();
     MaxMin();
     const auto lines =
-        timeview::amplitudeLines(extremes_, UnitFactor, unit_.word, c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn);
+        timeview::amplitudeLines(extremes_, UnitFactor, unit_.word, c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn,
+                                 values_.decimals);
     bool any = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k].shown)

@@ -36,7 +36,7 @@ void FrmTime::pointerReadout(bool fromPress)
     lblMyTm_.text = timeview::pointerTimeText(MouseTime, axis_.unitText, fromPress);
     const int wt = textWidth(lblMyTm_.text);
     lblMyTm_.rect = QRect(static_cast<int>(picRect_.left() + GraphWidth) - wt, picRect_.top() - h, wt, h);
-    lbldB_.text = timeview::pointerAmplText(MouseAmpl, c.VerticalUnit, unit_.word);
+    lbldB_.text = timeview::pointerAmplText(MouseAmpl, c.VerticalUnit, unit_.word, values_.decimals);
     const int wa = textWidth(lbldB_.text);
     lbldB_.rect = QRect(lblMyTm_.rect.left() - wa - 10, lblMyTm_.rect.top(), wa, h);
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "mainwindow/frm_main.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "pipeline/spectrum_pass.h"
@@ -20,10 +21,18 @@
 #include "platform/profile.h"
 #include "platform/seams.h"
 #include "timeview/frm_time.h"
+#include "timeview/time_geometry.h"
 
 namespace vx::gui {
 
 namespace {
+
+// The file's samples are volts already: text columns and oscilloscope tables.
+bool physicalSamples()
+{
+    const auto& c = common();
+    return c.FileIsCsv || c.FileIsDat || c.FileIsSht;
+}
 
 void refuse(const std::string& text)
 {
@@ -34,6 +43,9 @@ void refuse(const std::string& text)
 // and shown cursors go back to their first places.
 void redrawTimeView(bool fullRefresh)
 {
+    // The unit may have changed with the scale: the status bar says which.
+    if (frmMainExists())
+        frmMain().StatusBarSet();
     TimeView* v = frmTime();
     if (!v)
         return;
@@ -128,8 +140,11 @@ DlgYscale::DlgYscale(QWidget* parent) : QDialog(parent)
         setWindowTitle(QStringLiteral("Volt/Div Scale"));
     }
     if (c.VerticalUnit == 2) {
-        const float quarter = c.VertHalfRange / 4;
-        txtRefTime_->setText(QString::number(std::isfinite(quarter) ? num::truncate(quarter) : 0));
+        // The division as the axis caption states it; applied unchanged it
+        // keeps the range it came from.
+        shownText_ = timeview::divisionText(c.VertHalfRange / 4, true);
+        shownHalfRange_ = c.VertHalfRange;
+        txtRefTime_->setText(QString::fromStdString(shownText_));
         setWindowTitle(QStringLiteral("Bits/Div Scale"));
     }
 }
@@ -150,12 +165,22 @@ bool DlgYscale::Command1_Click()
             refuse("Enter value");
             return false;
         }
-        c.BitsRange = static_cast<int>(num::roundHalfEven(range));
-        c.VertHalfRange = static_cast<float>(range);
+        if (!shownText_.empty() && value == num::lenient(shownText_)) {
+            // The division shown is rounded; the range it stands for stays.
+            c.BitsRange = static_cast<int>(std::min<double>(
+                num::roundHalfEven(static_cast<double>(shownHalfRange_)), std::numeric_limits<int>::max()));
+            c.VertHalfRange = shownHalfRange_;
+        } else {
+            c.BitsRange = static_cast<int>(num::roundHalfEven(range));
+            c.VertHalfRange = static_cast<float>(range);
+        }
     }
     if (c.VerticalUnit == 1) {
         const float voltRange = static_cast<float>(value * 8);
-        const float halfRange = c.ReferenceVolts > 0 ? c.FullScale * voltRange / c.ReferenceVolts : 0.0f;
+        const float halfRange = c.ReferenceVolts > 0 || physicalSamples()
+                                    ? timeview::voltHalfRange(physicalSamples(), voltRange, c.FullScale,
+                                                              c.ReferenceVolts)
+                                    : 0.0f;
         if (!std::isfinite(voltRange) || !std::isfinite(halfRange) || halfRange <= 0) {
             refuse("Enter value");
             return false;
@@ -183,7 +208,10 @@ void DlgYscale::CancelButton_Click()
         const std::string stored = platform::GetIni("TimeWindow", "RefDel", "", platform::iniPath());
         const double refDel = num::lenient(stored);
         const float voltRange = static_cast<float>(refDel * 8);
-        const float halfRange = c.ReferenceVolts > 0 ? c.FullScale * voltRange / c.ReferenceVolts : 0.0f;
+        const float halfRange = c.ReferenceVolts > 0 || physicalSamples()
+                                    ? timeview::voltHalfRange(physicalSamples(), voltRange, c.FullScale,
+                                                              c.ReferenceVolts)
+                                    : 0.0f;
         if (!stored.empty() && std::isfinite(refDel) && refDel > 0 && std::isfinite(halfRange) && halfRange > 0) {
             c.RefDel = static_cast<float>(refDel);
             txtRefTime_->setText(QString::fromStdString(num::shortest(c.RefDel)));
@@ -192,12 +220,14 @@ void DlgYscale::CancelButton_Click()
         }
     }
     if (c.VerticalUnit == 2) {
-        const float quarter = c.FullScale / 4;
-        const int64_t v = std::isfinite(quarter) ? num::truncate(quarter) : 0;
-        if (v > 0) {
-            txtRefTime_->setText(QString::number(v));
-            c.BitsRange = static_cast<int>(std::min<int64_t>(v * 4, std::numeric_limits<int>::max()));
-            c.VertHalfRange = static_cast<float>(v * 4);
+        // Full scale itself, not four times its rounded quarter: the default
+        // axis comes back as it was.
+        const float full = c.FullScale;
+        if (std::isfinite(full) && full > 0) {
+            txtRefTime_->setText(QString::fromStdString(timeview::divisionText(full / 4, true)));
+            c.BitsRange = static_cast<int>(
+                std::min<double>(num::roundHalfEven(static_cast<double>(full)), std::numeric_limits<int>::max()));
+            c.VertHalfRange = full;
         }
     }
     redrawTimeView(true);

@@ -4,6 +4,7 @@
 // view. Tests drive the click procedures without showing the dialog.
 
 #include <QDialog>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,9 @@ protected:
 private:
     QLineEdit* txtRefTime_ = nullptr;
     bool Applied = false;
+    // Bits mode: the division shown at load and the range it stands for.
+    std::string shownText_;
+    float shownHalfRange_ = 0;
 };
 
 class DlgDoGain : public QDialog {

@@ -39,11 +39,13 @@ std::string truncText(double v)
 // ---- units and point geometry ------------------------------------------------
 
 UnitChoice unitRule(int verticalUnit, bool fileIsSht, float voltRange, float vertHalfRange,
-                    const UnitChoice& previous)
+                    const UnitChoice& previous, bool physical)
 {
     UnitChoice u = previous;
     if (verticalUnit == 1) {
-        if (!fileIsSht && vertHalfRange != 0)
+        if (physical)
+            u.unitFactor = 1;
+        else if (!fileIsSht && vertHalfRange != 0)
             u.unitFactor = voltRange / 2 / vertHalfRange;
         u.word = "Volt";
     }
@@ -57,6 +59,13 @@ UnitChoice unitRule(int verticalUnit, bool fileIsSht, float voltRange, float ver
         u.word = "Volt";
     }
     return u;
+}
+
+float voltHalfRange(bool physical, float voltRange, float fullScale, float referenceVolts)
+{
+    if (physical)
+        return voltRange / 2;
+    return referenceVolts != 0 ? fullScale * voltRange / referenceVolts : 0.0f;
 }
 
 PointGeometry pointGeometry(float graphWidth, int samplesPerTrace, int shownSamples)
@@ -191,58 +200,107 @@ Grid gridLines(float graphWidth, float graphHeight)
 }
 
 namespace {
-void voltLabels(std::array<std::string, 9>& labels, float perDiv, const char* upperPattern)
+
+// Decimals that keep labels one division apart distinct: ten steps of the
+// last decimal at least to a division.
+int labelDecimals(float perDiv)
 {
-    for (int k = 0; k <= 4; ++k)
-        labels[static_cast<size_t>(k)] = num::format(static_cast<float>(4 - k) * perDiv, upperPattern);
-    for (int k = 4; k <= 8; ++k)
-        labels[static_cast<size_t>(k)] = num::format(-static_cast<float>(k - 4) * perDiv, "0.00");
+    const double step = std::fabs(static_cast<double>(perDiv));
+    if (!std::isfinite(step) || step == 0)
+        return 0;
+    return static_cast<int>(std::clamp(std::ceil(1 - std::log10(step)), 0.0, 9.0));
 }
+
+// Decimals that state a division to three significant digits.
+int captionDecimals(float perDiv)
+{
+    const double step = std::fabs(static_cast<double>(perDiv));
+    if (!std::isfinite(step) || step == 0)
+        return 0;
+    return static_cast<int>(std::clamp(2 - std::floor(std::log10(step)), 0.0, 9.0));
+}
+
+std::string pattern(int decimals, char digit)
+{
+    return decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), digit) : "0";
+}
+
+void voltLabels(std::array<std::string, 9>& labels, float perDiv, int decimals)
+{
+    const std::string p = pattern(std::max(decimals, 2), '0');
+    for (int k = 0; k <= 8; ++k)
+        labels[static_cast<size_t>(k)] = num::format(static_cast<float>(4 - k) * perDiv, p.c_str());
+}
+
+// Labels of a fractional division, each written in its shortest form.
+void fineLabels(std::array<std::string, 9>& labels, float perDiv, int decimals)
+{
+    const std::string p = pattern(decimals, '#');
+    for (int k = 0; k <= 8; ++k)
+        labels[static_cast<size_t>(k)] =
+            text(static_cast<float>(num::lenient(num::format(static_cast<float>(4 - k) * perDiv, p.c_str()))));
+}
+
 } // namespace
 
 ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous)
 {
     ValueAxis a = previous;
     a.setsRefDel = false;
-    if (in.fileIsSht) {
-        a.valuePerDiv = in.tekVoltPerDiv;
-        voltLabels(a.labels, a.valuePerDiv, "0.0");
+    const bool volts = in.fileIsSht || in.verticalUnit == 1;
+    if (volts) {
+        // Volts that the samples hold themselves stand where the drawing puts
+        // them; other samples are scaled by the volt range.
+        const float h = in.fileIsSht || in.physical ? in.vertHalfRange : in.voltRange / 2;
+        a.valuePerDiv = h / 4;
+        a.decimals = std::max(labelDecimals(a.valuePerDiv), 2);
+        voltLabels(a.labels, a.valuePerDiv, a.decimals);
         a.setsRefDel = true;
-    }
-    if (in.verticalUnit == 1) {
-        if (!in.fileIsSht) {
-            const float h = in.voltRange / 2;
-            a.valuePerDiv = h / 4;
-            voltLabels(a.labels, a.valuePerDiv, "0.00");
-        }
-        a.setsRefDel = true;
-    }
-    if (in.verticalUnit == 2) {
+    } else if (in.verticalUnit == 2) {
         const float h = in.vertHalfRange;
         a.valuePerDiv = h / 4;
-        for (int k = 0; k <= 4; ++k)
-            a.labels[static_cast<size_t>(k)] = truncText(h - static_cast<float>(k) * a.valuePerDiv);
-        for (int k = 4; k <= 8; ++k)
-            a.labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * a.valuePerDiv - 1);
-        a.labels[4] = "0";
+        a.decimals = labelDecimals(a.valuePerDiv);
+        if (a.decimals == 0) {
+            // Whole bits: the rows of a full scale of 2^k - 1 end on -2^k.
+            a.decimals = -1;
+            for (int k = 0; k <= 4; ++k)
+                a.labels[static_cast<size_t>(k)] = truncText(h - static_cast<float>(k) * a.valuePerDiv);
+            for (int k = 4; k <= 8; ++k)
+                a.labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * a.valuePerDiv - 1);
+            a.labels[4] = "0";
+        } else {
+            fineLabels(a.labels, a.valuePerDiv, a.decimals);
+        }
     }
-    double v = num::lenient(num::format(a.valuePerDiv, "##.00"));
-    if (in.unitWord == "Bits")
-        v = static_cast<double>(num::truncate(std::isfinite(a.valuePerDiv) ? a.valuePerDiv : 0.0f));
-    a.caption = num::shortest(v) + " " + in.unitWord + " " + "/Div";
+    a.caption = divisionText(a.valuePerDiv, in.unitWord == "Bits") + " " + in.unitWord + " " + "/Div";
     return a;
+}
+
+std::string divisionText(float perDiv, bool bits)
+{
+    if (!std::isfinite(perDiv))
+        return "0";
+    const int d = captionDecimals(perDiv);
+    if (bits && d == 0)
+        return truncText(perDiv);
+    // At least the two decimals of "##.00", more where the division is finer.
+    const int decimals = bits ? d : std::max(d, 2);
+    return num::shortest(num::lenient(num::format(perDiv, pattern(decimals, '0').c_str())));
 }
 
 std::array<std::string, 9> labelsFromRefDel(int verticalUnit, float refDel)
 {
     std::array<std::string, 9> labels;
-    if (verticalUnit == 2) {
+    const int decimals = labelDecimals(refDel);
+    if (verticalUnit == 2 && decimals == 0) {
         for (int k = 0; k <= 4; ++k)
             labels[static_cast<size_t>(k)] = truncText(static_cast<float>(4 - k) * refDel);
         for (int k = 4; k <= 8; ++k)
             labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * refDel);
+    } else if (verticalUnit == 2) {
+        fineLabels(labels, refDel, decimals);
     } else {
-        voltLabels(labels, refDel, "0.00");
+        voltLabels(labels, refDel, decimals);
     }
     return labels;
 }
@@ -351,13 +409,14 @@ double shownValue(double value, const char* pattern)
     return v == 0 ? 0.0 : v;
 }
 
-std::string amplitudeText(float value, int verticalUnit)
+std::string amplitudeText(float value, int verticalUnit, int decimals)
 {
     if (value == 0)
         return "0";
     if (verticalUnit == 2)
-        return truncText(value);
-    return num::format(value, "0.00");
+        return decimals > 0 ? text(static_cast<float>(num::lenient(num::format(value, pattern(decimals, '#').c_str()))))
+                            : truncText(value);
+    return num::format(value, pattern(std::max(decimals, 2), '0').c_str());
 }
 
 std::string pointerTimeText(float time, const std::string& unitText, bool withBlank)
@@ -365,9 +424,9 @@ std::string pointerTimeText(float time, const std::string& unitText, bool withBl
     return num::format(time, "0.##") + (withBlank ? " " : "") + unitText;
 }
 
-std::string pointerAmplText(float value, int verticalUnit, const std::string& unitWord)
+std::string pointerAmplText(float value, int verticalUnit, const std::string& unitWord, int decimals)
 {
-    return "Ampl: " + amplitudeText(value, verticalUnit) + " " + unitWord;
+    return "Ampl: " + amplitudeText(value, verticalUnit, decimals) + " " + unitWord;
 }
 
 Rate cursorRate(double dV, double dt, int timeExponent, const std::string& unitWord, RateRounding rounding)
@@ -434,13 +493,14 @@ Extremes maxMin(const float* samples, int n)
 }
 
 std::array<AmplitudeLine, 3> amplitudeLines(const Extremes& e, float unitFactor, const std::string& unitWord,
-                                            bool maxOn, bool minOn, bool peakPeakOn)
+                                            bool maxOn, bool minOn, bool peakPeakOn, int decimals)
 {
     const float peakPeak = e.maxAmp * unitFactor - e.minAmp * unitFactor;
+    const std::string p = pattern(std::max(decimals, 2), '#');
     return {{
-        {maxOn, "Max.Amp: " + num::format(e.maxAmp * unitFactor, "0.##") + " " + unitWord},
-        {minOn, "Min.Amp: " + num::format(e.minAmp * unitFactor, "0.##") + " " + unitWord},
-        {peakPeakOn, "Peak_Peak: " + num::format(peakPeak, "0.##") + " " + unitWord},
+        {maxOn, "Max.Amp: " + num::format(e.maxAmp * unitFactor, p.c_str()) + " " + unitWord},
+        {minOn, "Min.Amp: " + num::format(e.minAmp * unitFactor, p.c_str()) + " " + unitWord},
+        {peakPeakOn, "Peak_Peak: " + num::format(peakPeak, p.c_str()) + " " + unitWord},
     }};
 }
 

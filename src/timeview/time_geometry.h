@@ -27,8 +27,15 @@ struct UnitChoice {
 
 // The unit of the value axis and readouts. `previous` is kept where no rule
 // applies (an unknown unit, or a zero range that has no volts per unit).
+// `physical`: the file's samples are volts already (CSV, DAT, oscilloscope
+// tables), so Volt mode shows them as they are.
 UnitChoice unitRule(int verticalUnit, bool fileIsSht, float voltRange, float vertHalfRange,
-                    const UnitChoice& previous);
+                    const UnitChoice& previous, bool physical = false);
+
+// The data value at the top grid line for `voltRange` volts over the 8
+// divisions: samples that are volts already put half the volts there, other
+// samples their full scale for the reference volts.
+float voltHalfRange(bool physical, float voltRange, float fullScale, float referenceVolts);
 
 struct PointGeometry {
     float pixelsPerPoint = 0;
@@ -86,6 +93,10 @@ struct ValueAxis {
     std::array<std::string, 9> labels; // top to bottom
     std::string caption;               // rotated unit caption, e.g. "0.25 Volt /Div"
     bool setsRefDel = false;           // Volt mode writes RefDel = valuePerDiv
+    // Decimals of the labels: -1 for whole bits (the integer rule), else the
+    // decimals that keep neighbouring labels apart. Readouts of the axis's
+    // values use them too.
+    int decimals = 2;
 };
 
 struct ValueAxisInput {
@@ -95,10 +106,17 @@ struct ValueAxisInput {
     float voltRange = 0;
     float vertHalfRange = 0;
     std::string unitWord; // "Volt" or "Bits"
+    bool physical = false; // samples are volts already (CSV, DAT, oscilloscope tables)
 };
 
-// Value per division, value labels and caption text.
+// Value per division, value labels and caption text. Labels carry the
+// decimals their division needs, so that no two neighbours read alike, and
+// the caption states the division to three significant digits (whole bits
+// from 100 bits up).
 ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous);
+
+// A division as the caption and the vertical scale dialog write it.
+std::string divisionText(float perDiv, bool bits);
 
 // Value labels rewritten from RefDel.
 std::array<std::string, 9> labelsFromRefDel(int verticalUnit, float refDel);
@@ -148,11 +166,13 @@ std::array<bool, 9> thinValueLabels(const std::array<LabelBox, 9>& labels);
 double shownValue(double value, const char* pattern);
 
 // The value of the pointer or a cursor: "0" for exactly 0, the integer part in
-// Bits mode, two decimals in Volt mode.
-std::string amplitudeText(float value, int verticalUnit);
+// Bits mode, two decimals in Volt mode. `decimals` (those of the value axis)
+// adds what a finer division needs: as many decimals in Bits mode, at least
+// two in Volt mode.
+std::string amplitudeText(float value, int verticalUnit, int decimals = -1);
 
 std::string pointerTimeText(float time, const std::string& unitText, bool withBlank);
-std::string pointerAmplText(float value, int verticalUnit, const std::string& unitWord);
+std::string pointerAmplText(float value, int verticalUnit, const std::string& unitWord, int decimals = -1);
 
 // How the rate of the difference line is rounded by each readout builder.
 enum class RateRounding { OneDecimal, TwoDecimals };
@@ -187,8 +207,9 @@ struct AmplitudeLine {
     bool shown = false;
     std::string text;
 };
+// `decimals`: those of the value axis; the readouts show at least two.
 std::array<AmplitudeLine, 3> amplitudeLines(const Extremes& e, float unitFactor, const std::string& unitWord,
-                                            bool maxOn, bool minOn, bool peakPeakOn);
+                                            bool maxOn, bool minOn, bool peakPeakOn, int decimals = 2);
 
 // Left edges of the shown readout lines, in a row from `left` with 10-pixel gaps.
 std::array<int, 3> amplitudeLefts(const std::array<AmplitudeLine, 3>& lines, const std::array<int, 3>& widths,

@@ -245,6 +245,22 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"NoView", 0, 1, false, 1, 1, 0, false, {{3, "before"}, {4, "before"}, {9, "before"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An oscilloscope table is shown in volts whatever the mode: the status bar
+// names the unit the time view shows.
+TEST_F(ViewState, OscilloscopeTableStatesVoltsInEitherMode)
+{
+    auto& f = makeFrame();
+    auto& c = common();
+    c.ActiveView = ViewTime;
+    c.FileIsSht = true;
+    for (int unit : {1, 2}) {
+        c.VerticalUnit = unit;
+        f.setPanelText(4, "before");
+        f.StatusBarSet();
+        EXPECT_EQ(f.panelText(4), "Y-scale: volt") << unit;
+    }
+}
+
 TEST_F(ViewState, SpectrumStatusWritesTheSpectrumPanels)
 {
     auto& f = makeFrame();

@@ -97,6 +97,87 @@ TEST_F(TimeDialogTest, VerticalScaleInVoltsAndBits)
     EXPECT_EQ(c.VerticalUnit, 1);
 }
 
+// A text column holds volts: the dialog switches the view to volts, and the
+// caption, labels, amplitude and cursor readouts all follow at once.
+TEST_F(TimeDialogTest, VerticalScaleOnATextColumnShowsItsVolts)
+{
+    auto& c = common();
+    // The column's samples as its reader leaves them: volts, peak 1.5.
+    c.TimeSamples.assign(1025, 0.25f);
+    c.TimeSamples[300] = 1.5f;
+    c.TimeSamples[600] = -0.5f;
+    c.FullScale = 1.5f;
+    c.FileIsCsv = true;
+    c.VerticalUnit = 2; // as every import but WAV leaves it
+    c.VertHalfRange = c.FullScale;
+    c.VoltRange = 5;
+    c.AmpAnalysisOn = c.MaxAmpOn = c.MinAmpOn = true;
+    c.TimeCursorOn = true;
+    view_->UpdateTime();
+    EXPECT_EQ(view_->unitCaption(), "0.375 Bits /Div");
+    EXPECT_EQ(view_->amplitudeLabels()[1].text, "Min.Amp: -0.5 Bits");
+
+    std::ofstream(platform::iniPath()) << "[TimeWindow]\nRefDel=0.625\n";
+    for (bool cancel : {false, true}) {
+        DlgYscale d;
+        EXPECT_EQ(c.VerticalUnit, 1);
+        EXPECT_EQ(d.txtRefTime()->text(), "0.625");
+        if (cancel)
+            static_cast<QDialog&>(d).reject(); // Esc
+        else
+            EXPECT_TRUE(d.Command1_Click());
+        EXPECT_EQ(view_->unitCaption(), "0.625 Volt /Div") << cancel;
+        EXPECT_EQ(view_->valueAxisLayout().labels[0], "2.50") << cancel;
+        EXPECT_FLOAT_EQ(c.VertHalfRange, 2.5f) << cancel; // 2.5 V at the top row
+        EXPECT_FLOAT_EQ(view_->UnitFactor, 1) << cancel;
+        EXPECT_EQ(view_->amplitudeLabels()[0].text, "Max.Amp: 1.5 Volt") << cancel;
+        EXPECT_EQ(view_->amplitudeLabels()[1].text, "Min.Amp: -0.5 Volt") << cancel;
+        // The cursors (back at columns 125 and 250: samples 256 and 512) read volts.
+        EXPECT_EQ(view_->cursorLabels()[0].text, "V1 = 0.25 Volt ; t1 = 256.00 us") << cancel;
+    }
+}
+
+// An unchanged scale draws the same axis: Esc, or OK on the division shown.
+TEST_F(TimeDialogTest, VerticalScaleLeftAsItWasKeepsTheAxis)
+{
+    auto& c = common();
+    c.VerticalUnit = 2;
+    c.VertHalfRange = 32767;
+    view_->UpdateTime();
+    const auto labels = view_->valueAxisLayout().labels;
+    ASSERT_EQ(labels[0], "32767");
+    ASSERT_EQ(labels[8], "-32768");
+    {
+        DlgYscale d;
+        static_cast<QDialog&>(d).reject(); // Esc
+        EXPECT_FLOAT_EQ(c.VertHalfRange, 32767);
+        EXPECT_EQ(view_->valueAxisLayout().labels, labels);
+    }
+    {
+        DlgYscale d;
+        ASSERT_EQ(d.txtRefTime()->text(), "8191");
+        d.OKButton_Click();
+        EXPECT_FLOAT_EQ(c.VertHalfRange, 32767);
+        EXPECT_EQ(c.BitsRange, 32767);
+        EXPECT_EQ(view_->valueAxisLayout().labels, labels);
+    }
+    // Floats of amplitude 1: the division is a quarter, not zero.
+    c.FullScale = 1;
+    c.VertHalfRange = 1;
+    view_->UpdateTime();
+    for (bool cancel : {false, true}) {
+        DlgYscale d;
+        EXPECT_EQ(d.txtRefTime()->text(), "0.25");
+        if (cancel)
+            static_cast<QDialog&>(d).reject(); // Esc
+        else
+            d.OKButton_Click();
+        EXPECT_FLOAT_EQ(c.VertHalfRange, 1) << cancel;
+        EXPECT_EQ(view_->unitCaption(), "0.25 Bits /Div") << cancel;
+        EXPECT_EQ(view_->valueAxisLayout().labels[1], "0.75") << cancel;
+    }
+}
+
 TEST_F(TimeDialogTest, VerticalScaleRefusesWhatItCannotDraw)
 {
     auto& c = common();

@@ -206,37 +206,101 @@ TEST(TimeGeometry, GridOfEightRowsAndTenColumns)
     EXPECT_EQ(g.colX, (std::array<int, 10>{40, 80, 120, 160, 200, 240, 280, 320, 360, 400}));
 }
 
-TEST(TimeGeometry, ValueLabelsAndCaption)
+// The value axis of each kind of file in each unit: the unit word and volts
+// per data unit of the readouts, the division, the labels and the caption.
+// Labels never repeat their neighbour and the caption states the division.
+TEST(TimeGeometry, ValueAxisOfEachKindOfFile)
 {
     struct Case {
+        const char* file;
         ValueAxisInput in;
+        std::string word;
+        float factor;
         float perDiv;
         std::array<std::string, 9> labels;
         std::string caption;
     } cases[] = {
-        {{.verticalUnit = 2, .vertHalfRange = 32767, .unitWord = "Bits"},
-         8191.75f,
+        {"WAV 16-bit, Bits",
+         {.verticalUnit = 2, .voltRange = 5, .vertHalfRange = 32767},
+         "Bits", 1, 8191.75f,
          {"32767", "24575", "16383", "8191", "0", "-8192", "-16384", "-24576", "-32768"},
          "8191 Bits /Div"},
-        {{.verticalUnit = 1, .voltRange = 2, .vertHalfRange = 32767, .unitWord = "Volt"},
-         0.25f,
+        {"WAV 16-bit, Volt at 5 V reference",
+         {.verticalUnit = 1, .voltRange = 5, .vertHalfRange = 32767},
+         "Volt", 2.5f / 32767, 0.625f,
+         {"2.50", "1.88", "1.25", "0.63", "0.00", "-0.63", "-1.25", "-1.88", "-2.50"},
+         "0.625 Volt /Div"},
+        {"WAV, Volt at 2 V reference",
+         {.verticalUnit = 1, .voltRange = 2, .vertHalfRange = 32767},
+         "Volt", 1.0f / 32767, 0.25f,
          {"1.00", "0.75", "0.50", "0.25", "0.00", "-0.25", "-0.50", "-0.75", "-1.00"},
          "0.25 Volt /Div"},
-        {{.verticalUnit = 1, .fileIsSht = true, .tekVoltPerDiv = 0.05f, .unitWord = "Volt"},
-         0.05f,
-         {"0.2", "0.2", "0.1", "0.1", "0.00", "-0.05", "-0.10", "-0.15", "-0.20"},
+        {"DZT 16-bit, Bits",
+         {.verticalUnit = 2, .voltRange = 5, .vertHalfRange = 32767},
+         "Bits", 1, 8191.75f,
+         {"32767", "24575", "16383", "8191", "0", "-8192", "-16384", "-24576", "-32768"},
+         "8191 Bits /Div"},
+        {"SEG-Y floats of amplitude 1, Bits",
+         {.verticalUnit = 2, .voltRange = 5, .vertHalfRange = 1},
+         "Bits", 1, 0.25f,
+         {"1", "0.75", "0.5", "0.25", "0", "-0.25", "-0.5", "-0.75", "-1"},
+         "0.25 Bits /Div"},
+        {"SEG-Y floats of amplitude 10, Bits",
+         {.verticalUnit = 2, .voltRange = 5, .vertHalfRange = 10},
+         "Bits", 1, 2.5f,
+         {"10", "7.5", "5", "2.5", "0", "-2.5", "-5", "-7.5", "-10"},
+         "2.5 Bits /Div"},
+        {"CSV of peak 1.5, Bits",
+         {.verticalUnit = 2, .voltRange = 5, .vertHalfRange = 1.5f, .physical = true},
+         "Bits", 1, 0.375f,
+         {"1.5", "1.13", "0.75", "0.38", "0", "-0.38", "-0.75", "-1.13", "-1.5"},
+         "0.375 Bits /Div"},
+        {"CSV of peak 1.5, Volt at 0.625 V per division",
+         {.verticalUnit = 1, .voltRange = 5, .vertHalfRange = 2.5f, .physical = true},
+         "Volt", 1, 0.625f,
+         {"2.50", "1.88", "1.25", "0.63", "0.00", "-0.63", "-1.25", "-1.88", "-2.50"},
+         "0.625 Volt /Div"},
+        {"Tektronix table, Bits (volts all the same)",
+         {.verticalUnit = 2, .fileIsSht = true, .tekVoltPerDiv = 0.05f, .voltRange = 0.4f, .vertHalfRange = 20,
+          .physical = true},
+         "Volt", 1, 5,
+         {"20.00", "15.00", "10.00", "5.00", "0.00", "-5.00", "-10.00", "-15.00", "-20.00"},
+         "5 Volt /Div"},
+        {"Tektronix table, Volt at 0.05 V per division",
+         {.verticalUnit = 1, .fileIsSht = true, .tekVoltPerDiv = 0.05f, .voltRange = 0.4f, .vertHalfRange = 0.2f,
+          .physical = true},
+         "Volt", 1, 0.05f,
+         {"0.200", "0.150", "0.100", "0.050", "0.000", "-0.050", "-0.100", "-0.150", "-0.200"},
          "0.05 Volt /Div"},
+        {"Volt at 1 mV per division",
+         {.verticalUnit = 1, .voltRange = 0.008f, .vertHalfRange = 0.004f, .physical = true},
+         "Volt", 1, 0.001f,
+         {"0.0040", "0.0030", "0.0020", "0.0010", "0.0000", "-0.0010", "-0.0020", "-0.0030", "-0.0040"},
+         "0.001 Volt /Div"},
     };
     for (const Case& c : cases) {
-        const ValueAxis a = valueAxis(c.in, {});
-        EXPECT_FLOAT_EQ(a.valuePerDiv, c.perDiv);
-        EXPECT_EQ(a.labels, c.labels) << c.caption;
-        EXPECT_EQ(a.caption, c.caption);
-        EXPECT_EQ(a.setsRefDel, c.in.verticalUnit == 1);
+        const UnitChoice u =
+            unitRule(c.in.verticalUnit, c.in.fileIsSht, c.in.voltRange, c.in.vertHalfRange, {}, c.in.physical);
+        EXPECT_EQ(u.word, c.word) << c.file;
+        EXPECT_FLOAT_EQ(u.unitFactor, c.factor) << c.file;
+        ValueAxisInput in = c.in;
+        in.unitWord = u.word;
+        const ValueAxis a = valueAxis(in, {});
+        EXPECT_FLOAT_EQ(a.valuePerDiv, c.perDiv) << c.file;
+        EXPECT_EQ(a.labels, c.labels) << c.file;
+        EXPECT_EQ(a.caption, c.caption) << c.file;
+        EXPECT_EQ(a.setsRefDel, c.in.verticalUnit == 1 || c.in.fileIsSht) << c.file;
+        for (size_t k = 1; k < a.labels.size(); ++k)
+            EXPECT_NE(a.labels[k], a.labels[k - 1]) << c.file;
     }
     EXPECT_EQ(labelsFromRefDel(2, 100),
               (std::array<std::string, 9>{"400", "300", "200", "100", "0", "-100", "-200", "-300", "-400"}));
+    EXPECT_EQ(labelsFromRefDel(2, 0.25f)[1], "0.75");
     EXPECT_EQ(labelsFromRefDel(1, 0.5f)[0], "2.00");
+    EXPECT_EQ(divisionText(8191.75f, true), "8191");
+    EXPECT_EQ(divisionText(0.25f, true), "0.25");
+    EXPECT_FLOAT_EQ(voltHalfRange(true, 5, 1.5f, 5), 2.5f);
+    EXPECT_FLOAT_EQ(voltHalfRange(false, 4, 32767, 5), 32767 * 4 / 5.0f);
 }
 
 TEST(TimeGeometry, UnitRuleVoltsBitsAndOscilloscopeTables)
@@ -338,6 +402,14 @@ TEST(TimeGeometry, PointerReadoutTexts)
     EXPECT_EQ(pointerTimeText(1.256f, "us", true), "1.26 us");
     EXPECT_EQ(pointerTimeText(1.256f, "us", false), "1.26us");
     EXPECT_EQ(amplitudeText(0.254f, 1), "0.25");
+    // A finer axis gives its readouts its decimals: floats in bits are not
+    // cut to whole numbers, millivolts not to zero.
+    EXPECT_EQ(amplitudeText(0.7f, 2, 2), "0.7");
+    EXPECT_EQ(amplitudeText(-0.254f, 2, 2), "-0.25");
+    EXPECT_EQ(amplitudeText(-12.7f, 2, -1), "-12");
+    EXPECT_EQ(amplitudeText(0.00123f, 1, 4), "0.0012");
+    EXPECT_EQ(pointerAmplText(0.5f, 2, "Bits", 2), "Ampl: 0.5 Bits");
+    EXPECT_EQ(amplitudeLines({0.00123f, 0}, 1, "Volt", true, false, false, 4)[0].text, "Max.Amp: 0.0012 Volt");
 }
 
 TEST(TimeGeometry, CursorTexts)
