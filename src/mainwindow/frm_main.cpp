@@ -40,11 +40,14 @@ constexpr int kPanelTwips[kPanelCount] = {1500, 1500, 1500, 1600, 2500, 3000, 20
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // A child window that reports its closing, so the frame can run the view's
-// closing steps while the view still exists.
+// closing steps while the view still exists. The steps run before Qt lets
+// the next child window become active: they reset the menus and buttons,
+// and the next view's activation then sets up what it offers. In the other
+// order the reset would undo the activation.
 class ViewSubWindow : public QMdiSubWindow {
 public:
-    ViewSubWindow(ViewKind kind, std::function<void(ViewKind)> onClose)
-        : kind_(kind), onClose_(std::move(onClose))
+    ViewSubWindow(ViewKind kind, std::function<void(ViewKind)> onClose, std::function<void()> onClosed)
+        : kind_(kind), onClose_(std::move(onClose)), onClosed_(std::move(onClosed))
     {
         setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -52,16 +55,23 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        QMdiSubWindow::closeEvent(event);
-        if (event->isAccepted() && !closed_) {
-            closed_ = true;
-            onClose_(kind_);
+        if (closed_) {
+            QMdiSubWindow::closeEvent(event);
+            return;
         }
+        closed_ = true;
+        onClose_(kind_);
+        // Qt activates the next child window in here.
+        QMdiSubWindow::closeEvent(event);
+        // The views never refuse to close; should one, it stays as a closed view.
+        event->accept();
+        onClosed_();
     }
 
 private:
     ViewKind kind_;
     std::function<void(ViewKind)> onClose_;
+    std::function<void()> onClosed_;
     bool closed_ = false;
 };
 
@@ -499,7 +509,7 @@ bool FrmMain::loadView(ViewKind kind)
     View* view = factory ? factory() : nullptr;
     if (!view || !view->widget())
         return false;
-    auto* window = new ViewSubWindow(kind, [this](ViewKind k) { viewClosing(k); });
+    auto* window = new ViewSubWindow(kind, [this](ViewKind k) { viewClosing(k); }, [this] { viewClosed(); });
     window->setWidget(view->widget());
     window->setWindowTitle(QString::fromStdString(view->caption()));
     window->setWindowIcon(programIcon());
@@ -525,6 +535,16 @@ void FrmMain::closeView(ViewKind kind)
         w->close();
 }
 
+namespace {
+// The last of the views that keep a data set has closed and the data set
+// went with it (an open time waterfall does not keep it).
+bool dataSetClosed()
+{
+    const auto& c = common();
+    return c.WorkFile.empty() && !c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen && !c.BscanViewOpen;
+}
+} // namespace
+
 void FrmMain::viewActivated(QMdiSubWindow* window)
 {
     if (!window || shutDown_)
@@ -532,7 +552,9 @@ void FrmMain::viewActivated(QMdiSubWindow* window)
     for (const auto& [kind, w] : viewWindows_) {
         if (w == window) {
             common().ActiveView = kind;
-            TBButtons_View();
+            // A view left behind when the data set went offers nothing.
+            if (!(closingView_ && dataSetClosed()))
+                TBButtons_View();
             return;
         }
     }
@@ -541,6 +563,7 @@ void FrmMain::viewActivated(QMdiSubWindow* window)
 void FrmMain::viewClosing(ViewKind kind)
 {
     auto& c = common();
+    closingView_ = true;
     View* view = openView(kind);
     viewWindows_.erase(kind);
     detail::forgetOpenView(kind);
@@ -561,6 +584,25 @@ void FrmMain::viewClosing(ViewKind kind)
         break;
     default:
         break;
+    }
+}
+
+void FrmMain::viewClosed()
+{
+    closingView_ = false;
+    if (shutDown_ || dataSetClosed())
+        return;
+    // Qt activates the next child window only when the closed one was the
+    // active one; either way the view in front now sets up its commands.
+    QMdiSubWindow* current = mdi_->currentSubWindow();
+    if (!current)
+        current = mdi_->activeSubWindow();
+    for (const auto& [kind, w] : viewWindows_) {
+        if (w == current) {
+            common().ActiveView = kind;
+            TBButtons_View();
+            return;
+        }
     }
 }
 

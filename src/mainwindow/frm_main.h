@@ -159,6 +159,7 @@ private:
     void Form_Unload();
     void viewActivated(QMdiSubWindow* window);
     void viewClosing(ViewKind kind);
+    void viewClosed();
     void viewDestroyed(ViewKind kind, QMdiSubWindow* window);
     void runGuarded(const std::function<void()>& command);
     void openCurveViews();
@@ -177,6 +178,7 @@ private:
     std::vector<bool> buttonWanted_; // index 1..105 at 0..104
     std::map<int, QMdiSubWindow*> viewWindows_;
     bool shutDown_ = false;
+    bool closingView_ = false; // from a view's closing steps to its window's removal
 };
 
 // The frame window: the newest one alive, created (and started) on first use.

@@ -218,12 +218,18 @@ void FrmMain::CleanSet()
         setButtonsVisible(4, c.ButtonCount, false);
         setItemEnabled("mnuFInf", false);
         setItemMarked("mnuOlOp", false);
+        // No view is left to act on: its commands go with it (keyboard
+        // shortcuts included) until a view is active again.
+        setItemEnabled("mnuTT", false);
+        for (const ItemRule& rule : kItemRules)
+            setItemEnabled(rule.name, false);
     }
     setItemMarked("mnuSpan", false);
     setItemEnabled("mnuPrint", false);
     setItemEnabled("mnuSw", false);
     setItemMarked("mnuCur", false);
-    for (const char* item : {"mnuEdit", "mnuFInf", "mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr",
+    // File Info stays while a data set is loaded: another view still shows it.
+    for (const char* item : {"mnuEdit", "mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr",
                              "mnuSnd", "mnuEnob", "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuView", "mnuExport",
                              "mnuRefO", "mnuRefPh"})
         setItemEnabled(item, false);

@@ -7,6 +7,8 @@
 #include <numeric>
 
 #include "gui/frame_fixture.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/toolbar_table.h"
 #include "model/common_settings.h"
 
 namespace vx::test {
@@ -292,6 +294,7 @@ protected:
         c.WorkFile = "/somewhere/temp.vx";
         c.SamplesPerTrace = 1024;
         frame().setWindowTitle("Vornadexalis   file.dzt");
+        frame().setItemEnabled("mnuFInf", true); // as an import leaves it
         for (int p = 2; p <= 9; ++p)
             frame().setPanelText(p, "text");
     }
@@ -323,6 +326,72 @@ TEST_F(Resets, ClosingTheLastViewReturnsToTheStartState)
         EXPECT_EQ(f.panelText(p), "") << p;
     EXPECT_EQ(f.panelText(1), "Kelterbrook AB");
     EXPECT_FALSE(f.itemMarked("mnuOlOp"));
+}
+
+// Everything a user can see of the commands: each menu item's enabled state
+// and check mark, each button's visibility, pressed state and enabled state.
+std::vector<std::string> commandState(const FrmMain& f)
+{
+    std::vector<std::string> state;
+    for (const MenuSpec& m : menuTable())
+        if (m.kind != MenuKind::Divider)
+            state.push_back(std::string(m.name) + (f.itemEnabled(m.name) ? " E" : " D") +
+                            (f.itemMarked(m.name) ? " marked" : ""));
+    for (int i = 1; i <= kButtonCount; ++i)
+        state.push_back("button " + std::to_string(i) + (f.buttonVisible(i) ? " shown" : " hidden") +
+                        (f.button(i)->isEnabled() ? " E" : " D") + " value " + std::to_string(f.buttonValue(i)));
+    return state;
+}
+
+const char* kindName(ViewKind kind)
+{
+    static const char* const names[] = {"", "time", "spectrum", "phase", "waterfall", "time waterfall"};
+    return names[kind];
+}
+
+TEST_F(Resets, ClosingAViewLeavesTheOtherViewAsItsActivationSetsIt)
+{
+    const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscan, ViewBscanTime};
+    for (ViewKind closed : kinds)
+        for (ViewKind left : kinds)
+            for (bool closedInFront : {true, false}) {
+                if (closed == left)
+                    continue;
+                SCOPED_TRACE(std::string("closing the ") + kindName(closed) + " view" +
+                             (closedInFront ? " in front" : " behind") + ", the " + kindName(left) + " view left");
+                vx::resetCommon();
+                auto& f = makeFrame();
+                stubMissingMenuCommands();
+                auto& c = common();
+                c.BscanShow = closed == ViewBscanTime || left == ViewBscanTime ? 1 : 0;
+                loadData();
+                ASSERT_TRUE(f.loadView(left));
+                ASSERT_TRUE(f.loadView(closed));
+                if (!closedInFront)
+                    f.activateView(left);
+                // What the views' commands had switched on.
+                for (int b : {72, 74, 83})
+                    f.setButtonValue(b, 1);
+                f.setItemMarked("mnuCur", true);
+
+                f.closeView(closed);
+                EXPECT_EQ(c.ActiveView, left);
+                if (left == ViewBscanTime && (closed == ViewTime || closed == ViewSpectrum)) {
+                    // The data set went with the last view that keeps it.
+                    EXPECT_EQ(c.WorkFile, "");
+                    EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+                    continue;
+                }
+                EXPECT_EQ(c.WorkFile, "/somewhere/temp.vx");
+                // The data set is still there to describe.
+                EXPECT_TRUE(f.itemEnabled("mnuFInf"));
+                const std::vector<std::string> afterClose = commandState(f);
+                f.TBButtons_View(); // the view's own activation, once more
+                const std::vector<std::string> activated = commandState(f);
+                ASSERT_EQ(afterClose.size(), activated.size());
+                for (size_t i = 0; i < activated.size(); ++i)
+                    EXPECT_EQ(afterClose[i], activated[i]);
+            }
 }
 
 TEST_F(Resets, AnOpenTimeWaterfallDoesNotKeepTheDataSet)
