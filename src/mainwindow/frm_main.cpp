@@ -171,10 +171,18 @@ void FrmMain::buildMenus()
 
 void FrmMain::buildToolbar()
 {
+    // Two rows: the file, transport and view buttons, then the active view's
+    // own set below them, so every button of a set shows at the default
+    // frame width instead of hiding behind an overflow arrow.
     toolbar_ = addToolBar(QStringLiteral("TB"));
     toolbar_->setObjectName(QStringLiteral("TB"));
-    toolbar_->setIconSize(QSize(16, 16));
-    toolbar_->setMovable(false);
+    addToolBarBreak();
+    viewToolbar_ = addToolBar(QStringLiteral("TB2"));
+    viewToolbar_->setObjectName(QStringLiteral("TB2"));
+    for (QToolBar* bar : {toolbar_, viewToolbar_}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setMovable(false);
+    }
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     for (const ToolButtonSpec& spec : toolButtonTable()) {
@@ -199,7 +207,7 @@ void FrmMain::buildToolbar()
             connect(action, &QAction::triggered, this, [this, index = spec.index] { TB_ButtonClick(index); });
             break;
         }
-        toolbar_->addAction(action);
+        (spec.index <= kFrameButtons ? toolbar_ : viewToolbar_)->addAction(action);
         buttons_.push_back(action);
         buttonWanted_.push_back(true);
         applyButtonEnabled(spec.index);
@@ -398,7 +406,19 @@ void FrmMain::setButtonVisible(int index, bool on)
         b->setVisible(on);
         if (on)
             applyButtonEnabled(index);
+        if (index > kFrameButtons)
+            updateViewToolbar();
     }
+}
+
+void FrmMain::updateViewToolbar()
+{
+    // The second row takes no room while it holds nothing to show.
+    bool any = false;
+    for (size_t i = kFrameButtons; i < buttons_.size() && !any; ++i)
+        any = buttons_[i]->isVisible() && !buttons_[i]->isSeparator();
+    if (viewToolbar_->isVisibleTo(this) != any)
+        viewToolbar_->setVisible(any);
 }
 
 void FrmMain::setButtonEnabled(int index, bool on)
@@ -525,8 +545,25 @@ bool FrmMain::loadView(ViewKind kind)
     openFlag(kind) = true;
     common().ActiveView = kind;
     window->show();
+    placeInside(window);
     TBButtons_View();
     return true;
+}
+
+void FrmMain::placeInside(QMdiSubWindow* window)
+{
+    // The area has no scroll bars: a window reaching past its edges would
+    // keep its close box and borders out of reach. A new window goes one
+    // title bar down and right of the one before, wholly inside the area.
+    const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty() || window->isMaximized())
+        return;
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int others = std::max(int(mdi_->subWindowList().size()) - 1, 0);
+    const QSize size = window->size().boundedTo(area.size());
+    const int room = std::max(std::min(area.width() - size.width(), area.height() - size.height()), 0);
+    const int offset = step > 0 && room > 0 ? (others * step) % (room + 1) : 0;
+    window->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size));
 }
 
 void FrmMain::closeView(ViewKind kind)

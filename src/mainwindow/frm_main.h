@@ -150,6 +150,7 @@ private:
     static bool available(const CommandMap& commands, std::string_view key);
     void applyItemEnabled(const std::string& name, const MenuEntry& entry);
     void applyButtonEnabled(int index);
+    void updateViewToolbar();
 
     void buildMenus();
     void buildToolbar();
@@ -160,6 +161,7 @@ private:
     void viewActivated(QMdiSubWindow* window);
     void viewClosing(ViewKind kind);
     void viewClosed();
+    void placeInside(QMdiSubWindow* window);
     void viewDestroyed(ViewKind kind, QMdiSubWindow* window);
     void runGuarded(const std::function<void()>& command);
     void openCurveViews();
@@ -169,7 +171,9 @@ private:
     void redrawStep();
 
     QMdiArea* mdi_ = nullptr;
-    QToolBar* toolbar_ = nullptr;
+    QToolBar* toolbar_ = nullptr;     // buttons 1 to 20
+    QToolBar* viewToolbar_ = nullptr; // the views' own buttons, 21 on
+    static constexpr int kFrameButtons = 20;
     std::vector<QAction*> buttons_; // index 1..105 at 0..104
     std::vector<StatusPanel*> panels_;   // panel 1..10 at 0..9
     std::map<std::string, MenuEntry, std::less<>> menus_;

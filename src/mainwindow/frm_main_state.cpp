@@ -277,11 +277,23 @@ void FrmMain::ReloadForms()
     FyllSpData();
     c.PeakHoldMag.assign(size_t(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
     if (SpectrumView* v = frmFFT_A()) {
+        const int64_t shown = c.CurrentTrace;
         if (c.CurrentTrace > v->scrollMax())
             c.CurrentTrace = v->scrollMax();
         v->setScrollValue(c.CurrentTrace);
         v->clearPlot();
         v->UpdateFFT_A();
+        // The refresh starts the views over at the first trace; the user stays
+        // where they were when that trace is still there.
+        if (shown != c.CurrentTrace && shown > 0 && shown <= c.TraceMax && shown <= v->scrollMax()) {
+            c.CurrentTrace = shown;
+            c.TracePos = c.StepBytes * shown + c.FirstTracePos;
+            FyllSpData();
+            const bool events = c.ScrollEventsOn;
+            c.ScrollEventsOn = false;
+            v->DrawTimer();
+            c.ScrollEventsOn = events;
+        }
         if (c.FftRefsActive && dialogs().referenseAktivate)
             dialogs().referenseAktivate();
     }

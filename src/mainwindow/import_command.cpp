@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "import/import_flow.h"
+#include "mainwindow/dialog_placement.h"
 #include "mainwindow/frm_main.h"
 #include "model/file_info.h"
 #include "platform/seams.h"
@@ -126,18 +127,10 @@ void showFileInfo(FrmMain& frame)
     layout->addWidget(list);
     layout->addWidget(buttons);
     dialog.adjustSize();
-    // Beside the spectrum plot's right edge, just below its top, when the
-    // spectrum view is open; otherwise where the window system puts it.
-    if (QMdiSubWindow* w = frame.viewWindow(ViewSpectrum)) {
-        const QPoint topRight = w->mapToGlobal(QPoint(w->width(), 0));
-        int left = topRight.x() + 7 - dialog.width();
-        if (left < 0)
-            left = 1;
-        int top = topRight.y() + 7;
-        if (top + dialog.height() >= frame.geometry().bottom())
-            top = frame.geometry().top() + 87;
-        dialog.move(left, top);
-    }
+    // At the spectrum plot's top right corner, below the view's title bar,
+    // when the spectrum view is open; otherwise where the window system puts it.
+    if (frame.viewWindow(ViewSpectrum))
+        placeAtPlot(&dialog, ViewSpectrum);
     dialog.exec();
 }
 
@@ -282,6 +275,13 @@ void CloseAllViews(FrmMain& frame)
     frame.setItemMarked("mnuLevel", false);
     // Closing the views ran their own resets; the data set is gone either way.
     import::resetProcessing(c);
+    // No switch of the old data set shows on for the next one.
+    for (auto [button, item] : {std::pair{32, "mnuAutotune"}, {33, "mnuSpan"}, {47, "mnuWhite"}, {48, "mnuBCF"}}) {
+        frame.setButtonValue(button, 0);
+        frame.setItemMarked(item, false);
+    }
+    for (const char* item : {"mnuRefO", "mnuRefPh"})
+        frame.setItemMarked(item, false);
 }
 
 void mnuOpen_Click(FrmMain& frame)

@@ -235,6 +235,8 @@ struct DialogHooks {
     std::function<void()> closeSpan;         // unloads ZenterFr
     std::function<void()> showBoxFilter;     // dlgBoxFilter, modeless
     std::function<void()> showWhitening;     // dlgWhite, modeless
+    std::function<void()> closeBoxFilter;    // unloads dlgBoxFilter
+    std::function<void()> closeWhitening;    // unloads dlgWhite
     std::function<void()> showGprBand;       // dlgFilterSel, modeless
 };
 DialogHooks& dialogs();

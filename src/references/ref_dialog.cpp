@@ -1,5 +1,7 @@
 #include "references/ref_dialog.h"
 
+#include "mainwindow/dialog_placement.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -209,7 +211,8 @@ void RefDialogBase::placeBeside(View* view)
     int left = corner.x() - frameGeometry().width();
     if (QWidget* owner = parentWidget())
         left = std::max(left, owner->mapToGlobal(QPoint(20, 0)).x());
-    move(left, corner.y());
+    // OK and Cancel stay within reach, however low the view lies.
+    moveOnScreen(this, QPoint(left, corner.y()));
 }
 
 std::string RefDialogBase::chooseColor()

@@ -94,3 +94,17 @@ DlgFilterSel* showGprBandDialog(QWidget* owner)
 }
 
 } // namespace vx::gui
+
+namespace vx::gui {
+
+void closeGprBandDialog()
+{
+    QPointer<DlgFilterSel>& window = instance();
+    if (!window)
+        return;
+    window->close();
+    // Deleted later; the next search shows a fresh window.
+    window = nullptr;
+}
+
+} // namespace vx::gui

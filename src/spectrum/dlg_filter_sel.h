@@ -36,5 +36,7 @@ DlgFilterSel* dlgFilterSel();
 // Shows the band of the cut-offs just found, owned by `owner`; an open window
 // shows them too and comes to the front.
 DlgFilterSel* showGprBandDialog(QWidget* owner);
+// Closes the window when it is open.
+void closeGprBandDialog();
 
 } // namespace vx::gui

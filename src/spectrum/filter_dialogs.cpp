@@ -32,6 +32,16 @@ void showDialog()
     d->activateWindow();
 }
 
+template <class Dialog>
+void closeDialog(QPointer<Dialog>& d)
+{
+    if (!d)
+        return;
+    d->close();
+    // Deleted later; the next showing makes a fresh one.
+    d = nullptr;
+}
+
 } // namespace
 
 DlgBoxFilter* dlgBoxFilter() { return slot<DlgBoxFilter>().data(); }
@@ -44,13 +54,9 @@ void installFilterDialogs(FrmMain& frame)
 {
     dialogs().showBoxFilter = [] { showBoxFilterDialog(); };
     dialogs().showWhitening = [] { showWhiteningDialog(); };
-    // The buttons give the menu commands: a press opens the dialog, a release
-    // switches the processing off.
-    FrmMain* f = &frame;
-    frame.setToolCommand("FFT Filter", [f] { f->clickMenu("mnuBCF"); },
-                         dialogHooked(&DialogHooks::showBoxFilter));
-    frame.setToolCommand("Whitening", [f] { f->clickMenu("mnuWhite"); },
-                         dialogHooked(&DialogHooks::showWhitening));
+    dialogs().closeBoxFilter = [] { closeDialog(slot<DlgBoxFilter>()); };
+    dialogs().closeWhitening = [] { closeDialog(slot<DlgWhite>()); };
+    frame.refreshCommandStates();
 }
 
 } // namespace vx::gui

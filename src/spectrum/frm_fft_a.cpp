@@ -1,5 +1,7 @@
 #include "spectrum/frm_fft_a.h"
 
+#include "spectrum/dlg_filter_sel.h"
+
 #include "plot/trace_scroll_bar.h"
 
 #include <QFontMetrics>
@@ -18,6 +20,7 @@
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
+#include "spectrum/dlg_filter_sel.h"
 #include "spectrum/filter_dialogs.h"
 #include "spectrum/setting_color.h"
 #include "spectrum/marker_commands.h"
@@ -80,8 +83,16 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     c.FftRef2Shown = false;
     c.ViewRatio = 1;
     c.MarkersFrozen = false;
-    if (frmMainExists())
-        frmMain().setItemEnabled("mnuExport", true);
+    if (frmMainExists()) {
+        FrmMain& f = frmMain();
+        f.setItemEnabled("mnuExport", true);
+        // The processing starts off; so do its buttons and check marks.
+        for (auto [button, item] : {std::pair{32, "mnuAutotune"}, {47, "mnuWhite"}, {48, "mnuBCF"}}) {
+            f.setButtonValue(button, 0);
+            f.setItemMarked(item, false);
+        }
+        f.setItemMarked("mnuRef", false);
+    }
 
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPixelSize(11);
@@ -128,6 +139,12 @@ void FrmFftA::unload()
     c.FftRefsActive = false;
     c.FftRef1Shown = false;
     c.FftRef2Shown = false;
+    // The spectrum's tool windows go with it: a band or span entered there
+    // would act on no view, and the next data set's band is another.
+    closeGprBandDialog();
+    for (auto close : {dialogs().closeSpan, dialogs().closeBoxFilter, dialogs().closeWhitening})
+        if (close)
+            close();
     // Opened on its own (not by the frame), the view also leaves the registry.
     if (frmFFT_A() == this)
         detail::forgetOpenView(ViewSpectrum);

@@ -47,50 +47,111 @@ void curveAndTime()
             t->Draw();
 }
 
-void autotune(FrmMain& frame)
+// The waterfall that the options select is open.
+bool waterfallOpen()
+{
+    const auto& c = common();
+    return (c.BscanShow == 0 && c.BscanViewOpen) || (c.BscanShow == 1 && c.BscanTimeViewOpen);
+}
+
+// Each switch below keeps its state, its button and its menu item's check
+// mark in step, whichever of the two the user clicked; the menu item acts
+// as its button would. A switch that ends another (autotune and span end
+// each other, whitening ends both and the filter, the filter ends
+// whitening) takes that one's button, check mark and dialog with it.
+
+// A span (or a span dialog waiting for its entries) ends.
+void endSpan(FrmMain& frame)
 {
     auto& c = common();
-    if (!frame.itemMarked("mnuAutotune")) {
-        if (!dialogs().showAutotune)
-            return;
-        if (c.SpanOn) {
-            c.SpanOn = false;
-            if (c.MarkersOn)
-                frame.NoMarkers();
-            gridAndCurve(true);
-            frame.setButtonValue(kSpanButton, 0);
-            frame.setItemMarked("mnuSpan", false);
-        }
-        run(&DialogHooks::showAutotune); // the dialog sets the check mark
+    if (!c.SpanOn && frame.buttonValue(kSpanButton) == 0 && !frame.itemMarked("mnuSpan"))
         return;
-    }
+    c.SpanOn = false;
+    if (c.MarkersOn)
+        frame.NoMarkers();
+    gridAndCurve(true);
+    frame.setButtonValue(kSpanButton, 0);
+    frame.setItemMarked("mnuSpan", false);
+    run(&DialogHooks::closeSpan);
+}
+
+// Autotune ends; the span it followed goes with it.
+void endAutotune(FrmMain& frame)
+{
+    auto& c = common();
+    if (!c.AutotuneOn && frame.buttonValue(kAutotuneButton) == 0 && !frame.itemMarked("mnuAutotune"))
+        return;
     c.AutotuneOn = false;
     c.SpanOn = false;
     gridAndCurve(true);
-    if (c.MarkersOn)
-        frame.NoMarkers();
-    frame.setItemMarked("mnuAutotune", false);
     frame.setButtonValue(kAutotuneButton, 0);
+    frame.setItemMarked("mnuAutotune", false);
 }
 
-// wasUp: the Span button was raised before the command (the toolbar has
-// already toggled it when its command runs).
-void span(FrmMain& frame, bool wasUp)
+void endBoxFilter(FrmMain& frame)
+{
+    common().BoxFilterOn = false;
+    frame.setButtonValue(kFilterButton, 0);
+    frame.setItemMarked("mnuBCF", false);
+    run(&DialogHooks::closeBoxFilter);
+}
+
+void endWhitening(FrmMain& frame)
 {
     auto& c = common();
-    if (wasUp) {
-        if (!dialogs().showSpan)
+    // Peak holding starts again from the unwhitened spectra.
+    if (c.WhiteningOn && c.FftMode == ModePeakHold)
+        c.PeakHoldMag.assign(size_t(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
+    c.WhiteningOn = false;
+    frame.setButtonValue(kWhiteningButton, 0);
+    frame.setItemMarked("mnuWhite", false);
+    run(&DialogHooks::closeWhitening);
+}
+
+// on: the switch's button is pressed now (a toolbar click has toggled it; a
+// menu click asks for the other state).
+void autotune(FrmMain& frame, bool on)
+{
+    auto& c = common();
+    endSpan(frame);
+    if (on) {
+        if (!dialogs().showAutotune) {
+            frame.setButtonValue(kAutotuneButton, 0);
             return;
+        }
+        frame.setButtonValue(kAutotuneButton, 1);
+        run(&DialogHooks::showAutotune); // the dialog sets the state, button and check mark
+        return;
+    }
+    endAutotune(frame);
+    if (c.MarkersOn)
+        frame.NoMarkers();
+}
+
+// reloadAlways: the menu's form reloads every view; the button's only when
+// the waterfall shows the span. The reload keeps the trace shown.
+void span(FrmMain& frame, bool on, bool reloadAlways)
+{
+    auto& c = common();
+    if (on) {
+        if (!dialogs().showSpan) {
+            frame.setButtonValue(kSpanButton, 0);
+            return;
+        }
+        endAutotune(frame);
         if (c.MarkersOn)
             frame.NoMarkers();
-        run(&DialogHooks::showSpan);
         frame.setButtonValue(kSpanButton, 1);
         frame.setItemMarked("mnuSpan", true);
+        run(&DialogHooks::showSpan);
         return;
     }
     c.SpanOn = false;
-    frame.ReloadForms();
+    if (reloadAlways || waterfallOpen())
+        frame.ReloadForms();
     vx::SamToWidth();
+    if (SpectrumView* v = frmFFT_A())
+        v->FromSettings();
     frame.NoMarkers();
     gridAndCurve(false);
     run(&DialogHooks::closeSpan);
@@ -98,39 +159,49 @@ void span(FrmMain& frame, bool wasUp)
     frame.setItemMarked("mnuSpan", false);
 }
 
-void boxFilter(FrmMain& frame)
-{
-    if (!frame.itemMarked("mnuBCF")) {
-        if (!run(&DialogHooks::showBoxFilter))
-            return;
-        frame.setButtonValue(kFilterButton, 1);
-        frame.setItemMarked("mnuBCF", true);
-        return;
-    }
-    common().BoxFilterOn = false;
-    vx::FyllSpData();
-    curveAndTime();
-    frame.setButtonValue(kFilterButton, 0);
-    frame.setItemMarked("mnuBCF", false);
-}
-
-void whitening(FrmMain& frame)
+void boxFilter(FrmMain& frame, bool on)
 {
     auto& c = common();
-    if (!frame.itemMarked("mnuWhite")) {
-        if (!dialogs().showWhitening)
+    if (on) {
+        if (!dialogs().showBoxFilter) {
+            frame.setButtonValue(kFilterButton, 0);
             return;
+        }
+        endWhitening(frame);
+        // Reference curves were taken from unfiltered spectra.
+        c.FftRefsActive = c.FftRef1Shown = c.FftRef2Shown = false;
+        frame.setItemMarked("mnuRef", false);
+        if (c.SpectrumViewOpen)
+            gridAndCurve(false);
+        frame.setButtonValue(kFilterButton, 1);
+        frame.setItemMarked("mnuBCF", true);
+        run(&DialogHooks::showBoxFilter); // the dialog switches the filter on
+        return;
+    }
+    endBoxFilter(frame);
+    if (waterfallOpen())
+        frame.ReloadForms();
+    vx::FyllSpData();
+    curveAndTime();
+    if (c.LevelOn)
+        if (SpectrumView* v = frmFFT_A())
+            v->VisaDb();
+}
+
+void whitening(FrmMain& frame, bool on)
+{
+    auto& c = common();
+    if (on) {
+        if (!dialogs().showWhitening) {
+            frame.setButtonValue(kWhiteningButton, 0);
+            return;
+        }
         frame.setButtonValue(kWhiteningButton, 1);
         frame.setItemMarked("mnuWhite", true);
-        run(&DialogHooks::showWhitening);
-        c.AutotuneOn = false;
-        frame.setButtonValue(kAutotuneButton, 0);
-        c.SpanOn = false;
-        if (QAction* b = frame.button(kSpanButton))
-            b->setEnabled(true);
-        frame.setItemMarked("mnuSpan", false);
-        c.BoxFilterOn = false;
-        frame.setButtonValue(kFilterButton, 0);
+        endAutotune(frame);
+        endSpan(frame);
+        endBoxFilter(frame);
+        run(&DialogHooks::showWhitening); // the dialog switches whitening on
         vx::FyllSpData();
         gridAndCurve(false);
         // With the filter off the time view shows the trace as read again.
@@ -139,12 +210,7 @@ void whitening(FrmMain& frame)
                 t->Draw();
         return;
     }
-    frame.setButtonValue(kWhiteningButton, 0);
-    frame.setItemMarked("mnuWhite", false);
-    // Peak holding starts again from the unwhitened spectra.
-    if (c.FftMode == ModePeakHold)
-        c.PeakHoldMag.assign(size_t(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
-    c.WhiteningOn = false;
+    endWhitening(frame);
     vx::FyllSpData();
     curveAndTime();
 }
@@ -192,17 +258,31 @@ void installSpectrumDialogCommands(FrmMain& frame)
 {
     FrmMain* f = &frame;
     // Switching off needs no dialog; switching on waits for its dialog.
-    auto autotuneAvailable = [f] { return f->itemMarked("mnuAutotune") || hooked(&DialogHooks::showAutotune); };
-    auto spanAvailable = [f] { return f->buttonValue(kSpanButton) == 1 || hooked(&DialogHooks::showSpan); };
+    auto offOr = [f](int button, std::function<void()> DialogHooks::*dialog) {
+        return [f, button, dialog] { return f->buttonValue(button) == 1 || hooked(dialog); };
+    };
+    // A menu click asks for the state its button does not show; a toolbar
+    // click has already toggled the button.
+    auto menuAsks = [f](int button) { return f->buttonValue(button) == 0; };
+    auto buttonAsks = [f](int button) { return f->buttonValue(button) == 1; };
     auto gprAvailable = [] { return hooked(&DialogHooks::showGprBand); };
-    frame.setMenuCommand("mnuAutotune", [f] { autotune(*f); }, autotuneAvailable);
-    frame.setToolCommand("Autotune", [f] { autotune(*f); }, autotuneAvailable);
-    frame.setMenuCommand("mnuSpan", [f] { span(*f, f->buttonValue(kSpanButton) == 0); }, spanAvailable);
-    frame.setToolCommand("Span", [f] { span(*f, f->buttonValue(kSpanButton) == 1); }, spanAvailable);
-    frame.setMenuCommand("mnuBCF", [f] { boxFilter(*f); },
-                         [f] { return f->itemMarked("mnuBCF") || hooked(&DialogHooks::showBoxFilter); });
-    frame.setMenuCommand("mnuWhite", [f] { whitening(*f); },
-                         [f] { return f->itemMarked("mnuWhite") || hooked(&DialogHooks::showWhitening); });
+
+    frame.setMenuCommand("mnuAutotune", [=] { autotune(*f, menuAsks(kAutotuneButton)); },
+                         offOr(kAutotuneButton, &DialogHooks::showAutotune));
+    frame.setToolCommand("Autotune", [=] { autotune(*f, buttonAsks(kAutotuneButton)); },
+                         offOr(kAutotuneButton, &DialogHooks::showAutotune));
+    frame.setMenuCommand("mnuSpan", [=] { span(*f, menuAsks(kSpanButton), true); },
+                         offOr(kSpanButton, &DialogHooks::showSpan));
+    frame.setToolCommand("Span", [=] { span(*f, buttonAsks(kSpanButton), false); },
+                         offOr(kSpanButton, &DialogHooks::showSpan));
+    frame.setMenuCommand("mnuBCF", [=] { boxFilter(*f, menuAsks(kFilterButton)); },
+                         offOr(kFilterButton, &DialogHooks::showBoxFilter));
+    frame.setToolCommand("FFT Filter", [=] { boxFilter(*f, buttonAsks(kFilterButton)); },
+                         offOr(kFilterButton, &DialogHooks::showBoxFilter));
+    frame.setMenuCommand("mnuWhite", [=] { whitening(*f, menuAsks(kWhiteningButton)); },
+                         offOr(kWhiteningButton, &DialogHooks::showWhitening));
+    frame.setToolCommand("Whitening", [=] { whitening(*f, buttonAsks(kWhiteningButton)); },
+                         offOr(kWhiteningButton, &DialogHooks::showWhitening));
     frame.setMenuCommand("mnuGPR", [] { gprFilter(); }, gprAvailable);
     frame.setToolCommand("GPR Filter", [] { gprFilter(); }, gprAvailable);
     frame.setMenuCommand("mnuLevel", [f] { level(*f); },

@@ -73,8 +73,9 @@ TEST_F(SpectrumDialogCommands, AutotuneEndsARunningSpanBeforeItsDialog)
     frame().clickMenu("mnuAutotune");
     EXPECT_FALSE(c.SpanOn);
     EXPECT_EQ(frame().buttonValue(33), 0);
+    // The span's dialog goes with the span.
     EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings", "frmFFT_A.DrawGrid", "frmFFT_A.Draw_s",
-                                                   "dlgAutotune"}));
+                                                   "ZenterFr.unload", "dlgAutotune"}));
     // Cancelled in its dialog: no check mark, so the next click opens it again.
     EXPECT_FALSE(frame().itemMarked("mnuAutotune"));
     frame().setItemMarked("mnuAutotune", true);
@@ -95,6 +96,7 @@ TEST_F(SpectrumDialogCommands, WhiteningOffEmptiesThePeakHoldInPeakHoldModeOnly)
     EXPECT_EQ(frame().buttonValue(47), 1);
     for (int mode : {ModePeakHold, ModeSingle}) {
         frame().setItemMarked("mnuWhite", true);
+        frame().setButtonValue(47, 1);
         c.FftMode = mode;
         c.AnalysisBins = 4;
         c.PeakHoldMag = {1, 2, 3, 4, 5};
