@@ -17,7 +17,9 @@ namespace {
 // not framed it yet; a title bar and borders are allowed for then.
 QSize outerSize(const QWidget* dialog)
 {
-    const QSize inner = dialog->size().isEmpty() ? dialog->sizeHint() : dialog->size();
+    // A window never sized yet takes the size its contents ask for.
+    const QSize inner = dialog->testAttribute(Qt::WA_Resized) || dialog->isVisible() ? dialog->size()
+                                                                                   : dialog->sizeHint();
     const QSize outer = dialog->frameGeometry().size();
     if (outer.width() > inner.width() && outer.height() > inner.height())
         return outer;

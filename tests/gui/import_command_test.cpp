@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +269,30 @@ TEST_F(ImportCommand, FileInfoListsTheLoadedFile)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.front(), "Samples/trace : 64");
     EXPECT_EQ(lines.back(), "Stereo File");
+}
+
+TEST_F(ImportCommand, FileInfoOpensBelowTheSpectrumViewsTitleBar)
+{
+    prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "0"}, {"StWat", "0"}});
+    choose("tone.wav", wav(64 * 2));
+    frame().TB_ButtonClick(1);
+    QWidget* spectrum = vx::gui::frmFFT_A() ? vx::gui::frmFFT_A()->widget() : nullptr;
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_FALSE(frame().viewWindow(ViewSpectrum)->isMaximized());
+    QRect placed;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "frmFileInfo") {
+                placed = d->frameGeometry();
+                d->accept();
+            }
+    });
+    frame().clickMenu("mnuFInf");
+    ASSERT_FALSE(placed.isNull());
+    // The view's title bar (and its close box) stays uncovered.
+    const QPoint viewTop = spectrum->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(placed.top(), viewTop.y());
+    EXPECT_LE(placed.right(), spectrum->mapToGlobal(QPoint(spectrum->width(), 0)).x() + 7);
 }
 
 } // namespace
