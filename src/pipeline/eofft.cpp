@@ -58,6 +58,7 @@ struct Measured {
     fftwf_plan plan = nullptr;
 };
 
+// A size and direction to measure; n 0 asks for the planner's warm-up.
 struct Job {
     int n = 0;
     int direction = 0;
@@ -69,7 +70,8 @@ struct Job {
 // process ends.
 struct Planner {
     std::mutex fftw;
-    bool wisdomRead = false; // under fftw
+    std::string wisdomToRead; // under fftw
+    bool wisdomRead = false;  // under fftw
 
     std::mutex queueLock;
     std::condition_variable wake;
@@ -85,7 +87,6 @@ struct Planner {
 
     // User-interface thread only.
     bool background = false;
-    std::string wisdomToRead;
     std::thread worker;
     std::vector<fftwf_plan> retired; // quick plans the planner was too busy to destroy
 };
@@ -149,6 +150,22 @@ void readWisdomOnce(Planner& pl)
     fftwf_import_wisdom_from_string(text.c_str());
 }
 
+// What the first plan of a process would otherwise pay for: FFTW sets up
+// its planner, and the stored wisdom is read. Done on the planner's thread
+// while the program starts, before the user has chosen a file.
+void warmUp(Planner& pl)
+{
+    std::lock_guard lock(pl.fftw);
+    readWisdomOnce(pl);
+    float* real = fftwf_alloc_real(4);
+    fftwf_complex* half = fftwf_alloc_complex(3);
+    if (real && half)
+        if (fftwf_plan p = makePlan(4, kFftForward, real, half, kQuickFlags))
+            fftwf_destroy_plan(p);
+    fftwf_free(real);
+    fftwf_free(half);
+}
+
 // The planner's thread: measures one size and direction at a time on
 // buffers of its own, and stores the wisdom after each.
 void measureQueued(Planner& pl)
@@ -165,6 +182,10 @@ void measureQueued(Planner& pl)
             job = pl.queue.front();
             pl.queue.pop_front();
             pl.busy = true;
+        }
+        if (job.n == 0) {
+            warmUp(pl);
+            continue;
         }
         fftwf_plan made = nullptr;
         std::string wisdom;
@@ -403,6 +424,7 @@ void startFftPlanner(const std::string& wisdomFile)
         pl.stopping = false;
     }
     pl.background = true;
+    queueMeasurements(pl, {Job{}});
 }
 
 void stopFftPlanner()

@@ -70,9 +70,10 @@ void EoFFTExecuteRaw(int handle);
 // ---- background planning -------------------------------------------------------
 
 // From now on new sizes are planned as described above, with the planner's
-// wisdom kept in `wisdomFile` (read at the first set-up of a new size; a
-// missing, damaged or foreign file is ignored without a message and replaced
-// after the next measurement).
+// wisdom kept in `wisdomFile`; a missing, damaged or foreign file is ignored
+// without a message and replaced after the next measurement. The planner's
+// thread at once sets up FFTW's planner and reads the file, which the first
+// set-up would otherwise wait for.
 void startFftPlanner(const std::string& wisdomFile);
 
 // Ends background planning at shutdown: measurements not started are

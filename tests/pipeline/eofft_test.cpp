@@ -166,6 +166,14 @@ protected:
         startFftPlanner(wisdom_);
     }
 
+    // A fresh start that finds `text` in the wisdom file.
+    void startWith(const std::string& text)
+    {
+        forgetFftPlans();
+        writeText(wisdom_, text);
+        startFftPlanner(wisdom_);
+    }
+
     // The wisdom a first run of the program leaves for size n.
     std::string genuineWisdom(int n)
     {
@@ -252,9 +260,8 @@ TEST_F(FftWisdom, DamagedOrForeignFileIsIgnoredAndReplaced)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        writeText(wisdom_, c.text);
         platform::MessageWatch messages;
+        startWith(c.text);
         const int forward = EoFFTInit(kWisdomSize, kFftForward);
         ASSERT_GT(forward, 0);
         EXPECT_FALSE(fftPlanMeasured(forward)) << "nothing was taken from the file";
@@ -277,8 +284,7 @@ TEST_F(FftWisdom, DamagedOrForeignFileIsIgnoredAndReplaced)
 TEST_F(FftWisdom, OversizedFileIsNotRead)
 {
     const std::string genuine = genuineWisdom(kWisdomSize);
-    startAfresh();
-    writeText(wisdom_, genuine + std::string(5 << 20, ' '));
+    startWith(genuine + std::string(5 << 20, ' '));
     EXPECT_FALSE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftForward)));
 }
 
