@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,48 @@ inline std::string writeToneWorkFile(const std::string& name, int n, int traces,
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
     return path;
+}
+
+// A work file of `traces` traces of n samples written trace by trace (a file
+// of a few hundred MB never sits in memory whole): the tone of
+// writeToneWorkFile, its frequency drifting by `drift` per trace.
+inline std::string writeLargeToneWorkFile(const std::string& name, int n, int traces, double frequency,
+                                          double drift)
+{
+    const std::string path = folder() + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    std::vector<float> trace(static_cast<size_t>(n));
+    unsigned x = 12345;
+    for (int t = 0; t < traces; ++t) {
+        const double f = frequency + drift * (t % 64);
+        for (int i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            const double noise = (static_cast<int>((x >> 16) & 0x7FFF) - 16384) / 16384.0;
+            trace[static_cast<size_t>(i)] = static_cast<float>(8000.0 * std::sin(2 * M_PI * f * i) + 20.0 * noise);
+        }
+        out.write(reinterpret_cast<const char*>(trace.data()), static_cast<std::streamsize>(trace.size() * 4));
+    }
+    return path;
+}
+
+// Size of the large work files: a survey of a few hundred MB.
+inline constexpr int64_t kLargeFileBytes = int64_t{320} << 20;
+
+// Reads a file of `bytes` bytes other than the work file (written on first
+// use), so that the work file's pages are no longer the ones last touched:
+// what a pass over a large survey meets after the user has done other work.
+inline void touchAnotherFile(int64_t bytes)
+{
+    const std::string path = folder() + "/other_" + std::to_string(bytes) + ".bin";
+    std::vector<char> block(1 << 20, 1);
+    if (!std::filesystem::exists(path)) {
+        std::ofstream out(path, std::ios::binary);
+        for (int64_t done = 0; done < bytes; done += static_cast<int64_t>(block.size()))
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    std::ifstream in(path, std::ios::binary);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())))
+        benchmark::DoNotOptimize(block.data());
 }
 
 // A fresh record as after importing the work file at `path` (`traces` traces

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "phase/frm_fasa.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
+#include "pipeline/trace_frames.h"
 #include "pipeline/view_hooks.h"
 #include "platform/seams.h"
 #include "spectrum/frm_fft_a.h"
@@ -34,12 +36,9 @@ using namespace vx::bench;
 
 constexpr int kTraces = 8;
 
-// `traces` traces in the work file; 0 for the endless playback of kTraces.
-void setUpDataSet(int n, int traces = 0)
+// The record and the views' settings for the work file at `path`.
+void setUpDataSetFrom(const std::string& path, int n, int inFile, int traces)
 {
-    const int inFile = traces > 0 ? traces : kTraces;
-    const std::string path = writeToneWorkFile("play_" + std::to_string(n) + "_" + std::to_string(inFile) + ".vx",
-                                               n, inFile, 0.05, 0.03 / inFile * kTraces);
     setUpSpectrumDataSet(path, n, inFile);
     vx::resetViewHooks();
     vx::CommonSettings& c = vx::common();
@@ -63,6 +62,31 @@ void setUpDataSet(int n, int traces = 0)
     c.TraceMax = c.TraceCount - 1;
     vx::FyllSpData();
     vx::GenDraw();
+}
+
+// `traces` traces in the work file; 0 for the endless playback of kTraces.
+void setUpDataSet(int n, int traces = 0)
+{
+    const int inFile = traces > 0 ? traces : kTraces;
+    const std::string path = writeToneWorkFile("play_" + std::to_string(n) + "_" + std::to_string(inFile) + ".vx",
+                                               n, inFile, 0.05, 0.03 / inFile * kTraces);
+    setUpDataSetFrom(path, n, inFile, traces);
+}
+
+// A survey of kLargeFileBytes (written on first use) whose pages were last
+// touched long ago: another file as large has been read since, and the pass
+// opens the work file afresh. Returns its trace count.
+int setUpLargeDataSet(int n)
+{
+    const int traces = static_cast<int>(kLargeFileBytes / (int64_t{4} * n));
+    const std::string name = "large_" + std::to_string(n) + ".vx";
+    const std::string path = folder() + "/" + name;
+    if (!std::filesystem::exists(path))
+        writeLargeToneWorkFile(name, n, traces, 0.05, 0.0005);
+    vx::closePassTraceFile();
+    touchAnotherFile(kLargeFileBytes);
+    setUpDataSetFrom(path, n, traces, traces);
+    return traces;
 }
 
 // Trace `step` of an endless playback: the counters move on, the work file
@@ -210,6 +234,35 @@ void BM_StepBackEveryView(benchmark::State& state)
     c.ScrollEventsOn = true;
 }
 
+// Playback through a large survey, one step per iteration, each to a trace
+// no step of the run has read before: the pass alone, and the step with
+// every view open, painted.
+constexpr int kLargeFileSteps = 1000;
+
+void largeFileSteps(benchmark::State& state, int mask)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int traces = setUpLargeDataSet(n);
+    vx::CommonSettings& c = vx::common();
+    std::unique_ptr<OpenViews> views = mask ? std::make_unique<OpenViews>(mask) : nullptr;
+    c.ScrollBackward = false;
+    c.ScrollEventsOn = false;
+    int64_t t = 0;
+    for (auto _ : state) {
+        t = (t + 1) % traces;
+        c.CurrentTrace = t;
+        c.TracePos = vx::tracePosOf(t);
+        vx::FyllSpData();
+        if (views)
+            views->draw();
+        benchmark::ClobberMemory();
+    }
+    c.ScrollEventsOn = true;
+}
+
+void BM_PassAloneLargeFile(benchmark::State& state) { largeFileSteps(state, 0); }
+void BM_StepEveryViewLargeFile(benchmark::State& state) { largeFileSteps(state, kEveryView); }
+
 void BM_StepSpectrum(benchmark::State& state) { stepBenchmark(state, kSpectrum); }
 void BM_StepTime(benchmark::State& state) { stepBenchmark(state, kTime); }
 void BM_StepPhase(benchmark::State& state) { stepBenchmark(state, kPhase); }
@@ -218,6 +271,12 @@ void BM_StepTimeWaterfall(benchmark::State& state) { stepBenchmark(state, kTimeW
 void BM_StepEveryView(benchmark::State& state) { stepBenchmark(state, kEveryView); }
 void BM_StepEveryViewAsPlayed(benchmark::State& state) { stepBenchmark(state, kEveryView, true); }
 
+BENCHMARK(BM_PassAloneLargeFile)->Arg(4096)->Arg(65536)->Iterations(kLargeFileSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepEveryViewLargeFile)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Iterations(kLargeFileSteps)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassAlone)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepEveryViewAsPlayed)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepBackEveryView)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
@@ -260,6 +319,23 @@ int main(int argc, char** argv)
                         std::printf(" %14s", "-");
                 }
                 std::printf("\n");
+            }
+            // The survey: a step against the frame it must fit in.
+            constexpr double kGoalUs = 1e6 / 60 / 4;
+            std::printf("\n%d MB work file, %d steps to traces not read before (goal: a step with every view "
+                        "open under a quarter of a 60 Hz frame, %.0f us)\n",
+                        static_cast<int>(kLargeFileBytes >> 20), kLargeFileSteps, kGoalUs);
+            std::printf("%8s %12s %16s %10s %8s\n", "N", "pass (us)", "step, all (us)", "step/pass", "goal");
+            for (int n : {4096, 65536}) {
+                const auto at = [&](const char* name) {
+                    return reporter.time(std::string(name) + "/" + std::to_string(n) +
+                                         "/iterations:" + std::to_string(kLargeFileSteps));
+                };
+                const double p = at("BM_PassAloneLargeFile");
+                const double t = at("BM_StepEveryViewLargeFile");
+                if (p <= 0 || t <= 0)
+                    continue;
+                std::printf("%8d %12.1f %16.1f %9.2fx %8s\n", n, p, t, t / p, t <= kGoalUs ? "met" : "NOT met");
             }
         },
         [] { vx::gui::installQtSeams(); });

@@ -4,6 +4,7 @@
 // procedures other windows call (TBButtons_View, StatusBarSet, CleanSet, ...).
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,6 +170,8 @@ private:
     void restartWaterfall(bool atEnd);
     WaterfallView* selectedWaterfall() const;
     void redrawStep();
+    bool playStep(int64_t position);
+    bool playPausedAtFrame();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;     // buttons 1 to 20

@@ -1,6 +1,8 @@
 // Trace transport: First, Rew, Pause, Fwd and End, and the two playback loops.
-// The loops yield to the event queue before every step, so Pause (or any other
-// command) runs in between and the loop sees its effect at the next step.
+// The loops wait for the screen's next frame before every step, the event
+// queue running meanwhile: each step's drawing is painted before the next, and
+// Pause (or any other command) runs in between; the loop sees its effect at
+// the next step.
 
 #include <string>
 
@@ -206,21 +208,42 @@ void FrmMain::redrawStep()
         c.BscanShow == 0 && c.SpanOn ? w->ScrallBScan_1() : w->ScrallBScan();
 }
 
+// One playback step to `position`: the pass, then every open view. A pass
+// that fails (the work file could not be read) ends the playback on the
+// position shown before.
+bool FrmMain::playStep(int64_t position)
+{
+    auto& c = common();
+    const int64_t shown = c.CurrentTrace;
+    c.CurrentTrace = position;
+    c.TracePos = tracePosOf(position);
+    if (!FyllSpData()) {
+        c.CurrentTrace = shown;
+        c.TracePos = tracePosOf(shown);
+        return false;
+    }
+    redrawStep();
+    return true;
+}
+
+// The loops stop before they move when a command in the queue has paused them.
+bool FrmMain::playPausedAtFrame()
+{
+    vx::platform::waitForFrame();
+    if (!common().PlayPaused)
+        return false;
+    if (SpectrumView* v = frmFFT_A())
+        v->ShowMax();
+    return true;
+}
+
 void FrmMain::PlayForward()
 {
     auto& c = common();
     ScrollEventsOff scrolling;
     while (c.CurrentTrace < c.TraceMax) {
-        vx::platform::yieldEvents();
-        if (c.PlayPaused) {
-            if (SpectrumView* v = frmFFT_A())
-                v->ShowMax();
+        if (playPausedAtFrame() || !playStep(c.CurrentTrace + 1))
             break;
-        }
-        c.CurrentTrace += 1;
-        c.TracePos = tracePosOf(c.CurrentTrace);
-        FyllSpData();
-        redrawStep();
     }
 }
 
@@ -237,16 +260,8 @@ void FrmMain::PlayBackward()
     if (PhaseView* v = frmFasa())
         v->Draw_s();
     while (c.CurrentTrace >= 1) {
-        vx::platform::yieldEvents();
-        if (c.PlayPaused) {
-            if (SpectrumView* v = frmFFT_A())
-                v->ShowMax();
+        if (playPausedAtFrame() || !playStep(c.CurrentTrace - 1))
             break;
-        }
-        c.CurrentTrace -= 1;
-        c.TracePos = tracePosOf(c.CurrentTrace);
-        FyllSpData();
-        redrawStep();
     }
 }
 

@@ -10,12 +10,17 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <string>
 
 #include "import/import_flow.h"
 #include "mainwindow/dialog_placement.h"
 #include "mainwindow/frm_main.h"
+#include "import/reader_toolkit.h"
 #include "model/file_info.h"
+#include "pipeline/trace_frames.h"
 #include "platform/seams.h"
 
 namespace vx::gui {
@@ -164,6 +169,46 @@ void errorPath(FrmMain& frame)
     frame.CleanSet();
     frame.setButtonsVisible(1, 3, true);
     common().WorkFile.clear();
+}
+
+bool& cutClosePending()
+{
+    static bool pending = false;
+    return pending;
+}
+
+// A read found the work file cut short by another program: the data set is
+// closed as after a failed load, unless a load since then has replaced it.
+void closeCutDataSet(FrmMain& frame, uint64_t generation)
+{
+    cutClosePending() = false;
+    CommonSettings& c = common();
+    if (generation != workFileGeneration() || c.WorkFile.empty())
+        return;
+    const std::string name = import::fileTitleOf(c.TraceFile.empty() ? c.WorkFile : c.TraceFile);
+    c.PlayPaused = true;
+    CloseAllViews(frame);
+    errorPath(frame);
+    platform::showError("The work file " + name +
+                        " was cut short by another program and can no longer be read. The data set is closed.");
+}
+
+// The read that finds the cut may run inside a view that closing the data
+// set deletes, or inside a pass a view is waiting for: the closing waits for
+// the queue's next turn, once however many reads fail meanwhile.
+void installWorkFileCutHandler(FrmMain& frame)
+{
+    cutClosePending() = false;
+    setWorkFileCutHandler([target = QPointer<FrmMain>(&frame)] {
+        if (!target || cutClosePending())
+            return;
+        cutClosePending() = true;
+        const uint64_t generation = workFileGeneration();
+        QTimer::singleShot(0, target.data(), [target, generation] {
+            if (target)
+                closeCutDataSet(*target, generation);
+        });
+    });
 }
 
 // The bins panel is SpectrumStatus's; each command calls it before this.
@@ -385,6 +430,7 @@ void ChNewDS(FrmMain& frame)
 void installImportCommands(FrmMain& frame)
 {
     installProgressDialog(frame);
+    installWorkFileCutHandler(frame);
     dialogs().importFile = [&frame] { mnuOpen_Click(frame); };
     dialogs().openOwnFile = [&frame] { mnuOimp_Click(frame); };
     dialogs().showFileInfo = [&frame] {

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 namespace vx::gui {
 
@@ -78,6 +82,37 @@ MsgResult closeAnswer(MsgButtons buttons)
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
+// One frame of the screen the program shows on, in nanoseconds; 60 Hz when
+// the screen does not tell a believable rate.
+int64_t framePeriod()
+{
+    const QWidget* window = owner();
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    double hz = screen ? screen->refreshRate() : 0.0;
+    if (!(hz >= 20.0 && hz <= 500.0))
+        hz = 60.0;
+    return static_cast<int64_t>(1e9 / hz);
+}
+
+void waitForNextFrame()
+{
+    static QElapsedTimer clock;
+    static FramePacer pacer;
+    if (!clock.isValid())
+        clock.start();
+    // The last step's drawing and its paints, and whatever the user did.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pacer.setPeriod(framePeriod());
+    const int64_t wait = pacer.waitAt(clock.nsecsElapsed());
+    const int ms = static_cast<int>((wait + 500'000) / 1'000'000);
+    if (ms <= 0)
+        return;
+    // The queue runs until the frame is due: clicks are handled at once.
+    QEventLoop frame;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &frame, &QEventLoop::quit);
+    frame.exec();
+}
+
 std::optional<FileChoice> runFileDialog(const FileDialogRequest& request, bool save)
 {
     QStringList filters;
@@ -137,6 +172,7 @@ void installQtSeams()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         sinceLast.start();
     });
+    setFrameHandler(waitForNextFrame);
     setProgressHandler({}); // the import command installs its progress dialog
     setOpenFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, false); });
     setSaveFileHandler([](const FileDialogRequest& r) { return runFileDialog(r, true); });

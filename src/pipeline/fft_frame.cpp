@@ -115,7 +115,8 @@ struct WeightCache {
 
 // Windows raw[0..n-1] into windowed[0..n-1] (raw itself for in place) and
 // gives the display its copy before or after, as TimeWindowed asks, in one
-// walk over the samples.
+// walk over the samples. raw may be the display's own samples (the frame was
+// read there): the copy before windowing is then already made.
 void windowInto(const float* raw, std::vector<float>& display, float* windowed)
 {
     const CommonSettings& c = common();
@@ -126,14 +127,22 @@ void windowInto(const float* raw, std::vector<float>& display, float* windowed)
         display.resize(static_cast<size_t>(n) + 1, 0.0f);
     const bool windowedDisplay = c.TimeWindowed != 0;
     const int code = c.FftWindow;
+    const bool readIntoDisplay = raw == display.data();
     if (!knownWindow(code) || code == WindowUniform) {
         if (windowed != raw)
             std::copy_n(raw, n, windowed);
-        std::copy_n(raw, n, display.begin());
+        if (!readIntoDisplay)
+            std::copy_n(raw, n, display.begin());
         return;
     }
-    kernels::applyWeightsKeeping(raw, windowWeights(code, n, 1).data(), n, windowed, display.data(),
-                                 windowedDisplay);
+    const double* weights = windowWeights(code, n, 1).data();
+    if (readIntoDisplay) {
+        kernels::applyWeights(raw, weights, n, windowed);
+        if (windowedDisplay && windowed != display.data())
+            std::copy_n(windowed, n, display.begin());
+        return;
+    }
+    kernels::applyWeightsKeeping(raw, weights, n, windowed, display.data(), windowedDisplay);
 }
 
 // The same from frame(1..n), which must hold the frame.

@@ -146,26 +146,11 @@ void windowAndTransformBottom()
     pipelineState().BottomFrameIsSpectrum = true;
 }
 
-// The trace the next step will most likely read: one more step the way the
-// last one went (forward after anything but a step back). Null when that
-// lies outside the work file or cannot be read in place.
-const float* likelyNextTrace(const TraceFileReader& file, int n)
-{
-    const CommonSettings& c = common();
-    PipelineState& st = pipelineState();
-    const int64_t stride = tracePosition(c.TraceStep, c.SamplesPerTrace, 0);
-    const bool back = st.LastPassPos == c.TracePos + stride;
-    st.LastPassPos = c.TracePos;
-    return file.view(back ? c.TracePos - stride : c.TracePos + stride, n);
-}
-
 // Filter or plain magnitudes, then close the transforms and run the level
 // pass, the phase and the gain: the end every pass shares. `half` is the main
 // frame's spectrum as the transform left it (see windowAndTransformMain), or
-// null when FftSamples and FftImag hold it. `next`, when given, is the trace
-// the next pass will likely read (FftLength floats): it is fetched into the
-// cache while the bins are walked, so that pass's window finds it there.
-void finishPass(const float* half, const float* next = nullptr)
+// null when FftSamples and FftImag hold it.
+void finishPass(const float* half)
 {
     CommonSettings& c = common();
     PipelineState& st = pipelineState();
@@ -186,8 +171,7 @@ void finishPass(const float* half, const float* next = nullptr)
         const bool keepParts = phaseWanted();
         CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), passWindowGain(),
                                   keepParts ? c.FftSamples.data() + 1 : nullptr,
-                                  keepParts ? st.FftImag.data() + 1 : nullptr, next,
-                                  next ? static_cast<size_t>(n) * sizeof(float) : 0);
+                                  keepParts ? st.FftImag.data() + 1 : nullptr);
     } else {
         CreatedBArray();
     }
@@ -348,14 +332,12 @@ bool FyllSpData()
     frameSized(st.FftImag, len);
     c.DisplayBins = c.PhaseCount = halfBins(n);
     frameSized(c.PhaseDeg, len);
-    // The trace straight from the work file's mapping where it can be read in
-    // place; otherwise read into FftSamples.
-    const float* raw = file.view(c.TracePos, n);
-    if (!raw) {
-        if (!file.read(c.TracePos, c.FftSamples.data() + 1, n))
-            return false;
-        raw = c.FftSamples.data() + 1;
-    }
+    // The trace is read straight into TimeSamples, the time view's copy of
+    // it: the window then only writes the transform's input, and the read's
+    // copy is the one the window would have made anyway.
+    float* raw = c.TimeSamples.data();
+    if (!file.read(c.TracePos, raw, n))
+        return false;
 
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
     st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
@@ -391,7 +373,7 @@ bool FyllSpData()
         }
         windowAndTransformBottom();
     }
-    finishPass(half, likelyNextTrace(file, n));
+    finishPass(half);
     // The phase step writes elements 1..N/2; the rest of the array is zero
     // once a pass has computed the phase (none is shown before one has).
     if (!st.PhaseSkipped)

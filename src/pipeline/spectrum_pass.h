@@ -42,8 +42,6 @@ struct PipelineState {
     int PendingLevelCount = 0;
     float PendingLevelFullScale = 1.0f;
     SpectrumPoints PlotPoints;
-    // TracePos of the last single-trace pass, to tell which way steps go.
-    int64_t LastPassPos = -1;
 };
 
 PipelineState& pipelineState();

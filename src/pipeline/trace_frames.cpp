@@ -1,7 +1,6 @@
 #include "pipeline/trace_frames.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace vx {
 
@@ -20,20 +20,20 @@ TraceFileReader::TraceFileReader(const std::string& path) : path_(path)
         return;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size <= 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > SIZE_MAX)
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
         return;
-    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
-    if (m == MAP_FAILED)
-        return; // read with pread instead
-    map_ = static_cast<const unsigned char*>(m);
-    mapSize_ = static_cast<size_t>(st.st_size);
+    }
+    if (fd_ >= 0) {
+        sizeAtOpen_ = static_cast<int64_t>(st.st_size);
+        // Passes read trace after trace: let the kernel read well ahead.
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
 }
 
 TraceFileReader::~TraceFileReader()
 {
-    if (map_)
-        ::munmap(const_cast<unsigned char*>(map_), mapSize_);
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -46,20 +46,14 @@ bool TraceFileReader::stillNamed() const
 
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
 {
-    if (fd_ < 0 || pos < 1 || n < 0)
+    if (fd_ < 0 || cut_ || pos < 1 || n < 0)
         return false;
     auto* bytes = reinterpret_cast<char*>(dst);
     const size_t wanted = static_cast<size_t>(n) * sizeof(float);
+    const int64_t offset = pos - 1;
     size_t got = 0;
-    off_t offset = static_cast<off_t>(pos - 1);
-    if (map_) {
-        const auto at = static_cast<uint64_t>(pos - 1);
-        got = at < mapSize_ ? static_cast<size_t>(std::min<uint64_t>(wanted, mapSize_ - at)) : 0;
-        if (got > 0)
-            std::memcpy(bytes, map_ + at, got);
-    }
-    while (!map_ && got < wanted) {
-        const ssize_t r = ::pread(fd_, bytes + got, wanted - got, offset + static_cast<off_t>(got));
+    while (got < wanted) {
+        const ssize_t r = ::pread(fd_, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -68,6 +62,12 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
         if (r == 0)
             break;
         got += static_cast<size_t>(r);
+    }
+    // What the file held at this position when it was opened must all come.
+    const int64_t held = std::clamp<int64_t>(sizeAtOpen_ - offset, 0, static_cast<int64_t>(wanted));
+    if (static_cast<int64_t>(got) < held) {
+        noteCut();
+        return false;
     }
     std::memset(bytes + got, 0, wanted - got);
     if constexpr (std::endian::native == std::endian::big) {
@@ -79,22 +79,6 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
         }
     }
     return true;
-}
-
-const float* TraceFileReader::view(int64_t pos, int n) const
-{
-    if constexpr (std::endian::native != std::endian::little)
-        return nullptr;
-    if (!map_ || pos < 1 || n < 0)
-        return nullptr;
-    const auto at = static_cast<uint64_t>(pos - 1);
-    const uint64_t bytes = static_cast<uint64_t>(n) * sizeof(float);
-    if (at > mapSize_ || bytes > mapSize_ - at)
-        return nullptr;
-    const unsigned char* p = map_ + at;
-    if (reinterpret_cast<uintptr_t>(p) % alignof(float) != 0)
-        return nullptr;
-    return reinterpret_cast<const float*>(p);
 }
 
 bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
@@ -118,6 +102,12 @@ bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPer
 
 namespace {
 
+std::function<void()>& cutHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 std::shared_ptr<const TraceFileReader>& keptTraceFile()
 {
     static std::shared_ptr<const TraceFileReader> file;
@@ -138,6 +128,23 @@ uint64_t& keptAt()
 }
 
 } // namespace
+
+void TraceFileReader::noteCut() const
+{
+    cut_ = true;
+    if (cutHandler())
+        cutHandler()();
+}
+
+void setWorkFileCutHandler(std::function<void()> handler)
+{
+    cutHandler() = std::move(handler);
+}
+
+uint64_t workFileGeneration()
+{
+    return replacements();
+}
 
 void noteWorkFileReplaced()
 {

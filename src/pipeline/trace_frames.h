@@ -2,18 +2,30 @@
 // Reading frames of the current data set from the work file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace vx {
 
-// One open work file, read through a mapping of the whole file (a trace's
-// read is a copy, no system call); where the file cannot be mapped, through
-// pread. Positions are 1-based byte positions, as TracePos and FirstTracePos
-// hold them; the file holds little-endian float32 samples.
+// One open work file, read with pread into the caller's buffer. Positions are
+// 1-based byte positions, as TracePos and FirstTracePos hold them; the file
+// holds little-endian float32 samples.
 //
-// Work files are never changed in place: a new one is written beside and
-// renamed over the old, so a mapping stays valid while it is open.
+// Not through a mapping of the file, for two reasons. A mapped file that
+// another program cuts short kills the process (SIGBUS) at the next read past
+// its new end; a read into a buffer just comes back short. And on a virtual
+// machine that shadows the guest's page tables, the first touch of each page
+// of a fresh mapping traps to the hypervisor: on a survey of a few hundred MB,
+// where a playback or a pass over every trace touches new pages at every
+// trace, that trap cost several times the copy itself, while the kernel's
+// copy reads the page cache through mappings that already exist.
+//
+// The program itself never changes a work file in place (a new one is
+// written beside and renamed over the old). A read that finds the file
+// shorter than it was when opened means that someone else cut or overwrote
+// it: the read fails, and so does every later read of this reader, and the
+// handler of setWorkFileCutHandler hears of it once.
 class TraceFileReader {
 public:
     explicit TraceFileReader(const std::string& path);
@@ -30,15 +42,12 @@ public:
     bool stillNamed() const;
 
     // Reads n floats at 1-based byte position pos into dst. Bytes past the end
-    // of the file read as 0 (a last, partial trace). False for a position below
-    // 1 or a read error.
+    // the file had when it was opened read as 0 (a last, partial trace). False
+    // for a position below 1, a read error, or a file found cut short.
     bool read(int64_t pos, float* dst, int n) const;
 
-    // The n floats at 1-based byte position pos straight from the mapping,
-    // when all of them lie inside it and can be read in place (aligned, on a
-    // little-endian machine); null otherwise, and read() is the way. Valid
-    // while this reader is open.
-    const float* view(int64_t pos, int n) const;
+    // A read found the file shorter than it was when opened.
+    bool cut() const { return cut_; }
 
     // Reads the `count` traces from `firstTrace` on, each n floats, trace t at
     // samplesPerTrace * 4 * t + firstTracePos, and leaves their mean (as
@@ -49,11 +58,22 @@ public:
                   float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const;
 
 private:
+    void noteCut() const;
+
     std::string path_;
     int fd_ = -1;
-    const unsigned char* map_ = nullptr;
-    size_t mapSize_ = 0;
+    int64_t sizeAtOpen_ = 0;
+    mutable bool cut_ = false;
 };
+
+// What happens when a read finds a work file cut short (the user interface
+// closes the data set). Runs inside the read, at most once per reader; it must
+// not close views or run a pass itself, only arrange for that to happen.
+void setWorkFileCutHandler(std::function<void()> handler);
+
+// Counts the work files replaced or removed so far: a handler that acts later
+// can tell whether the data set it heard of is still the one loaded.
+uint64_t workFileGeneration();
 
 // Whoever replaces or removes a work file says so here (the import's writer
 // and the work-file removal do); the passes then open it afresh. A pass never

@@ -8,6 +8,7 @@ namespace {
 struct Seams {
     MessageHandler message;
     YieldHandler yield;
+    FrameHandler frame;
     ProgressHandler progress;
     FileDialogHandler openFile;
     FileDialogHandler saveFile;
@@ -82,6 +83,28 @@ void yieldEvents()
 {
     if (seams().yield)
         seams().yield();
+}
+
+void setFrameHandler(FrameHandler handler) { seams().frame = std::move(handler); }
+
+void waitForFrame()
+{
+    if (seams().frame)
+        seams().frame();
+    else
+        yieldEvents();
+}
+
+int64_t FramePacer::waitAt(int64_t now)
+{
+    const int64_t due = started_ ? last_ + period_ : now;
+    started_ = true;
+    if (due > now) {
+        last_ = due;
+        return due - now;
+    }
+    last_ = now;
+    return 0;
 }
 
 void setProgressHandler(ProgressHandler handler) { seams().progress = std::move(handler); }

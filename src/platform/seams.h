@@ -55,6 +55,31 @@ using YieldHandler = std::function<void()>;
 void setYieldHandler(YieldHandler handler);
 void yieldEvents();
 
+// Playback's frame clock: returns when the screen is due to show its next
+// frame, letting the event queue run meanwhile (the last step's drawing and
+// paints, the user's clicks). A playback moves on at most one position per
+// frame, so every position it passes reaches the screen and Pause stops at
+// the one the user sees. Without a handler it yields once (yieldEvents).
+using FrameHandler = std::function<void()>;
+void setFrameHandler(FrameHandler handler);
+void waitForFrame();
+
+// When frames fall due, one every `period` nanoseconds: waitAt(now) says how
+// long to wait at `now` (on a steady clock, in nanoseconds) for the next one.
+// The first frame is due at once; a caller that comes late gets no wait, and
+// the frames after count from then, so a slow step never leads to a burst.
+class FramePacer {
+public:
+    explicit FramePacer(int64_t period = 1'000'000'000 / 60) : period_(period) {}
+    void setPeriod(int64_t period) { period_ = period; }
+    int64_t waitAt(int64_t now);
+
+private:
+    int64_t period_;
+    int64_t last_ = 0;
+    bool started_ = false;
+};
+
 // Progress of a long operation. Cancel is reported through the field the
 // operation watches (ImportCancelled for the readers), set during a yield.
 struct ProgressHandler {

@@ -1,14 +1,23 @@
 #include "gui/frame_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
+#include "bscan/install_waterfalls.h"
+#include "mainwindow/import_command.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/toolbar_table.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "pipeline/view_hooks.h"
+#include "phase/frm_fasa.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
+#include "spectrum/frm_fft_a.h"
+#include "timeview/frm_time.h"
 #include "support/test_home.h"
 
 namespace vx::test {
@@ -57,6 +66,32 @@ vx::gui::FrmMain& FrameTest::makeFrame()
     frame_ = std::make_unique<vx::gui::FrmMain>();
     frame_->show();
     return *frame_;
+}
+
+void FrameTest::importWithEveryView(const std::string& path, int samples, int bscanShow)
+{
+    vx::platform::programFolder();
+    const std::string ini = vx::platform::iniPath();
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Sp_Samples", std::to_string(samples)},
+             {"StSp", "1"},
+             {"StOs", "1"},
+             {"StPh", "1"},
+             {"StWat", "1"},
+             {"BscanShow", std::to_string(bscanShow)}})
+        vx::platform::WriteIni("Gen", key, value, ini);
+    makeFrame();
+    frame().resize(1400, 1000);
+    gui::installImportCommands(frame());
+    gui::installSpectrumView(frame());
+    gui::installPhaseView(frame());
+    gui::installTimeView(frame());
+    gui::installWaterfallViews(frame());
+    vx::platform::setOpenFileHandler([path](const vx::platform::FileDialogRequest&) {
+        return std::optional<vx::platform::FileChoice>({path, 0});
+    });
+    frame().TB_ButtonClick(1);
+    QApplication::processEvents();
 }
 
 void FrameTest::stubMissingMenuCommands()

@@ -22,6 +22,11 @@ protected:
     // first call it themselves.
     vx::gui::FrmMain& makeFrame();
     vx::gui::FrmMain& frame() { return *frame_; }
+    // The program as a user starts it with every view: the real view modules
+    // installed, start keys that open every view (BscanShow picks the
+    // waterfall) and the file at `path` (a WAV of `samples` samples a trace)
+    // imported through the Import button.
+    void importWithEveryView(const std::string& path, int samples, int bscanShow);
     // The visible button indices.
     std::vector<int> visibleButtons() const;
     // Puts a no-op command on every menu item whose command is not available,

@@ -9,6 +9,7 @@
 
 #include "gui/frame_fixture.h"
 #include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
 #include "platform/folders.h"
 
 namespace vx::test {
@@ -269,6 +270,8 @@ TEST_F(Commands, MissingHelpIsReported)
 
 // ---- transport ------------------------------------------------------------------------
 
+// 40 silent traces of 16 samples in a work file: a playback step's pass
+// reads them (a step whose pass cannot read its trace ends the playback).
 class Transport : public FrameTest {
 protected:
     void SetUp() override
@@ -277,12 +280,20 @@ protected:
         makeFrame();
         auto& c = common();
         c.SamplesPerTrace = 16;
+        c.FftLength = 16;
         c.AnalysisBins = 8;
         c.TraceCount = 40;
         c.TraceMax = 39;
         c.TraceStep = 1;
         c.StepBytes = 64;
         c.FirstTracePos = 1;
+        c.FullScale = 1;
+        c.SampleRate = 1000;
+        c.FftWindow = WindowUniform;
+        c.TraceFile = vx::platform::programFolder() + "/transport.vx";
+        std::ofstream(c.TraceFile, std::ios::binary) << std::string(40 * 64, '\0');
+        SetWindowType();
+        SetupFFTFrame();
     }
 };
 

@@ -126,31 +126,9 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        const std::string data = freshFolder("playback_data_" + std::to_string(GetParam()));
-        vx::platform::programFolder();
-        const std::string ini = vx::platform::iniPath();
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"Sp_Samples", std::to_string(kSamples)},
-                 {"StSp", "1"},
-                 {"StOs", "1"},
-                 {"StPh", "1"},
-                 {"StWat", "1"},
-                 {"BscanShow", std::to_string(GetParam())}})
-            vx::platform::WriteIni("Gen", key, value, ini);
-        makeFrame();
-        frame().resize(1400, 1000);
-        gui::installImportCommands(frame());
-        gui::installSpectrumView(frame());
-        gui::installPhaseView(frame());
-        gui::installTimeView(frame());
-        gui::installWaterfallViews(frame());
-        const std::string path = data + "/drift.wav";
+        const std::string path = freshFolder("playback_data_" + std::to_string(GetParam())) + "/drift.wav";
         writeBytes(path, driftingTone());
-        vx::platform::setOpenFileHandler([path](const vx::platform::FileDialogRequest&) {
-            return std::optional<vx::platform::FileChoice>({path, 0});
-        });
-        frame().TB_ButtonClick(1);
-        QApplication::processEvents();
+        importWithEveryView(path, kSamples, GetParam());
     }
 
     gui::WaterfallView* waterfall() const { return GetParam() == 0 ? gui::frmBscan() : gui::frmBscan_Time(); }
@@ -451,6 +429,74 @@ TEST_P(PlaybackAllViews, PauseClickedDuringPlaybackStopsBeforeTheNextStep)
     vx::platform::setYieldHandler([] { QCoreApplication::processEvents(); });
     QTest::mouseClick(fwd, Qt::LeftButton);
     EXPECT_EQ(c.CurrentTrace, c.TraceMax);
+}
+
+// Play moves on one position per frame of the screen and every view shows
+// each position it passes: at every frame the window shows the position the
+// loop stands at, in order, none skipped. Pause clicked during a frame stops
+// the loop on the position that frame showed.
+TEST_P(PlaybackAllViews, PlayShowsEveryPositionInTurnAndPauseStopsOnTheOneShown)
+{
+    auto& c = common();
+    const auto [spectrum, time, phase] = curveViews();
+    ASSERT_TRUE(spectrum && time && phase);
+    auto* bar = frame().findChild<QToolBar*>(QStringLiteral("TB"));
+    ASSERT_TRUE(bar);
+    QWidget* pause = bar->widgetForAction(frame().button(11));
+    ASSERT_TRUE(pause);
+    frame().commandFirst();
+
+    constexpr int64_t kPauseAt = 5;
+    std::vector<int64_t> positions;
+    std::vector<std::vector<QImage>> shown;
+    // Each call stands for one frame of the screen: the queue runs (the last
+    // step's drawing and paints), then the window is as the user sees it.
+    vx::platform::setFrameHandler([&] {
+        QCoreApplication::processEvents();
+        positions.push_back(c.CurrentTrace);
+        shown.push_back({shownOf(spectrum), shownOf(time), shownOf(phase)});
+        if (c.CurrentTrace == kPauseAt)
+            QTest::mouseClick(pause, Qt::LeftButton);
+    });
+    frame().commandFwd();
+
+    EXPECT_EQ(c.CurrentTrace, kPauseAt);
+    EXPECT_TRUE(c.PlayPaused);
+    EXPECT_TRUE(c.ScrollEventsOn);
+    std::vector<int64_t> inTurn;
+    for (int64_t p = 0; p <= kPauseAt; ++p)
+        inTurn.push_back(p);
+    EXPECT_EQ(positions, inTurn) << "one position per frame, none skipped";
+    ASSERT_EQ(shown.size(), inTurn.size());
+
+    // What every frame showed is the direct redraw of its position; the
+    // last one is where the loop stopped.
+    for (int64_t p = 0; p <= kPauseAt; ++p) {
+        SCOPED_TRACE(p);
+        c.CurrentTrace = p;
+        c.TracePos = tracePosOf(p);
+        c.ScrollEventsOn = false;
+        spectrum->setScrollValue(p);
+        time->setScrollValue(p);
+        c.ScrollEventsOn = true;
+        expectShownIsDirectRedraw(shown[static_cast<size_t>(p)], spectrum, time, phase);
+    }
+
+    // Fwd again plays on from there to the end, still one position a frame.
+    c.CurrentTrace = kPauseAt;
+    c.TracePos = tracePosOf(kPauseAt);
+    ASSERT_TRUE(vx::FyllSpData());
+    positions.clear();
+    vx::platform::setFrameHandler([&] {
+        QCoreApplication::processEvents();
+        positions.push_back(c.CurrentTrace);
+    });
+    frame().commandFwd();
+    EXPECT_EQ(c.CurrentTrace, c.TraceMax);
+    inTurn.clear();
+    for (int64_t p = kPauseAt; p < c.TraceMax; ++p)
+        inTurn.push_back(p);
+    EXPECT_EQ(positions, inTurn);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWaterfalls, PlaybackAllViews, ::testing::Values(0, 1));

@@ -27,5 +27,46 @@ TEST(Seams, HeadlessDefaultsNeverBlockAndRecordingFakesSeeEveryCall)
     resetSeams();
 }
 
+TEST(Seams, FrameWaitYieldsWithoutAClockAndRunsTheClockWhenOneIsSet)
+{
+    resetSeams();
+    int yields = 0;
+    int frames = 0;
+    setYieldHandler([&] { ++yields; });
+    waitForFrame();
+    EXPECT_EQ(yields, 1);
+    setFrameHandler([&] { ++frames; });
+    waitForFrame();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(yields, 1) << "the clock lets the queue run itself";
+    resetSeams();
+    waitForFrame();
+    EXPECT_EQ(frames, 1);
+}
+
+// Frames of 100 time units: each call asks for the wait up to the next frame.
+TEST(FramePacer, WaitsForTheNextFrameAndNeverCatchesUpWithABurst)
+{
+    FramePacer pacer(100);
+    struct Call {
+        int64_t now;
+        int64_t wait;
+    };
+    const Call calls[] = {
+        {1000, 0},  // the first frame is due at once
+        {1010, 90}, // a quick step waits for the frame at 1100
+        {1100, 100}, // woken on time: the next at 1200
+        {1350, 0},  // a step longer than a frame: no wait ...
+        {1360, 90}, // ... and the frames count from when it came, not 1300 and 1400 at once
+        {1450, 100}, // woken on time again
+    };
+    for (const Call& call : calls)
+        EXPECT_EQ(pacer.waitAt(call.now), call.wait) << "at " << call.now;
+
+    // A screen of another rate: the frames after the one waited for follow it.
+    pacer.setPeriod(50);
+    EXPECT_EQ(pacer.waitAt(1560), 40);
+}
+
 } // namespace
 } // namespace vx::platform
