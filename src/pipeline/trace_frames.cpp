@@ -44,16 +44,12 @@ bool TraceFileReader::stillNamed() const
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
-bool TraceFileReader::read(int64_t pos, float* dst, int n) const
+bool TraceFileReader::readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const
 {
-    if (fd_ < 0 || cut_ || pos < 1 || n < 0)
-        return false;
-    auto* bytes = reinterpret_cast<char*>(dst);
-    const size_t wanted = static_cast<size_t>(n) * sizeof(float);
-    const int64_t offset = pos - 1;
-    size_t got = 0;
+    got = 0;
     while (got < wanted) {
-        const ssize_t r = ::pread(fd_, bytes + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        const ssize_t r =
+            ::pread(fd_, dst + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -63,11 +59,45 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
             break;
         got += static_cast<size_t>(r);
     }
-    // What the file held at this position when it was opened must all come.
+    // What the file held at this offset when it was opened must all come.
     const int64_t held = std::clamp<int64_t>(sizeAtOpen_ - offset, 0, static_cast<int64_t>(wanted));
     if (static_cast<int64_t>(got) < held) {
         noteCut();
         return false;
+    }
+    return true;
+}
+
+bool TraceFileReader::read(int64_t pos, float* dst, int n) const
+{
+    if (fd_ < 0 || cut_ || pos < 1 || n < 0)
+        return false;
+    auto* bytes = reinterpret_cast<char*>(dst);
+    const size_t wanted = static_cast<size_t>(n) * sizeof(float);
+    const int64_t offset = pos - 1;
+    size_t got = 0;
+    if (wanted >= kBlockBytes) {
+        if (!readBytes(offset, bytes, wanted, got))
+            return false;
+    } else {
+        const auto blockEnd = [this] { return blockStart_ + static_cast<int64_t>(kBlockBytes); };
+        if (blockStart_ < 0 || offset < blockStart_ || offset + static_cast<int64_t>(wanted) > blockEnd()) {
+            // Blocks lie on multiples of their size, so stepping either way
+            // finds the neighbouring traces in the block; a trace across a
+            // block's edge starts a block of its own.
+            int64_t start = offset / static_cast<int64_t>(kBlockBytes) * static_cast<int64_t>(kBlockBytes);
+            if (offset + static_cast<int64_t>(wanted) > start + static_cast<int64_t>(kBlockBytes))
+                start = offset;
+            block_.resize(kBlockBytes);
+            blockStart_ = -1;
+            if (!readBytes(start, block_.data(), kBlockBytes, blockHeld_))
+                return false;
+            blockStart_ = start;
+        }
+        const int64_t from = offset - blockStart_;
+        got = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(blockHeld_) - from, 0,
+                                                      static_cast<int64_t>(wanted)));
+        std::memcpy(bytes, block_.data() + from, got);
     }
     std::memset(bytes + got, 0, wanted - got);
     if constexpr (std::endian::native == std::endian::big) {

@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
-// One open work file, read with pread into the caller's buffer. Positions are
-// 1-based byte positions, as TracePos and FirstTracePos hold them; the file
-// holds little-endian float32 samples.
+// One open work file, read with pread. Positions are 1-based byte positions,
+// as TracePos and FirstTracePos hold them; the file holds little-endian
+// float32 samples. A read of a trace shorter than a block goes through one
+// block of the file the reader keeps (a system call costs as much as the
+// whole pass of a short trace); a longer one goes straight to the caller.
 //
 // Not through a mapping of the file, for two reasons. A mapped file that
 // another program cuts short kills the process (SIGBUS) at the next read past
@@ -25,7 +28,8 @@ namespace vx {
 // written beside and renamed over the old). A read that finds the file
 // shorter than it was when opened means that someone else cut or overwrote
 // it: the read fails, and so does every later read of this reader, and the
-// handler of setWorkFileCutHandler hears of it once.
+// handler of setWorkFileCutHandler hears of it once. (Traces of the block a
+// reader keeps are not read again: a cut shows at the next block's read.)
 class TraceFileReader {
 public:
     explicit TraceFileReader(const std::string& path);
@@ -58,12 +62,19 @@ public:
                   float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const;
 
 private:
+    static constexpr size_t kBlockBytes = size_t{256} << 10;
+
+    // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
+    bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
     void noteCut() const;
 
     std::string path_;
     int fd_ = -1;
     int64_t sizeAtOpen_ = 0;
     mutable bool cut_ = false;
+    mutable std::vector<char> block_;
+    mutable int64_t blockStart_ = -1; // file offset of block_, -1 while it holds nothing
+    mutable size_t blockHeld_ = 0;    // bytes of it the file held (fewer at its end)
 };
 
 // What happens when a read finds a work file cut short (the user interface

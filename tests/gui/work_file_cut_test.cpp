@@ -22,8 +22,9 @@ namespace vx::test {
 namespace {
 
 // Traces of several pages each, so that a read past the new end lies on a
-// page the file no longer has.
-constexpr int kSamples = 1024;
+// page the file no longer has, and long enough that a step soon reads
+// beyond the few traces a read keeps.
+constexpr int kSamples = 16384;
 constexpr int kTraces = 12;
 constexpr std::int64_t kTraceBytes = std::int64_t{4} * kSamples;
 

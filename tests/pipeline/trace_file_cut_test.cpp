@@ -17,7 +17,7 @@
 namespace vx::test {
 namespace {
 
-constexpr int kSamples = 256;
+constexpr int kSamples = 16384;
 constexpr int kTraces = 16;
 constexpr std::int64_t kTraceBytes = std::int64_t{4} * kSamples;
 
@@ -66,16 +66,16 @@ TEST_F(CutWorkFile, ReadsPastTheNewEndFailAndTheHandlerHearsOnce)
         load(numberedTraces(kSamples, kTraces));
         int heard = 0;
         setWorkFileCutHandler([&] { ++heard; });
-        ASSERT_TRUE(passAt(10));
-        ASSERT_FLOAT_EQ(common().SpectrumMag[0], 20.0f);
+        ASSERT_TRUE(passAt(2));
+        ASSERT_FLOAT_EQ(common().SpectrumMag[0], 4.0f);
 
         cutShort(common().TraceFile, how);
         EXPECT_FALSE(passAt(12));
         EXPECT_EQ(heard, 1);
-        EXPECT_FLOAT_EQ(common().SpectrumMag[0], 20.0f) << "the spectrum of the last trace read stays";
+        EXPECT_FLOAT_EQ(common().SpectrumMag[0], 4.0f) << "the spectrum of the last trace read stays";
         // The file is no longer the data set: no trace of it is read again,
         // not even one that still lies inside it.
-        EXPECT_FALSE(passAt(1));
+        EXPECT_FALSE(passAt(4));
         EXPECT_EQ(heard, 1);
         closePassTraceFile();
     }
