@@ -1,5 +1,8 @@
 #include "model/file_info.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/numbers.h"
 
 namespace vx {
@@ -12,6 +15,18 @@ std::string sampleRateText(double sampleRate)
     if (sampleRate >= 1e6)
         text = num::format(sampleRate * 1e-6, "##0.00") + " MHz";
     return text;
+}
+
+std::string secondsText(double seconds)
+{
+    std::string pattern = "##0.00";
+    // Below 0.1 s two decimals say too little (a sweep of a few milliseconds
+    // would read 0.00): as many more as three significant digits need.
+    if (seconds > 0 && seconds < 0.1) {
+        const int decimals = std::min(15, 2 - static_cast<int>(std::floor(std::log10(seconds))));
+        pattern.append(static_cast<std::size_t>(std::max(0, decimals - 2)), '#');
+    }
+    return num::format(seconds, pattern);
 }
 
 std::string fileSizeText(int64_t fileSize)
@@ -60,7 +75,7 @@ std::vector<std::string> fileInfoLines(const CommonSettings& c)
         // TimeWindowNs (the sweep's length in seconds) itself, so these lines
         // never show values left from an earlier file.
         return {"Samples/sweep : " + str(c.FileSamplesPerTrace),
-                "Total Time Window (s): " + num::format(c.TimeWindowNs, "##0.00"), "Sample Rate(Hz) : " + rate,
+                "Total Time Window (s): " + secondsText(c.TimeWindowNs), "Sample Rate(Hz) : " + rate,
                 "Number of traces : " + traces};
     if (c.FileIsOwnFormat)
         return {"Samples/trace : " + str(c.SamplesPerTrace), "Sample Rate(Hz) : " + rate,

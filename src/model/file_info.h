@@ -12,6 +12,10 @@ namespace vx {
 // or " MHz" by its size.
 std::string sampleRateText(double sampleRate);
 
+// A time in seconds: "##0.00", with the further decimals that three
+// significant digits need below 0.1 s ("0.00123", "0.05").
+std::string secondsText(double seconds);
+
 // "<size> bytes".
 std::string fileSizeText(int64_t fileSize);
 

@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "mainwindow/frm_main.h"
@@ -22,6 +23,27 @@
 
 namespace vx::output {
 
+namespace {
+
+// Header and footer wrap at word boundaries, and inside a word too long for
+// a line: a 100-character header in 14.25 pt is wider than a portrait page.
+QTextOption pageTextOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height the text takes in the painter's current font on lines of `width`.
+double wrappedHeight(QPainter& painter, const QString& text, double width, const QTextOption& option)
+{
+    if (text.isEmpty())
+        return 0;
+    return painter.boundingRect(QRectF(0, 0, width, 1e9), text, option).height();
+}
+
+} // namespace
+
 void paintPrintPage(QPainter& painter, const QRectF& printable, const QImage& picture, const QString& header,
                     const QString& footer)
 {
@@ -29,22 +51,34 @@ void paintPrintPage(QPainter& painter, const QRectF& printable, const QImage& pi
     headerFont.setPointSizeF(14.25);
     QFont footerFont("Arial");
     footerFont.setPointSizeF(11.25);
+    const QTextOption headerOption = pageTextOption(Qt::AlignHCenter);
+    const QTextOption footerOption = pageTextOption(Qt::AlignLeft);
     painter.setFont(headerFont);
-    const double headerHeight = header.isEmpty() ? 0 : painter.fontMetrics().height();
+    const double headerHeight = wrappedHeight(painter, header, printable.width(), headerOption);
+    const double headerLine = painter.fontMetrics().height();
     painter.setFont(footerFont);
-    const double footerHeight = footer.isEmpty() ? 0 : painter.fontMetrics().height();
-    const double gap = footerHeight > 0 ? footerHeight / 2 : headerHeight / 2;
-    const PrintLayout layout = layoutPrintPage(picture.size(), printable, headerHeight, footerHeight, gap);
+    double footerHeight = wrappedHeight(painter, footer, printable.width(), footerOption);
+    const double footerLine = painter.fontMetrics().height();
+    const double gap = footer.isEmpty() ? (header.isEmpty() ? 0 : headerLine / 2) : footerLine / 2;
+    PrintLayout layout = layoutPrintPage(picture.size(), printable, headerHeight, footerHeight, gap);
+    // The footer starts at the picture's left edge, so it may need more
+    // lines than on the whole width; with them the picture only shrinks and
+    // the footer's room only grows.
+    const double footerNeeds = wrappedHeight(painter, footer, layout.footer.width(), footerOption);
+    if (footerNeeds > footerHeight) {
+        footerHeight = footerNeeds;
+        layout = layoutPrintPage(picture.size(), printable, headerHeight, footerHeight, gap);
+    }
 
     painter.drawImage(layout.picture, picture);
     painter.setPen(Qt::black);
     if (!header.isEmpty()) {
         painter.setFont(headerFont);
-        painter.drawText(layout.header, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, header);
+        painter.drawText(layout.header, header, headerOption);
     }
     if (!footer.isEmpty()) {
         painter.setFont(footerFont);
-        painter.drawText(layout.footer, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, footer);
+        painter.drawText(layout.footer, footer, footerOption);
     }
 }
 

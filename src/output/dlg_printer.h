@@ -21,7 +21,8 @@ namespace vx::output {
 inline constexpr const char* kPdfEntry = "PDF file";
 
 // Paints one page: the picture with the header above and the footer below,
-// inside `printable` (device units). Used for the printer and for tests.
+// inside `printable` (device units), each text wrapped onto as many lines as
+// the page's width needs. Used for the printer and for tests.
 void paintPrintPage(QPainter& painter, const QRectF& printable, const QImage& picture, const QString& header,
                     const QString& footer);
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,74 @@ TEST_F(OutputTest, PageHasHeaderPictureAndFooter)
     };
     EXPECT_GT(darkRows(400, 450), 0);  // header just above the picture's top (450)
     EXPECT_GT(darkRows(950, 1000), 0); // footer just below its bottom (950)
+}
+
+// Dark pixels in rows [from, to) of the image.
+int inkIn(const QImage& image, int from, int to)
+{
+    int n = 0;
+    for (int y = std::max(from, 0); y < std::min(to, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return n;
+}
+
+// Rows of [from, to) that hold ink, counted as runs separated by blank rows.
+int textLinesIn(const QImage& image, int from, int to)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = from; y < to; ++y) {
+        const bool ink = inkIn(image, y, y + 1) > 0;
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// A header of the most characters the dialog takes is wider than a narrow
+// page: all of it is printed, on more lines, none of it cut at the edges.
+TEST_F(OutputTest, ALongHeaderAndFooterArePrintedWhole)
+{
+    makeSnapshot();
+    const QString text = "Survey line 17 north of the river crossing, GPR 400 MHz, "
+                         "antenna height 0.3 m, operator J. Doe";
+    const QString word = QString("W").repeated(60); // no place to break but inside it
+    for (const QString& header : {text, word}) {
+        SCOPED_TRACE(header.toStdString());
+        ASSERT_LE(header.size(), 100);
+        QImage page(500, 700, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        const QImage picture(QString::fromStdString(gui::printBmpPath()));
+        output::paintPrintPage(painter, QRectF(0, 0, 500, 700), picture, header, header);
+        painter.end();
+
+        // The same text on one line of a page wide enough for it.
+        QImage wide(6000, 100, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QPainter line(&wide);
+        QFont font("Arial");
+        font.setPointSizeF(14.25);
+        line.setFont(font);
+        line.setPen(Qt::black);
+        line.drawText(QRectF(0, 0, 6000, 100), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, header);
+        line.end();
+        const int whole = inkIn(wide, 0, 100);
+        ASSERT_GT(whole, 0);
+
+        // The picture (red and blue, no dark pixels) fills the width: its top
+        // is the first row that is red in its left half.
+        int top = 0;
+        while (top < page.height() && page.pixelColor(100, top) != QColor(Qt::red))
+            ++top;
+        ASSERT_LT(top, page.height());
+        const int bottom = top + 250; // 500 x 250
+        EXPECT_NEAR(inkIn(page, 0, top), whole, whole * 0.03);
+        EXPECT_GE(textLinesIn(page, 0, top), 2);
+        EXPECT_GE(textLinesIn(page, bottom, page.height()), 2);
+        EXPECT_GT(inkIn(page, bottom, page.height()), whole / 2); // the smaller footer font
+    }
 }
 
 TEST_F(OutputTest, WithoutPrintersThePageGoesToAPdfFile)

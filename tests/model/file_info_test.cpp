@@ -15,6 +15,23 @@ TEST(FileInfo, SampleRateTakesTheUnitOfItsSize)
     EXPECT_EQ(sampleRateText(0), "0.00 Hz");
 }
 
+TEST(FileInfo, ShortTimesKeepThreeSignificantDigits)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.00"},          {2.5, "2.50"},          {0.1, "0.10"},       {0.0567, "0.0567"},
+        {0.05, "0.05"},       {0.004, "0.004"},       {0.00123, "0.00123"}, {0.0049999, "0.005"},
+        {2.048e-6, "0.00000205"}, {123.456, "123.46"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(secondsText(seconds), text) << seconds;
+
+    CommonSettings c;
+    c.FileIsCsv = true;
+    c.FileSamplesPerTrace = 1000;
+    c.TimeWindowNs = 0.002f; // a sweep of 2 ms, kept in seconds
+    EXPECT_EQ(fileInfoLines(c)[1], "Total Time Window (s): 0.002");
+}
+
 TEST(FileInfo, LinesFollowTheKindOfFile)
 {
     CommonSettings c;
