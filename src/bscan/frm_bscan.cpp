@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "bscan/waterfall_rows.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/plot_columns.h"
+#include "spectrum/spectrum_math.h"
 
 namespace vx::gui {
 
@@ -41,10 +43,24 @@ FrmBscan::FrmBscan(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Spec
     DrawBMP();
 }
 
-void FrmBscan::DrawBMP()
+int FrmBscan::linearRowWidth() const
 {
     const auto& c = common();
-    RowWidth = bscan::rowWidthOf(c.SpanOn ? c.SpanPlotLast : c.PlotLast);
+    if (c.SpanOn)
+        return bscan::rowWidthOf(c.SpanLastBin - c.SpanFirstBin, static_cast<int>(c.SpanPlotValues.size()),
+                                 spanBinsPerPoint());
+    return bscan::rowWidthOf(halfBins(c.FftLength), c.PlotLast + 1, std::max(c.BinsPerColumn, 1));
+}
+
+int FrmBscan::spanBinsPerPoint() const
+{
+    const auto& c = common();
+    return c.PlotColumns > 0 ? std::max((c.SpanLastBin - c.SpanFirstBin) / c.PlotColumns + 1, 1) : 1;
+}
+
+void FrmBscan::DrawBMP()
+{
+    RowWidth = linearRowWidth();
     WaterfallWindow::DrawBMP();
 }
 
@@ -56,7 +72,7 @@ void FrmBscan::spanRowOf(const std::vector<float>& levels, std::vector<float>& o
     const int top = lastIndexOf(levels);
     if (c.PlotColumns <= 0 || top < 0)
         return;
-    const int b = std::max((c.SpanLastBin - c.SpanFirstBin) / c.PlotColumns + 1, 1);
+    const int b = spanBinsPerPoint();
     for (int s = std::max(c.SpanFirstBin, 0); s <= c.SpanLastBin + 1 && s <= top; s += b)
         out.push_back(groupMaximum(levels, s, std::min(s + b - 1, top)).value);
 }
@@ -65,7 +81,9 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
 {
     auto& c = common();
     const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
-    RowWidth = bscan::rowWidthOf(c.SpanOn ? c.SpanPlotLast : c.PlotLast);
+    // The row keeps every point at its frequency on the axis: one pixel per
+    // bin on the linear axes, one per image column on the logarithmic one.
+    RowWidth = linearRowWidth();
     if (!scale || RowWidth <= 0)
         return false;
     used = RowWidth;
@@ -76,22 +94,25 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
         const std::vector<float>& values = bottom ? bottomSpan_ : c.SpanPlotValues;
         if (values.empty())
             return false;
-        bscan::linearRow(values, c.SpanPlotLast - 1, *scale, RowWidth, indices);
+        bscan::linearRow(values, lastIndexOf(values), spanBinsPerPoint(), *scale, RowWidth, indices);
         return true;
     }
     const std::vector<float>& values = bottom ? c.BottomPlotValues : c.PlotValues;
     if (values.empty())
         return false;
-    const int last = std::min(lastIndexOf(values), c.PlotLast) - 1;
+    const int last = std::min(lastIndexOf(values), c.PlotLast);
     if (c.XScale == 2) {
-        if (!(c.LogXDecades != 0))
+        // The decades of the drawn axis: bin 1 on the left edge, N/2 on the right.
+        const double decades = spectrum::viewLog10(c.SamplesPerTrace / 2.0);
+        used = imageRect_.width();
+        if (!(decades > 0) || used <= 0)
             return false;
         // The current spectrum's logs are filled on first asking, which the
         // spectrum view may not have done yet (or at all, when it is closed).
         const std::vector<float>& logBins = bottom ? c.BottomPlotLogBins : plotLogBins();
-        bscan::logRow(values, logBins, last, c.LogXDecades, *scale, RowWidth, indices);
+        bscan::logRow(values, logBins, last, decades, *scale, used, indices);
     } else {
-        bscan::linearRow(values, last, *scale, RowWidth, indices);
+        bscan::linearRow(values, last, std::max(c.BinsPerColumn, 1), *scale, RowWidth, indices);
     }
     return true;
 }

@@ -36,6 +36,10 @@ protected:
     std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
 
 private:
+    // Pixels of a row on the linear axis (or the span): one per bin.
+    int linearRowWidth() const;
+    // Bins each span point stands for, as the span's points group them.
+    int spanBinsPerPoint() const;
     void spanRowOf(const std::vector<float>& levels, std::vector<float>& out) const;
 
     bscan::SpectralLegend legend_;

@@ -27,9 +27,12 @@ uint8_t clampIndex(double b)
 
 } // namespace
 
-int rowWidthOf(int lastIndex)
+int rowWidthOf(int axisBins, int points, int binsPerPoint)
 {
-    return lastIndex > 0 ? lastIndex / 4 * 4 : 0;
+    if (axisBins > 0)
+        return axisBins;
+    const int64_t reach = static_cast<int64_t>(std::max(points, 0)) * std::max(binsPerPoint, 1);
+    return static_cast<int>(std::min<int64_t>(reach, 1 << 30));
 }
 
 std::optional<SpectralScale> spectralScale(bool yScaleLinear, float offsetLin, float fullScale, int plotRange,
@@ -70,13 +73,19 @@ uint8_t timeIndex(float sample, float fullScale)
     return clampIndex(evenRound(four));
 }
 
-void linearRow(const std::vector<float>& values, int last, const SpectralScale& s, int width,
+void linearRow(const std::vector<float>& values, int last, int binsPerPoint, const SpectralScale& s, int width,
                std::vector<uint8_t>& row)
 {
     row.assign(static_cast<size_t>(std::max(width, 0)), 0);
-    const int end = std::min({last, width - 1, static_cast<int>(values.size()) - 1});
-    for (int i = 0; i <= end; ++i)
-        row[static_cast<size_t>(i)] = spectralIndex(values[static_cast<size_t>(i)], s);
+    const int64_t b = std::max(binsPerPoint, 1);
+    const int end = std::min(last, static_cast<int>(values.size()) - 1);
+    for (int i = 0; i <= end; ++i) {
+        const int64_t from = i * b;
+        if (from >= width)
+            break;
+        const int64_t to = std::min<int64_t>(from + b, width);
+        std::fill(row.begin() + from, row.begin() + to, spectralIndex(values[static_cast<size_t>(i)], s));
+    }
 }
 
 void logRow(const std::vector<float>& values, const std::vector<float>& logBins, int last, double decades,
@@ -88,24 +97,32 @@ void logRow(const std::vector<float>& values, const std::vector<float>& logBins,
     last = std::min({last, static_cast<int>(values.size()) - 1, static_cast<int>(logBins.size()) - 1});
     if (last < 1)
         return;
-    // Each pixel takes the last point that starts at or left of it: mark each
-    // start with the latest point starting there, then carry the latest
-    // point seen so far to the right.
-    std::vector<int> startsAt(static_cast<size_t>(width), 0);
-    const double perDecade = last / decades;
+    // Each pixel takes the last point that starts at or left of it. Where
+    // several points start on one pixel (the top decades hold more points
+    // than pixels) that pixel shows the strongest of them, so no peak is
+    // lost; the pixels after it carry the last one on.
+    std::vector<int> lastStart(static_cast<size_t>(width), 0);
+    std::vector<int> strongest(static_cast<size_t>(width), -1);
+    const double perDecade = width / decades;
     for (int i = 1; i <= last; ++i) {
         const double p = static_cast<double>(logBins[static_cast<size_t>(i)]) * perDecade;
         if (!std::isfinite(p) || p >= width)
             continue;
         const int64_t start = std::max<int64_t>(num::roundHalfEven(p), 0);
-        startsAt[static_cast<size_t>(start)] = i;
+        if (start >= width)
+            continue;
+        const auto x = static_cast<size_t>(start);
+        lastStart[x] = std::max(lastStart[x], i);
+        strongest[x] = std::max<int>(strongest[x], spectralIndex(values[static_cast<size_t>(i)], s, true));
     }
     int current = 0;
-    const int end = std::min(width - 1, last);
-    for (int x = 0; x <= end; ++x) {
-        current = std::max(current, startsAt[static_cast<size_t>(x)]);
-        if (current > 0)
-            row[static_cast<size_t>(x)] = spectralIndex(values[static_cast<size_t>(current)], s, true);
+    for (int x = 0; x < width; ++x) {
+        const auto at = static_cast<size_t>(x);
+        current = std::max(current, lastStart[at]);
+        if (strongest[at] >= 0)
+            row[at] = static_cast<uint8_t>(strongest[at]);
+        else if (current > 0)
+            row[at] = spectralIndex(values[static_cast<size_t>(current)], s, true);
     }
 }
 

@@ -9,9 +9,12 @@
 
 namespace vx::bscan {
 
-// Width of the spectral row for the last plot index in use: the largest
-// multiple of 4 not above it.
-int rowWidthOf(int lastIndex);
+// Width of the spectral row on the linear frequency axis: one pixel per FFT
+// bin of the axis (axisBins); points beyond the axis are left out. Without
+// axis bins, the bins the `points` plot points stand for (binsPerPoint each).
+// Stretched across the image, bin k then starts where its frequency lies on
+// the axis.
+int rowWidthOf(int axisBins, int points, int binsPerPoint);
 
 // How plot values become colour indices in the spectral waterfall.
 struct SpectralScale {
@@ -35,13 +38,15 @@ uint8_t spectralIndex(float v, const SpectralScale& s, bool truncateDb = false);
 uint8_t timeIndex(float sample, float fullScale);
 
 // Row of `width` pixels from the plot points values[0..last] on the linear
-// frequency axis: pixel i shows point i. Pixels beyond the points stay 0.
-void linearRow(const std::vector<float>& values, int last, const SpectralScale& s, int width,
+// frequency axis, one pixel per bin: pixels i*b .. i*b + b - 1 show point i.
+// Pixels beyond the points stay 0.
+void linearRow(const std::vector<float>& values, int last, int binsPerPoint, const SpectralScale& s, int width,
                std::vector<uint8_t>& row);
 
-// Row on the logarithmic frequency axis: point i (i >= 1) starts at pixel
-// rnd(logBins[i] * last / decades) and fills every pixel right of it until a
-// later point starts; pixels left of the first start stay 0.
+// Row of `width` pixels on the logarithmic frequency axis of `decades`
+// decades across the row: point i (i >= 1) starts at pixel
+// rnd(logBins[i] * width / decades) and fills every pixel right of it until
+// a later point starts; pixels left of the first start stay 0.
 void logRow(const std::vector<float>& values, const std::vector<float>& logBins, int last, double decades,
             const SpectralScale& s, int width, std::vector<uint8_t>& row);
 

@@ -13,10 +13,17 @@
 namespace vx::bscan {
 namespace {
 
-TEST(WaterfallRows, RowWidthIsTheLastIndexDownToAMultipleOfFour)
+TEST(WaterfallRows, RowWidthIsOnePixelPerBinOfTheAxis)
 {
-    for (auto [last, width] : {std::pair{516, 516}, {518, 516}, {3, 0}, {0, 0}, {-2, 0}, {4, 4}})
-        EXPECT_EQ(rowWidthOf(last), width) << last;
+    // Not cut to a multiple of 4: 518 bins stay 518 pixels.
+    EXPECT_EQ(rowWidthOf(518, 259, 2), 518);
+    EXPECT_EQ(rowWidthOf(32, 32, 1), 32);
+    // Points beyond the axis are left out.
+    EXPECT_EQ(rowWidthOf(100, 60, 2), 100);
+    // No axis bins: the bins the points stand for.
+    EXPECT_EQ(rowWidthOf(0, 201, 1), 201);
+    EXPECT_EQ(rowWidthOf(0, 10, 3), 30);
+    EXPECT_EQ(rowWidthOf(0, 0, 3), 0);
 }
 
 TEST(WaterfallRows, DbScaleMapsTopToLastIndexAndRangeToZero)
@@ -65,14 +72,17 @@ TEST(WaterfallRows, TimeSamplesMapAroundTheMiddleIndex)
     EXPECT_EQ(row, (std::vector<uint8_t>{190, 127, 64})); // halves to even
 }
 
-TEST(WaterfallRows, LinearRowPlacesPointIAtPixelI)
+TEST(WaterfallRows, LinearRowGivesEachPointThePixelsOfItsBins)
 {
     const auto s = *spectralScale(false, 100, 1, 100, 0);
     std::vector<uint8_t> row;
-    linearRow({0, -50, -100, 0, 0, 0}, 4, s, 4, row);
+    linearRow({0, -50, -100, 0, 0, 0}, 4, 1, s, 4, row);
     EXPECT_EQ(row, (std::vector<uint8_t>{255, 128, 0, 255}));
-    linearRow({0, -50}, 1, s, 4, row); // fewer points than pixels
+    linearRow({0, -50}, 1, 1, s, 4, row); // fewer points than pixels
     EXPECT_EQ(row, (std::vector<uint8_t>{255, 128, 0, 0}));
+    // Three bins a point; the last point is cut at the row's end.
+    linearRow({0, -50, -100}, 2, 3, s, 8, row);
+    EXPECT_EQ(row, (std::vector<uint8_t>{255, 255, 255, 128, 128, 128, 0, 0}));
 }
 
 TEST(WaterfallRows, LogRowFillsFromEachPointsStartAndLeavesTheLeftEdgeAtZero)

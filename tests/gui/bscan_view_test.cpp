@@ -124,7 +124,7 @@ TEST_F(WaterfallViewTest, SpectralRowsEnterAtTheTopInThePaletteColours)
     setSpectrum(0);
     FrmBscan* w = openSpectral();
     ASSERT_EQ(w->image().size(), QSize(400, 300));
-    EXPECT_EQ(w->RowWidth, 200);
+    EXPECT_EQ(w->RowWidth, 201); // one pixel a point: no bin count known here
     stepTo(1);
     w->ScrallBScan();
     EXPECT_EQ(indexAt(w->image(), 10, 0), 255);
@@ -164,6 +164,8 @@ TEST_F(WaterfallViewTest, SpanRowsFollowTheSpanPoints)
     auto& c = common();
     setSpectrum(0);
     c.SpanOn = true;
+    c.SpanFirstBin = 100;
+    c.SpanLastBin = 140;
     c.SpanPlotLast = 40;
     c.SpanPlotValues.assign(41, -100.0f);
     std::fill(c.SpanPlotValues.end() - 21, c.SpanPlotValues.end(), 0.0f);
@@ -181,6 +183,7 @@ TEST_F(WaterfallViewTest, LogAxisRowsDoNotWaitForTheSpectrumViewToAskForTheLogs)
     auto& c = common();
     c.XScale = 2;
     c.LogXDecades = 3;
+    c.SamplesPerTrace = 2000; // three decades on the axis
     c.PlotColumns = 400;
     c.DisplayBins = 1000;
     c.SpectrumLevels.resize(1001);
@@ -447,6 +450,81 @@ TEST_F(TimeWaterfallTest, AxesAndReadoutsOfTheTimeWaterfall)
 }
 
 // ---- through the frame ------------------------------------------------------------
+
+// ---- rows on their axis ----------------------------------------------------------
+
+// Rows made by the pass from real tones, for the axis under the image.
+class WaterfallToneTest : public test::PipelineTest {
+protected:
+    void SetUp() override
+    {
+        test::PipelineTest::SetUp();
+        platform::setMessageHandler([](const platform::Message&) { return platform::MsgResult::Ok; });
+        auto& c = common();
+        ASSERT_TRUE(bscan::writeWholeFile(bscan::palettePathOf("test.pal"), bscan::riffPaletteBytes(testPalette())));
+        c.PaletteName = "test.pal";
+        c.PlotRange = 100;
+        c.OffsetLog = 0;
+        c.ShowAsDbfs = true;
+        c.ViewRatio = 1;
+        c.SpectrumViewOpen = false; // the waterfall sets the plot columns
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        platform::resetSeams();
+        test::PipelineTest::TearDown();
+    }
+    // The first column of the brightest run in the top row.
+    static int brightestColumn(const QImage& img)
+    {
+        int best = -1, at = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (qRed(img.pixel(x, 0)) > best) {
+                best = qRed(img.pixel(x, 0));
+                at = x;
+            }
+        return at;
+    }
+    std::unique_ptr<FrmBscan> view_;
+};
+
+TEST_F(WaterfallToneTest, ATonesColumnLiesAtItsFrequencyOnTheDrawnAxis)
+{
+    constexpr double kRate = 8000;
+    for (int n : {64, 512, 4096}) {
+        // Tones on whole bins: low, in the middle, and near the top (3250 Hz
+        // and 3750 Hz at N 64).
+        for (int bin : {n / 16, n / 2 * 13 / 16, n / 2 * 15 / 16}) {
+            for (int xScale : {1, 2}) {
+                const test::Trace t = test::tone(n, bin, 0.9);
+                resetPipelineState();
+                const std::string folder = test::freshFolder("tone-" + std::to_string(n) + "-" + std::to_string(bin) +
+                                                             "-" + std::to_string(xScale));
+                useWorkFile(test::writeWorkFile(folder, {t, t, t}), n, 3, 1.0f, kRate);
+                auto& c = common();
+                c.XScale = xScale;
+                c.TraceCount = 3;
+                c.TraceMax = 2;
+                view_ = std::make_unique<FrmBscan>();
+                view_->resize(522, 400);
+                view_->show();
+                const int w = view_->imageRect().width();
+                ASSERT_TRUE(passAt(1));
+                c.ScrollBackward = false;
+                view_->ScrallBScan();
+                // Where the axis puts the tone's frequency.
+                const double f = bin * c.BinWidth;
+                const double x = xScale == 1 ? f / c.FreqMax * w
+                                             : w / std::log10(n / 2.0) * std::log10(f / c.BinWidth);
+                EXPECT_NEAR(brightestColumn(view_->image()), x, 1.0)
+                    << "N " << n << " bin " << bin << (xScale == 1 ? " linear" : " log");
+                EXPECT_GT(qRed(view_->image().pixel(static_cast<int>(std::round(x)), 0)), 200);
+                view_.reset();
+            }
+        }
+    }
+}
 
 class WaterfallFrameTest : public test::FrameTest {};
 
