@@ -657,7 +657,7 @@ void FrmTime::paintEvent(QPaintEvent* event)
     p.setPen(inverse);
     for (const TextItem& l : lblMarker1_)
         if (l.visible)
-            p.drawText(l.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(l.text));
+            drawReadout(p, l);
     p.restore();
 
     // Cursor handles on the plot's upper edge.
@@ -675,7 +675,7 @@ void FrmTime::paintEvent(QPaintEvent* event)
     p.setPen(Qt::black);
     for (const TextItem* l : {&lblMyTm_, &lbldB_})
         if (l->visible)
-            p.drawText(l->rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(l->text));
+            drawReadout(p, *l);
 }
 
 // ---- installation ----------------------------------------------------------------

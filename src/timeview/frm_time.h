@@ -98,6 +98,8 @@ public:
         std::string text;
         QRect rect;
         bool visible = false;
+        // Too wide for the plot: drawn broken after its " ; " and between words.
+        bool wrap = false;
     };
     // The picture as drawn (a drawing still put off is done first).
     const QImage& plotImage()
@@ -178,6 +180,9 @@ private:
     // Labels, ticks and captions around the plot changed: the frame is painted anew.
     void frameChanged();
     int textWidth(const std::string& text) const;
+    // The size of a readout line drawn within `width` pixels; sets its wrap.
+    QSize readoutSize(TextItem& item, int width) const;
+    void drawReadout(QPainter& p, const TextItem& item) const;
     int labelHeight() const;
     timeview::TraceScale traceScale() const;
     void repaintPlot();

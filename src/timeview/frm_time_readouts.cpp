@@ -7,6 +7,7 @@
 // across trace steps and zoom changes.
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -70,23 +71,54 @@ std::string FrmTime::cursorValueText(float value) const
     return timeview::amplitudeText(value, common().VerticalUnit, values_.decimals);
 }
 
+namespace {
+QString wrappedText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral(" ; "), QStringLiteral("\n"));
+}
+constexpr int kWrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+} // namespace
+
+QSize FrmTime::readoutSize(TextItem& item, int width) const
+{
+    const int w = textWidth(item.text);
+    item.wrap = w > width;
+    if (!item.wrap)
+        return {w, labelHeight()};
+    const QRect box = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), kWrapFlags,
+                                                        wrappedText(item.text));
+    return {std::min(box.width() + 2, std::max(width, 1)), box.height()};
+}
+
+void FrmTime::drawReadout(QPainter& p, const TextItem& item) const
+{
+    if (item.wrap)
+        p.drawText(item.rect, kWrapFlags, wrappedText(item.text));
+    else
+        p.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(item.text));
+}
+
 void FrmTime::layoutCursorLabels(bool refreshLayout)
 {
-    const int h = labelHeight();
+    // Every line stays inside the plot: right-aligned 10 pixels in where it
+    // fits, never left of the plot, broken into lines where it is wider.
     const int gw = static_cast<int>(GraphWidth);
-    std::array<int, 3> w{};
+    std::array<QSize, 3> size;
     for (size_t k = 0; k < 3; ++k)
-        w[k] = textWidth(lblMarker1_[k].text);
-    const int top0 = 5, top1 = top0 + h + 5, top2 = top1 + h + 5;
+        size[k] = readoutSize(lblMarker1_[k], gw - 10);
+    auto left = [&](size_t k, int margin) { return std::max(gw - size[k].width() - margin, 0); };
+    const int top0 = 5, top1 = top0 + size[0].height() + 5, top2 = top1 + size[1].height() + 5;
     if (refreshLayout) {
-        // The second line right-aligned without a margin, the first left-aligned with it.
-        lblMarker1_[1].rect = QRect(gw - w[1], top1, w[1], h);
-        lblMarker1_[0].rect = QRect(gw - w[1], top0, w[0], h);
+        // The second line right-aligned without a margin, the first left-aligned
+        // with it as far as the plot's right edge lets it.
+        const int left1 = left(1, 0);
+        lblMarker1_[1].rect = QRect(QPoint(left1, top1), size[1]);
+        lblMarker1_[0].rect = QRect(QPoint(std::min(left1, left(0, 0)), top0), size[0]);
     } else {
-        lblMarker1_[0].rect = QRect(gw - w[0] - 10, top0, w[0], h);
-        lblMarker1_[1].rect = QRect(gw - w[1] - 10, top1, w[1], h);
+        lblMarker1_[0].rect = QRect(QPoint(left(0, 10), top0), size[0]);
+        lblMarker1_[1].rect = QRect(QPoint(left(1, 10), top1), size[1]);
     }
-    lblMarker1_[2].rect = QRect(gw - w[2] - 10, top2, w[2], h);
+    lblMarker1_[2].rect = QRect(QPoint(left(2, 10), top2), size[2]);
 }
 
 void FrmTime::repaintCursors()

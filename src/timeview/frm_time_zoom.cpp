@@ -32,13 +32,21 @@ void FrmTime::pointerReadout(bool fromPress)
     const int rowStep = grid_.rowY[1] - grid_.rowY[0];
     ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
     MouseAmpl = (ZeroLineY - LastMouseY) * ValuePerPixel;
-    const int h = labelHeight();
+    // Both readouts stand over the plot's width: the time at its right end,
+    // the value left of it, or above it where the two do not fit side by side.
+    const int plotLeft = picRect_.left();
+    const int plotRight = static_cast<int>(plotLeft + GraphWidth);
+    const int width = std::max(plotRight - plotLeft, 1);
     lblMyTm_.text = timeview::pointerTimeText(MouseTime, axis_.unitText, fromPress);
-    const int wt = textWidth(lblMyTm_.text);
-    lblMyTm_.rect = QRect(static_cast<int>(picRect_.left() + GraphWidth) - wt, picRect_.top() - h, wt, h);
+    const QSize st = readoutSize(lblMyTm_, width);
+    lblMyTm_.rect = QRect(QPoint(std::max(plotRight - st.width(), plotLeft), picRect_.top() - st.height()), st);
     lbldB_.text = timeview::pointerAmplText(MouseAmpl, c.VerticalUnit, unit_.word, values_.decimals);
-    const int wa = textWidth(lbldB_.text);
-    lbldB_.rect = QRect(lblMyTm_.rect.left() - wa - 10, lblMyTm_.rect.top(), wa, h);
+    const QSize sa = readoutSize(lbldB_, width);
+    const int besideLeft = lblMyTm_.rect.left() - sa.width() - 10;
+    if (besideLeft >= plotLeft && sa.height() == st.height())
+        lbldB_.rect = QRect(QPoint(besideLeft, lblMyTm_.rect.top()), sa);
+    else
+        lbldB_.rect = QRect(QPoint(std::max(plotRight - sa.width(), plotLeft), lblMyTm_.rect.top() - sa.height()), sa);
 }
 
 int FrmTime::clampedZoomEnd() const
@@ -174,9 +182,15 @@ void FrmTime::leaveZoomGeometry()
 void FrmTime::ZoomIn(bool everyTime)
 {
     auto& c = common();
+    // The entry shows what the view shows now, with its own labels: the whole
+    // trace, or the window of a zoom already under way.
+    if (everyTime || history_.empty()) {
+        if (c.TimeZoomOn && !history_.empty())
+            history_.push_back({ZoomFirst, ZoomLast, c.TimeStart, axis_.rightValue});
+        else
+            history_.push_back({0, samplesPerTrace() - 1, c.TimeStart, axis_.rightValue});
+    }
     c.TimeZoomOn = true;
-    if (everyTime || history_.empty())
-        history_.push_back({0, samplesPerTrace() - 1, c.TimeStart, axis_.rightValue});
     showZoomIcon(ZoomIcon::Plus);
     c.TimeZoomDragging = true;
 }

@@ -353,7 +353,8 @@ TimeAxis relabel(const TimeAxis& base, float s, float e)
     a.timePerDiv = d;
     a.perDivText = num::shortest(num::lenient(num::format(d, "0.##"))) + a.unitText + "/" + "div";
     a.shownTime = e - s;
-    a.rangeText = a.labels[10] + " " + a.unitText;
+    // The range is the window's length, as the unzoomed axis states it.
+    a.rangeText = text(static_cast<float>(shownValue(static_cast<double>(e) - s, "0.##"))) + " " + a.unitText;
     a.rightValue = static_cast<float>(shownValue(10.0 * d + s, "##0.00"));
     return a;
 }

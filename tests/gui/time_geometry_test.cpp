@@ -354,7 +354,9 @@ TEST(TimeGeometry, ZoomRelabelRunsFromStartToEndWithTwoDecimals)
     EXPECT_EQ(z.labels[5], "512.00");
     EXPECT_EQ(z.labels[10], "768.00");
     EXPECT_EQ(z.perDivText, "51.2us/div");
-    EXPECT_EQ(z.rangeText, "768.00 us");
+    EXPECT_EQ(z.rangeText, "512 us"); // the window's length, not its end
+    EXPECT_EQ(relabel(base, 128, 256).rangeText, "128 us");
+    EXPECT_EQ(relabel(base, 0.5f, 3.25f).rangeText, "2.75 us");
     EXPECT_FLOAT_EQ(z.shownTime, 512);
     EXPECT_FLOAT_EQ(z.rightValue, 768);
     EXPECT_FLOAT_EQ(z.start, 256);

@@ -14,6 +14,7 @@
 #include "mainwindow/view_registry.h"
 #include "model/trace_geometry.h"
 #include "pipeline/pipeline_support.h"
+#include "platform/numbers.h"
 #include "platform/seams.h"
 #include "timeview/frm_time.h"
 
@@ -212,6 +213,76 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     EXPECT_EQ(v->SampleCount, 1024);
     EXPECT_EQ(v->tracePoints().size(), 1023u); // samples 0 .. 1022, 500 / 1023 pixels apart
     EXPECT_EQ(v->tracePoints().back().x, 500);
+}
+
+// Zoom In while already zoomed records the window shown, with its labels:
+// every step back shows a window under its own labels.
+TEST_F(TimeViewTest, EveryZoomLevelComesBackWithItsOwnLabels)
+{
+    loadTraces({test::constant(1024, 0.5f)}, 1e6); // 1 us a sample
+    FrmTime* v = open(512);                          // a plot of 400
+    auto labelsMatchWindow = [&](const char* step) {
+        const float start = std::stof(v->timeLabels()[0].text);
+        const float end = std::stof(v->timeLabels()[10].text);
+        EXPECT_FLOAT_EQ(start, static_cast<float>(v->ZoomFirst)) << step;
+        EXPECT_NEAR(end, static_cast<float>(v->ZoomLast), 1.0f) << step;
+        EXPECT_EQ(common().TimeRangeText, num::shortest(end - start) + " us") << step;
+    };
+    v->ZoomIn(true);
+    drag(100, 300); // 256 .. 768 us
+    labelsMatchWindow("first window");
+    v->ZoomIn(true); // the menu command, while zoomed
+    drag(0, 200);    // 256 .. 512 us
+    labelsMatchWindow("second window");
+    EXPECT_EQ(common().TimeRangeText, "256 us");
+    v->ZoomBack();
+    ASSERT_TRUE(common().TimeZoomOn);
+    EXPECT_EQ(v->ZoomFirst, 256);
+    EXPECT_EQ(v->ZoomLast, 768);
+    labelsMatchWindow("back once");
+    v->ZoomBack();
+    labelsMatchWindow("back twice");
+    v->ZoomBack(); // the base level: zoom ends
+    EXPECT_FALSE(common().TimeZoomOn);
+    EXPECT_EQ(v->timeLabels()[0].text, "0.00");
+    EXPECT_EQ(v->timeLabels()[10].text, "1024.00");
+    EXPECT_EQ(v->SampleCount, 1024);
+}
+
+// Cursor and pointer readouts stay inside the plot at every width, broken
+// into lines where the plot is too narrow for them.
+TEST_F(TimeViewTest, ReadoutsStayInsideThePlotAtEveryWidth)
+{
+    Trace t = test::constant(1024, 0.5f);
+    for (int i = 0; i < 400; ++i)
+        t[static_cast<size_t>(i)] = -0.75f; // cursor 1 reads a longer value than cursor 2
+    loadTraces({t}, 1e6);
+    common().TimeCursorOn = true;
+    FrmTime* v = open(612, 450);
+    for (int width : {612, 400, 300, 250, 209}) {
+        v->resize(width, 450);
+        QApplication::processEvents();
+        const QRect plot(QPoint(0, 0), v->plotRect().size());
+        for (bool refresh : {false, true}) {
+            if (refresh)
+                v->CursorRefresh();
+            else
+                v->Kursor();
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& l = v->cursorLabels()[k];
+                ASSERT_FALSE(l.text.empty());
+                EXPECT_TRUE(plot.contains(l.rect)) << width << " " << refresh << " " << l.text;
+            }
+        }
+        const QPoint origin = v->plotRect().topLeft();
+        mouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, origin + QPoint(5, 5));
+        for (const auto* l : {&v->timeReadout(), &v->amplitudeReadout()}) {
+            EXPECT_GE(l->rect.left(), v->plotRect().left()) << width << " " << l->text;
+            EXPECT_LE(l->rect.right(), v->plotRect().right()) << width << " " << l->text;
+        }
+        EXPECT_FALSE(v->timeReadout().rect.intersects(v->amplitudeReadout().rect)) << width;
+        mouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, origin + QPoint(5, 5));
+    }
 }
 
 TEST_F(TimeViewTest, NoZoomAndZoomOutAtTheBaseLevel)
