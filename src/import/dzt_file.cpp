@@ -27,8 +27,8 @@ std::optional<DztHeader> readDztHeader(const ByteSource& src)
     const std::int64_t dataOffset = *src.le<std::uint16_t>(2);
     h.headerBytes = dataOffset < kDztHeaderBytes ? dataOffset * kDztHeaderBytes
                                                  : kDztHeaderBytes * std::max(h.channels, 1);
-    if (h.samplesPerScan < 2 || (!dztBitsRead(h.bits) && h.bits != kDztUnreadBits) || !(h.rangeNs > 0) ||
-        !std::isfinite(h.rangeNs) || h.headerBytes < kDztHeaderBytes || h.headerBytes > src.size())
+    if (h.samplesPerScan < 2 || (!dztBitsRead(h.bits) && h.bits != kDztUnreadBits) ||
+        !dztRangeHolds(h.rangeNs, h.samplesPerScan) || h.headerBytes < kDztHeaderBytes || h.headerBytes > src.size())
         return std::nullopt;
     return h;
 }
@@ -42,6 +42,13 @@ double DztSampleRate(float rangeNs, int samplesPerScan)
 {
     const float timePerSample = static_cast<float>(static_cast<double>(rangeNs) * 1e-9 / samplesPerScan);
     return 1.0 / static_cast<double>(timePerSample);
+}
+
+bool dztRangeHolds(float rangeNs, int samplesPerScan)
+{
+    // A range so short that a sample's time is 0 at single precision gives
+    // no sample rate at all.
+    return rangeNs > 0 && std::isfinite(rangeNs) && std::isfinite(DztSampleRate(rangeNs, samplesPerScan));
 }
 
 ReadResult ReadDztFile()
@@ -154,13 +161,20 @@ WriteResult WriteDztFile(const std::string& path)
         return WriteResult{ReadStatus::Failed, kFileCorrupted};
     const float scale = dztExportScale(c.FullScale, range->minimum, range->maximum);
 
-    std::vector<std::uint8_t> header(kDztHeaderBytes + 2, 0);
+    // The header keeps the time range as a float: a rate it cannot hold, or
+    // one that would read back as no rate at all, makes a file no reader
+    // takes, so it is refused instead.
     const double rate = effectiveSampleRate(c);
+    const float rangeNs = rate > 0 ? static_cast<float>(1e9 * n / rate) : 0.0f;
+    if (!dztRangeHolds(rangeNs, n))
+        return reportFailure(kFormatNotSupported);
+
+    std::vector<std::uint8_t> header(kDztHeaderBytes + 2, 0);
     encodeLE<std::int16_t>(&header[0], 255);
     encodeLE<std::int16_t>(&header[2], static_cast<std::int16_t>(kDztHeaderBytes));
     encodeLE<std::int16_t>(&header[4], static_cast<std::int16_t>(n));
     encodeLE<std::int16_t>(&header[6], 16);
-    encodeLE<float>(&header[26], rate > 0 ? static_cast<float>(1e9 * n / rate) : 0.0f);
+    encodeLE<float>(&header[26], rangeNs);
     encodeLE<std::int16_t>(&header[40], 400);
     encodeLE<std::int16_t>(&header[46], 600);
     encodeLE<std::int16_t>(&header[52], 1);

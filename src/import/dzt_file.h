@@ -41,6 +41,8 @@ bool dztBitsRead(int bits);
 // The sample rate from the time range: the time per sample rounded to a
 // float32 first, as the format's own software does.
 double DztSampleRate(float rangeNs, int samplesPerScan);
+// True when a header's time range is a positive number that gives a sample rate.
+bool dztRangeHolds(float rangeNs, int samplesPerScan);
 
 // The whole read of ImportPath into the work file.
 ReadResult ReadDztFile();

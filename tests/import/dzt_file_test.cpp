@@ -170,6 +170,8 @@ std::vector<DztRefusal> dztRefusals()
         {"ZeroRange", with([](DztSpec& s) { s.rangeNs = 0; })},
         {"NegativeRange", with([](DztSpec& s) { s.rangeNs = -5; })},
         {"NaNRange", with([](DztSpec& s) { s.rangeNs = std::numeric_limits<float>::quiet_NaN(); })},
+        // Positive, but a sample's time rounds to 0: an infinite sample rate.
+        {"RangeTooShortForAnyRate", with([](DztSpec& s) { s.rangeNs = 1e-40f; })},
         {"Bits12", with([](DztSpec& s) { s.bits = 12; })},
         {"HeaderPastTheEnd", ByteBuilder{full}.put<std::uint16_t>(2, 500).bytes},
         {"ChannelHeadersPastTheEnd", ByteBuilder{full}.put<std::int16_t>(52, 30000).bytes},
@@ -364,6 +366,23 @@ TEST_F(DztWriter, TracesTooLongForTheHeaderAreRefusedWithTheReason)
                             "The DZT format holds at most 32767 samples per trace; this data set has 32768."});
     EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Information});
     EXPECT_EQ(readBytes(out), (Bytes{1, 2, 3}));
+}
+
+// The header keeps the time range as a float: a rate whose range it cannot
+// hold (too slow: infinite; too fast: a sample time of 0) would make a file
+// that no reader takes back, so the export refuses it and keeps the old file.
+TEST_F(DztWriter, RatesTheHeaderCannotHoldAreRefused)
+{
+    for (double rate : {1e-108, 0.0, 1e50}) {
+        messages.clear();
+        loadDataSet(4, 1, 32767, common().WorkFile);
+        common().SampleRate = rate;
+        std::string out = test::freshFolder("dzt-rate") + "/x.DZT";
+        test::writeBytes(out, {1, 2, 3});
+        EXPECT_FALSE(WriteDztFile(out).ok()) << rate;
+        EXPECT_EQ(messages, std::vector<std::string>{"Data format not supported by Vornadexalis!"}) << rate;
+        EXPECT_EQ(readBytes(out), (Bytes{1, 2, 3})) << rate;
+    }
 }
 
 TEST_F(DztWriter, WriteFailureIsReported)
