@@ -37,10 +37,12 @@ int& messagesShown()
 }
 
 // Files named like a work file (temp.vx, temp_l.vx, temp_r.vx, or a partly
-// written temp*.vx.part-...) in the work folder.
+// written temp*.vx.part-...) in the work folder or in memory.
 int workFilesLeft()
 {
     int n = 0;
+    for (const auto& [path, bytes] : memoryFiles().files)
+        n += fs::path(path).filename().string().rfind("temp", 0) == 0;
     std::error_code ec;
     const fs::path work = fs::path(import::workFilePath()).parent_path();
     for (auto it = fs::directory_iterator(work, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -51,6 +53,8 @@ int workFilesLeft()
 
 std::int64_t sizeOf(const std::string& path)
 {
+    if (auto it = memoryFiles().files.find(path); it != memoryFiles().files.end())
+        return static_cast<std::int64_t>(it->second.size());
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     return ec ? -1 : static_cast<std::int64_t>(size);
@@ -65,10 +69,17 @@ void removeFolder()
 
 } // namespace
 
+import::MemoryFiles& memoryFiles()
+{
+    static import::MemoryFiles files;
+    return files;
+}
+
 void setUpProcess()
 {
     if (!folder().empty())
         return;
+    import::setMemoryFiles(&memoryFiles());
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
                               ? fs::path("/dev/shm")
@@ -146,7 +157,7 @@ std::string joinInput(Bytes header, Bytes data)
     return out;
 }
 
-void endInput(const import::ReadResult& result)
+void checkResult(const import::ReadResult& result)
 {
     CommonSettings& c = common();
     switch (result.status) {
@@ -172,9 +183,24 @@ void endInput(const import::ReadResult& result)
     case import::ReadStatus::Cancelled:
         broken("a read was cancelled although nobody pressed Stop");
     }
+}
+
+void removeWorkFiles()
+{
     import::KillTempFile(import::workFilePath());
     import::KillTempFile(import::workFileLeftPath());
     import::KillTempFile(import::workFileRightPath());
+    // Their buffers serve the next input's writers.
+    import::MemoryFiles& m = memoryFiles();
+    for (auto& [path, bytes] : m.files)
+        m.spare.push_back(std::move(bytes));
+    m.files.clear();
+}
+
+void endInput(const import::ReadResult& result)
+{
+    checkResult(result);
+    removeWorkFiles();
 }
 
 int runInput(Bytes input, const std::function<import::ReadResult(Bytes)>& read)

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "import/block_writer.h"
 #include "import/reader_toolkit.h"
 
 namespace vx::fuzz {
@@ -20,8 +21,12 @@ namespace vx::fuzz {
 using Bytes = std::span<const std::uint8_t>;
 
 // Once per process: $VX_HOME and $XDG_CONFIG_HOME point at a fresh folder
-// (on /dev/shm when there is one, since every input writes a work file).
+// (on /dev/shm when there is one), and the files the writers make (work files,
+// exports) are kept in memoryFiles() instead of on disk.
 void setUpProcess();
+
+// What the writers made, by path.
+import::MemoryFiles& memoryFiles();
 
 // The folder set up by setUpProcess(), for input files.
 const std::string& scratchFolder();
@@ -46,7 +51,11 @@ SplitInput splitInput(Bytes input);
 // The inverse, for the seed writer.
 std::string joinInput(Bytes header, Bytes data);
 
-// Checks the reader's promise (aborts when broken) and removes the work files.
+// Checks the reader's promise (aborts when broken).
+void checkResult(const import::ReadResult& result);
+// Removes the work files and everything else the writers made.
+void removeWorkFiles();
+// Both.
 void endInput(const import::ReadResult& result);
 
 // The whole round for one input.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A longer fuzzing session than the CI smoke run: every target (or those
 # named) for an hour each by default, with one fuzzing process per core and
-# inputs up to 1 MiB so whole real files are tried. The corpora grow in
+# inputs as long as each target's cap in scripts/fuzz.sh (real files are cut
+# to it; past it a reader only repeats its trace loop). The corpora grow in
 # build/fuzz-clang/corpus/ and are reused by the next run.
 #
 #   fuzz/run_long.sh [seconds per target] [target ...]

@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #
 # Defaults: 20 s each, every target (the CI smoke run). Environment:
-#   VX_FUZZ_MAX_LEN  longest input tried (default 65536; real files are cut to it)
+#   VX_FUZZ_MAX_LEN  longest input tried (default 65536; real files are cut to it); no
+#                    target tries inputs longer than its own cap below
 #   VX_FUZZ_FORK     run that many fuzzing processes per target (default: one, in-process)
 #   VX_FUZZ_SEED     libFuzzer's random seed (default: a new one each run); CI fixes it so
 #                    that a run of the same code explores the same inputs
@@ -21,8 +22,12 @@ shift || true
 scripts/deps.sh clang libclang-rt-14-dev
 
 build=build/fuzz-clang
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON \
-  -DVX_BUILD_GUI=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
+  -DVX_BUILD_GUI=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 rm -rf "$build/seeds"
@@ -34,9 +39,20 @@ else
   read -r -a targets < "$build/fuzz_targets.txt"
 fi
 
+# The longest input worth trying per target. Past 64 KiB a reader only goes
+# round its trace loop more often (every block and group size the readers
+# and the writer use is reached below it, with the writer's small blocks in
+# memory), and a palette or bitmap ends its colours at byte 1078: a longer
+# input costs time and reaches no new code.
+cap_of() {
+  case $1 in
+    pal) echo 4096 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 mkdir -p "$build/artifacts"
-options=(-max_total_time="$seconds" -max_len="${VX_FUZZ_MAX_LEN:-65536}" -timeout=10 -rss_limit_mb=2048
-         -malloc_limit_mb=1024 -print_final_stats=1)
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1)
 if [ -n "${VX_FUZZ_SEED:-}" ]; then
   options+=(-seed="$VX_FUZZ_SEED")
 fi
@@ -50,8 +66,11 @@ failed=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
+  max_len=${VX_FUZZ_MAX_LEN:-65536}
+  cap=$(cap_of "$t")
+  [ "$max_len" -le "$cap" ] || max_len=$cap
   echo "== fuzz_$t for ${seconds}s"
-  if ! "$build/fuzz/fuzz_$t" "${options[@]}" -artifact_prefix="$build/artifacts/$t-" \
+  if ! "$build/fuzz/fuzz_$t" "${options[@]}" -max_len="$max_len" -artifact_prefix="$build/artifacts/$t-" \
        "$corpus" "$build/seeds/$t" > "$build/fuzz_$t.log" 2>&1; then
     failed+=("$t")
     tail -n 60 "$build/fuzz_$t.log"

@@ -62,7 +62,21 @@ int& lastError()
     return error;
 }
 
+MemoryFiles*& memoryFiles()
+{
+    static MemoryFiles* files = nullptr;
+    return files;
+}
+
+// A block that costs no large allocation per writer: in memory a flush is a copy.
+constexpr std::size_t kMemoryBlockBytes = 4096;
+
 } // namespace
+
+void setMemoryFiles(MemoryFiles* files)
+{
+    memoryFiles() = files;
+}
 
 int lastWriteError()
 {
@@ -81,6 +95,18 @@ void BlockWriter::fail(int error)
 BlockWriter::BlockWriter(std::string targetPath, std::size_t blockBytes)
     : target_(std::move(targetPath)), blockBytes_(blockBytes < 4096 ? 4096 : blockBytes)
 {
+    memoryStore_ = memoryFiles();
+    if (memoryStore_) {
+        if (!memoryStore_->spare.empty()) {
+            memory_ = std::move(memoryStore_->spare.back());
+            memoryStore_->spare.pop_back();
+            memory_.clear();
+        }
+        blockBytes_ = kMemoryBlockBytes;
+        capacity_ = blockBytes_;
+        buffer_.reset(new std::uint8_t[capacity_]);
+        return;
+    }
     fd_ = openTempBeside(target_, temp_);
     if (fd_ < 0) {
         fail(errno);
@@ -101,7 +127,7 @@ bool BlockWriter::flush()
     if (!ok_)
         return false;
     if (used_ > 0) {
-        if (!writeAll(fd_, buffer_.get(), used_))
+        if (!put(buffer_.get(), used_))
             fail(errno);
         used_ = 0;
     }
@@ -148,7 +174,7 @@ bool BlockWriter::writeBytes(std::span<const std::uint8_t> bytes)
         if (used_ == 0 && n >= std::min(blockBytes_, kDirectBytes)) {
             // A large span goes to the file from where it is: copied into the
             // buffer first it would only be copied again.
-            if (!writeAll(fd_, p, n)) {
+            if (!put(p, n)) {
                 fail(errno);
                 return false;
             }
@@ -207,11 +233,27 @@ bool BlockWriter::writeU16(std::span<const std::uint16_t> values)
     }
 }
 
+bool BlockWriter::put(const std::uint8_t* data, std::size_t n)
+{
+    if (!memoryStore_)
+        return writeAll(fd_, data, n);
+    memory_.insert(memory_.end(), data, data + n);
+    return true;
+}
+
 bool BlockWriter::commit()
 {
     if (done_)
         return ok_;
     flush();
+    if (memoryStore_) {
+        noteWorkFileReplaced();
+        if (ok_)
+            memoryStore_->files[target_] = std::move(memory_);
+        memory_ = {};
+        done_ = true;
+        return ok_;
+    }
     if (ok_ && ::close(fd_) != 0)
         fail(errno);
     else if (!ok_ && fd_ >= 0)
@@ -231,6 +273,7 @@ void BlockWriter::discard()
 {
     if (done_)
         return;
+    memory_ = {};
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

@@ -12,12 +12,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace vx::import {
+
+// Files kept in memory by their path instead of on disk. While a store is
+// installed every BlockWriter commits into it rather than renaming a file
+// into place, so that the fuzz targets spend an input on the code that reads
+// it rather than on the file system. The program never installs one.
+struct MemoryFiles {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    // Buffers of files removed, which the next writers fill again instead of
+    // growing new ones.
+    std::vector<std::vector<std::uint8_t>> spare;
+};
+void setMemoryFiles(MemoryFiles* files);
 
 // The system's error number of the last failed write of any BlockWriter
 // (0 when none failed yet), for messages that have no writer at hand.
@@ -109,6 +122,8 @@ private:
     // Counts `bytes` placed at the end of the buffer; flushes a full buffer.
     bool advance(std::size_t bytes);
     void fail(int error);
+    // Writes n bytes to the file, or appends them to memory_.
+    bool put(const std::uint8_t* data, std::size_t n);
     std::string target_;
     std::string temp_;
     int fd_ = -1;
@@ -123,6 +138,9 @@ private:
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::vector<float> scratch_;
+    // The store this writer commits into, and what it has written so far.
+    MemoryFiles* memoryStore_ = nullptr;
+    std::vector<std::uint8_t> memory_;
 };
 
 } // namespace vx::import
