@@ -269,6 +269,8 @@ ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous)
                 a.labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * a.valuePerDiv - 1);
             a.labels[4] = "0";
         } else {
+            // As many decimals as the caption, so the rows step evenly.
+            a.decimals = std::max(a.decimals, captionDecimals(a.valuePerDiv));
             fineLabels(a.labels, a.valuePerDiv, a.decimals);
         }
     }
