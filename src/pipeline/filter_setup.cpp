@@ -1,5 +1,6 @@
 #include "pipeline/filter_setup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -148,7 +149,7 @@ std::optional<int> autoPlotRange(float minLevelDb)
     const double range = 1.0 - std::trunc(static_cast<double>(minLevelDb));
     if (!std::isfinite(range) || range < std::numeric_limits<int>::min() || range > std::numeric_limits<int>::max())
         return std::nullopt;
-    return static_cast<int>(range);
+    return static_cast<int>(std::clamp(range, 1.0, static_cast<double>(kMaxPlotRange)));
 }
 
 } // namespace vx

@@ -59,8 +59,13 @@ struct WhiteningBandOutcome {
 WhiteningBandOutcome whiteningBand(float lowEntry, double lowFactor, float highEntry, double highFactor,
                                    float freqMax, int fftLength);
 
-// 1 - MinLevelDb truncated: the dB range that shows the lowest level; nothing
-// when MinLevelDb is no finite number or the range does not fit the field.
+// The largest dB range the level axis labels: beyond it its steps give more
+// than ten divisions, whose labels run into each other.
+inline constexpr int kMaxPlotRange = 40000;
+
+// 1 - MinLevelDb truncated: the dB range that shows the lowest level, kept
+// within 1 .. kMaxPlotRange; nothing when MinLevelDb is no finite number or
+// lies beyond any level a spectrum has.
 std::optional<int> autoPlotRange(float minLevelDb);
 
 } // namespace vx

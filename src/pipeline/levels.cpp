@@ -100,6 +100,24 @@ float levelDb(float magnitude)
     return levelDbOf(magnitude, common().FullScale);
 }
 
+bool silentSpectrum()
+{
+    const CommonSettings& c = common();
+    const size_t bins = std::min(static_cast<size_t>(std::max(c.AnalysisBins, 0)), c.SpectrumMag.size());
+    if (bins == 0)
+        return false;
+    return std::none_of(c.SpectrumMag.begin(), c.SpectrumMag.begin() + static_cast<std::ptrdiff_t>(bins),
+                        [](float m) { return m > 0; });
+}
+
+float plotTopDb()
+{
+    const CommonSettings& c = common();
+    if (c.ShowAsDbfs)
+        return static_cast<float>(c.OffsetLog);
+    return silentSpectrum() ? 0.0f : static_cast<float>(c.PeakDb);
+}
+
 void settleLevels()
 {
     PipelineState& st = pipelineState();

@@ -25,6 +25,16 @@ inline float levelDbOf(float magnitude, float fullScale)
 }
 float levelDb(float magnitude);
 
+// True when the current spectrum has bins and none of them is above zero: a
+// silent trace (leading silence, a dead channel). Its levels are the floor
+// value, which lies on no axis, and its peak is no signal.
+bool silentSpectrum();
+
+// The dB level on the top edge of the spectrum plot: OffsetLog in dBFS
+// mode, the peak's level in dBc mode (0 for a silent spectrum, which has no
+// peak to refer to).
+float plotTopDb();
+
 // The level pass: peak hold, levels, peak and minimum, then autotune,
 // whitening and the plot columns as switched on.
 void CreatedBArray();

@@ -9,6 +9,7 @@
 // old ones, with the grid lines repainted over them when the grid is shown.
 
 #include "model/common_settings.h"
+#include "pipeline/levels.h"
 #include "pipeline/plot_columns.h"
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/reference_curves.h"
@@ -28,6 +29,7 @@ CurveScale FrmFftA::curveScale() const
     s.yLinear = c.YScaleLinear;
     s.plotTopDb = c.PlotTopDb;
     s.plotRange = c.PlotRange;
+    s.silent = !c.YScaleLinear && vx::silentSpectrum();
     s.linScaleY = LinScaleY;
     s.pointSpacing = PointSpacing;
     s.decadeWidth = DecadeWidth;
@@ -37,7 +39,7 @@ CurveScale FrmFftA::curveScale() const
 void FrmFftA::setPlotTopDb()
 {
     auto& c = common();
-    c.PlotTopDb = c.ShowAsDbfs ? static_cast<float>(c.OffsetLog) : static_cast<float>(c.PeakDb);
+    c.PlotTopDb = vx::plotTopDb();
 }
 
 void FrmFftA::ensureStaticLayer()

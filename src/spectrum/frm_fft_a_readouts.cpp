@@ -5,6 +5,7 @@
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
+#include "pipeline/levels.h"
 #include "pipeline/measurements.h"
 #include "spectrum/frm_fft_a.h"
 
@@ -96,7 +97,7 @@ void FrmFftA::setReadout(int index, const std::string& text, bool visible)
 void FrmFftA::ShowMax()
 {
     const auto& c = common();
-    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs);
+    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs, vx::silentSpectrum());
     if (frmMainExists())
         frmMain().setPanelText(6, r.panel);
     OverlayLabel& peak = overlay_.peak;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/common_settings.h"
+#include "pipeline/levels.h"
 #include "platform/numbers.h"
 #include "spectrum/spectrum_math.h"
 
@@ -205,7 +206,7 @@ void referencePointsWhole(CommonSettings& c, const RefView& v, double& refTopDb,
 
 void referencePointsSpan(CommonSettings& c, const RefView& v, double& refTopDb, RefCurves& out)
 {
-    c.PlotTopDb = c.ShowAsDbfs ? static_cast<float>(c.OffsetLog) : static_cast<float>(c.PeakDb);
+    c.PlotTopDb = vx::plotTopDb();
     for (int n = 1; n <= 2; ++n) {
         Slot s = slot(c, n);
         if (!s.shown)

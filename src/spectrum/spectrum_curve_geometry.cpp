@@ -112,6 +112,9 @@ int levelY(const CurveScale& scale, float level)
 {
     if (scale.yLinear)
         return toPixel(static_cast<double>(scale.plotHeight) - static_cast<double>(level * scale.linScaleY));
+    // The last pixel row inside the picture.
+    if (scale.silent)
+        return std::max(scale.plotHeight - 1, 0);
     return toPixel((static_cast<double>(level) - scale.plotTopDb) * scale.plotHeight / -static_cast<double>(scale.plotRange));
 }
 

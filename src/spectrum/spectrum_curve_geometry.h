@@ -23,6 +23,7 @@ struct CurveScale {
     float linScaleY = 0;      // pixels per amplitude unit on the linear axis
     float pointSpacing = 0;   // pixels between points, linear frequency axis
     float decadeWidth = 0;    // pixels per decade, logarithmic frequency axis
+    bool silent = false;      // dB levels of a silent spectrum: all on the bottom pixel row
 };
 
 enum class CurveKind {

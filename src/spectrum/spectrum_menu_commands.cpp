@@ -5,6 +5,7 @@
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
 #include "pipeline/filter_setup.h"
+#include "pipeline/levels.h"
 #include "pipeline/plot_columns.h"
 
 namespace vx::gui {
@@ -156,8 +157,10 @@ void curveStyle(FrmMain& frame, int style)
 void autoscaleSpectrum()
 {
     auto& c = common();
-    // A lowest level that is no finite number, or one past the range of the
-    // field (no spectrum yet), leaves the range as it is.
+    // A silent spectrum has no lowest level to show, and a lowest level that
+    // is no finite number (no spectrum yet) none either: the range stays.
+    if (vx::silentSpectrum())
+        return;
     const std::optional<int> range = vx::autoPlotRange(c.MinLevelDb);
     if (!range)
         return;

@@ -74,8 +74,10 @@ ShownFreq shownFreq(double hz)
     return {hz, "Hz"};
 }
 
-PeakReadout peakReadout(double peakFreq, double peakDb, bool showAsDbfs)
+PeakReadout peakReadout(double peakFreq, double peakDb, bool showAsDbfs, bool silent)
 {
+    if (silent)
+        return {"Peak: no signal", "Peak: no signal"};
     const ShownFreq f = shownFreq(peakFreq);
     const float fv = static_cast<float>(num::lenient(num::format(f.value, "###0.00")));
     const std::string freq = num::shortest(fv) + f.unit;

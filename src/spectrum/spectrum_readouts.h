@@ -39,7 +39,8 @@ struct PeakReadout {
     std::string panel;
     std::string label;
 };
-PeakReadout peakReadout(double peakFreq, double peakDb, bool showAsDbfs);
+// A silent spectrum has no peak: both say so.
+PeakReadout peakReadout(double peakFreq, double peakDb, bool showAsDbfs, bool silent = false);
 
 // ---- the cursor ---------------------------------------------------------------
 

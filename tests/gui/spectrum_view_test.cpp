@@ -25,6 +25,7 @@
 #include "plot/column_runs.h"
 #include "plot/plot_layer.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/spectrum_menu_commands.h"
 
 namespace vx::spectrum_test {
 namespace {
@@ -137,7 +138,12 @@ protected:
         std::vector<Trace> data;
         for (int t = 0; t < traces; ++t)
             data.push_back(test::tone(n, toneBin(t) % (n / 2), 0.5));
-        load(data, 1.0f, sampleRate);
+        loadTraces(data, 1.0f, sampleRate);
+    }
+
+    void loadTraces(const std::vector<Trace>& data, float fullScale, double sampleRate)
+    {
+        load(data, fullScale, sampleRate);
         auto& c = common();
         c.FftLineColor = "255";
         c.FftBackColor = "16777215";
@@ -200,6 +206,25 @@ TEST_F(SpectrumViewTest, DbcPeakOnTheTopEdgeLinearLevelAtItsHeight)
     EXPECT_EQ(pixel(linearX(50), 150), kLine);
     EXPECT_NE(pixel(linearX(50), 0), kLine);
     EXPECT_EQ(v->levelCaptionText(), "Percent Full Scale (%)");
+}
+
+TEST_F(SpectrumViewTest, SilentTraceSaysSoLiesOnTheBottomAndKeepsTheRange)
+{
+    loadTraces(std::vector<Trace>(2, test::constant(1024, 0.0f)), 32767.0f, 40000);
+    auto& c = common();
+    c.FftShowGrid = 0;
+    for (bool dbfs : {true, false}) {
+        c.ShowAsDbfs = dbfs;
+        FrmFftA* v = open();
+        EXPECT_EQ(v->overlay().peak.text, "Peak: no signal") << dbfs;
+        EXPECT_GT(redInRow(299), 400) << "the curve runs along the bottom edge, dBFS " << dbfs;
+        EXPECT_EQ(redInRow(0), 0) << dbfs;
+        EXPECT_EQ(c.PlotTopDb, 0.0f) << "OffsetLog in dBFS, no peak to refer to in dBc";
+        // Autoscale finds no level above the floor: the range stays.
+        gui::autoscaleSpectrum();
+        EXPECT_EQ(c.PlotRange, 100) << dbfs;
+        view_.reset();
+    }
 }
 
 TEST_F(SpectrumViewTest, LogarithmicAxisPlacesThePeakByDecades)

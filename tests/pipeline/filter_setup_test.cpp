@@ -186,7 +186,10 @@ TEST(AutoPlotRange, OneAboveTheLowestLevelTruncated)
 {
     EXPECT_EQ(autoPlotRange(-63.7f), 64);
     EXPECT_EQ(autoPlotRange(-120.0f), 121);
-    EXPECT_EQ(autoPlotRange(5.5f), -4);
+    // Kept to what the level axis labels: at least 1 dB, at most kMaxPlotRange.
+    EXPECT_EQ(autoPlotRange(5.5f), 1);
+    EXPECT_EQ(autoPlotRange(-327670.0f), kMaxPlotRange);
+    EXPECT_EQ(autoPlotRange(-39999.5f), kMaxPlotRange);
     EXPECT_FALSE(autoPlotRange(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(autoPlotRange(-std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(autoPlotRange(-1e30f));
