@@ -21,6 +21,7 @@
 #include "platform/numbers.h"
 #include "platform/seams.h"
 #include "spectrum/setting_color.h"
+#include "timeview/time_geometry.h"
 
 namespace vx::options {
 
@@ -238,8 +239,13 @@ bool DlgSettings::ApplyScopeSettings()
     }
     const float volts = reference.value_or(c.ReferenceVolts);
     const auto d = parsePerDivision(txtRefTime->text().toStdString(), unit);
-    const float halfRange = d && volt ? c.FullScale * (*d * 8) / volts : 0.0f;
-    if (!d || (volt && volts != 0 && !(std::isfinite(halfRange) && halfRange > 0))) {
+    // Samples that are volts already (text columns, oscilloscope tables) are
+    // drawn against the volts themselves, as the time view's own scale dialog
+    // sets them, so the value per division typed here is the one shown.
+    const bool physical = c.FileIsCsv || c.FileIsDat || c.FileIsSht;
+    const float halfRange =
+        d && volt ? timeview::voltHalfRange(physical, static_cast<float>(*d * 8), c.FullScale, volts) : 0.0f;
+    if (!d || (volt && (volts != 0 || physical) && !(std::isfinite(halfRange) && halfRange > 0))) {
         refuse(txtRefTime, "Wrong Div value!");
         return false;
     }
@@ -263,8 +269,8 @@ bool DlgSettings::ApplyScopeSettings()
         c.VertHalfRange = *d * 4;
     } else {
         c.VoltRange = *d * 8;
-        if (c.ReferenceVolts != 0)
-            c.VertHalfRange = c.FullScale * c.VoltRange / c.ReferenceVolts;
+        if (c.ReferenceVolts != 0 || physical)
+            c.VertHalfRange = halfRange;
         c.RefDel = *d;
     }
     return true;

@@ -193,8 +193,9 @@ TEST_F(WaterfallViewTest, LogAxisRowsDoNotWaitForTheSpectrumViewToAskForTheLogs)
         c.CurrentTrace = 0;
         c.DisplayBins = 1000;
         GenDraw();
-        if (askedFirst)
+        if (askedFirst) {
             EXPECT_FALSE(plotLogBins().empty());
+        }
         spectral_.reset();
         FrmBscan* w = openSpectral();
         stepTo(1);

@@ -526,6 +526,41 @@ TEST_F(OptionsDialogTest, BitsPerDivisionNeverBecomeTheVoltsPerDivision)
     EXPECT_EQ(dialog.txtRefTime->text(), "0.625");
 }
 
+TEST_F(OptionsDialogTest, VoltsPerDivisionOfSamplesThatAreVoltsAlreadyAreTheVoltsDrawn)
+{
+    // Text columns and oscilloscope tables hold volts: the range's top is half
+    // the volts over the eight divisions, whatever the full scale and the
+    // reference volts; other data keep their full scale for the reference.
+    struct Case {
+        bool csv, dat, sht;
+        float expected;
+    } cases[] = {
+        {true, false, false, 2.0f},
+        {false, true, false, 2.0f},
+        {false, false, true, 2.0f},
+        {false, false, false, 1000.0f * 4.0f / 5.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.csv ? "csv" : k.dat ? "dat" : k.sht ? "tek" : "other");
+        resetCommon();
+        vx::ReadINI();
+        loadDataSet(100);
+        CommonSettings& c = common();
+        c.FileIsWav = false;
+        c.FileIsCsv = k.csv;
+        c.FileIsDat = k.dat;
+        c.FileIsSht = k.sht;
+        c.FullScale = 1000;
+        c.ReferenceVolts = 5;
+        c.VerticalUnit = 1;
+        DlgSettings dialog(host);
+        dialog.txtRefTime->setText("0.5");
+        dialog.Command3_Click();
+        EXPECT_FLOAT_EQ(c.VoltRange, 4.0f);
+        EXPECT_FLOAT_EQ(c.VertHalfRange, k.expected);
+    }
+}
+
 TEST_F(OptionsDialogTest, EntriesBeyondWhatTheViewsDrawAreRefusedAndOkStaysOnThem)
 {
     struct Case {
