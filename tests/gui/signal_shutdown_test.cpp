@@ -48,7 +48,9 @@ TEST(SignalShutdownSteps, StopsAReadAndPlaybackAndEndsEveryEventLoop)
         inner.exec();
         ended = true;
     });
-    QTimer::singleShot(10000, [&] {
+    // The loop is the timer's context: later tests in the same process must
+    // not meet a fallback that quits a loop long gone.
+    QTimer::singleShot(10000, &outer, [&] {
         fallback = true;
         outer.quit();
     });
