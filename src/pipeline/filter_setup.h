@@ -60,8 +60,9 @@ WhiteningBandOutcome whiteningBand(float lowEntry, double lowFactor, float highE
                                    float freqMax, int fftLength);
 
 // The largest dB range the level axis labels: beyond it its steps give more
-// than ten divisions, whose labels run into each other.
-inline constexpr int kMaxPlotRange = 40000;
+// than ten divisions, whose labels run into each other. The options dialog
+// refuses an entry beyond it too.
+inline constexpr int kMaxPlotRange = 10000;
 
 // 1 - MinLevelDb truncated: the dB range that shows the lowest level, kept
 // within 1 .. kMaxPlotRange; nothing when MinLevelDb is no finite number or

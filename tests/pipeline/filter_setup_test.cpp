@@ -189,7 +189,8 @@ TEST(AutoPlotRange, OneAboveTheLowestLevelTruncated)
     // Kept to what the level axis labels: at least 1 dB, at most kMaxPlotRange.
     EXPECT_EQ(autoPlotRange(5.5f), 1);
     EXPECT_EQ(autoPlotRange(-327670.0f), kMaxPlotRange);
-    EXPECT_EQ(autoPlotRange(-39999.5f), kMaxPlotRange);
+    EXPECT_EQ(autoPlotRange(-9999.5f), kMaxPlotRange);
+    EXPECT_EQ(autoPlotRange(-9998.5f), 9999);
     EXPECT_FALSE(autoPlotRange(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(autoPlotRange(-std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(autoPlotRange(-1e30f));
