@@ -368,4 +368,8 @@ inline bool anyFileKind(const CommonSettings& c)
            c.FileIsDt1 || c.FileIsDt || c.FileIsCsv || c.FileIsDat;
 }
 
+// True when the loaded file's samples are volts already (text columns and
+// oscilloscope tables): Volt mode shows them as they are.
+inline bool samplesAreVolts(const CommonSettings& c) { return c.FileIsCsv || c.FileIsDat || c.FileIsSht; }
+
 } // namespace vx

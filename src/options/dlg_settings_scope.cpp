@@ -242,7 +242,7 @@ bool DlgSettings::ApplyScopeSettings()
     // Samples that are volts already (text columns, oscilloscope tables) are
     // drawn against the volts themselves, as the time view's own scale dialog
     // sets them, so the value per division typed here is the one shown.
-    const bool physical = c.FileIsCsv || c.FileIsDat || c.FileIsSht;
+    const bool physical = samplesAreVolts(c);
     const float halfRange =
         d && volt ? timeview::voltHalfRange(physical, static_cast<float>(*d * 8), c.FullScale, volts) : 0.0f;
     if (!d || (volt && (volts != 0 || physical) && !(std::isfinite(halfRange) && halfRange > 0))) {

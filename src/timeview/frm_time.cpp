@@ -41,13 +41,6 @@ constexpr int kMinHeight = 216;
 
 int samplesPerTrace() { return std::max(common().SamplesPerTrace, 0); }
 
-// The file's samples are volts already: text columns and oscilloscope tables.
-bool physicalSamples()
-{
-    const auto& c = common();
-    return c.FileIsCsv || c.FileIsDat || c.FileIsSht;
-}
-
 } // namespace
 
 // ---- load and unload -------------------------------------------------------------
@@ -173,7 +166,7 @@ void FrmTime::resizeEvent(QResizeEvent* event)
 void FrmTime::unitRule()
 {
     const auto& c = common();
-    unit_ = timeview::unitRule(c.VerticalUnit, c.FileIsSht, c.VoltRange, c.VertHalfRange, unit_, physicalSamples());
+    unit_ = timeview::unitRule(c.VerticalUnit, c.FileIsSht, c.VoltRange, c.VertHalfRange, unit_, samplesAreVolts(c));
     UnitFactor = unit_.unitFactor;
 }
 
@@ -206,7 +199,7 @@ void FrmTime::CountAmpl()
     in.voltRange = c.VoltRange;
     in.vertHalfRange = c.VertHalfRange;
     in.unitWord = unit_.word;
-    in.physical = physicalSamples();
+    in.physical = samplesAreVolts(c);
     values_ = timeview::valueAxis(in, values_);
     if (values_.setsRefDel)
         c.RefDel = values_.valuePerDiv;

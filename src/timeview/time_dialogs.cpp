@@ -27,13 +27,6 @@ namespace vx::gui {
 
 namespace {
 
-// The file's samples are volts already: text columns and oscilloscope tables.
-bool physicalSamples()
-{
-    const auto& c = common();
-    return c.FileIsCsv || c.FileIsDat || c.FileIsSht;
-}
-
 void refuse(const std::string& text)
 {
     platform::showMessage({text, platform::MsgIcon::Critical});
@@ -177,8 +170,8 @@ bool DlgYscale::Command1_Click()
     }
     if (c.VerticalUnit == 1) {
         const float voltRange = static_cast<float>(value * 8);
-        const float halfRange = c.ReferenceVolts > 0 || physicalSamples()
-                                    ? timeview::voltHalfRange(physicalSamples(), voltRange, c.FullScale,
+        const float halfRange = c.ReferenceVolts > 0 || samplesAreVolts(c)
+                                    ? timeview::voltHalfRange(samplesAreVolts(c), voltRange, c.FullScale,
                                                               c.ReferenceVolts)
                                     : 0.0f;
         if (!std::isfinite(voltRange) || !std::isfinite(halfRange) || halfRange <= 0) {
@@ -208,8 +201,8 @@ void DlgYscale::CancelButton_Click()
         const std::string stored = platform::GetIni("TimeWindow", "RefDel", "", platform::iniPath());
         const double refDel = num::lenient(stored);
         const float voltRange = static_cast<float>(refDel * 8);
-        const float halfRange = c.ReferenceVolts > 0 || physicalSamples()
-                                    ? timeview::voltHalfRange(physicalSamples(), voltRange, c.FullScale,
+        const float halfRange = c.ReferenceVolts > 0 || samplesAreVolts(c)
+                                    ? timeview::voltHalfRange(samplesAreVolts(c), voltRange, c.FullScale,
                                                               c.ReferenceVolts)
                                     : 0.0f;
         if (!stored.empty() && std::isfinite(refDel) && refDel > 0 && std::isfinite(halfRange) && halfRange > 0) {

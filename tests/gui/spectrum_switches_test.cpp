@@ -203,8 +203,9 @@ protected:
             EXPECT_EQ(frame().itemMarked(i.item), isOn(s)) << i.name << " check mark";
         }
         // Autotune draws its own band: no span of the user's is shown with it.
-        if (c.AutotuneOn)
+        if (c.AutotuneOn) {
             EXPECT_TRUE(c.SpanOn);
+        }
         EXPECT_FALSE(c.BoxFilterOn && c.WhiteningOn);
     }
 };
