@@ -309,4 +309,9 @@ void WaterfallWindow::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
+void WaterfallWindow::refresh()
+{
+    invalidateFrame();
+}
+
 } // namespace vx::gui

@@ -25,6 +25,7 @@ public:
 
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Waterfall"; }
+    void refresh() override;
 
     // The palette at PalettePath for the rows added from now on and the legend.
     void DrawBMP() override;

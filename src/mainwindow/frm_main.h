@@ -95,6 +95,8 @@ public:
     void CleanSet();
     void NoAnalys();
     void ReloadForms();
+    // The full refresh (View::refresh) of every open view, in a fixed order.
+    void refreshViews();
     void NoMarkers();
     void ExitMarkerModue();
     // Base-10 logarithm; for 0 it gives minus half of FullScale.

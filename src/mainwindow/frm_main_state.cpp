@@ -307,6 +307,13 @@ void FrmMain::ReloadForms()
     }
 }
 
+void FrmMain::refreshViews()
+{
+    for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
+        if (View* v = openView(kind))
+            v->refresh();
+}
+
 void FrmMain::ExitMarkerModue()
 {
     auto& c = common();

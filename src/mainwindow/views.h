@@ -61,6 +61,12 @@ public:
     virtual bool PrintNu();
     // The text annotations lying on the plot; none by default.
     virtual vx::plot::AnnotationLabels* annotations() { return nullptr; }
+    // Computes everything the view shows besides its samples' history (axes,
+    // labels, captions, readouts, peak text, reference curves, cursor values,
+    // scroll bar) again from the data model: the path a newly opened view
+    // takes. A command changes the state and asks for this; it never patches
+    // pieces of a picture by hand, so a second refresh changes nothing.
+    virtual void refresh() = 0;
 
     // Runs unload() and releases the view's hooks, the first time only.
     void unloadOnce()

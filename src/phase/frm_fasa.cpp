@@ -343,4 +343,10 @@ void installPhaseView(FrmMain&)
 
 bool FrmFasa::PrintNu() { return saveViewSnapshot(*this); }
 
+void FrmFasa::refresh()
+{
+    DrawGrid();
+    UpdateFasa();
+}
+
 } // namespace vx::gui

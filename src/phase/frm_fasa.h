@@ -34,6 +34,7 @@ public:
     // ---- View ----------------------------------------------------------------------
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Phase"; }
+    void refresh() override;
 
     // ---- PhaseView -----------------------------------------------------------------
     void Draw_s() override;

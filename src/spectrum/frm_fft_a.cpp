@@ -437,4 +437,9 @@ void installSpectrumView(FrmMain& frame)
     installFilterDialogs(frame);
 }
 
+void FrmFftA::refresh()
+{
+    Resized();
+}
+
 } // namespace vx::gui

@@ -49,6 +49,7 @@ public:
     // ---- View -------------------------------------------------------------------
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Spectrum"; }
+    void refresh() override;
 
     // ---- redraw chains ----------------------------------------------------------
     void Resized() override;

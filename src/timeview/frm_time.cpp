@@ -681,4 +681,9 @@ void installTimeView(FrmMain& frame)
     installTimeCommands(frame);
 }
 
+void FrmTime::refresh()
+{
+    UpdateTime();
+}
+
 } // namespace vx::gui

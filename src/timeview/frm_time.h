@@ -35,6 +35,7 @@ public:
     // ---- View -------------------------------------------------------------------
     QWidget* widget() override { return this; }
     std::string caption() const override { return "O-scope"; }
+    void refresh() override;
 
     // ---- axes and grid ------------------------------------------------------------
     void CountAmpl() override;

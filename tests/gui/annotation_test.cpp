@@ -42,6 +42,7 @@ struct AnnotatedView : vx::gui::View {
     AnnotatedView() { host.resize(240, 140); }
     QWidget* widget() override { return &host; }
     std::string caption() const override { return "Test"; }
+    void refresh() override {}
     vx::plot::AnnotationLabels* annotations() override { return &labels; }
 };
 

@@ -31,6 +31,7 @@ public:
     FakeSpectrum() : FakeBase("frmFFT_A") {}
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Spectrum"; }
+    void refresh() override { note("refresh"); }
     void Draw_s() override { note("Draw_s"); }
     void DrawGrid() override { note("DrawGrid"); }
     void DrawTimer() override { note("DrawTimer"); }
@@ -66,6 +67,7 @@ public:
     FakeTime() : FakeBase("frmTime") {}
     QWidget* widget() override { return this; }
     std::string caption() const override { return "O-scope"; }
+    void refresh() override { note("refresh"); }
     void Draw() override { note("Draw"); }
     void GridLines() override { note("GridLines"); }
     void TimerDraw() override { note("TimerDraw"); }
@@ -89,6 +91,7 @@ public:
     FakePhase() : FakeBase("frmFasa") {}
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Phase"; }
+    void refresh() override { note("refresh"); }
     void Draw_s() override { note("Draw_s"); }
     void DrawGrid() override { note("DrawGrid"); }
     void UpdateFasa() override { note("UpdateFasa"); }
@@ -102,6 +105,7 @@ public:
     explicit FakeWaterfall(std::string name) : FakeBase(std::move(name)) {}
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Waterfall"; }
+    void refresh() override { note("refresh"); }
     void ScrallBScan() override { note("ScrallBScan"); }
     void ScrallBScan_1() override { note("ScrallBScan_1"); }
     void ReDrawBscan() override { note("ReDrawBscan"); }

@@ -50,6 +50,7 @@ class RecordingPhase : public QWidget, public gui::PhaseView {
 public:
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Phase"; }
+    void refresh() override {}
     void Draw_s() override { calls().push_back("frmFasa.Draw_s" + flagText(common().ScrollEventsOn)); }
     void DrawGrid() override {}
     void UpdateFasa() override {}
@@ -61,6 +62,7 @@ class RecordingTime : public QWidget, public gui::TimeView {
 public:
     QWidget* widget() override { return this; }
     std::string caption() const override { return "O-scope"; }
+    void refresh() override {}
     void Draw() override { calls().push_back("frmTime.Draw" + flagText(common().ScrollEventsOn)); }
     void GridLines() override {}
     void TimerDraw() override {}
@@ -86,6 +88,7 @@ public:
     explicit RecordingWaterfall(std::string name) : name_(std::move(name)) {}
     QWidget* widget() override { return this; }
     std::string caption() const override { return name_; }
+    void refresh() override {}
     void ScrallBScan() override
     {
         calls().push_back(name_ + ".ScrallBScan peak " + std::to_string(common().PeakBin));
