@@ -620,6 +620,11 @@ void FrmMain::viewClosing(ViewKind kind)
         CleanSet();
         break;
     default:
+        // Whichever view closes last, the data set goes with it as it goes
+        // with the spectrum and time views: the frame offers no command of a
+        // view no longer there.
+        if (!c.WorkFile.empty() && !c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen && !c.BscanViewOpen)
+            CleanSet();
         break;
     }
 }
@@ -667,9 +672,15 @@ void FrmMain::arrange(Arrange how)
         }
     const QRect area = mdi_->viewport()->rect();
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    // The smallest size at which every one of the windows still shows its
+    // axes, captions and scroll bar, title bar and borders included.
+    QSize minimum;
+    for (const QMdiSubWindow* w : windows)
+        minimum = minimum.expandedTo(w->minimumSizeHint());
     const auto rects = cascade ? cascadeRects(area, int(windows.size()), step)
                                : tileRects(area, int(windows.size()),
-                                           how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical);
+                                           how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical,
+                                           minimum);
     for (size_t i = 0; i < windows.size(); ++i) {
         if (windows[i]->isMaximized())
             windows[i]->showNormal();

@@ -138,6 +138,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The View menu's check marks from the views' open flags.
+    void markOpenViews();
     struct MenuEntry {
         QAction* action = nullptr;
         QMenu* menu = nullptr;
@@ -173,7 +175,7 @@ private:
     WaterfallView* selectedWaterfall() const;
     void redrawStep();
     bool playStep(int64_t position);
-    bool playPausedAtFrame();
+    bool playPausedAtFrame(uint64_t loop);
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;     // buttons 1 to 20
@@ -188,6 +190,7 @@ private:
     std::map<int, QMdiSubWindow*> viewWindows_;
     bool shutDown_ = false;
     bool closingView_ = false; // from a view's closing steps to its window's removal
+    uint64_t playLoop_ = 0;    // the newest play loop; an older one that sees another started ends
 };
 
 // The frame window: the newest one alive, created (and started) on first use.

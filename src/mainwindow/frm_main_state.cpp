@@ -90,13 +90,7 @@ void FrmMain::TBButtons_View()
     setItemEnabled("mnuTT", true);
     if (c.TimeViewOpen && c.SpectrumViewOpen && c.PhaseViewOpen && (c.BscanViewOpen || c.BscanTimeViewOpen))
         setItemMarked("mnuOlOp", true);
-    setItemMarked("mnuTime", c.TimeViewOpen);
-    setItemMarked("mnuPhase", c.PhaseViewOpen);
-    setItemMarked("mnuFFT", c.SpectrumViewOpen);
-    if (c.BscanShow == 0)
-        setItemMarked("mnuBscan", c.BscanViewOpen);
-    else if (c.BscanShow == 1)
-        setItemMarked("mnuBscan", c.BscanTimeViewOpen);
+    markOpenViews();
     c.ButtonCount = 105;
     setItemEnabled("mnuEdit", true);
     setItemEnabled("mnuView", true);
@@ -206,6 +200,18 @@ void FrmMain::SpectrumStatus()
         setPanelText(8, text);
 }
 
+void FrmMain::markOpenViews()
+{
+    const auto& c = common();
+    setItemMarked("mnuTime", c.TimeViewOpen);
+    setItemMarked("mnuPhase", c.PhaseViewOpen);
+    setItemMarked("mnuFFT", c.SpectrumViewOpen);
+    if (c.BscanShow == 0)
+        setItemMarked("mnuBscan", c.BscanViewOpen);
+    else if (c.BscanShow == 1)
+        setItemMarked("mnuBscan", c.BscanTimeViewOpen);
+}
+
 void FrmMain::CleanSet()
 {
     auto& c = common();
@@ -223,6 +229,8 @@ void FrmMain::CleanSet()
         setItemEnabled("mnuTT", false);
         for (const ItemRule& rule : kItemRules)
             setItemEnabled(rule.name, false);
+        // No activation follows to mark what is open now.
+        markOpenViews();
     }
     setItemMarked("mnuSpan", false);
     setItemEnabled("mnuPrint", false);

@@ -226,10 +226,15 @@ bool FrmMain::playStep(int64_t position)
     return true;
 }
 
-// The loops stop before they move when a command in the queue has paused them.
-bool FrmMain::playPausedAtFrame()
+// The loops stop before they move when a command in the queue has paused them,
+// or has started another loop: the event queue runs inside the wait, so a Rew
+// during forward play runs its whole loop there, and the loop it interrupted
+// must not carry on in its own direction afterwards.
+bool FrmMain::playPausedAtFrame(uint64_t loop)
 {
     vx::platform::waitForFrame();
+    if (loop != playLoop_)
+        return true;
     if (!common().PlayPaused)
         return false;
     if (SpectrumView* v = frmFFT_A())
@@ -241,8 +246,9 @@ void FrmMain::PlayForward()
 {
     auto& c = common();
     ScrollEventsOff scrolling;
+    const uint64_t loop = ++playLoop_;
     while (c.CurrentTrace < c.TraceMax) {
-        if (playPausedAtFrame() || !playStep(c.CurrentTrace + 1))
+        if (playPausedAtFrame(loop) || !playStep(c.CurrentTrace + 1))
             break;
     }
 }
@@ -251,6 +257,7 @@ void FrmMain::PlayBackward()
 {
     auto& c = common();
     ScrollEventsOff scrolling;
+    const uint64_t loop = ++playLoop_;
     if (SpectrumView* v = frmFFT_A())
         v->DrawTimer();
     if (TimeView* v = frmTime()) {
@@ -260,7 +267,7 @@ void FrmMain::PlayBackward()
     if (PhaseView* v = frmFasa())
         v->Draw_s();
     while (c.CurrentTrace >= 1) {
-        if (playPausedAtFrame() || !playStep(c.CurrentTrace - 1))
+        if (playPausedAtFrame(loop) || !playStep(c.CurrentTrace - 1))
             break;
     }
 }

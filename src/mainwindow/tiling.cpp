@@ -4,21 +4,41 @@
 
 namespace vx::gui {
 
-std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode)
+std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode, QSize minimum)
 {
     std::vector<QRect> rects;
     if (count <= 0 || area.isEmpty())
         return rects;
     const bool horizontal = mode == TileMode::Horizontal;
-    const int extent = horizontal ? area.height() : area.width();
-    const int share = extent / count;
-    for (int i = 0; i < count; ++i) {
-        const int start = i * share;
-        const int size = i == count - 1 ? extent - start : share;
-        if (horizontal)
-            rects.emplace_back(area.left(), area.top() + start, area.width(), size);
-        else
-            rects.emplace_back(area.left() + start, area.top(), size, area.height());
+    // "Along" runs across the strips (the height of horizontal strips), "across"
+    // runs along them; a line is one column of horizontal strips.
+    const int along = horizontal ? area.height() : area.width();
+    const int across = horizontal ? area.width() : area.height();
+    const int minAlong = std::max(horizontal ? minimum.height() : minimum.width(), 0);
+    const int minAcross = std::max(horizontal ? minimum.width() : minimum.height(), 0);
+    int perLine = minAlong > 0 ? std::clamp(along / minAlong, 1, count) : count;
+    int lines = (count + perLine - 1) / perLine;
+    if (minAcross > 0 && lines > 1) {
+        // Lines narrower than a window's minimum would only trade one cut-off
+        // for another: as many as fit, the strips in them thinner.
+        lines = std::clamp(across / minAcross, 1, lines);
+        perLine = (count + lines - 1) / lines;
+    }
+    const int lineShare = across / lines;
+    for (int line = 0, first = 0; line < lines && first < count; ++line) {
+        const int inLine = std::min(perLine, count - first);
+        const int lineStart = line * lineShare;
+        const int lineSize = line == lines - 1 ? across - lineStart : lineShare;
+        const int share = along / inLine;
+        for (int i = 0; i < inLine; ++i) {
+            const int start = i * share;
+            const int size = i == inLine - 1 ? along - start : share;
+            if (horizontal)
+                rects.emplace_back(area.left() + lineStart, area.top() + start, lineSize, size);
+            else
+                rects.emplace_back(area.left() + start, area.top() + lineStart, size, lineSize);
+        }
+        first += inLine;
     }
     return rects;
 }

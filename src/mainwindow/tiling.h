@@ -13,7 +13,11 @@ enum class TileMode { Horizontal, Vertical };
 
 // The rectangles of `count` windows in `area`, first window first. The strips
 // share the area evenly; the last one takes what the division leaves over.
-std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode);
+// Strips thinner than `minimum` (a window's smallest usable size) would cut
+// off axes and scroll bars, so when the area holds fewer strips of that size
+// than there are windows, the strips are laid out in several columns (rows,
+// for vertical tiling) side by side, the first window at the top left.
+std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode, QSize minimum = {});
 
 // The rectangles of `count` cascaded windows in `area`, the back one first:
 // each is `step` pixels right of and below the one behind it. All are the

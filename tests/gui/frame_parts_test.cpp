@@ -92,6 +92,7 @@ struct TileCase {
     int count;
     TileMode mode;
     std::vector<QRect> expected;
+    QSize minimum = {};
 };
 
 class Tiling : public ::testing::TestWithParam<TileCase> {};
@@ -99,7 +100,7 @@ class Tiling : public ::testing::TestWithParam<TileCase> {};
 TEST_P(Tiling, SharesTheArea)
 {
     const TileCase& tc = GetParam();
-    EXPECT_EQ(tileRects(tc.area, tc.count, tc.mode), tc.expected);
+    EXPECT_EQ(tileRects(tc.area, tc.count, tc.mode, tc.minimum), tc.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
         TileCase{"ThreeStrips", QRect(0, 0, 100, 100), 3, TileMode::Horizontal,
                  {QRect(0, 0, 100, 33), QRect(0, 33, 100, 33), QRect(0, 66, 100, 34)}},
         TileCase{"TwoColumns", QRect(10, 5, 101, 50), 2, TileMode::Vertical,
-                 {QRect(10, 5, 50, 50), QRect(60, 5, 51, 50)}}),
+                 {QRect(10, 5, 50, 50), QRect(60, 5, 51, 50)}},
+        // Strips that fit their minimum keep the single column.
+        TileCase{"StripsAtTheirMinimum", QRect(0, 0, 100, 100), 2, TileMode::Horizontal,
+                 {QRect(0, 0, 100, 50), QRect(0, 50, 100, 50)}, QSize(40, 50)},
+        // Four views in an area two minimum heights tall: two columns of two.
+        TileCase{"FourInTwoColumns", QRect(0, 0, 1000, 600), 4, TileMode::Horizontal,
+                 {QRect(0, 0, 500, 300), QRect(0, 300, 500, 300), QRect(500, 0, 500, 300),
+                  QRect(500, 300, 500, 300)},
+                 QSize(240, 250)},
+        // Three: the first column holds two strips, the second one whole.
+        TileCase{"ThreeInTwoColumns", QRect(0, 0, 1000, 600), 3, TileMode::Horizontal,
+                 {QRect(0, 0, 500, 300), QRect(0, 300, 500, 300), QRect(500, 0, 500, 600)}, QSize(240, 250)},
+        // Vertical tiling: columns too narrow become two rows.
+        TileCase{"FourInTwoRows", QRect(0, 0, 800, 600), 4, TileMode::Vertical,
+                 {QRect(0, 0, 400, 300), QRect(400, 0, 400, 300), QRect(0, 300, 400, 300),
+                  QRect(400, 300, 400, 300)},
+                 QSize(300, 250)},
+        // No room for two columns either: one column, strips as thin as they must be.
+        TileCase{"TooNarrowForColumns", QRect(0, 0, 300, 400), 3, TileMode::Horizontal,
+                 {QRect(0, 0, 300, 133), QRect(0, 133, 300, 133), QRect(0, 266, 300, 134)}, QSize(200, 250)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- About box -----------------------------------------------------------------------

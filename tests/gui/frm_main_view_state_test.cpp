@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <map>
 #include <numeric>
 
 #include "gui/frame_fixture.h"
@@ -376,7 +377,7 @@ TEST_F(Resets, ClosingAViewLeavesTheOtherViewAsItsActivationSetsIt)
 
                 f.closeView(closed);
                 EXPECT_EQ(c.ActiveView, left);
-                if (left == ViewBscanTime && (closed == ViewTime || closed == ViewSpectrum)) {
+                if (left == ViewBscanTime) {
                     // The data set went with the last view that keeps it.
                     EXPECT_EQ(c.WorkFile, "");
                     EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
@@ -392,6 +393,66 @@ TEST_F(Resets, ClosingAViewLeavesTheOtherViewAsItsActivationSetsIt)
                 for (size_t i = 0; i < activated.size(); ++i)
                     EXPECT_EQ(afterClose[i], activated[i]);
             }
+}
+
+// The frame after the one open view has closed: what a user sees of it.
+struct AfterLastClose {
+    std::vector<std::string> commands;
+    std::string workFile;
+    std::string caption;
+    std::vector<std::string> panels;
+};
+
+// What a user can see of the commands with no view open: menu items that
+// can be opened and their check marks, buttons on the toolbar and their state.
+std::vector<std::string> visibleCommandState(const FrmMain& f)
+{
+    std::vector<std::string> state;
+    // An item is within reach when it and every menu above it are enabled.
+    std::map<std::string_view, bool> reachable;
+    for (const MenuSpec& m : menuTable()) {
+        if (m.kind == MenuKind::Divider)
+            continue;
+        const bool up = m.parent.empty() || reachable[m.parent];
+        const bool on = up && f.itemEnabled(m.name);
+        reachable[m.name] = on;
+        state.push_back(std::string(m.name) + (on ? " E" : " D") + (on && f.itemMarked(m.name) ? " marked" : ""));
+    }
+    for (int i = 1; i <= kButtonCount; ++i)
+        state.push_back("button " + std::to_string(i) +
+                        (f.buttonVisible(i) ? std::string(" shown") + (f.button(i)->isEnabled() ? " E" : " D") +
+                                                  " value " + std::to_string(f.buttonValue(i))
+                                            : " hidden"));
+    return state;
+}
+
+TEST_F(Resets, ClosingTheLastViewGivesOneOutcomeWhicheverViewItIs)
+{
+    auto closeTheOnlyView = [this](ViewKind kind) {
+        vx::resetCommon();
+        auto& f = makeFrame();
+        stubMissingMenuCommands();
+        common().BscanShow = kind == ViewBscanTime ? 1 : 0;
+        loadData();
+        EXPECT_TRUE(f.loadView(kind));
+        f.closeView(kind);
+        AfterLastClose after{visibleCommandState(f), common().WorkFile, f.windowTitle().toStdString(), {}};
+        for (int p = 1; p <= 10; ++p)
+            after.panels.push_back(f.panelText(p));
+        return after;
+    };
+    const AfterLastClose spectrum = closeTheOnlyView(ViewSpectrum);
+    EXPECT_EQ(spectrum.workFile, "");
+    for (ViewKind kind : {ViewTime, ViewPhase, ViewBscan, ViewBscanTime}) {
+        SCOPED_TRACE(std::string("closing the ") + kindName(kind) + " view");
+        const AfterLastClose after = closeTheOnlyView(kind);
+        EXPECT_EQ(after.workFile, spectrum.workFile);
+        EXPECT_EQ(after.caption, spectrum.caption);
+        EXPECT_EQ(after.panels, spectrum.panels);
+        ASSERT_EQ(after.commands.size(), spectrum.commands.size());
+        for (size_t i = 0; i < after.commands.size(); ++i)
+            EXPECT_EQ(after.commands[i], spectrum.commands[i]);
+    }
 }
 
 TEST_F(Resets, AnOpenTimeWaterfallDoesNotKeepTheDataSet)

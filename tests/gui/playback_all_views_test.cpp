@@ -499,6 +499,56 @@ TEST_P(PlaybackAllViews, PlayShowsEveryPositionInTurnAndPauseStopsOnTheOneShown)
     EXPECT_EQ(positions, inTurn);
 }
 
+// Rew pressed while playing forward (and Fwd while playing backward) turns
+// the playback round: the new direction plays to its end and the playback
+// stops there, instead of the interrupted loop carrying on in its own
+// direction once the new one has ended.
+TEST_P(PlaybackAllViews, ANewDirectionEndsThePlaybackItInterrupts)
+{
+    auto& c = common();
+    constexpr int64_t kTurnAfter = 5;
+    struct Case {
+        bool forwardFirst;
+    };
+    for (const Case tc : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(tc.forwardFirst ? "Rew during forward play" : "Fwd during backward play");
+        tc.forwardFirst ? frame().commandFirst() : frame().commandEnd();
+        const int64_t start = c.CurrentTrace;
+        const int64_t turnAt = tc.forwardFirst ? start + kTurnAfter : start - kTurnAfter;
+        std::vector<int64_t> positions;
+        std::vector<bool> scrollEvents;
+        bool turned = false;
+        vx::platform::setFrameHandler([&] {
+            QCoreApplication::processEvents();
+            positions.push_back(c.CurrentTrace);
+            scrollEvents.push_back(c.ScrollEventsOn);
+            if (!turned && c.CurrentTrace == turnAt) {
+                turned = true;
+                tc.forwardFirst ? frame().commandRew() : frame().commandFwd();
+            }
+        });
+        tc.forwardFirst ? frame().commandFwd() : frame().commandRew();
+
+        const int64_t end = tc.forwardFirst ? 0 : c.TraceMax;
+        EXPECT_EQ(c.CurrentTrace, end) << "stopped where the new direction ended";
+        EXPECT_EQ(c.ScrollBackward, tc.forwardFirst) << "the direction of the last command";
+        EXPECT_TRUE(c.ScrollEventsOn);
+        // Every frame of both loops saw the scroll handlers off.
+        for (size_t i = 0; i < scrollEvents.size(); ++i)
+            EXPECT_FALSE(scrollEvents[i]) << "frame " << i;
+        // The positions run to the turn and then one way only, to the end.
+        std::vector<int64_t> expected;
+        const int64_t out = tc.forwardFirst ? 1 : -1;
+        for (int64_t p = start; p != turnAt + out; p += out)
+            expected.push_back(p);
+        // The new loop waits once at the turning point's own position, and the
+        // interrupted one never steps again.
+        for (int64_t p = turnAt; p != end; p -= out)
+            expected.push_back(p);
+        EXPECT_EQ(positions, expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWaterfalls, PlaybackAllViews, ::testing::Values(0, 1));
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "gui/frame_fixture.h"
+#include "support/fixtures_import.h"
 #include "mainwindow/dialog_placement.h"
 #include "mainwindow/toolbar_table.h"
 #include "model/common_settings.h"
@@ -89,6 +92,40 @@ TEST_F(WindowReach, AViewOpenedOnItsOwnLiesWhollyInsideTheArea)
     EXPECT_TRUE(area.contains(f.viewWindow(ViewSpectrum)->geometry())) << "spectrum";
     ASSERT_TRUE(f.loadView(ViewPhase));
     EXPECT_TRUE(area.contains(f.viewWindow(ViewPhase)->geometry())) << "phase";
+}
+
+TEST_F(WindowReach, AllOpenAtTheDefaultFrameSizeKeepsEveryViewUsable)
+{
+    for (int show : {0, 1}) {
+        SCOPED_TRACE(show == 0 ? "spectral waterfall" : "time waterfall");
+        const std::string path = freshFolder("all_open_" + std::to_string(show)) + "/tone.wav";
+        std::vector<int> tone(4096);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = int(8000 * std::sin(0.3 * double(i)));
+        writeBytes(path, wavFile({.samples = pcm16(tone)}));
+        importWithEveryView(path, 256, show);
+        auto& f = frame();
+        f.resize(1024, 720);
+        settle();
+        f.allOpenFromToolbar();
+        settle();
+        const QRect area = f.mdiArea()->viewport()->rect();
+        std::vector<QRect> placed;
+        for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, show == 0 ? ViewBscan : ViewBscanTime}) {
+            QMdiSubWindow* w = f.viewWindow(kind);
+            ASSERT_NE(w, nullptr) << kind;
+            QWidget* view = openView(kind)->widget();
+            // The window shows the whole view, no smaller than what its axes,
+            // captions and scroll bar need (a window smaller than that clips
+            // the view's foot), and lies inside the area beside the others.
+            EXPECT_TRUE(w->rect().contains(view->geometry())) << kind;
+            EXPECT_GE(view->height(), view->minimumHeight()) << kind;
+            EXPECT_TRUE(area.contains(w->geometry())) << kind;
+            for (const QRect& other : placed)
+                EXPECT_FALSE(other.intersects(w->geometry())) << kind;
+            placed.push_back(w->geometry());
+        }
+    }
 }
 
 TEST_F(WindowReach, AReferenceDialogNearTheScreensFootStaysOnTheScreen)
