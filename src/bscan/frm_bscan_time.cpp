@@ -139,6 +139,12 @@ void FrmBscanTime::imageResized(const QImage& old)
 
 void FrmBscanTime::StretchRebuilt()
 {
+    rebuildRows();
+    common().AllOpenTiled = false;
+}
+
+void FrmBscanTime::rebuildRows()
+{
     auto& c = common();
     rebuild_.stop();
     bscan::afterResize(c, cap_, image_.rows(), kind_);
@@ -151,8 +157,18 @@ void FrmBscanTime::StretchRebuilt()
                     bscan::WaterfallImage::stretchRow(indices, static_cast<int>(indices.size()), image_.palette(),
                                                       width, reinterpret_cast<QRgb*>(img.scanLine(int(r))));
                 });
-    c.AllOpenTiled = false;
     updateRows();
+}
+
+void FrmBscanTime::refreshRows()
+{
+    // While the image fills from its bottom after End its rows are the steps'
+    // own; otherwise the top row is the current trace and the rows below it
+    // follow from the work file.
+    if (cap_.fillFromBottom || image_.rows() <= 1)
+        return;
+    cap_.imageTop = common().CurrentTrace;
+    rebuildRows();
 }
 
 void FrmBscanTime::UpdateSamp()

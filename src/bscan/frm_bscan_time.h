@@ -41,8 +41,13 @@ protected:
     void paintAxes(QPainter& p) override;
     void imageResized(const QImage& old) override;
     std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
+    // The rows from the current trace down, read again from the work file.
+    void refreshRows() override;
 
 private:
+    // The rows from the top row's trace down, as StretchRebuilt reads them.
+    void rebuildRows();
+
     bscan::TimeAxis axis_;
     bscan::AmplitudeLegend legend_;
     QTimer rebuild_;

@@ -111,6 +111,7 @@ void PaletteFrame::imgPal_Click(int index)
     c.PaletteName = bscan::slotFileName(index + 1);
     OptionsPalettePath = bscan::palettePathOf(c.PaletteName);
     c.PaletteSlotIndex = index;
+    chosen_ = true;
 }
 
 void PaletteFrame::Command5_Click()
@@ -147,6 +148,7 @@ void PaletteFrame::Command5_Click()
     }
     bscan::setSlotFileName(slot, title);
     OptionsPalettePath = dest;
+    chosen_ = true;
     DrawBMP_palette(slot - 1);
     // The slot's stored preview, which the Change Palette dialog shows.
     bscan::copyFileChecked(templatePath("temp.bmp"), templatePath(std::to_string(slot) + ".bmp"));
@@ -154,6 +156,10 @@ void PaletteFrame::Command5_Click()
 
 void PaletteFrame::applyToWaterfall()
 {
+    // Only a palette picked or loaded here replaces the one in use, which
+    // Change Palette may have chosen since the dialog opened.
+    if (!chosen_)
+        return;
     auto& c = common();
     c.PalettePath = OptionsPalettePath;
     if (WaterfallView* w = frmBscan())

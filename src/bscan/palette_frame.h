@@ -27,7 +27,8 @@ public:
     void imgPal_Click(int index);
     // "Load Palette".
     void Command5_Click();
-    // Apply: the palette last picked or loaded goes to the open waterfall.
+    // Apply: the palette last picked or loaded here, if any, goes to the
+    // open waterfalls.
     void applyToWaterfall();
 
     std::string OptionsPalettePath;
@@ -48,6 +49,7 @@ private:
     std::array<QLabel*, 8> previews_{};
     QFrame* selection_ = nullptr;
     int selected_ = -1;
+    bool chosen_ = false; // a slot picked or a palette loaded in this showing
 };
 
 } // namespace vx::gui

@@ -309,9 +309,24 @@ void WaterfallWindow::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
+void WaterfallWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (opened_)
+        return;
+    // The opening (laid out at the window's first size by now) refreshes as
+    // any later refresh does, so the two show the same.
+    opened_ = true;
+    refresh();
+}
+
 void WaterfallWindow::refresh()
 {
+    loadPalette(false);
+    layoutAxes();
+    refreshRows();
     invalidateFrame();
+    updateRows();
 }
 
 } // namespace vx::gui

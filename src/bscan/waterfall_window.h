@@ -25,6 +25,9 @@ public:
 
     QWidget* widget() override { return this; }
     std::string caption() const override { return "Waterfall"; }
+    // Axes, legend, palette and counters from the settings, and the rows the
+    // window can compute again (the time waterfall's); the path every opening
+    // takes once the window has its first size.
     void refresh() override;
 
     // The palette at PalettePath for the rows added from now on and the legend.
@@ -59,6 +62,9 @@ protected:
     virtual void imageResized(const QImage& old) = 0;
     // Readout texts, left to right as they stand above the image.
     virtual std::vector<std::string> readoutsAt(double trace, QPointF pos) = 0;
+    // Part of refresh: the rows the window computes from the data rather
+    // than keeps as the history of the steps. None by default.
+    virtual void refreshRows() {}
 
     // The unload: "All open" is no longer true.
     void unload() override;
@@ -68,6 +74,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The frame (everything outside the image) is painted again.
     void invalidateFrame();
@@ -94,6 +101,7 @@ private:
     plot::CachedImage frame_;
     std::string paletteFrom_;
     bool crossHair_ = false;
+    bool opened_ = false;
     QPointF cursorPos_;
     std::vector<std::string> readouts_;
 };

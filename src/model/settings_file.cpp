@@ -1,5 +1,6 @@
 #include "model/settings_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -290,6 +291,11 @@ std::vector<std::string> ReadINI()
 
 bool SaveOptions()
 {
+    return SaveOptions(std::vector<std::string>{});
+}
+
+bool SaveOptions(const std::vector<std::string>& keepStored)
+{
     CommonSettings& c = common();
     // Sp_Samples is the FFT size the user chose, not the trace length of the
     // file that happens to be loaded.
@@ -306,8 +312,12 @@ bool SaveOptions()
         return false;
     for (const char* name : kWriteOrder) {
         const Key* key = keyByWriteName(name);
-        if (key)
-            file->set(key->section, key->writeName, textOf(*key, c));
+        if (!key)
+            continue;
+        if (std::find(keepStored.begin(), keepStored.end(), name) != keepStored.end() &&
+            file->value(key->section, key->name))
+            continue;
+        file->set(key->section, key->writeName, textOf(*key, c));
     }
     return file->save(path);
 }

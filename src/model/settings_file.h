@@ -17,6 +17,9 @@ std::vector<std::string> ReadINI();
 
 // Writes every key from common(). False when the file could not be written.
 bool SaveOptions();
+// The same, but the keys named in `keepStored` (as SaveOptions writes them)
+// keep the text the file holds; one the file lacks is written from common().
+bool SaveOptions(const std::vector<std::string>& keepStored);
 
 // Writes the six reference-curve colour keys.
 bool SaveReferColors_toINI();

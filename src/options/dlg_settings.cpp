@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <tuple>
 
 #include "bscan/palette_frame.h"
 #include "mainwindow/dialog_placement.h"
@@ -26,18 +25,6 @@ namespace {
 
 // Twips of the dialog's design at 15 twips a pixel.
 constexpr int px(int twips) { return twips / 15; }
-
-// What the spectrum and phase views show of the settings Cancel puts back.
-struct ViewLook {
-    std::tuple<std::string, std::string, std::string, int, int> spectrum;
-    std::tuple<std::string, std::string, std::string, int> phase;
-};
-
-ViewLook lookOf(const CommonSettings& c)
-{
-    return {{c.FftLineColor, c.FftBackColor, c.FftGridColor, c.FftShowGrid, c.CurveStyle},
-            {c.PhaseLineColor, c.PhaseBackColor, c.PhaseGridColor, c.PhaseShowGrid}};
-}
 
 } // namespace
 
@@ -168,6 +155,7 @@ void DlgSettings::Command2_Click()
 {
     CommonSettings& c = common();
     refused_ = nullptr;
+    traceShown_ = c.CurrentTrace;
     host_.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
     SetWindowGain();
     const QString mode = cmbViewMode->currentText();
@@ -179,6 +167,8 @@ void DlgSettings::Command2_Click()
         host_.setPanelText(8, "Average");
         if (averageTooLarge(c.TraceCount, c.AverageCount)) {
             platform::showError("Change Averege value!");
+            // Nothing is recomputed, but the views show the picks taken.
+            host_.refreshViews();
             return;
         }
         c.PeakHoldPaused = false;
@@ -192,8 +182,22 @@ void DlgSettings::Command2_Click()
         return;
     host_.statusBarSet();
     palette->applyToWaterfall();
+    // Every open view shows the settings now in force (the spectrum view its
+    // readouts too), after any reload.
+    host_.refreshViews();
     if (refused_)
         showRefusedEntry();
+}
+
+void DlgSettings::reloadKeepingTrace()
+{
+    CommonSettings& c = common();
+    // The views stay on the trace they showed while that position still
+    // exists in the geometry now in force; a new size or averaging may
+    // have put the position back to the first.
+    c.CurrentTrace = traceShown_ >= 0 && traceShown_ <= c.TraceMax ? traceShown_ : 0;
+    c.TracePos = tracePosOf(c.CurrentTrace);
+    host_.reloadForms();
 }
 
 bool DlgSettings::ApplySettings()
@@ -204,20 +208,15 @@ bool DlgSettings::ApplySettings()
     if (ApplyFFTSize())
         return false;
     ApplySpectrumDisplay();
-    if (ReloadPending && dataLoaded()) {
-        c.CurrentTrace = 0;
-        host_.reloadForms();
-    }
+    if (ReloadPending && dataLoaded())
+        reloadKeepingTrace();
 
-    const bool scopeTaken = ApplyScopeSettings();
+    ApplyScopeSettings();
     if (c.TimeWindowed != snap_.TimeWindowedApply) {
         if (dataLoaded())
             host_.fyllSpData();
-        ScopeRedrawPending = true;
         snap_.TimeWindowedApply = c.TimeWindowed;
     }
-    if (c.TimeViewOpen && (scopeTaken || ScopeRedrawPending))
-        host_.redrawTimeView(true);
 
     if (c.BscanShow != snap_.BscanShow) {
         host_.switchWaterfall(c.BscanShow);
@@ -230,8 +229,6 @@ bool DlgSettings::ApplySettings()
         host_.redrawWaterfall(1, false, c.SamplesPerTrace != snap_.N);
 
     c.PhaseShowGrid = chFasa->isChecked() ? 1 : 0;
-    if (c.PhaseViewOpen)
-        host_.redrawPhaseView();
     return true;
 }
 
@@ -248,7 +245,7 @@ void DlgSettings::Command3_Click()
     // for the user to correct and confirm again.
     if (refused_)
         return;
-    if (!host_.saveOptions())
+    if (!host_.saveOptions(keysLeftAsStored()))
         platform::showError("The settings could not be written to VX.ini.");
     closing_ = true;
     accept();
@@ -257,7 +254,7 @@ void DlgSettings::Command3_Click()
 void DlgSettings::Command1_Click()
 {
     CommonSettings& c = common();
-    const ViewLook shownLook = lookOf(c);
+    traceShown_ = c.CurrentTrace;
     RestoreFFTSize();
     RestoreSpectrumSettings();
     SetWindowGain();
@@ -269,28 +266,31 @@ void DlgSettings::Command1_Click()
         BigFile();
         ReloadPending = true;
     }
-    if (dataLoaded() && ReloadPending) {
-        c.CurrentTrace = 0;
-        host_.reloadForms();
-    }
-    // The sections are put back whatever views are open; only the redraw
-    // needs the time view.
+    if (dataLoaded() && ReloadPending)
+        reloadKeepingTrace();
+    // The sections are put back whatever views are open.
     RestoreScopeSettings();
     c.PhaseLineColor = snap_.PhaseLineColor;
     c.PhaseBackColor = snap_.PhaseBackColor;
     c.PhaseGridColor = snap_.PhaseGridColor;
     c.PhaseShowGrid = snap_.PhaseShowGrid;
-    // The views may show what an Apply took: they show the restored look again.
-    const ViewLook restored = lookOf(c);
-    if (c.SpectrumViewOpen && !ReloadPending && restored.spectrum != shownLook.spectrum)
-        RedrawSpectrumViews();
-    if (c.PhaseViewOpen && restored.phase != shownLook.phase)
-        host_.redrawPhaseView();
-    if (c.TimeViewOpen)
-        host_.redrawTimeView(false);
     host_.statusBarSet();
+    // The views may show what an Apply took, also where a pick went back to
+    // the value found at opening: they show the restored settings again.
+    host_.refreshViews();
     closing_ = true;
     QDialog::reject();
+}
+
+std::vector<std::string> DlgSettings::keysLeftAsStored() const
+{
+    // Samples that are volts already bring their own scale (an oscilloscope
+    // table's volts per division, a text column's volts), which the views
+    // keep in the scale settings: unless the user set the scale here, the
+    // next data set keeps the scale the settings held.
+    if (samplesAreVolts(common()) && !scopeScaleEdited())
+        return {"Reference", "RefDel", "ShowVertical"};
+    return {};
 }
 
 void DlgSettings::refuse(QWidget* entry, const char* message)

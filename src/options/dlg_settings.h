@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "options/options_host.h"
 
@@ -157,10 +158,17 @@ private:
     void Color_Click(int index);
     // Takes the section's values; false when one was refused.
     bool ApplyScopeSettings();
+    // The unit, Reference or value per division differs from what the page
+    // showed at opening.
+    bool scopeScaleEdited() const;
+    // The VX.ini keys that OK leaves as the file holds them.
+    std::vector<std::string> keysLeftAsStored() const;
     void RestoreScopeSettings();
 
-    // Apply's redraws; false when it ended the dialog.
+    // Apply's recomputations; false when it ended the dialog.
     bool ApplySettings();
+    // The frame's reload, on the trace shown when Apply or Cancel began.
+    void reloadKeepingTrace();
     // Says why an entry was not taken and remembers the first such entry of
     // an Apply, so that OK can stay open on it.
     void refuse(QWidget* entry, const char* message);
@@ -171,8 +179,8 @@ private:
     OptionsHost& host_;
     Snapshot snap_;
     bool ReloadPending = false;
-    bool ScopeRedrawPending = false;
     bool reimport_ = false;
+    int64_t traceShown_ = 0;
     bool closing_ = false;
     bool filling_ = false;
     QWidget* refused_ = nullptr;

@@ -142,7 +142,6 @@ void DlgSettings::Color_Click(int index)
 void DlgSettings::FillScopePage()
 {
     CommonSettings& c = common();
-    ScopeRedrawPending = false;
     snap_.TimeLineColor = c.TimeLineColor;
     snap_.TimeBackColor = c.TimeBackColor;
     snap_.TimeGridColor = c.TimeGridColor;
@@ -214,25 +213,24 @@ bool DlgSettings::ApplyScopeSettings()
 {
     CommonSettings& c = common();
     c.TimeShowGrid = CH_t->isChecked() ? 1 : 0;
-    if (c.TimeShowGrid != snap_.TimeShowGrid || c.TimeLineColor != snap_.TimeLineColor ||
-        c.TimeBackColor != snap_.TimeBackColor || c.TimeGridColor != snap_.TimeGridColor)
-        ScopeRedrawPending = true;
 
     const bool volt = cmbShowVertical->currentIndex() == 0;
     const int unit = volt ? 1 : 2;
     // Entries left as the page showed them are not taken again: the shown
     // bits per division are cut to a whole number and would move a scale
     // nobody touched.
-    if (unit == snap_.VerticalUnit && txtReference->text() == snap_.ReferenceText &&
-        txtRefTime->text() == snap_.PerDivisionText)
+    if (!scopeScaleEdited())
         return true;
 
     // The reference is read only where it is an entry (volts); in bits it
     // shows the sample range and is not a setting.
     std::optional<float> reference;
     if (volt) {
-        reference = parsePositiveMagnitude(txtReference->text().toStdString());
-        if (!reference && dataLoaded()) {
+        const std::string text = txtReference->text().toStdString();
+        reference = parseReference(text);
+        // Without a data set an empty or zero reference is let be; a number
+        // beyond the range is refused all the same.
+        if (!reference && (dataLoaded() || parsePositiveMagnitude(text))) {
             refuse(txtReference, "Wrong Reference Value! ");
             return false;
         }
@@ -254,13 +252,9 @@ bool DlgSettings::ApplyScopeSettings()
         txtReference->setText(numberText(*reference));
         c.ReferenceVolts = *reference;
     }
-    if (c.ReferenceVolts != snap_.ReferenceVolts || unit != snap_.VerticalUnit)
-        ScopeRedrawPending = true;
     c.VerticalUnit = unit;
-    if (num::strict(txtRefTime->text().toStdString()).value_or(0) < 0) {
+    if (num::strict(txtRefTime->text().toStdString()).value_or(0) < 0)
         txtRefTime->setText(numberText(*d));
-        ScopeRedrawPending = true;
-    }
     // RefDel is the volts per division (the Volt/Div dialog offers it and its
     // Cancel reads it back from VX.ini); the bits per division live in the
     // bits range alone.
@@ -276,10 +270,16 @@ bool DlgSettings::ApplyScopeSettings()
     return true;
 }
 
+bool DlgSettings::scopeScaleEdited() const
+{
+    const int unit = cmbShowVertical->currentIndex() == 0 ? 1 : 2;
+    return unit != snap_.VerticalUnit || txtReference->text() != snap_.ReferenceText ||
+           txtRefTime->text() != snap_.PerDivisionText;
+}
+
 void DlgSettings::RestoreScopeSettings()
 {
     CommonSettings& c = common();
-    ScopeRedrawPending = false;
     c.TimeLineColor = snap_.TimeLineColor;
     c.TimeBackColor = snap_.TimeBackColor;
     c.TimeGridColor = snap_.TimeGridColor;

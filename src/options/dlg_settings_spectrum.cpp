@@ -239,7 +239,6 @@ void DlgSettings::RedrawSpectrumViews()
     if (dataLoaded())
         host_.fyllSpData();
     snap_.YScaleSaved = snap_.YScaleCurrent;
-    host_.redrawSpectrumViews();
 }
 
 void DlgSettings::waterfallRule()

@@ -22,41 +22,13 @@ public:
     void statusBarSet() override { frmMain().StatusBarSet(); }
     void reloadForms() override { frmMain().ReloadForms(); }
     void reimport() override { ChNewDS(frmMain()); }
-    bool saveOptions() override { return SaveOptions(); }
+    bool saveOptions(const std::vector<std::string>& keepStored) override { return SaveOptions(keepStored); }
     void fyllSpData() override
     {
         if (!common().WorkFile.empty())
             FyllSpData();
     }
-    void redrawSpectrumViews() override
-    {
-        // Every open view shows the new settings, not only the active one.
-        if (SpectrumView* v = frmFFT_A()) {
-            v->clearPlot();
-            v->FromSettings();
-            v->Draw_s();
-        }
-        if (PhaseView* v = frmFasa())
-            v->Draw_s();
-    }
-    void redrawTimeView(bool newAmplitudes) override
-    {
-        if (TimeView* v = frmTime()) {
-            v->UpdateTime();
-            if (newAmplitudes)
-                v->CountNewAmp();
-            else
-                v->CountAmpl();
-            v->Draw();
-        }
-    }
-    void redrawPhaseView() override
-    {
-        if (PhaseView* v = frmFasa()) {
-            v->DrawGrid();
-            v->Draw_s();
-        }
-    }
+    void refreshViews() override { frmMain().refreshViews(); }
     void switchWaterfall(int domain) override
     {
         FrmMain& frame = frmMain();

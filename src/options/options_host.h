@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx::options {
 
@@ -14,21 +15,19 @@ public:
     virtual ~OptionsHost() = default;
     virtual void setPanelText(int panel, const std::string& text) = 0;
     virtual void statusBarSet() = 0;
-    // Redraws every open view from trace CurrentTrace (the frame's ReloadForms).
+    // The spectrum pass again and every open view from trace CurrentTrace
+    // (the frame's ReloadForms).
     virtual void reloadForms() = 0;
     // Closes the views and reads the current file again with the saved settings.
     virtual void reimport() = 0;
-    // Writes the whole of VX.ini; false when it could not be written.
-    virtual bool saveOptions() = 0;
+    // Writes the whole of VX.ini but the keys named in `keepStored`, which
+    // keep the text the file holds; false when it could not be written.
+    virtual bool saveOptions(const std::vector<std::string>& keepStored) = 0;
     // The spectrum pass over the current trace.
     virtual void fyllSpData() = 0;
-    // The spectrum view's picture from the settings (when it is the active view),
-    // and the phase view's curve (when it is).
-    virtual void redrawSpectrumViews() = 0;
-    // The time view from its settings; newAmplitudes picks CountNewAmp over CountAmpl.
-    virtual void redrawTimeView(bool newAmplitudes) = 0;
-    // The phase view's grid and curve.
-    virtual void redrawPhaseView() = 0;
+    // The full refresh of every open view (the frame's), which the dialog
+    // asks for once its values are in the record, after any reload.
+    virtual void refreshViews() = 0;
     // Replaces the open waterfall of the other kind by one of kind `domain`
     // (0 spectral, 1 time) in the same place; nothing when none is open.
     virtual void switchWaterfall(int domain) = 0;

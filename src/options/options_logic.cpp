@@ -134,6 +134,14 @@ std::optional<float> parsePositiveMagnitude(std::string_view text)
     return f;
 }
 
+std::optional<float> parseReference(std::string_view text)
+{
+    const auto v = parsePositiveMagnitude(text);
+    if (!v || *v < kMinReferenceVolts || *v > kMaxReferenceVolts)
+        return std::nullopt;
+    return v;
+}
+
 std::optional<float> parsePerDivision(std::string_view text, int verticalUnit)
 {
     const auto d = parsePositiveMagnitude(text);

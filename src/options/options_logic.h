@@ -61,6 +61,13 @@ std::optional<float> parseOffset(std::string_view text, bool integral);
 // value is taken as its absolute value; text that is not a number, 0 and
 // values that are not finite as floats are refused.
 std::optional<float> parsePositiveMagnitude(std::string_view text);
+// The Reference in volts: the volts the full sample range spans, so the
+// eight divisions' worth of the values per division the time view labels
+// (0.01 to 10000 V each); a value outside that range draws the trace as a
+// comb of full-height lines or as a flat line.
+inline constexpr float kMinReferenceVolts = 0.01f;
+inline constexpr float kMaxReferenceVolts = 80000.0f;
+std::optional<float> parseReference(std::string_view text);
 // The value per division as the time view can label it: volts (unit 1)
 // from 0.01 to 10000, labelled with two decimals; bits (unit 2) from 1 up
 // to the value whose four divisions still fit a 32-bit range.

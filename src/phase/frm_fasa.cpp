@@ -97,10 +97,9 @@ void FrmFasa::resizeEvent(QResizeEvent* event)
     layout_ = next;
     hs_->setGeometry(layout_.plotLeft, height() - kScrollHeight - 2, layout_.plotWidth, kScrollHeight);
     layer_.resize(QSize(layout_.plotWidth, layout_.plotHeight));
-    scale_ = phase::plotScale(layout_.plotWidth, layout_.plotHeight, common().PhaseCount);
-    DrawGrid();
-    CurvePoints.clear();
-    Draw_s();
+    // A new size shows what a newly opened view shows: the opening's first
+    // layout comes through here too.
+    refresh();
 }
 
 void FrmFasa::UpdateFasa()
@@ -345,7 +344,10 @@ bool FrmFasa::PrintNu() { return saveViewSnapshot(*this); }
 
 void FrmFasa::refresh()
 {
+    if (!layout_.valid)
+        return; // not laid out yet: the first layout refreshes
     DrawGrid();
+    setScrollValue(common().CurrentTrace);
     UpdateFasa();
 }
 

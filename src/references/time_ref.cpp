@@ -150,9 +150,17 @@ void TimeRefDialog::cmdSave_Click()
 void TimeRefDialog::cmdLoad_Click()
 {
     const int slot = currentSlot();
-    if (const auto path = askLoadPath())
-        if (const auto ref = loadChosen(*path, slot, import::readTimeRefFile))
-            take(timeSlot(slot), *ref);
+    const auto path = askLoadPath();
+    const auto ref = path ? loadChosen(*path, slot, import::readTimeRefFile) : std::nullopt;
+    if (!ref)
+        return;
+    take(timeSlot(slot), *ref);
+    // A loaded curve is shown at once, as Set's is (and as the spectrum and
+    // phase dialogs show theirs): its box ticks, which shows the slot.
+    setChecked(slot, true);
+    checkClick(slot); // also when the box was ticked already
+    if (TimeView* t = frmTime())
+        t->CreateRef();
 }
 
 void TimeRefDialog::cmdDelete_Click()

@@ -269,6 +269,26 @@ TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
     EXPECT_EQ(w->captions().topText(), "6");
 }
 
+// A refresh shows the legend of the levels in force, as a window opened now
+// does; the rows stay as the steps drew them.
+TEST_F(WaterfallViewTest, RefreshShowsTheLegendOfTheLevelsInForce)
+{
+    setSpectrum(0);
+    FrmBscan* w = openSpectral();
+    stepUp(w, 3);
+    const QImage rows = w->image();
+    common().PlotRange = 60;
+    common().ShowAsDbfs = false;
+    w->refresh();
+    EXPECT_TRUE(w->image() == rows);
+    const bscan::SpectralLegend shown = w->legend();
+    EXPECT_EQ(shown.unit, "dBc");
+    spectral_.reset();
+    const bscan::SpectralLegend opened = openSpectral()->legend();
+    EXPECT_EQ(shown.values, opened.values);
+    EXPECT_EQ(shown.unit, opened.unit);
+}
+
 TEST_F(WaterfallViewTest, MissingPaletteFallsBackToGreyAndSaysSoOnce)
 {
     common().PaletteName = "gone.pal";
@@ -371,6 +391,51 @@ TEST_F(TimeWaterfallTest, LiveRowsAndRowsReadAgainAfterAResizeAreTheSame)
     EXPECT_TRUE(emptyRow(w->image(), 12));
     EXPECT_EQ(common().TopScan, 12);
     EXPECT_EQ(w->captions().topText(), "12");
+}
+
+// A waterfall opened at trace 12 (the domain switched in the options, say)
+// shows the rows the steps up to it would have drawn, and a backward step
+// from there moves those rows instead of a blank image.
+TEST_F(TimeWaterfallTest, AnOpeningShowsTheRowsUpToTheCurrentTrace)
+{
+    FrmBscanTime* w = openTime();
+    for (int t = 1; t <= 12; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    const QImage live = w->image().copy(0, 0, 400, 13);
+    time_.reset();
+
+    w = openTime();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->image().copy(0, 0, 400, 13) == live);
+    EXPECT_EQ(w->captions().topText(), "12");
+
+    stepTo(11);
+    passFor(11);
+    w->ScrallBScan();
+    EXPECT_EQ(indexAt(w->image(), 399, 0), bscan::timeIndex(11, 200));
+    EXPECT_EQ(indexAt(w->image(), 399, 10), bscan::timeIndex(1, 200));
+    EXPECT_TRUE(emptyRow(w->image(), 11));
+}
+
+// A refresh reads the rows again with the settings in force: what a window
+// opened now shows.
+TEST_F(TimeWaterfallTest, RefreshShowsWhatAWindowOpenedNowShows)
+{
+    FrmBscanTime* w = openTime();
+    for (int t = 1; t <= 6; ++t) {
+        stepTo(t);
+        passFor(t);
+        w->ScrallBScan();
+    }
+    common().WaveformFlipped = true;
+    w->refresh();
+    EXPECT_EQ(indexAt(w->image(), 0, 0), bscan::timeIndex(6, 200));
+    const QImage refreshed = w->image();
+    time_.reset();
+    EXPECT_TRUE(openTime()->image() == refreshed);
 }
 
 TEST_F(TimeWaterfallTest, BackwardStepsReadTheEnteringTraceFromTheWorkFile)

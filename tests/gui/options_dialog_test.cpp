@@ -21,6 +21,8 @@
 #include "options/colour_choosers.h"
 #include "options/dlg_settings.h"
 #include "options/options_logic.h"
+#include "bscan/palette_files.h"
+#include "bscan/palette_frame.h"
 #include "pipeline/fft_frame.h"
 #include "timeview/time_dialogs.h"
 #include "platform/folders.h"
@@ -142,22 +144,25 @@ TEST(OptionsLogic, DownsamplingOfferedOnlyWhereAReadThinsAgain)
 struct RecordingHost : vx::options::OptionsHost {
     std::vector<std::string> calls;
     std::vector<std::pair<int, std::string>> panels;
+    std::vector<int64_t> reloadedAt; // CurrentTrace at each reload
     std::string colourAnswer;
     bool realSave = false;
 
     void setPanelText(int panel, const std::string& text) override { panels.emplace_back(panel, text); }
     void statusBarSet() override { calls.push_back("statusBarSet"); }
-    void reloadForms() override { calls.push_back("reloadForms"); }
+    void reloadForms() override
+    {
+        calls.push_back("reloadForms");
+        reloadedAt.push_back(common().CurrentTrace);
+    }
     void reimport() override { calls.push_back("reimport"); }
-    bool saveOptions() override
+    bool saveOptions(const std::vector<std::string>& keepStored) override
     {
         calls.push_back("saveOptions");
-        return realSave ? vx::SaveOptions() : true;
+        return realSave ? vx::SaveOptions(keepStored) : true;
     }
     void fyllSpData() override { calls.push_back("fyllSpData"); }
-    void redrawSpectrumViews() override { calls.push_back("redrawSpectrumViews"); }
-    void redrawTimeView(bool newAmp) override { calls.push_back(newAmp ? "redrawTimeView+" : "redrawTimeView"); }
-    void redrawPhaseView() override { calls.push_back("redrawPhaseView"); }
+    void refreshViews() override { calls.push_back("refreshViews"); }
     void switchWaterfall(int domain) override { calls.push_back("switchWaterfall" + std::to_string(domain)); }
     void redrawWaterfall(int domain, bool rebuild, bool) override
     {
@@ -355,7 +360,7 @@ TEST_F(OptionsDialogTest, ScopeSectionInBitsAndRefusedDivOncePerApply)
     EXPECT_EQ(dialog.txtRefTime->text(), "100");
     EXPECT_EQ(c.VertHalfRange, 400);
     EXPECT_EQ(c.BitsRange, 400);
-    EXPECT_GE(host.count("redrawTimeView+"), 1);
+    EXPECT_GE(host.count("refreshViews"), 1);
 
     // Cancel puts the section back as the dialog found it.
     dialog.Command1_Click();
@@ -441,7 +446,6 @@ TEST_F(OptionsDialogTest, DomainSwitchAtApplyAndPhaseGridTakenWithoutTheView)
     dialog.Command2_Click();
     EXPECT_EQ(host.count("switchWaterfall1"), 1);
     EXPECT_EQ(common().PhaseShowGrid, 0);
-    EXPECT_EQ(host.count("redrawPhaseView"), 0);
 }
 
 // What a pick list shows, also a number that is not among its items.
@@ -576,6 +580,8 @@ TEST_F(OptionsDialogTest, EntriesBeyondWhatTheViewsDrawAreRefusedAndOkStaysOnThe
         {1, "div", "0.001", "Wrong Div value!", "Oscilloscope", "0.5"},
         {1, "range", "2000000000", "Wrong Range value!", "Spectrum", "200"},
         {1, "offset", "-2000000000", "Wrong Offset value!", "Spectrum", "-10"},
+        {1, "reference", "1e30", "Wrong Reference Value! ", "Oscilloscope", "5"},
+        {1, "reference", "0.001", "Wrong Reference Value! ", "Oscilloscope", "5"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.entry) + " " + k.text);
@@ -598,9 +604,11 @@ TEST_F(OptionsDialogTest, EntriesBeyondWhatTheViewsDrawAreRefusedAndOkStaysOnThe
         DlgSettings dialog(host);
         dialog.show();
         pick(dialog.cmbWindow, "Hamming"); // an edit beside the refused one
-        QWidget* entry = std::string(k.entry) == "div"     ? static_cast<QWidget*>(dialog.txtRefTime)
-                         : std::string(k.entry) == "range" ? static_cast<QWidget*>(dialog.cmbPlotRange)
-                                                           : static_cast<QWidget*>(dialog.cmbOffset_Log);
+        const std::string which = k.entry;
+        QWidget* entry = which == "div"         ? static_cast<QWidget*>(dialog.txtRefTime)
+                         : which == "reference" ? static_cast<QWidget*>(dialog.txtReference)
+                         : which == "range"     ? static_cast<QWidget*>(dialog.cmbPlotRange)
+                                                : static_cast<QWidget*>(dialog.cmbOffset_Log);
         const auto setText = [&](const char* text) {
             if (auto* box = qobject_cast<QLineEdit*>(entry))
                 box->setText(text);
@@ -634,15 +642,15 @@ TEST_F(OptionsDialogTest, CancelRedrawsTheLookItPutsBack)
         const char* redraw;
         std::function<bool()> restored;
     } cases[] = {
-        {"spectrum colour", [](DlgSettings& d) { d.Color[0]->click(); }, "redrawSpectrumViews",
+        {"spectrum colour", [](DlgSettings& d) { d.Color[0]->click(); }, "refreshViews",
          [] { return common().FftLineColor != "255"; }},
-        {"spectrum grid", [](DlgSettings& d) { d.CH->setChecked(false); }, "redrawSpectrumViews",
+        {"spectrum grid", [](DlgSettings& d) { d.CH->setChecked(false); }, "refreshViews",
          [] { return common().FftShowGrid == 1; }},
-        {"bars", [](DlgSettings& d) { d.Option2->setChecked(true); }, "redrawSpectrumViews",
+        {"bars", [](DlgSettings& d) { d.Option2->setChecked(true); }, "refreshViews",
          [] { return common().CurveStyle == 0; }},
-        {"phase colour", [](DlgSettings& d) { d.Color[7]->click(); }, "redrawPhaseView",
+        {"phase colour", [](DlgSettings& d) { d.Color[7]->click(); }, "refreshViews",
          [] { return common().PhaseBackColor != "255"; }},
-        {"phase grid", [](DlgSettings& d) { d.chFasa->setChecked(false); }, "redrawPhaseView",
+        {"phase grid", [](DlgSettings& d) { d.chFasa->setChecked(false); }, "refreshViews",
          [] { return common().PhaseShowGrid == 1; }},
     };
     for (const Case& k : cases) {
@@ -664,6 +672,109 @@ TEST_F(OptionsDialogTest, CancelRedrawsTheLookItPutsBack)
         EXPECT_GT(host.count(k.redraw), shown);
         EXPECT_EQ(host.count("reloadForms"), 0);
     }
+}
+
+TEST_F(OptionsDialogTest, ReloadsKeepTheTraceShownWhileItStillExists)
+{
+    struct Case {
+        const char* name;
+        int64_t shown;
+        bool newSize; // 2048 samples: the 64 traces of 1024 become 32
+        bool cancel;  // Cancel after the pick instead of Apply
+        int64_t expected;
+    } cases[] = {
+        {"new window", 42, false, false, 42},
+        {"new window, cancelled", 42, false, true, 42},
+        {"new size, trace still there", 20, true, false, 20},
+        {"new size, trace gone", 40, true, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetCommon();
+        vx::ReadINI();
+        loadDataSet(64);
+        common().CurrentTrace = k.shown;
+        common().TracePos = k.shown * 4096;
+        host = RecordingHost{};
+        DlgSettings dialog(host);
+        if (k.newSize)
+            pick(dialog.cmbFFT, "2048");
+        else
+            pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
+        if (k.cancel)
+            dialog.Command1_Click();
+        else
+            dialog.Command2_Click();
+        EXPECT_EQ(host.reloadedAt, std::vector<int64_t>{k.expected});
+        EXPECT_EQ(common().CurrentTrace, k.expected);
+        EXPECT_EQ(common().TracePos, k.expected * common().StepBytes + common().FirstTracePos);
+    }
+}
+
+TEST_F(OptionsDialogTest, OkLeavesTheScaleOfSamplesThatAreVoltsAsStoredUnlessSetHere)
+{
+    // The loaded file brought its own scale (a Tektronix table of 0.5 V a
+    // division, say): the record holds 4 V and 5 V a division for it.
+    struct Case {
+        const char* name;
+        bool sht, csv;
+        const char* typedReference; // nullptr: the page left as it opened
+        const char* reference;      // in VX.ini after OK
+        const char* refDel;
+    } cases[] = {
+        {"tektronix, untouched", true, false, nullptr, "5", "0.625"},
+        {"csv, untouched", false, true, nullptr, "5", "0.625"},
+        {"tektronix, reference set here", true, false, "8", "8", "1"},
+        {"wav, untouched", false, false, nullptr, "4", "5"},
+    };
+    const std::string ini = vx::platform::iniPath();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetCommon();
+        vx::platform::WriteIni("TimeWindow", "Reference", "5", ini);
+        vx::platform::WriteIni("TimeWindow", "RefDel", "0.625", ini);
+        vx::platform::WriteIni("TimeWindow", "ShowVertical", "2", ini);
+        vx::ReadINI();
+        loadDataSet(100);
+        CommonSettings& c = common();
+        c.FileIsWav = !k.sht && !k.csv;
+        c.FileIsSht = k.sht;
+        c.FileIsCsv = k.csv;
+        c.VerticalUnit = 1;
+        c.ReferenceVolts = 4;
+        c.RefDel = 5;
+        c.VertHalfRange = 20;
+        host = RecordingHost{};
+        host.realSave = true;
+        DlgSettings dialog(host);
+        if (k.typedReference)
+            dialog.txtReference->setText(k.typedReference);
+        dialog.Command3_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(vx::platform::GetIni("TimeWindow", "Reference", "", ini), k.reference);
+        EXPECT_EQ(vx::platform::GetIni("TimeWindow", "RefDel", "", ini), k.refDel);
+        EXPECT_EQ(vx::platform::GetIni("TimeWindow", "ShowVertical", "", ini), k.sht || k.csv ? (k.typedReference ? "1" : "2") : "1");
+    }
+}
+
+TEST_F(OptionsDialogTest, OkKeepsThePaletteOfChangePaletteUnlessOnePickedHere)
+{
+    loadDataSet(100);
+    CommonSettings& c = common();
+    c.PaletteSlotIndex = 0;
+    const std::string changed = vx::bscan::palettePathOf("changed.pal"); // as Change Palette sets it
+    c.PalettePath = changed;
+    {
+        DlgSettings dialog(host);
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(c.PalettePath, changed);
+    {
+        DlgSettings dialog(host);
+        dialog.palette->imgPal_Click(2);
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(c.PalettePath, vx::bscan::palettePathOf(vx::bscan::slotFileName(3)));
 }
 
 // ---- colour choosers -----------------------------------------------------------

@@ -77,6 +77,33 @@ protected:
     std::unique_ptr<FrmFasa> view_;
 };
 
+// A refresh after the data and settings changed shows what a view opened now
+// shows: axes, grid, curve and the scroll bar's position.
+TEST_F(PhaseViewTest, RefreshShowsWhatAViewOpenedNowShows)
+{
+    FrmFasa* v = open();
+    auto& c = common();
+    c.FreqMax = 500;
+    c.PhaseBackColor = "65535";
+    c.PhaseShowGrid = 0;
+    c.TraceMax = 40;
+    c.CurrentTrace = 17;
+    setPhases(256, -45.0f);
+    v->refresh();
+    const QImage shown = v->plotImage();
+    const std::string caption = v->axesLayout().caption;
+    const int64_t position = v->scrollValue();
+    EXPECT_EQ(position, 17);
+
+    FrmFasa fresh;
+    fresh.resize(600, 400);
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(fresh.plotImage() == shown);
+    EXPECT_EQ(fresh.axesLayout().caption, caption);
+    EXPECT_EQ(fresh.scrollValue(), position);
+}
+
 TEST_F(PhaseViewTest, CurveAndGridOnThePlot)
 {
     common().PhaseRefsActive = true; // opening the view hides the references

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "gui/frame_fixture.h"
@@ -320,8 +321,7 @@ TEST_F(ReferenceDialogTest, TimeLoadMarksTheSlotLoadedAndDeleteKeepsTheFile)
     click(d, "cmdLoad");
     EXPECT_TRUE(c.TimeRef1Loaded);
     EXPECT_EQ(c.TimeRef1Count, 40000);
-    EXPECT_FALSE(ticked(d, 1)) << "Load leaves the boxes alone";
-    tick(d, 1, true);
+    EXPECT_TRUE(ticked(d, 1)) << "Load ticks its slot, as Set does";
     click(d, "OKButton");
     EXPECT_TRUE(c.TimeRef1Shown);
     EXPECT_TRUE(messages_.empty());
@@ -331,6 +331,46 @@ TEST_F(ReferenceDialogTest, TimeLoadMarksTheSlotLoadedAndDeleteKeepsTheFile)
     EXPECT_FALSE(c.TimeRefsActive);
     EXPECT_FALSE(c.TimeRef1Shown);
     EXPECT_TRUE(fs::exists(refWorkingCopy(RefKind::Time, 1)));
+}
+
+// Load of each dialog into slot 2: the box of the slot ticks and the slot is
+// shown, as after Set, whichever view's references they are.
+TEST_F(ReferenceDialogTest, LoadTicksItsSlotInEveryReferenceDialog)
+{
+    auto& c = common();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<uint8_t> bytes;
+        gui::RefDialogBase* dialog;
+        std::function<bool()> shown, active;
+    } cases[] = {
+        {"spectrum", "two.pns",
+         import::encodeSpectrumRef({22050.0f, 32767, 21.533203f, 4, 7, -3.0, {0, 64, 128, 32, 16}}), &gui::dlgRef(),
+         [&c] { return c.FftRef2Shown; }, [&c] { return c.FftRefsActive; }},
+        {"time", "two.pno", import::encodeTimeRef({1024, 2.0f, 0.0232, std::vector<float>(1025, 0.5f)}),
+         &gui::timeRef(), [&c] { return c.TimeRef2Shown; }, [&c] { return c.TimeRefsActive; }},
+        {"phase", "two.pnp", import::encodePhaseRef({22050.0f, 512, 21.533203f, std::vector<float>(513, 10.0f)}),
+         &gui::phasaRef(), [&c] { return c.PhaseRef2Shown; }, [&c] { return c.PhaseRefsActive; }},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = userFile(k.file);
+        test::writeBytes(path, k.bytes);
+        gui::RefDialogBase& d = *k.dialog;
+        d.open();
+        choose(d, 2);
+        ASSERT_FALSE(ticked(d, 2));
+        openChoice_ = platform::FileChoice{path, 0};
+        click(d, "cmdLoad");
+        EXPECT_TRUE(messages_.empty()) << texts()[0];
+        EXPECT_TRUE(ticked(d, 2));
+        EXPECT_FALSE(ticked(d, 1));
+        EXPECT_TRUE(k.shown());
+        EXPECT_TRUE(k.active());
+        d.closeDialog();
+        messages_.clear();
+    }
 }
 
 TEST_F(ReferenceDialogTest, DamagedTimeAndPhaseFilesAreRefusedAndChangeNothing)

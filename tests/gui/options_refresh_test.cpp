@@ -1,0 +1,147 @@
+// The options dialog over the real frame and views: what Apply, OK and Cancel
+// leave on the screen is what the views' full refresh of the settings in
+// force shows, whatever the picks in between.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bscan/frm_bscan_time.h"
+#include "gui/frame_fixture.h"
+#include "mainwindow/views.h"
+#include "model/common_settings.h"
+#include "options/dlg_settings.h"
+#include "options/options_host.h"
+#include "phase/frm_fasa.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "support/fixtures_import.h"
+#include "timeview/frm_time.h"
+
+namespace vx::options_refresh_test {
+namespace {
+
+constexpr int kSamples = 64;
+constexpr int kTraces = 12;
+
+class OptionsRefreshTest : public test::FrameTest {
+protected:
+    // A WAV of 12 traces, each a tone of its own, with every view open.
+    void openEveryView(int bscanShow)
+    {
+        std::vector<int> v;
+        for (int t = 0; t < kTraces; ++t)
+            for (int i = 0; i < kSamples; ++i)
+                v.push_back(static_cast<int>((3000 + 2000 * t) * std::sin(2 * M_PI * (2 + t) * i / kSamples)));
+        const std::string path = programFolder() + "/tones.wav";
+        test::writeBytes(path, test::wavFile({.channels = 1, .samples = test::pcm16(v)}));
+        importWithEveryView(path, kSamples, bscanShow);
+        ASSERT_FALSE(common().WorkFile.empty());
+        gui::dialogs().chooseColor = [this](const std::string&) { common().ChosenColor = nextColour_; };
+        host_ = options::makeFrameOptionsHost();
+    }
+    std::unique_ptr<options::DlgSettings> dialog()
+    {
+        return std::make_unique<options::DlgSettings>(*host_, &frame());
+    }
+    static std::vector<std::string> labelTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& l : static_cast<gui::FrmTime*>(gui::frmTime())->valueLabels())
+            texts.push_back(l.text);
+        return texts;
+    }
+    static QImage phasePicture()
+    {
+        QApplication::processEvents();
+        return static_cast<gui::FrmFasa*>(gui::frmFasa())->plotImage().copy();
+    }
+
+    std::unique_ptr<options::OptionsHost> host_;
+    std::string nextColour_;
+};
+
+// Whichever button ends the dialog with nothing changed, the time view's Bits
+// labels stay as the view's own refresh wrote them.
+TEST_F(OptionsRefreshTest, NothingChangedLeavesTheBitsLabelsAsTheyWere)
+{
+    platform::programFolder();
+    platform::WriteIni("TimeWindow", "ShowVertical", "2", platform::iniPath());
+    openEveryView(0);
+    ASSERT_EQ(common().VerticalUnit, 2);
+    ASSERT_NE(gui::frmTime(), nullptr);
+    const std::vector<std::string> before = labelTexts();
+    ASSERT_EQ(before.size(), 9u);
+    const std::array<std::function<void(options::DlgSettings&)>, 3> buttons{
+        [](options::DlgSettings& d) { d.Command2_Click(); }, [](options::DlgSettings& d) { d.Command3_Click(); },
+        [](options::DlgSettings& d) { d.Command1_Click(); }};
+    for (size_t b = 0; b < buttons.size(); ++b) {
+        SCOPED_TRACE(b);
+        auto d = dialog();
+        buttons[b](*d);
+        EXPECT_EQ(labelTexts(), before);
+    }
+}
+
+// A colour applied, then picked back to the one found at opening, and
+// Cancel: the view shows the restored colour, not the applied one.
+TEST_F(OptionsRefreshTest, CancelAfterAColourAppliedAndPickedBackShowsTheRestoredColour)
+{
+    openEveryView(0);
+    ASSERT_NE(gui::frmFasa(), nullptr);
+    const std::string original = common().PhaseBackColor;
+    const QImage before = phasePicture();
+    auto d = dialog();
+    nextColour_ = original == "255" ? "65280" : "255";
+    d->Color[7]->click();
+    d->Command2_Click();
+    ASSERT_FALSE(phasePicture() == before) << "Apply shows the picked colour";
+    nextColour_ = original;
+    d->Color[7]->click();
+    d->Command1_Click();
+    EXPECT_EQ(common().PhaseBackColor, original);
+    EXPECT_TRUE(phasePicture() == before);
+}
+
+// The waterfall domain switched at Apply while the spectral waterfall shows
+// trace 5: the time waterfall that takes its place shows the rows up to
+// trace 5 at once, as a resize would read them.
+TEST_F(OptionsRefreshTest, DomainSwitchOpensATimeWaterfallWithItsRows)
+{
+    openEveryView(0);
+    ASSERT_NE(gui::frmTime(), nullptr);
+    gui::frmTime()->setScrollValue(5);
+    QApplication::processEvents();
+    ASSERT_EQ(common().CurrentTrace, 5);
+    auto d = dialog();
+    d->optTime->setChecked(true);
+    d->Command2_Click();
+    QApplication::processEvents();
+    auto* w = dynamic_cast<gui::FrmBscanTime*>(gui::frmBscan_Time());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->captions().topText(), "5");
+    const QImage img = w->image();
+    const auto blank = [&img](int y) {
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != 0xffffffffu)
+                return false;
+        return true;
+    };
+    for (int y = 0; y < 5; ++y)
+        EXPECT_FALSE(blank(y)) << "row " << y;
+    EXPECT_TRUE(blank(5));
+}
+
+} // namespace
+} // namespace vx::options_refresh_test
