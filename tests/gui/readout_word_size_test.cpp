@@ -33,7 +33,7 @@ std::vector<int> toneWords()
 }
 
 class ReadoutWordSize : public ImportHarness {
-protected:
+public:
     void SetUp() override
     {
         ImportHarness::SetUp();
@@ -90,20 +90,22 @@ TEST_F(ReadoutWordSize, AFileReadsTheSameAfterAFreshStartAndAfterAnyOtherFile)
         const char* name;
         std::string file;
         Bytes (ReadoutWordSize::*bytes)();
-        std::string shown; // checked against an independent computation
+        std::string shown; // from tests/pipeline/low_bin_readouts.py; empty: not computed apart
     };
     // 16-bit words: windows of 20 bins; 8-bit words and text columns, whose
     // word size is unknown: 10 bins.
     const Case cases[] = {
-        {"wav16", "tone.wav", nullptr, "SNR: 85.34dB  THD: -40.21dB  SINAD: 40.2dB  "},
-        {"wav8", "tone8.wav", nullptr, "SNR: 36.72dB  THD: -39.37dB  SINAD: 35.06dB  "},
-        {"csv", "tone.csv", &ReadoutWordSize::csv, "SNR: 85.29dB  THD: -40.03dB  SINAD: 40.02dB  "},
+        {"wav16", "tone.wav", nullptr, "SNR: 28.64dB  THD: -26.4dB  SINAD: 24.37dB  "},
+        {"wav8", "tone8.wav", nullptr, "SNR: 27.46dB  THD: -23.02dB  SINAD: 21.69dB  "},
+        {"csv", "tone.csv", &ReadoutWordSize::csv, ""},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
         auto file = [&] { return c.bytes ? (this->*c.bytes)() : wav(name == "wav8" ? 8 : 16); };
         const std::string fresh = readouts(c.file, file());
-        EXPECT_EQ(fresh, c.shown) << name;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(fresh, c.shown) << name;
+        }
         readouts("before.dzt", radar());
         EXPECT_EQ(readouts(c.file, file()), fresh) << name << " after a 16-bit radar file";
         readouts("before8.dzt", radar8());

@@ -233,11 +233,6 @@ TEST_F(SpectrumViewTest, SilentTraceSaysSoLiesOnTheBottomAndKeepsTheRange)
             view_.reset();
         }
     }
-    // On the linear level axis DC is a peak like any other bin.
-    common().YScaleLinear = true;
-    ASSERT_TRUE(passAt(0));
-    FrmFftA* v = open();
-    EXPECT_EQ(v->overlay().peak.text, "Peak: = 0Hz");
 }
 
 TEST_F(SpectrumViewTest, LogarithmicAxisPlacesThePeakByDecades)

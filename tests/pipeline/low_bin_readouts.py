@@ -107,3 +107,32 @@ for name, k0, w, new, old in rows:
     print("    {%s, %d, %d, {%s}}, // before: THD %s, SINAD %s" % (
         "true" if name == "Hann" else "false", k0, w, ", ".join(cpp(v) for v in new),
         cpp(old[1]), cpp(old[2])))
+
+
+# ---- readout_word_size_test.cpp ----------------------------------------------
+# The tone of that test (N 256, no window): 16-bit words and the same words /
+# 100 as 8-bit samples; windows of 20 bins for 16-bit words, 10 for 8 bits.
+def caption(v):
+    return "N/A" if v is None else ("%.2f" % v).rstrip("0").rstrip(".")
+
+
+def word_size_captions():
+    n = np.arange(256)
+    t = 2 * np.pi * 5.25 * n / 256
+    words = np.array([int(math.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1)
+                      for v in 10000 * np.cos(t) + 100 * np.cos(2 * t + 0.5)], dtype=np.float64)
+    eight = np.array([int(math.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1) for v in words / 100.0], dtype=np.float64)
+    for name, x, w in (("wav16", words, 20), ("wav8", eight, 10)):
+        mag = (np.abs(np.fft.fft(x)[:128]) / 256).astype(np.float32).astype(np.float64)
+        k0 = 3 + int(np.argmax(mag[3:]))
+        fund, harm, noise_bins, unresolved = sets(k0, 128, w, True)
+        p = lambda b: float(sum(mag[k] ** 2 for k in b))
+        s, ph, pn = p(fund), p(harm), p(noise_bins)
+        snr = 10 * math.log10(s / pn)
+        thd = None if (unresolved or not harm) else 10 * math.log10(ph / s)
+        sinad = None if unresolved else 10 * math.log10(s / (pn + ph))
+        print('%s: "SNR: %sdB  THD: %sdB  SINAD: %sdB  "  (peak bin %d)' % (
+            name, caption(snr), caption(thd), caption(sinad), k0))
+
+
+word_size_captions()
