@@ -49,11 +49,19 @@ bool& lastSegyWasRadsys()
     return radsys;
 }
 
+// Only some readers know a word size; the others must not pass on the
+// previous file's to File Info, the own data file's header and the width of
+// the spectrum readouts' windows (the same trace would read another SNR after
+// a radar file than after a fresh start).
+void forgetWordSize(CommonSettings& c)
+{
+    c.BitsPerWord = 0;
+    c.DataBits = 0;
+}
+
 ReadResult runReader(FileKind kind, bool reload)
 {
-    // Only some readers know a word size; the others must not pass on the
-    // previous file's to File Info and the own data file's header.
-    common().BitsPerWord = 0;
+    forgetWordSize(common());
     switch (kind) {
     case FileKind::Wav: return ReadWavFile(reload);
     case FileKind::Sht: return ReadTekFile();
@@ -234,6 +242,7 @@ LoadOutcome openOwnFile(const std::string& path)
     CommonSettings& c = common();
     if (!workFilesReady(c) || refusedAsNoFile(path))
         return LoadOutcome::Failed;
+    forgetWordSize(c);
     const ReadResult result = ReadOwnDataFile(path);
     return settle(result, FileKind::None);
 }
@@ -257,6 +266,7 @@ LoadOutcome reloadFile()
     if (own) {
         // Own data files are stored without down-sampling; copy them again.
         c.DownsampleStep = 1;
+        forgetWordSize(c);
         return settle(ReadOwnDataFile(ownPath), FileKind::None);
     }
     const FileKind kind = fileKindOfFlags(c);

@@ -84,6 +84,7 @@ ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
     c.SamplesPerTrace = n;
     c.TraceCount = traces;
     c.BitsPerWord = *src.le<std::int16_t>(39);
+    c.DataBits = c.BitsPerWord;
     c.SampleRate = sampleRate;
     c.FullScale = fullScale;
     c.FileSamplesPerTrace = n;

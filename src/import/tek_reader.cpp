@@ -213,6 +213,7 @@ ReadResult ReadTekFile()
     c.SampleRate = values->sampleRate;
     c.FullScale = 20.0f;
     c.BitsPerWord = 8;
+    c.DataBits = 8;
     c.ScansPerSecond = 0;
     c.ReadFailed = false;
     return readOk();

@@ -186,6 +186,7 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
     }
     c.ChannelCount = channels;
     c.BitsPerWord = layout->bits;
+    c.DataBits = layout->bits;
     c.SampleRate = layout->sampleRate;
     c.FullScale = layout->bits == 16 ? 32767.0f : 128.0f;
     c.SamplesPerTrace = n;

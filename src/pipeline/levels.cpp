@@ -88,6 +88,14 @@ void toLevels(const float* mag, int count, bool linear, float fullScale, float* 
         kernels::levelsDb(mag, count, fullScale, levels);
 }
 
+// Levels, then peak and minimum, found on the magnitudes. Linear: of equal
+// maxima the last wins. dB: the first, and DC and the lowest bins never peak.
+// Both searches start from -FullScale, the minimum's from +FullScale.
+int peakFrom()
+{
+    return common().YScaleLinear ? 0 : 3;
+}
+
 } // namespace
 
 double Log10(double x)
@@ -106,8 +114,13 @@ bool silentSpectrum()
     const size_t bins = std::min(static_cast<size_t>(std::max(c.AnalysisBins, 0)), c.SpectrumMag.size());
     if (bins == 0)
         return false;
-    return std::none_of(c.SpectrumMag.begin(), c.SpectrumMag.begin() + static_cast<std::ptrdiff_t>(bins),
-                        [](float m) { return m > 0; });
+    // Only the bins the peak search takes count: a constant offset alone
+    // (DC in the dB display, where the lowest bins never peak) leaves it no
+    // bin above zero, and its "peak" would be a zero bin at the floor level.
+    const size_t from = static_cast<size_t>(peakFrom());
+    const size_t first = bins > from ? from : 0;
+    return std::none_of(c.SpectrumMag.begin() + static_cast<std::ptrdiff_t>(first),
+                        c.SpectrumMag.begin() + static_cast<std::ptrdiff_t>(bins), [](float m) { return m > 0; });
 }
 
 float plotTopDb()
@@ -159,14 +172,6 @@ int prepareLevelPass()
         toLevels(c.BottomSpectrumMag.data(), end, c.YScaleLinear, c.FullScale, c.BottomSpectrumLevels.data());
     }
     return m;
-}
-
-// Levels, then peak and minimum, found on the magnitudes. Linear: of equal
-// maxima the last wins. dB: the first, and DC and the lowest bins never peak.
-// Both searches start from -FullScale, the minimum's from +FullScale.
-int peakFrom()
-{
-    return common().YScaleLinear ? 0 : 3;
 }
 
 // Whether the pass leaves the levels to the plot columns: the dB display of

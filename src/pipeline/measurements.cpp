@@ -72,19 +72,33 @@ MeasurementBins measurementBins(int peakBin, int bins, int halfWidth)
     const int64_t w1 = w + 1;
     const size_t n = static_cast<size_t>(bins);
 
-    // The fundamental: its whole window when that lies inside bins 1 .. last,
-    // else the peak bin alone.
+    // The fundamental: its whole window. A peak in the lowest bins keeps the
+    // part of its window from bin 1 up: the peak bin alone would leave the
+    // tone's main lobe and skirt to the harmonic windows of its nearest
+    // multiples, which then read as distortion stronger than the tone. A
+    // window reaching past the last bin leaves the peak bin alone.
     std::vector<char> fund(n, 0);
-    if (k0 - w >= 1 && k0 + w <= bins - 1)
+    const bool lowPeak = k0 - w < 1;
+    if (lowPeak)
+        mark(fund, std::min<int64_t>(k0, 1), k0 + w);
+    else if (k0 + w <= bins - 1)
         mark(fund, k0 - w, k0 + w);
     else
         fund[static_cast<size_t>(k0)] = 1;
 
     // Harmonics 2 to 7, each with a window of W + 1 on either side, from bin 2
-    // up; a bin shared by two windows or by the fundamental counts once.
+    // up; a bin shared by two windows or by the fundamental counts once. A
+    // multiple inside the fundamental's window cannot be told from the tone:
+    // it is no harmonic of the measurement.
     std::vector<char> harm(n, 0);
-    for (int h = 1; h <= kLastHarmonicStep && multipleInRange(k0, h, halfWidth, bins); ++h)
-        mark(harm, std::max<int64_t>((h + 1) * k0 - w1, 2), (h + 1) * k0 + w1);
+    for (int h = 1; h <= kLastHarmonicStep && multipleInRange(k0, h, halfWidth, bins); ++h) {
+        const int64_t centre = (h + 1) * k0;
+        if (lowPeak && centre <= k0 + w) {
+            ++out.unresolvedHarmonics;
+            continue;
+        }
+        mark(harm, std::max<int64_t>(centre - w1, 2), centre + w1);
+    }
     for (size_t k = 0; k < n; ++k)
         if (fund[k])
             harm[k] = 0;
@@ -151,6 +165,9 @@ Measurements measureSpectrum(const MeasurementInput& in)
     const bool fundamental = s > 0 && std::isfinite(s);
     const bool noiseBins = !sets.noise.empty();
     const bool harmonicBins = !sets.harmonics.empty();
+    // Harmonics that lie in range but all within the tone's window: the
+    // distortion is there and unmeasured, so no figure that holds it is shown.
+    const bool distortionUnknown = !harmonicBins && sets.unresolvedHarmonics > 0;
 
     // A ratio in per cent, or in dB where a zero would mean minus infinity.
     auto ratioFigure = [&](double power) -> std::optional<double> {
@@ -161,9 +178,9 @@ Measurements measureSpectrum(const MeasurementInput& in)
 
     if (fundamental && noiseBins)
         m.snr = powerDb(s, pn);
-    if (fundamental && (harmonicBins || !in.thdInDb))
+    if (fundamental && !distortionUnknown && (harmonicBins || !in.thdInDb))
         m.thd = ratioFigure(ph);
-    if (fundamental && (noiseBins || harmonicBins)) {
+    if (fundamental && !distortionUnknown && (noiseBins || harmonicBins)) {
         m.sinad = powerDb(s, pn + ph);
         m.thdn = ratioFigure(pn + ph);
     }

@@ -23,6 +23,9 @@ struct MeasurementBins {
     std::vector<int> fundamental;
     std::vector<int> harmonics;
     std::vector<int> noise;
+    // Harmonics in range left out because they lie inside the fundamental's
+    // window (a peak in the lowest bins).
+    int unresolvedHarmonics = 0;
 };
 
 // The sets for a fundamental at bin `peakBin` of `bins` computed bins.
@@ -35,6 +38,8 @@ std::optional<int> largestSpurBin(std::span<const float> mag, int peakBin, int b
 
 // The six figures; an empty one is undefined for this spectrum (no noise
 // bins, a zero fundamental, no harmonic in range for a dB figure, no spur).
+// When the harmonics in range all lie inside the fundamental's window, THD,
+// THD+N, SINAD and ENOB are empty: the distortion cannot be measured.
 struct Measurements {
     std::optional<double> snr;   // dB
     std::optional<double> thd;   // dB or per cent

@@ -213,20 +213,25 @@ TEST_F(SpectrumViewTest, DbcPeakOnTheTopEdgeLinearLevelAtItsHeight)
 
 TEST_F(SpectrumViewTest, SilentTraceSaysSoLiesOnTheBottomAndKeepsTheRange)
 {
-    loadTraces(std::vector<Trace>(2, test::constant(1024, 0.0f)), 32767.0f, 40000);
-    auto& c = common();
-    c.FftShowGrid = 0;
-    for (bool dbfs : {true, false}) {
-        c.ShowAsDbfs = dbfs;
-        FrmFftA* v = open();
-        EXPECT_EQ(v->overlay().peak.text, "Peak: no signal") << dbfs;
-        EXPECT_GT(redInRow(299), 400) << "the curve runs along the bottom edge, dBFS " << dbfs;
-        EXPECT_EQ(redInRow(0), 0) << dbfs;
-        EXPECT_EQ(c.PlotTopDb, 0.0f) << "OffsetLog in dBFS, no peak to refer to in dBc";
-        // Autoscale finds no level above the floor: the range stays.
-        gui::autoscaleSpectrum();
-        EXPECT_EQ(c.PlotRange, 100) << dbfs;
-        view_.reset();
+    // An all-zero trace, and a constant offset: under the Uniform window its
+    // energy is all in DC, which the dB display never takes as the peak, so
+    // no bin above the lowest has a level either.
+    for (float offset : {0.0f, 8000.0f}) {
+        loadTraces(std::vector<Trace>(2, test::constant(1024, offset)), 32767.0f, 40000);
+        auto& c = common();
+        c.FftShowGrid = 0;
+        for (bool dbfs : {true, false}) {
+            c.ShowAsDbfs = dbfs;
+            FrmFftA* v = open();
+            EXPECT_EQ(v->overlay().peak.text, "Peak: no signal") << offset << " " << dbfs;
+            EXPECT_GT(redInRow(299), 400) << "the curve runs along the bottom edge " << offset << " " << dbfs;
+            EXPECT_EQ(redInRow(0), 0) << offset << " " << dbfs;
+            EXPECT_EQ(c.PlotTopDb, 0.0f) << "OffsetLog in dBFS, no peak to refer to in dBc";
+            // Autoscale finds no level above the floor: the range stays.
+            gui::autoscaleSpectrum();
+            EXPECT_EQ(c.PlotRange, 100) << offset << " " << dbfs;
+            view_.reset();
+        }
     }
 }
 

@@ -74,6 +74,39 @@ TEST_F(LevelPass, DbDisplaySkipsTheLowestBins)
     EXPECT_NEAR(common().MinLevelDb, -40.0f, 1e-3);
 }
 
+// A spectrum silent above its lowest bins (a constant offset leaves its
+// energy in DC alone) has no peak in the dB display: the peak search found
+// only zero bins, whose level is the floor value. On the linear axis DC is
+// a peak like any other bin.
+TEST_F(LevelPass, OnlyTheLowestBinsAboveZeroIsSilentInDb)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> mags;
+        bool linear;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"allZero", std::vector<float>(16, 0.0f), false, true},
+        {"dcOnly", {0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, true},
+        {"lowBinsOnly", {0.25f, 0.01f, 0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, true},
+        {"dcOnlyLinear", {0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true, false},
+        {"toneAboveDc", {0.25f, 0, 0, 0, 1e-6f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, false},
+        // Too short for the dB rule: every bin counts, as in the peak search.
+        {"shortDc", {0.25f, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        common().YScaleLinear = c.linear;
+        common().ShowAsDbfs = false;
+        run(c.mags);
+        EXPECT_EQ(silentSpectrum(), c.silent) << c.name;
+        // dBc: a silent spectrum has no peak for the top edge.
+        if (c.silent) {
+            EXPECT_EQ(plotTopDb(), 0.0f) << c.name;
+        }
+    }
+}
+
 TEST_F(LevelPass, TheLowestLevelIsOfABinAboveZero)
 {
     // A filtered band leaves a bin at exactly 0 now and then; its floor value

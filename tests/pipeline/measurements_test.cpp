@@ -186,16 +186,16 @@ TEST(MeasurementBins, SetsAreDisjointAndCoverTheBand)
     EXPECT_EQ(b.noise, noise);
 }
 
-TEST(MeasurementBins, LowPeakUsesItsBinAloneAndSharedBinsCountOnce)
+TEST(MeasurementBins, LowPeakKeepsItsWindowFromBinOneAndSharedBinsCountOnce)
 {
     // Peak at bin 5, W 10: the window would reach below bin 1, so the
-    // fundamental is bin 5 alone; the harmonic windows overlap each other
-    // and the fundamental, and no bin is counted twice.
+    // fundamental is bins 1..15; multiples 10 and 15 lie inside it and are
+    // no harmonics; the other windows overlap each other and the
+    // fundamental, and no bin is counted twice.
     const MeasurementBins b = measurementBins(5, 512, 10);
-    EXPECT_EQ(b.fundamental, std::vector<int>{5});
-    EXPECT_EQ(b.harmonics.front(), 2);
-    EXPECT_EQ(b.harmonics.back(), 35 + 11);
-    EXPECT_EQ(std::count(b.harmonics.begin(), b.harmonics.end(), 5), 0);
+    EXPECT_EQ(b.fundamental, span(1, 15));
+    EXPECT_EQ(b.harmonics, span(16, 35 + 11));
+    EXPECT_EQ(b.unresolvedHarmonics, 2);
     // Noise starts above the last harmonic window.
     EXPECT_EQ(b.noise, span(47, 511));
 }
@@ -307,11 +307,12 @@ TEST(Measurements, NoiseIsEveryBinOutsideTheFundamentalAndHarmonicWindows)
         bool thd, sfdr;                 // figures that have a set here
     };
     const Case cases[] = {
-        // A radar trace's peak below 2(W + 1): the window does not fit, the
-        // peak bin alone is the fundamental; harmonics 2..7 cover 11..133.
-        {"lowPeakWide", 512, 16, 16, {{16, 16}}, {{134, 255}}, true, true},
-        // A 1 kHz tone at N 256: harmonic windows cover 2..56.
-        {"bin5", 256, 16, 5, {{5, 5}}, {{57, 127}}, true, true},
+        // A radar trace's peak below W + 1: the window from bin 1 up is the
+        // fundamental (1..36, multiple 32 inside it); harmonics 3..7 cover
+        // 37..133.
+        {"lowPeakWide", 512, 16, 16, {{1, 36}}, {{134, 255}}, true, true},
+        // A 1 kHz tone at N 256: fundamental 1..25, harmonics 6 and 7 26..56.
+        {"bin5", 256, 16, 5, {{1, 25}}, {{57, 127}}, true, true},
         // The middle: harmonics 2..5 fit (6 x 100 + 11 is not below 512).
         {"middle", 1024, 8, 100, {{90, 110}}, {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}}, true, true},
         // Near the top: no harmonic and no spur fits above the peak; the
@@ -336,11 +337,11 @@ TEST(Measurements, NoiseIsEveryBinOutsideTheFundamentalAndHarmonicWindows)
             EXPECT_NEAR(*m.thdn, -*m.sinad, 1e-9) << c.name;
         }
     }
-    // Nothing to relate to: a silent spectrum, or a zero bin taken as the
-    // fundamental (alone, its window does not fit) among non-zero ones.
+    // Nothing to relate to: a silent spectrum, or a zero fundamental (its
+    // window from bin 1 up) among non-zero bins.
     std::vector<float> silent(256, 0.0f);
     std::vector<float> zeroFundamental(256, 1e-3f);
-    zeroFundamental[5] = 0.0f;
+    std::fill(zeroFundamental.begin() + 1, zeroFundamental.begin() + 26, 0.0f);
     for (const auto* mag : {&silent, &zeroFundamental}) {
         const Measurements m = measureSpectrum({*mag, 5, 256, 20, true});
         EXPECT_FALSE(m.snr || m.thd || m.sfdr || m.sinad || m.enob || m.thdn);
