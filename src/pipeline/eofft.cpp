@@ -35,10 +35,11 @@ constexpr std::streamoff kMaxWisdomBytes = 4 << 20;
 // buffers of the same alignment (a measured plan comes from the planner's
 // thread): it always runs through FFTW's new-array execution on these.
 //
-// A set-up names its plan at once and makes it at its first use: the pass
-// sets up an inverse transform on every run that only the filter and the
-// whitening use, and a plan of a large size costs its twiddle factors and
-// buffers, which the first spectrum after an import would wait for.
+// An inverse set-up names its plan at once and makes it at its first use:
+// the pass sets up an inverse transform on every run that only the filter
+// and the whitening use, and a plan of a large size costs its twiddle
+// factors and buffers, which the first spectrum after an import would wait
+// for. A forward set-up is made at once.
 struct Plan {
     int n = 0;
     int direction = 0;
@@ -354,6 +355,9 @@ int EoFFTInit(int n, int direction)
     p->n = n;
     p->direction = direction;
     plans().push_back(std::move(p));
+    // A forward set-up is used at once; an inverse one waits for its first use.
+    if (direction == kFftForward)
+        made(plans().back().get());
     return static_cast<int>(plans().size());
 }
 

@@ -13,14 +13,14 @@
 //    unscaled, comes back in re; im comes back zero.
 // So an inverse followed by a forward returns bins 0..N/2 unchanged.
 //
-// Plans and their work buffers are made once per size and direction, at the
-// first transform of a set-up (a set-up no transform uses costs nothing),
-// and kept for the life of the process; a handle only names one of them, so a
+// Plans and their work buffers are made once per size and direction (an
+// inverse one at its first transform: an inverse set-up no transform uses
+// costs nothing), and kept for the life of the process; a handle only names one of them, so a
 // transform allocates nothing after the first use of a size. Every function here is
 // called from the user-interface thread only.
 //
 // Planning. By default a size is planned with FFTW_MEASURE when it is first
-// used, which costs a fraction of a second to a few seconds. The program
+// set up, which costs a fraction of a second to a few seconds. The program
 // starts the background planner instead (startFftPlanner): a size whose
 // measured plan the stored wisdom already holds gets it at once; any other
 // size gets a quick (FFTW_ESTIMATE) plan at once, is measured on a thread of
