@@ -76,7 +76,7 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
     const size_t wanted = static_cast<size_t>(n) * sizeof(float);
     const int64_t offset = pos - 1;
     size_t got = 0;
-    if (wanted >= kDirectBytes) {
+    if (wanted >= kBlockBytes) {
         if (!readBytes(offset, bytes, wanted, got))
             return false;
     } else {

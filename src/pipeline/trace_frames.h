@@ -11,10 +11,9 @@ namespace vx {
 
 // One open work file, read with pread. Positions are 1-based byte positions,
 // as TracePos and FirstTracePos hold them; the file holds little-endian
-// float32 samples. A read of a short trace goes through one block of the
-// file the reader keeps (a system call costs as much as the whole pass of a
-// short trace); a longer one goes straight into the caller's frame, as a
-// copy out of the block would cost more than the call it saves.
+// float32 samples. A read of a trace shorter than a block goes through one
+// block of the file the reader keeps (a system call costs as much as the
+// whole pass of a short trace); a longer one goes straight to the caller.
 //
 // Not through a mapping of the file, for two reasons. A mapped file that
 // another program cuts short kills the process (SIGBUS) at the next read past
@@ -64,8 +63,6 @@ public:
 
 private:
     static constexpr size_t kBlockBytes = size_t{256} << 10;
-    // Reads of this many bytes or more go straight to the caller.
-    static constexpr size_t kDirectBytes = size_t{16} << 10;
 
     // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
     bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
