@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +155,24 @@ double timeBatch(int calls, F step)
         step();
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     return took.count() / calls;
+}
+
+// Microseconds of this thread's processor time per call of step over a
+// batch of calls. On a machine shared with other work a wall-clock batch
+// counts the time the thread waited for a processor; this does not, while it
+// still counts the system calls the step makes.
+template <typename F>
+double cpuTimeBatch(int calls, F step)
+{
+    const auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    const double start = now();
+    for (int i = 0; i < calls; ++i)
+        step();
+    return (now() - start) / calls;
 }
 
 // Console output plus the time per iteration of every run, for the ratios.

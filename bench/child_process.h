@@ -1,8 +1,17 @@
 #pragma once
 // What the benchmarks that run each measurement in a child process of their
 // own share: running this program again and reading the line it printed
-// ("<seconds> <bytes>"), the plain copy that serves as the baseline, the
-// files and the folder they work in.
+// ("<seconds> <bytes>", optionally followed by the trace length N measured),
+// the two copies that serve as baselines, the files and the folder they work
+// in.
+//
+// The baselines: the copy `cp` makes, inside the kernel (copy_file_range, no
+// byte passing through user space), which is the limit an import that writes
+// as many bytes can approach; and a user-space copy in 1 MiB blocks, the
+// nearest plain program to how an import works. On a virtual machine the
+// user-space copy can be several times slower than the kernel's and varies
+// much from run to run, so the goals are judged against the kernel's copy
+// and the other is only shown beside it.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -18,12 +27,18 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "import_files.h"
+
+#include "model/common_settings.h"
 
 namespace vx::bench {
 
-// Child: copies the file `from` to `to`, 1 MiB at a time; prints "<seconds> <bytes>".
-inline int copyChild(const std::string& from, const std::string& to)
+// Child: copies the file `from` to `to`, 1 MiB at a time through user
+// space, or with `inKernel` as cp does (copy_file_range); prints
+// "<seconds> <bytes>".
+inline int copyChild(const std::string& from, const std::string& to, bool inKernel = false)
 {
     // Into a new file, as the import writes its work files: truncating an
     // old one of the same size would add the freeing of its blocks.
@@ -31,11 +46,22 @@ inline int copyChild(const std::string& from, const std::string& to)
     const auto start = std::chrono::steady_clock::now();
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(to.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-    std::vector<char> buffer(std::size_t{1} << 20);
+    if (in < 0 || out < 0)
+        return 1;
     std::int64_t total = 0;
-    for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0; total += n)
-        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
-            return 1;
+    if (inKernel) {
+        // As cp does on one file system: the kernel copies page by page
+        // (ext4 and tmpfs cannot share the blocks instead, which would
+        // make the copy free and no yardstick).
+        for (ssize_t n; (n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)) != 0; total += n)
+            if (n < 0)
+                return 1;
+    } else {
+        std::vector<char> buffer(std::size_t{1} << 20);
+        for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0; total += n)
+            if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
+                return 1;
+    }
     ::close(out);
     ::close(in);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -48,11 +74,31 @@ inline int copyChild(const std::string& from, const std::string& to)
     return 0;
 }
 
+// Child, after an import: prints "<seconds> <work-file bytes> <N>", the
+// seconds -1 when the import failed. The bytes count both channels' work
+// files of a stereo WAV; N is what the work file itself says: its size over
+// 4 bytes times the traces, whatever the settings asked for.
+inline void printImportResult(bool loaded, double seconds)
+{
+    const CommonSettings& c = common();
+    std::int64_t work = c.WorkFileSize;
+    if (c.FileIsWav && c.ChannelCount > 1)
+        work *= 2;
+    struct stat st {};
+    const std::string& traceFile = c.TraceFile.empty() ? c.WorkFile : c.TraceFile;
+    long long n = 0;
+    if (loaded && c.TraceCount > 0 && ::stat(traceFile.c_str(), &st) == 0)
+        n = static_cast<long long>(st.st_size) / 4 / c.TraceCount;
+    std::printf("%.6f %lld %lld\n", loaded ? seconds : -1.0, static_cast<long long>(work), n);
+    std::fflush(stdout);
+}
+
 struct ChildResult {
     double seconds = -1;
     std::int64_t bytes = 0;
     double peakMiB = 0;
     double cpuSeconds = 0; // the whole child's user and system time
+    int n = 0;             // the trace length the child measured, 0 when it printed none
 };
 
 // Runs this program again with `args`, and reads what it printed and its peak memory.
@@ -86,8 +132,14 @@ inline ChildResult runChild(const std::vector<std::string>& args)
     ::wait4(pid, &status, 0, &usage);
     ChildResult r;
     long long bytes = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(output.c_str(), "%lf %lld", &r.seconds, &bytes) == 2)
+    int n = 0;
+    const int fields = std::sscanf(output.c_str(), "%lf %lld %d", &r.seconds, &bytes, &n);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fields >= 2) {
         r.bytes = bytes;
+        r.n = fields == 3 ? n : 0;
+    } else {
+        r.seconds = -1;
+    }
     r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // kB on Linux
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);

@@ -6,14 +6,16 @@
 // Each import runs in a child process of its own, so its time and its peak
 // resident memory (ru_maxrss) are the import's alone; the child first makes
 // the folders the program makes when it starts, untimed. The time is reported as
-// a ratio to a plain copy (read and write in 1 MiB blocks) of as many bytes
-// as the import wrote to its work files: imports and copies take turns, and
-// the ratio quoted is the median of the ratios of each import to the copy
-// run just before it, so that a machine busy with other work shifts both
-// alike. Goals: a median ratio of at most 1.5, and a peak memory that does
-// not grow with the file (under 100 MB). The median ratio of the processor
-// time (user and system) of the same pairs is shown beside it: on a shared
-// machine it is the steadier of the two.
+// a ratio to the copy cp makes (inside the kernel, copy_file_range) of as
+// many bytes as the import wrote to its work files, and beside it the ratio
+// to a copy through user space (read and write in 1 MiB blocks): imports and
+// copies take turns, and the ratios quoted are the medians of the ratios of
+// each import to the copies run just before it, so that a machine busy with
+// other work shifts them alike. Goals: a median ratio to the in-kernel copy
+// of at most 1.5, and a peak memory that does not grow with the file (under
+// 100 MB). The median ratio of the processor time (user and system) to the
+// in-kernel copy's is shown too: on a shared machine it is the steadier.
+// Each row shows the trace length N of the work file the import wrote.
 //
 // The single-trace formats (Tektronix tabular, CSV, DAT with its .hdr) hold
 // one trace of at most 65536 values, so their files are as long as that
@@ -121,11 +123,7 @@ int importChild(const std::string& path, bool open)
     const auto start = Clock::now();
     const auto outcome = open ? vx::import::openOwnFile(path) : vx::import::importFile(path, 1, filters);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::int64_t work = c.WorkFileSize;
-    if (c.FileIsWav && c.ChannelCount > 1)
-        work *= 2; // both channels' work files
-    std::printf("%.6f %lld\n", outcome == vx::import::LoadOutcome::Loaded ? seconds : -1.0,
-                static_cast<long long>(work));
+    printImportResult(outcome == vx::import::LoadOutcome::Loaded, seconds);
     vx::platform::removeWorkFolder();
     return 0;
 }
@@ -166,8 +164,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && (std::string(argv[1]) == "--import" || std::string(argv[1]) == "--open"))
         return importChild(argv[2], std::string(argv[1]) == "--open");
-    if (argc == 4 && std::string(argv[1]) == "--copy")
-        return copyChild(argv[2], argv[3]);
+    if (argc == 4 && (std::string(argv[1]) == "--copy" || std::string(argv[1]) == "--kernel-copy"))
+        return copyChild(argv[2], argv[3], std::string(argv[1]) == "--kernel-copy");
 
     const double mb = argc > 1 ? std::atof(argv[1]) : 200.0;
     const std::int64_t large = static_cast<std::int64_t>(mb * 1e6);
@@ -180,8 +178,10 @@ int main(int argc, char** argv)
                 "medians; %u cores.\n",
                 static_cast<double>(large) / 1e6, static_cast<double>(small) / 1e6, kRepeats,
                 static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
-    std::printf("%-18s %8s %9s %9s %9s %7s %9s %12s %12s %6s\n", "format", "file MB", "work MB", "import s",
-                "copy s", "ratio", "cpu ratio", "RSS MB small", "RSS MB large", "goals");
+    std::printf("Ratios to the in-kernel copy (as cp, the goal's yardstick) and to a user-space copy (1 MiB "
+                "blocks, shown only).\n");
+    std::printf("%-18s %6s %8s %8s %8s %8s %8s %7s %7s %7s %8s %8s %s\n", "format", "N", "file MB", "work MB",
+                "import s", "kcopy s", "ucopy s", "/kcopy", "/ucopy", "cpu/k", "RSS smal", "RSS larg", "goals");
     bool allMet = true;
     bool textHeading = false;
     for (const Format& f : formats()) {
@@ -213,29 +213,34 @@ int main(int argc, char** argv)
         // Imports and copies take turns, each after the page cache has
         // written out what the one before left, so that neither pays for
         // the other's write-back.
-        std::vector<double> imports, copies, ratios, cpuRatios;
+        std::vector<double> imports, kernelCopies, userCopies, ratios, userRatios, cpuRatios;
         double peak = first.peakMiB;
         for (int i = 0; i < kRepeats; ++i) {
             ::sync();
-            const ChildResult copy = runChild({"--copy", copyFrom, copyTo});
+            const ChildResult userCopy = runChild({"--copy", copyFrom, copyTo});
+            ::sync();
+            const ChildResult kernelCopy = runChild({"--kernel-copy", copyFrom, copyTo});
             ::sync();
             const ChildResult run = runChild({mode, path});
             peak = std::max(peak, run.peakMiB);
-            if (copy.seconds <= 0 || run.seconds < 0)
+            if (kernelCopy.seconds <= 0 || userCopy.seconds <= 0 || run.seconds < 0)
                 continue;
             imports.push_back(run.seconds);
-            copies.push_back(copy.seconds);
-            ratios.push_back(run.seconds / copy.seconds);
-            if (copy.cpuSeconds > 0)
-                cpuRatios.push_back(run.cpuSeconds / copy.cpuSeconds);
+            kernelCopies.push_back(kernelCopy.seconds);
+            userCopies.push_back(userCopy.seconds);
+            ratios.push_back(run.seconds / kernelCopy.seconds);
+            userRatios.push_back(run.seconds / userCopy.seconds);
+            if (kernelCopy.cpuSeconds > 0)
+                cpuRatios.push_back(run.cpuSeconds / kernelCopy.cpuSeconds);
         }
         const double ratio = median(ratios);
         const bool memoryMet = peak < 100.0 && peak < smallRun.peakMiB * 1.25 + 4.0;
         const bool met = memoryMet && (single || (ratio >= 0 && ratio <= kRatioGoal));
         allMet = allMet && met;
-        std::printf("%-18s %8.1f %9.1f %9.3f %9.3f %7.2f %9.2f %12.1f %12.1f %6s", f.label,
+        std::printf("%-18s %6d %8.1f %8.1f %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %8.1f %8.1f %s", f.label, first.n,
                     static_cast<double>(fileBytes) / 1e6, static_cast<double>(first.bytes) / 1e6, median(imports),
-                    median(copies), ratio, median(cpuRatios), smallRun.peakMiB, peak, met ? "met" : "MISSED");
+                    median(kernelCopies), median(userCopies), ratio, median(userRatios), median(cpuRatios),
+                    smallRun.peakMiB, peak, met ? "met" : "NOT met");
         if (single)
             std::printf("  %.0f ns a value", median(imports) * 1e9 / static_cast<double>(f.values));
         std::printf("\n");
@@ -248,8 +253,8 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    std::printf("Goals (median ratio <= 1.5 for the multi-trace formats, peak memory under 100 MB and not growing "
-                "with the file): %s\n",
-                allMet ? "all met" : "not all met");
+    std::printf("Goals (median ratio to the in-kernel copy <= 1.5 for the multi-trace formats, peak memory under "
+                "100 MB and not growing with the file): %s\n",
+                allMet ? "all met" : "NOT all met");
     return 0;
 }

@@ -3,7 +3,8 @@
 // phase only while a phase view shows it) against FFTW's execute of the same
 // transform alone, for N = 1024 to 65536. The two are interleaved in rounds
 // and the medians of the per-round ratios are printed, so a busy machine
-// slows both alike. Goal: a pass at most 3x the transform at 1024 and 4096,
+// slows both alike; the times are the thread's processor time, which a
+// machine shared with other work disturbs far less than the wall clock. Goal: a pass at most 2x the transform at 1024 and 4096,
 // 1.5x from 16384 on.
 //
 // Usage: spectrum_pass [rounds [N]]   (default 41 rounds, every N)
@@ -54,12 +55,12 @@ Result measure(int n, int rounds)
     const int calls = std::max(8, 1000000 / n);
     std::vector<double> ps, fs, rs, phr;
     for (int r = 0; r < rounds; ++r) {
-        const double f = timeBatch(calls, fft);
+        const double f = cpuTimeBatch(calls, fft);
         c.PhaseViewOpen = false;
-        const double p = timeBatch(calls, pass);
+        const double p = cpuTimeBatch(calls, pass);
         // With the phase view open the pass computes the phase as well.
         c.PhaseViewOpen = true;
-        const double ph = timeBatch(calls, pass);
+        const double ph = cpuTimeBatch(calls, pass);
         fs.push_back(f);
         ps.push_back(p);
         rs.push_back(p / f);
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         if (only > 0 && n != only)
             continue;
         const Result r = measure(n, rounds);
-        const double goal = n <= 4096 ? 3.0 : 1.5;
+        const double goal = n <= 4096 ? 2.0 : 1.5;
         met = met && r.ratio <= goal;
         std::printf("%8d %12.2f %12.2f %10.2f %16.2f %6.1f %s\n", n, r.pass, r.fft, r.ratio, r.phaseRatio, goal,
                     r.ratio <= goal ? "met" : "NOT met");

@@ -12,14 +12,15 @@
 //
 // Small files of 2 MB (16-bit DZT of 512 samples a scan, and 16-bit stereo
 // WAV cut into traces of 2048 and of 65536 samples), and one large file,
-// whose whole Import (planning included) is compared with a plain copy of as
-// many bytes as it wrote to its work file (read and write in 1 MiB blocks).
-// Goal: at most 1.5 times the copy.
+// whose whole Import (planning included) is compared with the copy cp makes
+// (in the kernel) of as many bytes as it wrote to its work files. Goal: at
+// most 1.5 times that copy. The trace length is set in VX.ini, as the user
+// sets it; each row shows the N its work file really has.
 //
-// The runs of one file take turns (read, first, second, without, and the
-// copy for the large file) so that a machine busy with other work shifts them
-// alike; each goal is judged on the median over the rounds of the ratio (or
-// difference) of a run to the read or copy of its own round.
+// The runs of one file take turns (read, first, second, without, and the two
+// copies) so that a machine busy with other work shifts them alike; each goal
+// is judged on the median over the rounds of the ratio (or difference) of a
+// run to the read or copy of its own round.
 //
 //   whole_import [MB of the large file, default 400] [rounds, default 7]
 //
@@ -49,6 +50,7 @@
 #include "model/settings_file.h"
 #include "pipeline/eofft.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -64,11 +66,12 @@ constexpr double kLargeGoal = 1.5;        // times the copy
 // ---- in the child process -----------------------------------------------------------
 
 // What the program does once when it starts, untimed: its folders, VX.ini
-// read into the record and the fixed start-up values; then the trace length
-// of the settings is set to `n` (the WAV reader cuts its traces to it). The
-// start of the FFT planner is untimed too: it runs while the program's window
-// opens and the user chooses a file, which takes longer.
-bool startLikeTheProgram(int n)
+// read into the record and the fixed start-up values. The trace length comes
+// from VX.ini, where the parent wrote it as the options dialog does (the
+// import reads the settings again, so a value set in the record alone would
+// not count). The start of the FFT planner is untimed too: it runs while the
+// program's window opens and the user chooses a file, which takes longer.
+bool startLikeTheProgram()
 {
     if (vx::platform::workFolder().empty())
         return false;
@@ -80,17 +83,16 @@ bool startLikeTheProgram(int n)
     c.XScale = 1;
     c.WavChannel = 1;
     vx::ReadINI();
-    c.SamplesPerTrace = n;
     c.PadToPow2 = true;
     return true;
 }
 
 // Child: reads the file only (importFile after the resets importData makes), or runs the whole Import
 // (importData: the read, the finish and the first spectrum), with or without
-// the planner's thread. Prints "<seconds> <work-file bytes>".
-int importChild(const std::string& mode, const std::string& path, int n, const std::string& wisdom)
+// the planner's thread. Prints "<seconds> <work-file bytes> <N>".
+int importChild(const std::string& mode, const std::string& path, const std::string& wisdom)
 {
-    if (!startLikeTheProgram(n))
+    if (!startLikeTheProgram())
         return 1;
     if (mode == "--whole") {
         // As the program does when it starts; the planner's thread sets up
@@ -109,18 +111,25 @@ int importChild(const std::string& mode, const std::string& path, int n, const s
     else
         loaded = vx::import::importData(path, 1, filters).outcome == vx::import::LoadOutcome::Loaded;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const vx::CommonSettings& c = vx::common();
-    std::int64_t work = c.WorkFileSize;
-    if (c.FileIsWav && c.ChannelCount > 1)
-        work *= 2; // both channels' work files
-    std::printf("%.6f %lld\n", loaded ? seconds : -1.0, static_cast<long long>(work));
-    std::fflush(stdout);
+    printImportResult(loaded, seconds);
     // The user looks at the spectrum a while: long enough for the planner to
     // measure and store what this start will find next time.
     vx::waitForFftPlanner();
     vx::stopFftPlanner();
     vx::platform::removeWorkFolder();
     return 0;
+}
+
+// The trace length a user sets in the options dialog, which keeps it in
+// VX.ini as Sp_Samples.
+bool setTraceLengthSetting(int n)
+{
+    if (vx::platform::programFolder().empty())
+        return false;
+    const std::string ini = vx::platform::iniPath();
+    if (!fs::exists(ini))
+        vx::ReadINI(); // writes the shipped settings on first use
+    return vx::platform::WriteIni("Gen", "Sp_Samples", std::to_string(n), ini);
 }
 
 // ---- in the parent --------------------------------------------------------------------
@@ -140,24 +149,31 @@ struct Case {
     const char* fileName;
     std::function<void(const std::string&, std::int64_t)> write;
     int n;              // the trace length of the settings
-    bool large = false; // compared with a copy of its work-file bytes
+    bool large = false; // its goal is against the in-kernel copy of its work-file bytes
 };
 
-// Seconds of each kind of run over the rounds of one file.
+// Seconds of each kind of run over the rounds of one file, and the ratios of
+// each run to the read and to the copies of its own round.
 struct Runs {
-    std::vector<double> read, first, second, without, copy;
-    std::vector<double> firstMinusRead, secondOverRead, withoutOverRead, firstOverCopy, secondOverCopy;
+    std::vector<double> read, first, second, without, kernelCopy, userCopy;
+    std::vector<double> firstMinusRead, secondOverRead, withoutOverRead;
+    std::vector<double> readOverKernel, firstOverKernel, secondOverKernel, secondOverUser;
 };
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && (std::string(argv[1]) == "--read" || std::string(argv[1]) == "--whole" ||
+    if (argc == 4 && (std::string(argv[1]) == "--read" || std::string(argv[1]) == "--whole" ||
                       std::string(argv[1]) == "--without"))
-        return importChild(argv[1], argv[2], std::atoi(argv[3]), argv[4]);
-    if (argc == 4 && std::string(argv[1]) == "--copy")
-        return copyChild(argv[2], argv[3]);
+        return importChild(argv[1], argv[2], argv[3]);
+    if (argc == 4 && (std::string(argv[1]) == "--copy" || std::string(argv[1]) == "--kernel-copy"))
+        return copyChild(argv[2], argv[3], std::string(argv[1]) == "--kernel-copy");
 
     const double largeMb = argc > 1 ? std::atof(argv[1]) : 400.0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
@@ -177,93 +193,112 @@ int main(int argc, char** argv)
                 rounds, static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
     std::printf("  first start: no stored wisdom; second start: the wisdom the first stored; without planner: "
                 "measured at the first set-up, as at every start before.\n");
+    std::printf("  N is set in VX.ini as the options dialog does; the N shown is the work file's own (its size "
+                "over 4 bytes x traces).\n");
+    std::printf("  copies of the work-file bytes: in the kernel as cp does (copy_file_range; the yardstick) and "
+                "through user space in 1 MiB blocks (shown only).\n");
     bool allMet = true;
     for (const Case& k : cases) {
         const std::string path = folder + "/" + k.fileName;
         const std::int64_t bytes = k.large ? static_cast<std::int64_t>(largeMb * 1e6) : 2'000'000;
         k.write(path, bytes);
+        if (!setTraceLengthSetting(k.n)) {
+            std::printf("%-20s could not write VX.ini\n", k.label);
+            allMet = false;
+            continue;
+        }
         ::sync();
-        const std::string n = std::to_string(k.n);
         const std::string copyFrom = folder + "/copy_from.bin";
         const std::string copyTo = folder + "/copy_to.bin";
-        if (k.large) {
-            const ChildResult probe = runChild({"--read", path, n, wisdom});
-            if (probe.seconds < 0) {
-                std::printf("%-20s import failed\n", k.label);
-                allMet = false;
-                continue;
-            }
-            makeFileOf(copyFrom, probe.bytes);
-            ::sync();
+        const ChildResult probe = runChild({"--read", path, wisdom});
+        if (probe.seconds < 0) {
+            std::printf("%-20s import failed\n", k.label);
+            allMet = false;
+            continue;
         }
+        makeFileOf(copyFrom, probe.bytes);
+        ::sync();
         Runs r;
         bool failed = false;
         for (int i = 0; i < rounds && !failed; ++i) {
-            const ChildResult read = runChild({"--read", path, n, wisdom});
+            const ChildResult read = runChild({"--read", path, wisdom});
             if (k.large)
                 ::sync();
             fs::remove(wisdom);
-            const ChildResult first = runChild({"--whole", path, n, wisdom});
+            const ChildResult first = runChild({"--whole", path, wisdom});
             if (k.large)
                 ::sync();
-            const ChildResult second = runChild({"--whole", path, n, wisdom});
+            const ChildResult second = runChild({"--whole", path, wisdom});
             if (k.large)
                 ::sync();
-            const ChildResult without = runChild({"--without", path, n, wisdom});
-            ChildResult copy;
-            if (k.large) {
-                ::sync();
-                copy = runChild({"--copy", copyFrom, copyTo});
-                ::sync();
-            }
+            const ChildResult without = runChild({"--without", path, wisdom});
+            ::sync();
+            const ChildResult kernelCopy = runChild({"--kernel-copy", copyFrom, copyTo});
+            ::sync();
+            const ChildResult userCopy = runChild({"--copy", copyFrom, copyTo});
+            ::sync();
             failed = read.seconds <= 0 || first.seconds <= 0 || second.seconds <= 0 || without.seconds <= 0 ||
-                     (k.large && copy.seconds <= 0);
+                     kernelCopy.seconds <= 0 || userCopy.seconds <= 0 || second.n != probe.n;
             if (failed)
                 break;
             r.read.push_back(read.seconds);
             r.first.push_back(first.seconds);
             r.second.push_back(second.seconds);
             r.without.push_back(without.seconds);
+            r.kernelCopy.push_back(kernelCopy.seconds);
+            r.userCopy.push_back(userCopy.seconds);
             r.firstMinusRead.push_back(first.seconds - read.seconds);
             r.secondOverRead.push_back(second.seconds / read.seconds);
             r.withoutOverRead.push_back(without.seconds / read.seconds);
-            if (k.large) {
-                r.copy.push_back(copy.seconds);
-                r.firstOverCopy.push_back(first.seconds / copy.seconds);
-                r.secondOverCopy.push_back(second.seconds / copy.seconds);
-            }
+            r.readOverKernel.push_back(read.seconds / kernelCopy.seconds);
+            r.firstOverKernel.push_back(first.seconds / kernelCopy.seconds);
+            r.secondOverKernel.push_back(second.seconds / kernelCopy.seconds);
+            r.secondOverUser.push_back(second.seconds / userCopy.seconds);
         }
         if (failed) {
             std::printf("%-20s a run failed\n", k.label);
             allMet = false;
             continue;
         }
-        std::printf("\n%s (%.1f MB)\n", k.label, static_cast<double>(fs::file_size(path)) / 1e6);
-        std::printf("  read alone         %s ms\n", range(r.read, 1e3, "%.1f [%.1f-%.1f]").c_str());
-        std::printf("  without planner    %s ms   %s x the read\n", range(r.without, 1e3, "%.1f [%.1f-%.1f]").c_str(),
-                    range(r.withoutOverRead, 1, "%.2f [%.2f-%.2f]").c_str());
-        std::printf("  first start        %s ms   %s ms more than the read\n",
-                    range(r.first, 1e3, "%.1f [%.1f-%.1f]").c_str(),
-                    range(r.firstMinusRead, 1e3, "%.1f [%.1f-%.1f]").c_str());
-        std::printf("  second start       %s ms   %s x the read\n", range(r.second, 1e3, "%.1f [%.1f-%.1f]").c_str(),
-                    range(r.secondOverRead, 1, "%.2f [%.2f-%.2f]").c_str());
+        const auto ms = [](const std::vector<double>& v) { return range(v, 1e3, "%.1f [%.1f-%.1f]"); };
+        const auto times = [](const std::vector<double>& v) { return range(v, 1, "%.2f [%.2f-%.2f]"); };
+        std::printf("\n%s: N %d asked, N %d measured; file %.1f MB, work files %.1f MB\n", k.label, k.n, probe.n,
+                    static_cast<double>(fs::file_size(path)) / 1e6, static_cast<double>(probe.bytes) / 1e6);
+        if (probe.n != k.n) {
+            std::printf("  the work file's N is not the N asked for\n");
+            allMet = false;
+        }
+        std::printf("  in-kernel copy     %s ms\n", ms(r.kernelCopy).c_str());
+        std::printf("  user-space copy    %s ms\n", ms(r.userCopy).c_str());
+        std::printf("  read alone         %s ms   %s x the in-kernel copy\n", ms(r.read).c_str(),
+                    times(r.readOverKernel).c_str());
+        std::printf("  without planner    %s ms   %s x the read\n", ms(r.without).c_str(),
+                    times(r.withoutOverRead).c_str());
+        std::printf("  first start        %s ms   %s ms more than the read; %s x the in-kernel copy\n",
+                    ms(r.first).c_str(), range(r.firstMinusRead, 1e3, "%.1f [%.1f-%.1f]").c_str(),
+                    times(r.firstOverKernel).c_str());
+        std::printf("  second start       %s ms   %s x the read; %s x the in-kernel copy; %s x the user-space "
+                    "copy\n",
+                    ms(r.second).c_str(), times(r.secondOverRead).c_str(), times(r.secondOverKernel).c_str(),
+                    times(r.secondOverUser).c_str());
         if (k.large) {
-            const double firstRatio = median(r.firstOverCopy);
-            const double secondRatio = median(r.secondOverCopy);
+            const double firstRatio = median(r.firstOverKernel);
+            const double secondRatio = median(r.secondOverKernel);
             const bool met = firstRatio <= kLargeGoal && secondRatio <= kLargeGoal;
             allMet = allMet && met;
-            std::printf("  copy of %.0f MB    %s ms\n", static_cast<double>(fs::file_size(copyFrom)) / 1e6,
-                        range(r.copy, 1e3, "%.1f [%.1f-%.1f]").c_str());
-            std::printf("  goal: whole Import <= %.1f x the copy: first start %s, second start %s: %s\n", kLargeGoal,
-                        range(r.firstOverCopy, 1, "%.2f [%.2f-%.2f]").c_str(),
-                        range(r.secondOverCopy, 1, "%.2f [%.2f-%.2f]").c_str(), met ? "met" : "MISSED");
+            std::printf("  goal: whole Import <= %.1f x the in-kernel copy: first start %.2f, second start %.2f: "
+                        "%s\n",
+                        kLargeGoal, firstRatio, secondRatio, verdict(met));
         } else {
-            const bool firstMet = median(r.firstMinusRead) <= kFirstStartGoal;
-            const bool secondMet = median(r.secondOverRead) <= kSecondStartGoal;
+            const double firstMore = median(r.firstMinusRead);
+            const double secondRatio = median(r.secondOverRead);
+            const bool firstMet = firstMore <= kFirstStartGoal;
+            const bool secondMet = secondRatio <= kSecondStartGoal;
             allMet = allMet && firstMet && secondMet;
-            std::printf("  goals: first start <= read + %.0f ms: %s; second start <= %.1f x the read: %s\n",
-                        kFirstStartGoal * 1e3, firstMet ? "met" : "MISSED", kSecondStartGoal,
-                        secondMet ? "met" : "MISSED");
+            std::printf("  goals: first start <= read + %.0f ms: %.1f ms more, %s; second start <= %.1f x the "
+                        "read: %.2f, %s\n",
+                        kFirstStartGoal * 1e3, firstMore * 1e3, verdict(firstMet), kSecondStartGoal, secondRatio,
+                        verdict(secondMet));
         }
         std::fflush(stdout);
         std::error_code ec;
@@ -272,6 +307,6 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    std::printf("\nGoals: %s\n", allMet ? "all met" : "not all met");
+    std::printf("\nGoals: %s\n", allMet ? "all met" : "NOT all met");
     return 0;
 }

@@ -19,7 +19,9 @@ SpectralLegend spectralLegend(CommonSettings& c)
     SpectralLegend out;
     if (c.YScaleLinear) {
         const float l = c.OffsetLin;
-        out.unit = "%";
+        // Moved in from a string of its own: GCC 12 wrongly warns
+        // (-Wrestrict) on assigning a one-letter literal in place.
+        out.unit = std::string("%");
         out.values = {shortest(l), std::to_string(truncate(l / 4.0f * 3.0f)), std::to_string(truncate(l / 2.0f)),
                       std::to_string(truncate(l / 4.0f)), "0"};
         return out;
@@ -174,7 +176,7 @@ AmplitudeLegend amplitudeLegend(CommonSettings& c)
             out.values[k] = std::to_string(truncate(h - static_cast<float>(k) * d));
         for (int k = 5; k <= 8; ++k)
             out.values[k] = std::to_string(truncate(-static_cast<float>(k - 4) * d - 1.0f));
-        out.values[4] = "0";
+        out.values[4] = std::string("0"); // see spectralLegend
     }
     return out;
 }

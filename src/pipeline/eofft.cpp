@@ -34,10 +34,17 @@ constexpr std::streamoff kMaxWisdomBytes = 4 << 20;
 // A plan and the buffers it runs on. The plan may have been made on other
 // buffers of the same alignment (a measured plan comes from the planner's
 // thread): it always runs through FFTW's new-array execution on these.
+//
+// An inverse set-up names its plan at once and makes it at its first use:
+// the pass sets up an inverse transform on every run that only the filter
+// and the whitening use, and a plan of a large size costs its twiddle
+// factors and buffers, which the first spectrum after an import would wait
+// for. A forward set-up is made at once.
 struct Plan {
     int n = 0;
     int direction = 0;
-    fftwf_plan plan = nullptr;
+    fftwf_plan plan = nullptr; // null until the first use
+    bool failed = false;       // making it failed (no memory): the set-up stays unusable
     bool measured = false;
     float* real = nullptr;          // n values
     fftwf_complex* half = nullptr;  // n/2 + 1 bins
@@ -243,7 +250,8 @@ void adoptMeasured(Planner& pl)
         }
         for (const Measured& m : done) {
             Plan* p = planOf(handleOf(m.n, m.direction));
-            if (p && !p->measured && fftwf_alignment_of(p->real) == 0 && fftwf_alignment_of(&p->half[0][0]) == 0) {
+            if (p && p->plan && !p->measured && fftwf_alignment_of(p->real) == 0 &&
+                fftwf_alignment_of(&p->half[0][0]) == 0) {
                 pl.retired.push_back(p->plan);
                 p->plan = m.plan;
                 p->measured = true;
@@ -268,40 +276,61 @@ void queueMeasurements(Planner& pl, const std::vector<Job>& jobs)
     pl.wake.notify_one();
 }
 
-// Under the planner lock: a new plan of this size and direction, measured,
-// from the wisdom, or quick (then `measureLater` says so).
-std::unique_ptr<Plan> newPlan(Planner& pl, int n, int direction, bool& measureLater)
+// Under the planner lock: the plan and buffers of a set-up, measured, from
+// the wisdom, or quick (then `measureLater` says so). False when they could
+// not be made.
+bool makePlanOf(Planner& pl, Plan& p, bool& measureLater)
 {
-    auto p = std::make_unique<Plan>();
-    p->n = n;
-    p->direction = direction;
-    p->real = fftwf_alloc_real(static_cast<size_t>(n));
-    p->half = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
-    if (!p->real || !p->half) {
-        fftwf_free(p->real);
-        fftwf_free(p->half);
-        return nullptr;
-    }
+    const int n = p.n;
+    const int direction = p.direction;
+    p.real = fftwf_alloc_real(static_cast<size_t>(n));
+    p.half = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
     measureLater = false;
-    if (!pl.background) {
-        p->plan = makePlan(n, direction, p->real, p->half, kMeasureFlags);
-        p->measured = true;
-    } else {
-        p->plan = makePlan(n, direction, p->real, p->half, kMeasureFlags | FFTW_WISDOM_ONLY);
-        p->measured = p->plan != nullptr;
-        if (!p->plan) {
-            p->plan = makePlan(n, direction, p->real, p->half, kQuickFlags);
-            measureLater = true;
+    if (p.real && p.half) {
+        if (!pl.background) {
+            p.plan = makePlan(n, direction, p.real, p.half, kMeasureFlags);
+            p.measured = true;
+        } else {
+            p.plan = makePlan(n, direction, p.real, p.half, kMeasureFlags | FFTW_WISDOM_ONLY);
+            p.measured = p.plan != nullptr;
+            if (!p.plan) {
+                p.plan = makePlan(n, direction, p.real, p.half, kQuickFlags);
+                measureLater = true;
+            }
         }
     }
-    if (!p->plan) {
-        fftwf_free(p->real);
-        fftwf_free(p->half);
-        return nullptr;
+    if (!p.plan) {
+        fftwf_free(p.real);
+        fftwf_free(p.half);
+        p.real = nullptr;
+        p.half = nullptr;
+        p.measured = false;
+        measureLater = false;
+        return false;
     }
-    std::memset(p->real, 0, sizeof(float) * static_cast<size_t>(n));
-    std::memset(p->half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
-    return p;
+    std::memset(p.real, 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(p.half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
+    return true;
+}
+
+// The set-up's plan, made now when this is its first use; null when it
+// cannot be made.
+Plan* made(Plan* p)
+{
+    if (!p || p->plan)
+        return p;
+    if (p->failed)
+        return nullptr;
+    Planner& pl = planner();
+    bool measureLater = false;
+    {
+        std::lock_guard lock(pl.fftw);
+        readWisdomOnce(pl);
+        p->failed = !makePlanOf(pl, *p, measureLater);
+    }
+    if (measureLater)
+        queueMeasurements(pl, {Job{p->n, p->direction}});
+    return p->plan ? p : nullptr;
 }
 
 void forwardFromInput(const Plan& p, float* re, float* im)
@@ -322,37 +351,19 @@ int EoFFTInit(int n, int direction)
     if (int h = handleOf(n, direction))
         return h;
 
-    // In the background, a new size is planned in both directions at once:
-    // the second one is then there when the filter or the time waterfall
-    // asks for it, without waiting for the planner's thread.
-    std::vector<int> directions = {direction};
-    const int other = direction == kFftForward ? kFftInverse : kFftForward;
-    if (pl.background && handleOf(n, other) == 0)
-        directions.push_back(other);
-    std::vector<Job> later;
-    {
-        std::lock_guard lock(pl.fftw);
-        readWisdomOnce(pl);
-        for (int d : directions) {
-            bool measureLater = false;
-            auto p = newPlan(pl, n, d, measureLater);
-            if (!p) {
-                if (d == direction)
-                    break;
-                continue;
-            }
-            plans().push_back(std::move(p));
-            if (measureLater)
-                later.push_back({n, d});
-        }
-    }
-    queueMeasurements(pl, later);
-    return handleOf(n, direction);
+    auto p = std::make_unique<Plan>();
+    p->n = n;
+    p->direction = direction;
+    plans().push_back(std::move(p));
+    // A forward set-up is used at once; an inverse one waits for its first use.
+    if (direction == kFftForward)
+        made(plans().back().get());
+    return static_cast<int>(plans().size());
 }
 
 bool EoFFT(int handle, float* re, float* im)
 {
-    Plan* p = planOf(handle);
+    Plan* p = made(planOf(handle));
     if (!p || !re || !im)
         return false;
     const int n = p->n;
@@ -375,13 +386,16 @@ bool EoFFT(int handle, float* re, float* im)
 float* EoFFTInput(int handle)
 {
     Plan* p = planOf(handle);
-    return p && p->direction == kFftForward ? p->real : nullptr;
+    if (!p || p->direction != kFftForward)
+        return nullptr;
+    p = made(p);
+    return p ? p->real : nullptr;
 }
 
 bool EoFFTFromInput(int handle, float* re, float* im)
 {
     Plan* p = planOf(handle);
-    if (!p || p->direction != kFftForward || !re || !im)
+    if (!p || p->direction != kFftForward || !re || !im || !made(p))
         return false;
     forwardFromInput(*p, re, im);
     return true;
@@ -390,7 +404,7 @@ bool EoFFTFromInput(int handle, float* re, float* im)
 const float* EoFFTForward(int handle)
 {
     Plan* p = planOf(handle);
-    if (!p || p->direction != kFftForward)
+    if (!p || p->direction != kFftForward || !made(p))
         return nullptr;
     execute(*p);
     return &p->half[0][0];
@@ -403,7 +417,7 @@ void EoFFTClose(int /*handle*/)
 
 void EoFFTExecuteRaw(int handle)
 {
-    if (Plan* p = planOf(handle))
+    if (Plan* p = made(planOf(handle)))
         execute(*p);
 }
 
@@ -462,7 +476,7 @@ void waitForFftPlanner()
 
 bool fftPlanMeasured(int handle)
 {
-    const Plan* p = planOf(handle);
+    const Plan* p = made(planOf(handle));
     return p && p->measured;
 }
 
@@ -473,7 +487,8 @@ void forgetFftPlans()
     stopFftPlanner();
     std::lock_guard lock(pl.fftw);
     for (auto& p : plans()) {
-        fftwf_destroy_plan(p->plan);
+        if (p->plan)
+            fftwf_destroy_plan(p->plan);
         fftwf_free(p->real);
         fftwf_free(p->half);
     }

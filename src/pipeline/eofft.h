@@ -13,9 +13,10 @@
 //    unscaled, comes back in re; im comes back zero.
 // So an inverse followed by a forward returns bins 0..N/2 unchanged.
 //
-// Plans and their work buffers are made once per size and direction and kept
-// for the life of the process; a handle only names one of them, so a transform
-// allocates nothing after the first use of a size. Every function here is
+// Plans and their work buffers are made once per size and direction (an
+// inverse one at its first transform: an inverse set-up no transform uses
+// costs nothing), and kept for the life of the process; a handle only names one of them, so a
+// transform allocates nothing after the first use of a size. Every function here is
 // called from the user-interface thread only.
 //
 // Planning. By default a size is planned with FFTW_MEASURE when it is first

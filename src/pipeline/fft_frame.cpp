@@ -45,11 +45,29 @@ float f32(double v)
     return static_cast<float>(v);
 }
 
+// How many of the cosines c1, c2, c3 a cosine window uses. A libm cosine
+// costs more than all the rest of a weight: the first spectrum of a new
+// length waits for these.
+int cosinesUsed(int code)
+{
+    switch (code) {
+    case WindowBlackmanHarris:
+        return 3;
+    case WindowBlackman:
+    case WindowBlackmanExact:
+    case WindowFlatTop:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 double cosineWeight(int code, int i, int d)
 {
+    const int used = cosinesUsed(code);
     const double c1 = std::cos(i * kK1 / d);
-    const double c2 = std::cos(i * kK2 / d);
-    const double c3 = std::cos(i * kK3 / d);
+    const double c2 = used >= 2 ? std::cos(i * kK2 / d) : 0.0;
+    const double c3 = used >= 3 ? std::cos(i * kK3 / d) : 0.0;
     switch (code) {
     case WindowBlackman:
         return 0.42 - f32(0.5 * c1) + f32(0.08 * c2);

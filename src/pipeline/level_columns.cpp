@@ -100,7 +100,7 @@ __attribute__((target("avx512f"))) int largest16(const float* v, int groups, int
                 const __mmask16 inside =
                     _mm512_mask_cmp_ps_mask(_mm512_mask_cmp_ps_mask(m, x, los, _CMP_GE_OQ), x, his, _CMP_LE_OQ);
                 odd |= static_cast<__mmask16>(m & ~inside);
-                acc[l] = _mm512_max_ps(x, acc[l]);
+                acc[l] = maxLanes(x, acc[l]);
             }
         }
         _mm512_storeu_ps(values + g, largestOf16(acc));

@@ -732,10 +732,10 @@ __attribute__((target("avx512f"))) void longGroupMaxima16(const float* v, int gr
                 acc = _mm512_mask_max_ps(acc, m, _mm512_maskz_loadu_ps(m, group + 16 * c), acc);
             }
             // The lanes' largest in every lane (no lane holds a NaN).
-            __m512 largest = _mm512_max_ps(acc, _mm512_shuffle_f32x4(acc, acc, 0x4E));
-            largest = _mm512_max_ps(largest, _mm512_shuffle_f32x4(largest, largest, 0xB1));
-            largest = _mm512_max_ps(largest, _mm512_permute_ps(largest, 0x4E));
-            largest = _mm512_max_ps(largest, _mm512_permute_ps(largest, 0xB1));
+            __m512 largest = maxLanes(acc, shuffleQuarters<0x4E>(acc, acc));
+            largest = maxLanes(largest, shuffleQuarters<0xB1>(largest, largest));
+            largest = maxLanes(largest, permuteLanes<0x4E>(largest));
+            largest = maxLanes(largest, permuteLanes<0xB1>(largest));
             for (int c = chunks - 1; c >= 0; --c) {
                 const __mmask16 m = c == chunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
                 const unsigned equal =
@@ -771,13 +771,13 @@ __attribute__((target("avx512f"))) int groupMaxima16At(const float* v, int group
             acc[l] = lowest;
             for (int c = 0; c < kChunks; ++c) {
                 const __mmask16 m = c == kChunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
-                acc[l] = _mm512_max_ps(_mm512_mask_loadu_ps(lowest, m, base + l * size + 16 * c), acc[l]);
+                acc[l] = maxLanes(_mm512_mask_loadu_ps(lowest, m, base + l * size + 16 * c), acc[l]);
             }
         }
         const __m512 largest = largestOf16(acc);
         for (int l = 0; l < 16; ++l) {
             const float* group = base + l * size;
-            const __m512 target = _mm512_permutexvar_ps(_mm512_set1_epi32(l), largest);
+            const __m512 target = permuteByIndex(_mm512_set1_epi32(l), largest);
             uint64_t equal = 0;
             for (int c = 0; c < kChunks; ++c) {
                 const __mmask16 m = c == kChunks - 1 ? tailMask : static_cast<__mmask16>(0xFFFF);
