@@ -80,6 +80,18 @@ protected:
         ASSERT_TRUE(passAt(0));
     }
 
+    // Reference slot 1 (green): a constant taken over 1024 samples of the
+    // same 1 us, at a scale of 1.
+    static void setReference1(float value)
+    {
+        auto& c = common();
+        c.TimeRef1Color = "65280";
+        c.TimeRef1Samples.assign(1025, value);
+        c.TimeRef1Count = 1024;
+        c.TimeRef1Scale = 1;
+        c.TimeRef1TimeRange = 1024e-6;
+    }
+
     // A window of 612 by 450 pixels: a plot of 500 by 320.
     FrmTime* open(int width = 612, int height = 450)
     {
@@ -228,11 +240,7 @@ TEST_F(TimeRefreshTest, ReferencesTakeTheNewVerticalScaleAtOnce)
         loadTraces({test::constant(1024, 0.25f)});
         auto& c = common();
         // The reference: the trace's negative over the same window and scale.
-        c.TimeRef1Color = "65280";
-        c.TimeRef1Samples.assign(1025, -0.25f);
-        c.TimeRef1Count = 1024;
-        c.TimeRef1Scale = 1;
-        c.TimeRef1TimeRange = 1024e-6;
+        setReference1(-0.25f);
         c.TimeRef1Shown = true;
         FrmTime* v = open();
         c.TimeRefsActive = true;
@@ -387,11 +395,7 @@ TEST_F(TimeRefreshTest, RefreshAfterEveryCommandChangesNothing)
 {
     loadTraces({ramp(1024), test::tone(1024, 3, 0.75)});
     auto& c = common();
-    c.TimeRef1Color = "65280";
-    c.TimeRef1Samples.assign(1025, -0.25f);
-    c.TimeRef1Count = 1024;
-    c.TimeRef1Scale = 1;
-    c.TimeRef1TimeRange = 1024e-6;
+    setReference1(-0.25f);
     FrmTime* v = open();
     struct Step {
         const char* name;
