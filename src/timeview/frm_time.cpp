@@ -50,10 +50,9 @@ FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
     auto& c = common();
     const int n = samplesPerTrace();
     ZoomFirst = 0;
-    ZoomLast = n - 1;
+    ZoomLast = n;
     c.ActiveView = ViewTime;
     c.TimeRefsActive = false;
-    Invert();
     c.TimeZoomOn = false;
     c.TimeViewOpen = true;
     c.AmpAnalysisOn = false;
@@ -70,24 +69,13 @@ FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(600, 400);
 
-    unitRule();
     hs_ = new plot::TraceScrollBar(Qt::Horizontal, this);
     hs_->setMinimum(0);
     hs_->setSingleStep(1);
     hs_->setPageStep(1);
-    picRect_ = QRect(kPlotLeft, kPlotTop, std::max(width() - kWidthMargin, 1), std::max(height() - kHeightMargin, 1));
-    GraphWidth = static_cast<float>(picRect_.width());
-    GraphHeight = static_cast<float>(picRect_.height());
-    GridLines();
-    hs_->setGeometry(kPlotLeft, picRect_.bottom() + 1 + 2, picRect_.width(), kScrollHeight);
-    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
-    c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
-    hs_->setValue(static_cast<int>(c.CurrentTrace));
-    hs_->setEnabled(c.TraceCount != 1);
     connect(hs_, &QScrollBar::valueChanged, this, [this] { HS_Change(); });
-    TimeAxis();
-    CountAmpl();
-    GridLines();
+    // The open view is the one every refresh draws; its first resize draws it again.
+    refresh();
 }
 
 FrmTime::~FrmTime()
@@ -122,13 +110,21 @@ void FrmTime::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     auto& c = common();
-    const int w = width() - kWidthMargin;
-    const int h = height() - kHeightMargin;
-    if (w <= 0 || h <= 0 || isMinimized()) {
+    if (isMinimized() || width() - kWidthMargin <= 0 || height() - kHeightMargin <= 0) {
         // A plot of no size keeps what it had; stepping works again.
         c.ScrollEventsOn = true;
         return;
     }
+    refresh();
+    c.ScrollEventsOn = true;
+}
+
+bool FrmTime::layoutControls()
+{
+    const int w = width() - kWidthMargin;
+    const int h = height() - kHeightMargin;
+    if (w <= 0 || h <= 0)
+        return false;
     picRect_ = QRect(kPlotLeft, kPlotTop, w, h);
     GraphWidth = static_cast<float>(w);
     GraphHeight = static_cast<float>(h);
@@ -136,31 +132,9 @@ void FrmTime::resizeEvent(QResizeEvent* event)
     ZeroLineY = GraphHeight / 2;
     const int b = static_cast<int>(num::roundHalfEven(h + 40.0));
     label1Rect_ = QRect(0, static_cast<int>(num::roundHalfEven((height() - b) / 2.0)) + b - 3, width(), labelHeight());
-    // A zoomed view keeps its window across a resize.
-    ShownSamples = c.TimeZoomOn ? SampleCount : samplesPerTrace();
     picTextRect_ = QRect(kCaptionLeft, static_cast<int>(GraphHeight / 2 + kPlotTop - kCaptionHeight / 2.0f),
                          kCaptionWidth, kCaptionHeight);
-    TracePts.clear();
-    GridLines();
-    PlaceXLabels();
-    PlaceYLabels();
-    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
-    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
-    pointGeometry();
-    HalfHeight = GraphHeight / 2;
-    if (!c.TimeZoomOn) {
-        if (c.TimeRefsActive)
-            CreateRef();
-        TimeAxis();
-    } else {
-        applyAxis(axis_);
-        zoomReferences(axis_.start, axis_.start + axis_.shownTime);
-    }
-    Draw();
-    if (c.TimeCursorOn)
-        ReloadKursor();
-    c.ScrollEventsOn = true;
-    frameChanged();
+    return true;
 }
 
 void FrmTime::unitRule()
@@ -343,7 +317,7 @@ void FrmTime::repaintPlot()
 
 timeview::TraceScale FrmTime::traceScale() const
 {
-    return {ZeroLineY, PixelsPerValue, common().WaveformFlipped};
+    return {ZeroLineY, PixelsPerValue, common().WaveformFlipped, static_cast<int>(GraphHeight) - 1};
 }
 
 void FrmTime::drawPolyline(const std::vector<timeview::IPoint>& points, const std::string& color)
@@ -403,36 +377,78 @@ QRect FrmTime::drawNow()
 
 void FrmTime::UpdateTime()
 {
+    // New data or settings: zoom ends, then everything is computed anew.
     auto& c = common();
-    GraphWidth = static_cast<float>(picRect_.width());
     c.TimeZoomOn = false;
-    ShownSamples = samplesPerTrace();
-    pointGeometry();
-    HalfHeight = GraphHeight / 2;
-    PixelsPerValue = c.VertHalfRange != 0 ? HalfHeight / c.VertHalfRange : 0.0f;
+    refresh();
+    setMenuMarks(false, false, true);
+    if (frmMainExists())
+        frmMain().setItemEnabled("mnuZoomOut", false);
+}
+
+bool FrmTime::zoomWindowValid() const
+{
+    return !history_.empty() && ZoomFirst >= 0 && ZoomFirst < ZoomLast && ZoomLast <= samplesPerTrace();
+}
+
+void FrmTime::refresh()
+{
+    auto& c = common();
+    const int n = samplesPerTrace();
+    if (!layoutControls())
+        return;
+
     hs_->blockSignals(true);
     hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
     c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
     hs_->setValue(static_cast<int>(c.CurrentTrace));
     hs_->blockSignals(false);
+    hs_->setEnabled(c.TraceCount != 1);
+
+    // The zoom window stays while it still lies within the trace.
+    if (c.TimeZoomOn && !zoomWindowValid())
+        c.TimeZoomOn = false;
+    if (!c.TimeZoomOn) {
+        history_.clear();
+        windowSet_ = false;
+        ZoomFirst = 0;
+        ZoomLast = n;
+        zoomIcon_ = ZoomIcon::None;
+    }
+    SampleCount = ShownSamples = ZoomLast - ZoomFirst;
+
+    // Value axis, grid and their labels.
     unitRule();
     CountAmpl();
-    NoZoom();
-    setMenuMarks(false, false, true);
-    if (frmMainExists())
-        frmMain().setItemEnabled("mnuZoomOut", false);
-    c.TimeZoomOn = false;
     GridLines();
+    PlaceYLabels();
+    const int rowStep = grid_.rowY[1] - grid_.rowY[0];
+    ValuePerPixel = rowStep != 0 ? values_.valuePerDiv / static_cast<float>(rowStep) : 0.0f;
+
+    // Time axis: the whole trace's, relabelled for a zoom window.
+    const timeview::TimeAxis whole = timeview::timeAxis(effectiveSampleRate(c), n, axis_.exponent);
+    c.TimeRange = whole.timeRange;
+    const bool relabelled = c.TimeZoomOn && windowSet_;
+    applyAxis(relabelled ? timeview::relabel(whole, windowStart_, windowEnd_) : whole);
+    c.TimeStart = axis_.start;
+
+    pointGeometry();
+    HalfHeight = GraphHeight / 2;
+    PixelsPerValue = c.VertHalfRange != 0 ? HalfHeight / c.VertHalfRange : 0.0f;
     Invert();
-    if (c.TimeRefsActive)
-        CreateRef();
-    TimeAxis();
+
+    // The references at the scale and window of now, the trace, its readouts.
+    if (c.TimeRefsActive) {
+        buildReferences();
+        if (relabelled)
+            zoomReferences(windowStart_, windowEnd_);
+    }
+    for (TextItem& a : An_)
+        a.visible = false;
     Draw();
-    if (c.TimeCursorOn)
-        ReloadKursor();
-    if (c.AmpAnalysisOn)
-        ProzessingAmp();
-    placeValueLabels(values_.labels);
+    placeCursors(keepCursorColumns_);
+    keepCursorColumns_ = false;
+    frameChanged();
 }
 
 void FrmTime::Invert()
@@ -612,17 +628,19 @@ void FrmTime::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing, false);
     plot::paintPlotView(p, event->region(), frame_.image(), picRect_, layer_.image());
 
-    // Amplitude readouts above the plot; they follow every step.
-    p.setPen(Qt::black);
+    // Amplitude readouts above the plot (inside it where the row is full);
+    // they follow every step.
+    const QColor inverse = colorFromSetting(c.TimeInvertColor);
     for (const TextItem& a : An_)
-        if (a.visible)
+        if (a.visible) {
+            p.setPen(picRect_.intersects(a.rect) ? inverse : QColor(Qt::black));
             p.drawText(a.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(a.text));
+        }
 
     // Overlays on the plot: selection, cross-hair, cursors and their texts.
     p.save();
     p.translate(picRect_.topLeft());
     p.setClipRect(QRect(QPoint(0, 0), picRect_.size()));
-    const QColor inverse = colorFromSetting(c.TimeInvertColor);
     if (shZoomVisible_) {
         p.setPen(QPen(inverse, 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -664,11 +682,12 @@ void FrmTime::paintEvent(QPaintEvent* event)
         }
     }
 
-    // Pointer readouts above the plot's right end.
-    p.setPen(Qt::black);
+    // Pointer readouts above the plot's right end (or inside it).
     for (const TextItem* l : {&lblMyTm_, &lbldB_})
-        if (l->visible)
+        if (l->visible) {
+            p.setPen(picRect_.intersects(l->rect) ? inverse : QColor(Qt::black));
             drawReadout(p, *l);
+        }
 }
 
 // ---- installation ----------------------------------------------------------------
@@ -679,11 +698,6 @@ void installTimeView(FrmMain& frame)
 {
     setViewFactory(ViewTime, [] { return static_cast<View*>(new FrmTime); });
     installTimeCommands(frame);
-}
-
-void FrmTime::refresh()
-{
-    UpdateTime();
 }
 
 } // namespace vx::gui

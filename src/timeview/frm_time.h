@@ -170,6 +170,13 @@ private:
 
     void HS_Change();
     void ScrollNu();
+    // Plot, scroll bar and caption places from the window's size; false when
+    // the window is too small for its margins.
+    bool layoutControls();
+    // The zoom window still lies within the trace.
+    bool zoomWindowValid() const;
+    // The shown window from start time s to end time e (time-axis units).
+    void setWindow(float s, float e);
     void unitRule();
     void pointGeometry();
     void placeValueLabels(const std::array<std::string, 9>& texts);
@@ -196,12 +203,11 @@ private:
     timeview::ReferenceSlot referenceSlot(int slot) const;
     timeview::ReferencePlace referencePlace(int slot) const;
     void zoomReferences(float s, float e);
+    // The reference polylines for the window shown, without a redraw.
+    void buildReferences();
 
     // zoom
-    void leaveZoomGeometry();
     void applyAxis(const timeview::TimeAxis& axis);
-    void relabelWindow(float s, float e);
-    void windowFollowUp();
     void pointerReadout(bool fromPress);
     int clampedZoomEnd() const;
 
@@ -217,8 +223,13 @@ private:
     // Cursor i at column x: its tick where it meets the trace; the value read.
     float readCursor(int i, int x);
     void crossTick(int i, int x, int row);
-    void CursorReadout(int i, int column, float value);
-    void layoutCursorLabels(bool refreshLayout);
+    // Both cursors and their readouts: at their columns (byColumn, which then
+    // set their times) or at their times; a cursor whose time lies outside the
+    // window goes to a third (cursor 1) or half (cursor 2) of the width.
+    // The line, the value and the time always describe one instant.
+    void placeCursors(bool byColumn);
+    double columnTime(int column) const;
+    void layoutCursorLabels();
     void repaintCursors();
     std::string cursorValueText(float value) const;
     void setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom);
@@ -242,6 +253,14 @@ private:
     std::array<float, 2> refHalfRange_{0, 0};
     std::vector<ZoomLevel> history_;
     ZoomIcon zoomIcon_ = ZoomIcon::None;
+    // The zoom window's times once a zoom step set them; until then zoom mode
+    // shows the whole trace under the unzoomed axis.
+    bool windowSet_ = false;
+    float windowStart_ = 0;
+    float windowEnd_ = 0;
+    // The next refresh keeps the cursors in their columns (the window or the
+    // trace changed under them) instead of placing them at their times.
+    bool keepCursorColumns_ = false;
 
     // Mouse readout, cross-hair and selection.
     TextItem lbldB_, lblMyTm_;
@@ -262,7 +281,7 @@ private:
     int dragCursor_ = -1; // the cursor whose bar is being dragged
     int dragOffset_ = 0;
     int dragX_ = 0;
-    std::array<float, 2> cursorTime_{0, 0};     // full precision (placement)
+    std::array<double, 2> cursorTime_{0, 0};    // the instants the cursors stand at
     std::array<float, 2> kurTime_{0, 0};        // two decimals
     std::array<float, 2> kAmp_{0, 0};           // as the value text shows it
     std::array<TextItem, 3> lblMarker1_;

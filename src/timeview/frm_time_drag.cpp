@@ -52,8 +52,8 @@ bool FrmTime::cursorRelease(QMouseEvent* event)
     const int i = dragCursor_;
     dragCursor_ = -1;
     // The drop: the bar stands at the band's column and meets the trace there.
-    const int column = dragX_;
-    CursorReadout(i, column, readCursor(i, column));
+    cursorLeft_[static_cast<size_t>(i)] = dragX_;
+    placeCursors(true);
     return true;
 }
 

@@ -2,9 +2,9 @@
 //
 // A cursor reads the samples, not the picture: the value of the sample at
 // its column's time, in the view's unit and flipped as the trace is drawn
-// (the gain is in the samples already). Their times are kept relative to the
-// whole trace (the zoom window's start included), so a cursor keeps its time
-// across trace steps and zoom changes.
+// (the gain is in the samples already). Each cursor is kept as the time its
+// line stands at (the zoom window's start included); a new size puts the line
+// at that time's column, and the readout shows that column's time and sample.
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -33,8 +33,8 @@ bool FrmTime::cursorPoint(int x, float& value, int& row) const
 {
     const auto& c = common();
     const int n = std::min<int>(std::max(c.SamplesPerTrace, 0), static_cast<int>(c.TimeSamples.size()));
-    const int first = c.TimeZoomOn ? ZoomFirst : 0;
-    const int count = c.TimeZoomOn ? ZoomLast - ZoomFirst : n;
+    const int first = ZoomFirst;
+    const int count = std::min(ZoomLast, n) - ZoomFirst;
     if (n < 1 || count < 1 || first < 0 || first >= n)
         return false;
     const int i = std::min(timeview::columnSample(x, GraphWidth, first, count), n - 1);
@@ -98,7 +98,7 @@ void FrmTime::drawReadout(QPainter& p, const TextItem& item) const
         p.drawText(item.rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(item.text));
 }
 
-void FrmTime::layoutCursorLabels(bool refreshLayout)
+void FrmTime::layoutCursorLabels()
 {
     // Every line stays inside the plot: right-aligned 10 pixels in where it
     // fits, never left of the plot, broken into lines where it is wider.
@@ -106,19 +106,11 @@ void FrmTime::layoutCursorLabels(bool refreshLayout)
     std::array<QSize, 3> size;
     for (size_t k = 0; k < 3; ++k)
         size[k] = readoutSize(lblMarker1_[k], gw - 10);
-    auto left = [&](size_t k, int margin) { return std::max(gw - size[k].width() - margin, 0); };
+    auto left = [&](size_t k) { return std::max(gw - size[k].width() - 10, 0); };
     const int top0 = 5, top1 = top0 + size[0].height() + 5, top2 = top1 + size[1].height() + 5;
-    if (refreshLayout) {
-        // The second line right-aligned without a margin, the first left-aligned
-        // with it as far as the plot's right edge lets it.
-        const int left1 = left(1, 0);
-        lblMarker1_[1].rect = QRect(QPoint(left1, top1), size[1]);
-        lblMarker1_[0].rect = QRect(QPoint(std::min(left1, left(0, 0)), top0), size[0]);
-    } else {
-        lblMarker1_[0].rect = QRect(QPoint(left(0, 10), top0), size[0]);
-        lblMarker1_[1].rect = QRect(QPoint(left(1, 10), top1), size[1]);
-    }
-    lblMarker1_[2].rect = QRect(QPoint(left(2, 10), top2), size[2]);
+    lblMarker1_[0].rect = QRect(QPoint(left(0), top0), size[0]);
+    lblMarker1_[1].rect = QRect(QPoint(left(1), top1), size[1]);
+    lblMarker1_[2].rect = QRect(QPoint(left(2), top2), size[2]);
 }
 
 void FrmTime::repaintCursors()
@@ -133,96 +125,71 @@ void FrmTime::Kursor()
 {
     auto& c = common();
     if (c.TimeCursorOn) {
+        // Switched on (or back after a change of picture): a quarter and half
+        // of the plot's width.
         cursorLeft_ = {picRect_.width() / 4, picRect_.width() / 2};
-        cursorsShown_ = true;
-        lblMarker1_[0].visible = lblMarker1_[1].visible = true;
-        for (int i = 0; i < 2; ++i) {
-            const int x = cursorLeft_[static_cast<size_t>(i)];
-            CursorX = static_cast<float>(x);
-            CursorReadout(i, x, readCursor(i, x));
-        }
-        lblMarker1_[2].visible = true;
+        placeCursors(true);
     } else {
-        cursorsShown_ = false;
-        tickShown_ = {false, false};
-        for (TextItem& l : lblMarker1_)
-            l.visible = false;
+        placeCursors(false);
         if (frmMainExists())
             frmMain().setButtonValue(kCursorButton, 0);
     }
     update();
 }
 
-void FrmTime::CursorReadout(int i, int column, float value)
+double FrmTime::columnTime(int column) const
 {
-    const auto& c = common();
-    const auto k = static_cast<size_t>(i);
     const float timePerPixel = GraphWidth > 0 ? axis_.shownTime / GraphWidth : 0.0f;
-    MouseTime = timePerPixel * static_cast<float>(column) + c.TimeStart;
-    MouseAmpl = value;
-    const std::string valueText = cursorValueText(MouseAmpl);
-    kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
-    cursorTime_[k] = MouseTime;
-    kurTime_[k] = twoDecimals(MouseTime);
-    lblMarker1_[k].visible = true;
-    lblMarker1_[k].text =
-        timeview::cursorLine(i, valueText, unit_.word, num::format(MouseTime, "0.00"), axis_.unitText);
-    lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
-                                                   unit_.word, axis_.unitText, RateRounding::OneDecimal);
-    layoutCursorLabels(false);
-    repaintCursors();
+    return static_cast<double>(timePerPixel) * column + static_cast<double>(common().TimeStart);
 }
 
-void FrmTime::ReloadKursor()
+void FrmTime::placeCursors(bool byColumn)
 {
     const auto& c = common();
-    for (TextItem& l : lblMarker1_)
-        l.text.clear();
-    GraphWidth = static_cast<float>(picRect_.width());
-    std::array<float, 2> shownValue{};
-    for (int i = 0; i < 2; ++i) {
-        const auto k = static_cast<size_t>(i);
-        MouseTime = cursorTime_[k];
-        const float timePerPixel = GraphWidth > 0 ? axis_.shownTime / GraphWidth : 0.0f;
-        CursorX = timePerPixel != 0 ? (MouseTime - c.TimeStart) / timePerPixel : -1.0f;
-        const float column = std::trunc(CursorX);
-        if (!(column >= 0 && column <= GraphWidth))
-            CursorX = i == 0 ? GraphWidth / 3 : GraphWidth / 2;
-        const int x = static_cast<int>(std::trunc(CursorX));
-        MouseAmpl = readCursor(i, x);
-        shownValue[k] = kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
-        lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
-                                                   num::format(MouseTime, "0.00"), axis_.unitText);
+    if (!c.TimeCursorOn) {
+        cursorsShown_ = false;
+        tickShown_ = {false, false};
+        for (TextItem& l : lblMarker1_)
+            l.visible = false;
+        repaintCursors();
+        return;
     }
-    lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], shownValue[0]}, {kurTime_[1], shownValue[1]},
-                                                   axis_.exponent, unit_.word, axis_.unitText,
-                                                   RateRounding::TwoDecimals);
-    layoutCursorLabels(false);
-    repaintCursors();
-}
-
-void FrmTime::CursorRefresh()
-{
-    const auto& c = common();
-    for (TextItem& l : lblMarker1_)
-        l.text.clear();
+    const int gw = static_cast<int>(GraphWidth);
+    const double timePerPixel = GraphWidth > 0 ? static_cast<double>(axis_.shownTime / GraphWidth) : 0.0;
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<size_t>(i);
-        const int x = cursorLeft_[k];
+        int x = cursorLeft_[k];
+        if (!byColumn) {
+            // The column of the cursor's time; a hair of rounding slack keeps
+            // a time taken from a column on that column.
+            const double at = timePerPixel != 0 ? (cursorTime_[k] - c.TimeStart) / timePerPixel : -1.0;
+            x = at > -1e-3 && at < gw ? static_cast<int>(std::floor(at + 1e-3)) : -1;
+        }
+        if (x < 0 || x >= gw)
+            x = static_cast<int>(std::trunc(i == 0 ? GraphWidth / 3 : GraphWidth / 2));
+        // The instant the line stands at: its time, and the sample read there.
+        cursorTime_[k] = columnTime(x);
+        CursorX = static_cast<float>(x);
+        MouseTime = static_cast<float>(cursorTime_[k]);
         MouseAmpl = readCursor(i, x);
-        const float width = static_cast<float>(picRect_.width());
-        MouseTime = (width > 0 ? axis_.shownTime / width : 0.0f) * static_cast<float>(x) + c.TimeStart;
-        // The value as every other cursor readout writes it.
-        lblMarker1_[k].text = timeview::cursorLine(i, cursorValueText(MouseAmpl), unit_.word,
-                                                   num::format(MouseTime, "0.00"), axis_.unitText);
+        const std::string valueText = cursorValueText(MouseAmpl);
+        kAmp_[k] = static_cast<float>(num::lenient(valueText));
         kurTime_[k] = twoDecimals(MouseTime);
-        kAmp_[k] = static_cast<float>(num::lenient(cursorValueText(MouseAmpl)));
+        lblMarker1_[k].text =
+            timeview::cursorLine(i, valueText, unit_.word, num::format(MouseTime, "0.00"), axis_.unitText);
+        lblMarker1_[k].visible = true;
     }
     lblMarker1_[2].text = timeview::differenceLine({kurTime_[0], kAmp_[0]}, {kurTime_[1], kAmp_[1]}, axis_.exponent,
                                                    unit_.word, axis_.unitText, RateRounding::OneDecimal);
-    layoutCursorLabels(true);
+    lblMarker1_[2].visible = true;
+    cursorsShown_ = true;
+    layoutCursorLabels();
     repaintCursors();
 }
+
+void FrmTime::ReloadKursor() { placeCursors(false); }
+
+void FrmTime::CursorRefresh() { placeCursors(true); }
 
 // ---- amplitudes --------------------------------------------------------------------
 
@@ -240,17 +207,15 @@ void FrmTime::ProzessingAmp()
     const auto lines =
         timeview::amplitudeLines(extremes_, UnitFactor, unit_.word, c.MaxAmpOn, c.MinAmpOn, c.PeakPeakOn,
                                  values_.decimals);
-    bool any = false;
     for (size_t k = 0; k < lines.size(); ++k) {
         if (!lines[k].shown)
             continue;
         An_[k].text = lines[k].text;
         An_[k].visible = true;
-        any = true;
     }
-    // Placed once all texts are new: each placement measures all three.
-    if (any)
-        UpdateAnalys();
+    // Placed once all texts are new: each placement measures all three. With
+    // every switch off the lines go and the readouts with them.
+    UpdateAnalys();
 }
 
 void FrmTime::UpdateAnalys()
@@ -266,14 +231,23 @@ void FrmTime::UpdateAnalys()
         widths[k] = textWidth(An_[k].text);
         any = any || on[k];
     }
-    const auto lefts = timeview::amplitudeLefts(lines, widths, picRect_.left());
+    // One row above the plot as far as the window's right edge; what does not
+    // fit there goes inside the plot, stacked up from its lower left corner.
+    const auto places = timeview::amplitudePlaces(lines, widths, picRect_.left(), width() - 2);
     const int h = labelHeight();
-    for (size_t k = 0; k < An_.size(); ++k)
-        if (An_[k].visible)
-            An_[k].rect = QRect(lefts[k], picRect_.top() - h - 5, widths[k], h);
+    for (size_t k = 0; k < An_.size(); ++k) {
+        if (!An_[k].visible)
+            continue;
+        const auto& at = places[k];
+        if (at.row == 0)
+            An_[k].rect = QRect(at.left, picRect_.top() - h - 5, widths[k], h);
+        else
+            An_[k].rect = QRect(std::max(std::min(at.left + 2, width() - widths[k]), 0),
+                                picRect_.bottom() - 1 - at.row * (h + 1) + 1, widths[k], h);
+    }
     if (!any)
         c.AmpAnalysisOn = false;
-    update(0, 0, width(), picRect_.top());
+    update();
 }
 
 } // namespace vx::gui

@@ -30,6 +30,17 @@ timeview::ReferencePlace FrmTime::referencePlace(int slot) const
 
 void FrmTime::CreateRef()
 {
+    // The references at the vertical scale and window shown now.
+    auto& c = common();
+    buildReferences();
+    if (c.TimeZoomOn && windowSet_)
+        zoomReferences(windowStart_, windowEnd_);
+    if (c.TimeRefsActive)
+        Draw();
+}
+
+void FrmTime::buildReferences()
+{
     auto& c = common();
     for (int slot = 1; slot <= 2; ++slot) {
         bool& shown = slot == 1 ? c.TimeRef1Shown : c.TimeRef2Shown;
@@ -47,8 +58,6 @@ void FrmTime::CreateRef()
             platform::showMessage({"Reference file does not exist or is invalid", platform::MsgIcon::Information});
         }
     }
-    if (c.TimeRefsActive)
-        Draw();
 }
 
 void FrmTime::Ref_Zoom_Flip()

@@ -47,11 +47,29 @@ void FrmTime::pointerReadout(bool fromPress)
         lbldB_.rect = QRect(QPoint(besideLeft, lblMyTm_.rect.top()), sa);
     else
         lbldB_.rect = QRect(QPoint(std::max(plotRight - sa.width(), plotLeft), lblMyTm_.rect.top() - sa.height()), sa);
+
+    // Where that would cover an amplitude readout (a narrow view) or leave the
+    // window, both go inside the plot at its lower right, above any
+    // amplitude readout placed there.
+    bool covers = lbldB_.rect.top() < 0;
+    int bottom = picRect_.bottom() - 1;
+    for (const TextItem& a : An_) {
+        if (!a.visible)
+            continue;
+        covers = covers || a.rect.intersects(lblMyTm_.rect) || a.rect.intersects(lbldB_.rect);
+        if (picRect_.intersects(a.rect))
+            bottom = std::min(bottom, a.rect.top() - 2);
+    }
+    if (!covers)
+        return;
+    lblMyTm_.rect.moveTo(std::max(plotRight - st.width(), plotLeft), bottom - st.height() + 1);
+    lbldB_.rect.moveTo(std::max(plotRight - sa.width(), plotLeft), lblMyTm_.rect.top() - sa.height());
 }
 
 int FrmTime::clampedZoomEnd() const
 {
-    return std::min<int64_t>(static_cast<int64_t>(ZoomFirst) + ZoomSelLast, samplesPerTrace() - 1);
+    // The end is exclusive: a selection to the right edge keeps the last sample.
+    return std::min<int64_t>(static_cast<int64_t>(ZoomFirst) + ZoomSelLast, samplesPerTrace());
 }
 
 void FrmTime::mousePressEvent(QMouseEvent* event)
@@ -141,10 +159,7 @@ void FrmTime::mouseReleaseEvent(QMouseEvent* event)
             ZoomLast = last;
             shZoom_.setWidth(0);
             history_.push_back({ZoomFirst, ZoomLast, ZoomSelStartTime, ZoomSelEndTime});
-            SampleCount = ZoomLast - ZoomFirst;
-            relabelWindow(ZoomSelStartTime, ZoomSelEndTime);
-            zoomReferences(ZoomSelStartTime, ZoomSelEndTime);
-            windowFollowUp();
+            setWindow(ZoomSelStartTime, ZoomSelEndTime);
         }
     }
     c.TimeZoomDragging = false;
@@ -153,30 +168,16 @@ void FrmTime::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- zoom window -------------------------------------------------------------------
 
-void FrmTime::relabelWindow(float s, float e)
+void FrmTime::setWindow(float s, float e)
 {
-    auto& c = common();
-    c.TimeStart = s;
-    applyAxis(timeview::relabel(axis_, s, e));
+    // The cursors keep their columns and read the new window there.
+    windowSet_ = true;
+    windowStart_ = s;
+    windowEnd_ = e;
+    keepCursorColumns_ = true;
+    refresh();
     if (frmMainExists())
-        frmMain().setPanelText(5, "Time Range: " + c.TimeRangeText);
-}
-
-void FrmTime::windowFollowUp()
-{
-    Draw();
-    if (common().TimeCursorOn)
-        CursorRefresh();
-}
-
-void FrmTime::leaveZoomGeometry()
-{
-    const int n = samplesPerTrace();
-    ShownSamples = SampleCount = n;
-    ZoomFirst = 0;
-    ZoomLast = n - 1;
-    GraphWidth = static_cast<float>(picRect_.width());
-    pointGeometry();
+        frmMain().setPanelText(5, "Time Range: " + common().TimeRangeText);
 }
 
 void FrmTime::ZoomIn(bool everyTime)
@@ -188,7 +189,7 @@ void FrmTime::ZoomIn(bool everyTime)
         if (c.TimeZoomOn && !history_.empty())
             history_.push_back({ZoomFirst, ZoomLast, c.TimeStart, axis_.rightValue});
         else
-            history_.push_back({0, samplesPerTrace() - 1, c.TimeStart, axis_.rightValue});
+            history_.push_back({0, samplesPerTrace(), c.TimeStart, axis_.rightValue});
     }
     c.TimeZoomOn = true;
     showZoomIcon(ZoomIcon::Plus);
@@ -198,66 +199,33 @@ void FrmTime::ZoomIn(bool everyTime)
 void FrmTime::ZoomBack()
 {
     auto& c = common();
-    const size_t n = history_.size();
-    if (n <= 1) {
+    if (history_.size() <= 2) {
+        // Back at (or from) the base level: zoom mode ends.
         NoZoom();
-        c.TimeZoomOn = false;
-        TimeAxis();
         return;
     }
-    const ZoomLevel level = history_[n - 2];
+    history_.pop_back();
+    const ZoomLevel level = history_.back();
     ZoomFirst = level.first;
     ZoomLast = level.last;
-    SampleCount = ZoomLast - ZoomFirst;
     ZoomSelStartTime = level.start;
     ZoomSelEndTime = level.end;
-    relabelWindow(level.start, level.end);
-    history_.pop_back();
-    HalfHeight = GraphHeight / 2;
-    zoomReferences(level.start, level.end);
-    Draw();
-    if (history_.size() == 1) {
-        // Back at the base level: zoom mode ends.
-        c.TimeZoomOn = false;
-        history_.clear();
-        NoZoom();
-    }
-    if (c.TimeCursorOn)
-        CursorRefresh();
+    c.TimeZoomOn = true;
+    setWindow(level.start, level.end);
 }
 
 void FrmTime::NoZoom()
 {
     auto& c = common();
-    const int n = samplesPerTrace();
-    if (!history_.empty()) {
-        const ZoomLevel base = history_.front();
-        ZoomSelStartTime = base.start;
-        ZoomSelEndTime = base.end;
-        relabelWindow(base.start, base.end);
-        history_.clear();
-        leaveZoomGeometry();
-        ZoomFirst = base.first;
-        ZoomLast = base.last;
-        c.TimeZoomOn = false;
-        if (c.TimeRefsActive)
-            CreateRef();
-        Draw();
-    }
     c.TimeZoomOn = false;
-    // However zoom ends, the next trace is drawn whole across the plot.
-    if (SampleCount != n || ZoomFirst != 0) {
-        leaveZoomGeometry();
-        if (c.TimeRefsActive)
-            CreateRef();
-        Draw();
-    }
-    showZoomIcon(ZoomIcon::None);
+    history_.clear();
+    keepCursorColumns_ = true;
+    refresh();
     if (hs_->maximum() > 1)
         hs_->setEnabled(true);
     setMenuMarks(false, false, true);
-    if (c.TimeCursorOn)
-        CursorRefresh();
+    if (frmMainExists())
+        frmMain().setPanelText(5, "Time Range: " + c.TimeRangeText);
 }
 
 void FrmTime::showZoomIcon(ZoomIcon icon)

@@ -22,7 +22,10 @@ int pixel(double v)
 int referenceY(float sample, const ReferencePlace& place)
 {
     const float y = place.zeroLineY - (place.graphHeight / 2) / place.halfRange * sample;
-    return pixel(y);
+    // The lower edge of the range is kept on the plot's last row, as the trace's is.
+    const int row = pixel(y);
+    const int bottom = static_cast<int>(place.graphHeight) - 1;
+    return row == bottom + 1 ? bottom : row;
 }
 
 bool hasData(const ReferenceSlot& r, const ReferencePlace& place)

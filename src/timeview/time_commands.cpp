@@ -27,7 +27,8 @@ void setFlip(FrmMain& frame, bool on)
     frame.setButtonValue(kFlipButton, on ? 1 : 0);
     frame.setPanelText(9, on ? "Waveform flipped." : "");
     if (TimeView* v = frmTime()) {
-        v->Draw();
+        v->refresh();
+        // The picture turned over: the cursors start again at their first places.
         if (c.TimeCursorOn)
             v->Kursor();
     }
@@ -82,18 +83,13 @@ void setReadout(FrmMain& frame, const Readout& r, bool on)
 {
     auto& c = common();
     TimeView* v = frmTime();
-    if (on) {
+    c.*r.flag = on;
+    if (on)
         c.AmpAnalysisOn = true;
-        c.*r.flag = true;
-        if (v)
-            v->ProzessingAmp();
-    } else {
-        c.*r.flag = false;
-        if (v) {
-            v->ProzessingAmp();
-            v->UpdateAnalys();
-        }
-    }
+    else if (!c.MaxAmpOn && !c.MinAmpOn && !c.PeakPeakOn)
+        c.AmpAnalysisOn = false;
+    if (v)
+        v->refresh();
     frame.setButtonValue(r.button, on ? 1 : 0);
     frame.setItemMarked(r.menuItem, on);
 }

@@ -32,9 +32,9 @@ void refuse(const std::string& text)
     platform::showMessage({text, platform::MsgIcon::Critical});
 }
 
-// The scale or gain changed: the value axis and the trace are drawn again,
-// and shown cursors go back to their first places.
-void redrawTimeView(bool fullRefresh)
+// The scale or gain changed: the view is computed anew from the state (its
+// zoom window kept), and shown cursors go back to their first places.
+void redrawTimeView()
 {
     // The unit may have changed with the scale: the status bar says which.
     if (frmMainExists())
@@ -42,10 +42,7 @@ void redrawTimeView(bool fullRefresh)
     TimeView* v = frmTime();
     if (!v)
         return;
-    if (fullRefresh)
-        v->UpdateTime();
-    v->CountAmpl();
-    v->Draw();
+    v->refresh();
     if (common().TimeCursorOn)
         v->Kursor();
 }
@@ -181,7 +178,7 @@ bool DlgYscale::Command1_Click()
         c.VoltRange = voltRange;
         c.VertHalfRange = halfRange;
     }
-    redrawTimeView(false);
+    redrawTimeView();
     Applied = true;
     return true;
 }
@@ -223,7 +220,7 @@ void DlgYscale::CancelButton_Click()
             c.VertHalfRange = full;
         }
     }
-    redrawTimeView(true);
+    redrawTimeView();
     QDialog::reject();
 }
 
@@ -278,11 +275,11 @@ bool DlgDoGain::Command1_Click()
         c.GainFactor = previousFactor;
         c.GainOn = previousOn;
         vx::FyllSpData();
-        redrawTimeView(false);
+        redrawTimeView();
         refuse("Wrong value was entred!");
         return false;
     }
-    redrawTimeView(false);
+    redrawTimeView();
     Applied = true;
     c.GainDb = g;
     return true;
@@ -300,7 +297,7 @@ void DlgDoGain::CancelButton_Click()
     c.GainOn = false;
     vx::FyllSpData();
     c.GainDb = 0;
-    redrawTimeView(false);
+    redrawTimeView();
     QDialog::reject();
 }
 

@@ -89,7 +89,9 @@ PointGeometry pointGeometry(float graphWidth, int samplesPerTrace, int shownSamp
 int sampleY(float value, const TraceScale& scale)
 {
     const float offset = value * scale.pixelsPerValue;
-    return pixel(scale.flipped ? scale.zeroLineY + offset : scale.zeroLineY - offset);
+    const int y = pixel(scale.flipped ? scale.zeroLineY + offset : scale.zeroLineY - offset);
+    // The range's lower edge lies on the boundary below the last row.
+    return scale.bottomRow >= 0 && y == scale.bottomRow + 1 ? scale.bottomRow : y;
 }
 
 std::vector<IPoint> wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g,
@@ -104,21 +106,11 @@ void wholeTracePoints(const float* samples, int n, float graphWidth, const Point
                       std::vector<IPoint>& pts)
 {
     pts.clear();
-    if (!samples || n < 2 || g.drawStep < 1)
+    if (!samples || n < 1 || g.drawStep < 1)
         return;
-    if (graphWidth > 0 && graphWidth < static_cast<float>(n)) {
-        // Several samples share a column: a sample every DrawStep would draw
-        // an alias of the signal, the column's span draws the signal. The
-        // samples are those of the polyline, 0 .. N - 2, and the picture is
-        // the one the zoom's base level draws of them.
-        zoomTracePoints(samples, n, 0, n - 1, graphWidth, scale, pts);
-        return;
-    }
-    pts.reserve(static_cast<size_t>(n / g.drawStep + 1));
-    int64_t j = 0;
-    for (int64_t i = 0; i <= n - 2; i += g.drawStep, ++j)
-        pts.push_back({pixel(static_cast<double>(g.pixelsPerPoint) * static_cast<double>(j)),
-                       sampleY(samples[i], scale)});
+    // Sparse or dense, the picture is the one the zoom's base level draws of
+    // the same samples.
+    zoomTracePoints(samples, n, 0, n, graphWidth, scale, pts);
 }
 
 std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth,
@@ -175,6 +167,11 @@ void zoomTracePoints(const float* samples, int n, int first, int last, float gra
         open = true;
     }
     flush();
+    // The last sample lasts to the window's end: the line runs on to the
+    // plot's right edge (its end point, as every line's, is not drawn).
+    const int edge = static_cast<int>(std::ceil(graphWidth));
+    if (!pts.empty() && pts.back().x < edge)
+        pts.push_back({edge, pts.back().y});
 }
 
 int columnSample(int column, float graphWidth, int first, int count)
@@ -519,6 +516,31 @@ std::array<int, 3> amplitudeLefts(const std::array<AmplitudeLine, 3>& lines, con
         x = static_cast<double>(num::roundHalfEven(lefts[k] + widths[k] + 10.0));
     }
     return lefts;
+}
+
+std::array<AmplitudePlace, 3> amplitudePlaces(const std::array<AmplitudeLine, 3>& lines,
+                                              const std::array<int, 3>& widths, int left, int right)
+{
+    std::array<AmplitudePlace, 3> places;
+    double x = left;
+    int inside = 0;
+    bool first = true;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k].shown)
+            continue;
+        if (first) {
+            places[k] = {static_cast<int>(x) + widths[k] <= right ? static_cast<int>(x) : std::max(right - widths[k], 0),
+                         0};
+        } else if (inside == 0 && x + widths[k] <= right) {
+            places[k] = {static_cast<int>(x), 0};
+        } else {
+            places[k] = {left, ++inside};
+            continue;
+        }
+        first = false;
+        x = static_cast<double>(num::roundHalfEven(places[k].left + widths[k] + 10.0));
+    }
+    return places;
 }
 
 } // namespace vx::timeview

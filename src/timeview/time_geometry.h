@@ -50,23 +50,29 @@ struct TraceScale {
     float zeroLineY = 0;
     float pixelsPerValue = 0;
     bool flipped = false;
+    // The plot's last row, when known: a value at the edge of the range
+    // (-VertHalfRange, or +VertHalfRange flipped) maps one row past it.
+    int bottomRow = -1;
 };
 
-// The y pixel of a sample value.
+// The y pixel of a sample value; a value at the bottom edge of the range is
+// kept on the plot's last row.
 int sampleY(float value, const TraceScale& scale);
 
-// The whole trace (samples 0 .. N - 2) across the plot. With more than one
-// sample per pixel column every sample counts: each column shows the span
-// from its lowest to its highest sample, joined to its neighbours, exactly as
-// the zoom window draws the same samples. With one sample per column or
-// fewer, the polyline through them, DrawStep 1.
+// The whole trace (all N samples, each at its time, the last one held to the
+// plot's right edge) across the plot: the zoom window of samples 0 .. N - 1.
+// With more than one sample per pixel column every sample counts: each column
+// shows the span from its lowest to its highest sample, joined to its
+// neighbours. With one sample per column or fewer, the polyline through them.
 std::vector<IPoint> wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g,
                                      const TraceScale& scale);
 // The same into `pts` (its storage kept from step to step).
 void wholeTracePoints(const float* samples, int n, float graphWidth, const PointGeometry& g, const TraceScale& scale,
                       std::vector<IPoint>& pts);
 
-// The zoom window: samples first .. last - 1 across the plot width. Above
+// The zoom window: samples first .. last - 1 across the plot width, sample
+// first + j at j x width / count; the last sample's line runs on to the
+// plot's right edge, for it stands for the time up to the window's end. Above
 // `envelopeFrom` samples per pixel the points of each pixel column are reduced
 // to its first, lowest, highest and last point, which covers the same pixels.
 std::vector<IPoint> zoomTracePoints(const float* samples, int n, int first, int last, float graphWidth,
@@ -214,5 +220,17 @@ std::array<AmplitudeLine, 3> amplitudeLines(const Extremes& e, float unitFactor,
 // Left edges of the shown readout lines, in a row from `left` with 10-pixel gaps.
 std::array<int, 3> amplitudeLefts(const std::array<AmplitudeLine, 3>& lines, const std::array<int, 3>& widths,
                                   int left);
+
+// Where each shown readout line goes when the row above the plot ends at
+// `right`: row 0 is that row (from `left`, 10-pixel gaps; a first line too
+// long for it is moved left as far as 0); the lines from the first that does
+// not end by `right` on take rows 1, 2, ... inside the plot. Hidden lines get
+// row -1.
+struct AmplitudePlace {
+    int left = -1;
+    int row = -1;
+};
+std::array<AmplitudePlace, 3> amplitudePlaces(const std::array<AmplitudeLine, 3>& lines,
+                                              const std::array<int, 3>& widths, int left, int right);
 
 } // namespace vx::timeview

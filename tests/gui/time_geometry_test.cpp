@@ -43,13 +43,14 @@ TEST(TimeGeometry, WholeTraceWithAtMostOneSamplePerColumnIsThePolyline)
     std::vector<float> s(256, 0.0f);
     const PointGeometry g = pointGeometry(800, 256, 256);
     const auto pts = wholeTracePoints(s.data(), 256, 800, g, {100, 1, false});
-    ASSERT_EQ(pts.size(), 255u); // samples 0 .. 254, 3.125 pixels apart
+    ASSERT_EQ(pts.size(), 257u); // samples 0 .. 255, 3.125 pixels apart, the last held on
     EXPECT_EQ(pts.front(), (IPoint{0, 100}));
-    EXPECT_EQ(pts.back().x, 794);
+    EXPECT_EQ(pts[255].x, 797);
+    EXPECT_EQ(pts.back(), (IPoint{800, 100})); // on to the plot's right edge
 }
 
 // Every column of the whole trace spans exactly the rows of the samples that
-// fall on it (samples 0 .. N - 2), and the picture is the zoom window's
+// fall on it (samples 0 .. N - 1), and the picture is the zoom window's
 // picture of the same samples.
 TEST(TimeGeometry, WholeTraceShowsEachColumnsTrueSpan)
 {
@@ -74,12 +75,12 @@ TEST(TimeGeometry, WholeTraceShowsEachColumnsTrueSpan)
         const PointGeometry g = pointGeometry(c.width, c.n, c.n);
         ASSERT_GT(g.drawStep, 1) << c.name;
         const auto pts = wholeTracePoints(s.data(), c.n, c.width, g, scale);
-        EXPECT_EQ(pts, zoomTracePoints(s.data(), c.n, 0, c.n - 1, c.width, scale)) << c.name;
+        EXPECT_EQ(pts, zoomTracePoints(s.data(), c.n, 0, c.n, c.width, scale)) << c.name;
 
         const int columns = static_cast<int>(c.width) + 1;
         std::vector<int> lo(columns, 1 << 30), hi(columns, -(1 << 30));
-        const auto perSample = static_cast<float>(c.width / static_cast<double>(c.n - 1));
-        for (int i = 0; i < c.n - 1; ++i) {
+        const auto perSample = static_cast<float>(c.width / static_cast<double>(c.n));
+        for (int i = 0; i < c.n; ++i) {
             const auto x = static_cast<size_t>(std::rint(static_cast<double>(perSample) * i));
             const int y = sampleY(s[static_cast<size_t>(i)], scale);
             lo[x] = std::min(lo[x], y);
@@ -140,8 +141,8 @@ TEST(TimeGeometry, ValuesAboveZeroRiseAndFlipMirrorsThemAboutTheZeroLine)
     const PointGeometry g = pointGeometry(400, 4, 4);
     const auto a = wholeTracePoints(s.data(), 4, 400, g, up);
     const auto b = wholeTracePoints(s.data(), 4, 400, g, flipped);
-    ASSERT_EQ(a.size(), 3u);
-    const int ys[] = {70, 145, 20};
+    ASSERT_EQ(a.size(), 5u); // four samples, the last held to the right edge
+    const int ys[] = {70, 145, 20, 120, 120};
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].y, ys[i]);
         EXPECT_EQ(b[i].y, 240 - ys[i]); // mirrored about y = 120
@@ -153,15 +154,16 @@ TEST(TimeGeometry, ZoomWindowSpreadsItsSamplesOverThePlot)
 {
     std::vector<float> s(1024, 0.0f);
     const auto pts = zoomTracePoints(s.data(), 1024, 300, 400, 800, {50, 1, false});
-    ASSERT_EQ(pts.size(), 100u);
-    for (size_t j = 0; j < pts.size(); ++j)
+    ASSERT_EQ(pts.size(), 101u);
+    for (size_t j = 0; j < 100; ++j)
         EXPECT_EQ(pts[j].x, static_cast<int>(8 * j));
+    EXPECT_EQ(pts.back(), (IPoint{800, 50})); // the last sample lasts to the right edge
 
     // A window wider than 32767 samples (the base level at N = 65536) still draws.
     std::vector<float> big(65536, 0.0f);
     EXPECT_FALSE(zoomTracePoints(big.data(), 65536, 0, 65535, 800, {50, 1, false}).empty());
     // A window past the trace is cut to it; an empty one draws nothing.
-    EXPECT_EQ(zoomTracePoints(s.data(), 1024, 1000, 5000, 800, {50, 1, false}).size(), 24u);
+    EXPECT_EQ(zoomTracePoints(s.data(), 1024, 1000, 5000, 800, {50, 1, false}).size(), 25u);
     EXPECT_TRUE(zoomTracePoints(s.data(), 1024, 10, 10, 800, {50, 1, false}).empty());
 }
 

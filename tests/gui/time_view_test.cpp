@@ -105,7 +105,7 @@ TEST_F(TimeViewTest, WholeTraceOverTheGridAndItsFlip)
     FrmTime* v = open();
     ASSERT_EQ(v->plotImage().size(), QSize(500, 300));
     EXPECT_EQ(v->Geometry.drawStep, 2); // 1024 / 500 rounds to 2
-    EXPECT_EQ(v->tracePoints().size(), 1023u); // yet every sample but the last is drawn
+    EXPECT_EQ(v->tracePoints().size(), 1024u); // yet every sample is drawn
     // +0.5 V on a +-1 V plot 300 pixels high: a quarter from the top.
     EXPECT_EQ(lineRow(200), 75);
     EXPECT_EQ(pixel(10, 10), kBack);
@@ -167,7 +167,7 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
 
     v->ZoomIn(true);
     ASSERT_EQ(v->zoomHistory().size(), 1u);
-    EXPECT_EQ(v->zoomHistory()[0].last, 1023);
+    EXPECT_EQ(v->zoomHistory()[0].last, 1024); // the end is exclusive: every sample
     EXPECT_FLOAT_EQ(v->zoomHistory()[0].end, 1024);
 
     // A right click without a drag selects nothing.
@@ -182,7 +182,7 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     EXPECT_EQ(v->ZoomFirst, 256);
     EXPECT_EQ(v->ZoomLast, 768);
     EXPECT_EQ(v->SampleCount, 512);
-    EXPECT_EQ(v->tracePoints().size(), 512u);
+    EXPECT_EQ(v->tracePoints().size(), 513u); // the last sample held to the right edge
     EXPECT_EQ(v->timeLabels()[0].text, "256.00");
     EXPECT_EQ(v->timeLabels()[10].text, "768.00");
     EXPECT_EQ(v->perDivCaption(), "51.2us/div");
@@ -203,7 +203,7 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     v->resize(612, 430);
     QApplication::processEvents();
     EXPECT_EQ(v->ZoomFirst, 256);
-    EXPECT_EQ(v->tracePoints().size(), 512u);
+    EXPECT_EQ(v->tracePoints().size(), 513u);
     EXPECT_EQ(v->timeLabels()[0].text, "256.00");
 
     // Back to the base level: zoom ends and the whole-trace geometry returns.
@@ -211,7 +211,7 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     EXPECT_FALSE(common().TimeZoomOn);
     EXPECT_TRUE(v->zoomHistory().empty());
     EXPECT_EQ(v->SampleCount, 1024);
-    EXPECT_EQ(v->tracePoints().size(), 1023u); // samples 0 .. 1022, 500 / 1023 pixels apart
+    EXPECT_EQ(v->tracePoints().size(), 1024u); // samples 0 .. 1023, 500 / 1024 pixels apart
     EXPECT_EQ(v->tracePoints().back().x, 500);
 }
 
@@ -221,6 +221,7 @@ TEST_F(TimeViewTest, EveryZoomLevelComesBackWithItsOwnLabels)
 {
     loadTraces({test::constant(1024, 0.5f)}, 1e6); // 1 us a sample
     FrmTime* v = open(512);                          // a plot of 400
+    const std::string wholeStart = v->timeLabels()[0].text, wholeEnd = v->timeLabels()[10].text;
     auto labelsMatchWindow = [&](const char* step) {
         const float start = std::stof(v->timeLabels()[0].text);
         const float end = std::stof(v->timeLabels()[10].text);
@@ -242,10 +243,10 @@ TEST_F(TimeViewTest, EveryZoomLevelComesBackWithItsOwnLabels)
     labelsMatchWindow("back once");
     v->ZoomBack();
     labelsMatchWindow("back twice");
-    v->ZoomBack(); // the base level: zoom ends
+    v->ZoomBack(); // the base level: zoom ends, the axis is the unzoomed one again
     EXPECT_FALSE(common().TimeZoomOn);
-    EXPECT_EQ(v->timeLabels()[0].text, "0.00");
-    EXPECT_EQ(v->timeLabels()[10].text, "1024.00");
+    EXPECT_EQ(v->timeLabels()[0].text, wholeStart);
+    EXPECT_EQ(v->timeLabels()[10].text, wholeEnd);
     EXPECT_EQ(v->SampleCount, 1024);
 }
 
@@ -295,8 +296,8 @@ TEST_F(TimeViewTest, NoZoomAndZoomOutAtTheBaseLevel)
     EXPECT_FALSE(common().TimeZoomOn);
     EXPECT_TRUE(v->zoomHistory().empty());
     EXPECT_EQ(v->zoomIcon(), FrmTime::ZoomIcon::None);
-    EXPECT_EQ(v->tracePoints().back().x, 400); // samples 0 .. 1022 over 400 pixels
-    EXPECT_EQ(v->timeLabels()[10].text, "1024.00");
+    EXPECT_EQ(v->tracePoints().back().x, 400); // samples 0 .. 1023 over 400 pixels
+    EXPECT_EQ(v->timeLabels()[10].text, "1024.0"); // the axis of a view never zoomed
 
     v->ZoomIn(true);
     v->ZoomBack(); // at the base level: the unzoomed axis again
@@ -343,11 +344,12 @@ TEST_F(TimeViewTest, CursorsReadThePictureAndKeepTheirTimeAcrossSteps)
     EXPECT_EQ(v->cursorLabels()[0].text, "V1 = -0.25 Volt ; t1 = 640.00 us");
     v->setScrollValue(0);
     EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 640.00 us");
-    // A resize puts the cursors back at their times in the new width.
+    // A resize puts the cursors back at their times in the new width, and
+    // the readout tells the time of the column the line stands at.
     v->resize(862, 450);
     QApplication::processEvents();
     EXPECT_EQ(v->cursorColumn(0), 187); // 128 us of 512 over 750 columns
-    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 640.00 us");
+    EXPECT_EQ(v->cursorLabels()[0].text, "V1 = 0.50 Volt ; t1 = 639.66 us");
 
     common().TimeCursorOn = false;
     v->Kursor();
@@ -389,7 +391,7 @@ TEST_F(TimeViewTest, WholeTracePictureIsTheZoomedPictureOfItsSamples)
     // So does a selection of the whole plot.
     drag(0, 1480);
     ASSERT_EQ(v->zoomHistory().size(), 2u);
-    EXPECT_EQ(v->ZoomLast - v->ZoomFirst, 65535);
+    EXPECT_EQ(v->ZoomLast - v->ZoomFirst, 65536);
     EXPECT_TRUE(v->plotImage() == whole);
 }
 
