@@ -10,7 +10,8 @@
 // the shards), VX_SEQ_LENGTH=<n> commands a sequence (default 30),
 // VX_SEQ_ALL=1 runs every sequence and lists every failing one instead of
 // stopping at the first, VX_SEQ_SHRINK=1 cuts a failing sequence down to the
-// commands it needs before printing it.
+// commands it needs before printing it, VX_SEQ_CONTINUE=1 plays every
+// sequence to its end after its first failure (to time a whole run).
 
 #include <gtest/gtest.h>
 
@@ -325,8 +326,6 @@ std::vector<std::string> commandStates(const FrmMain& f)
                       (b->isEnabled() ? " enabled" : " disabled") + (f.buttonValue(i) ? " pressed" : "") +
                       (f.buttonVisible(i) ? "" : " hidden"));
     }
-    for (int p = 1; p <= kPanelCount; ++p)
-        out.push_back("panel " + std::to_string(p) + ": " + f.panelText(p));
     return out;
 }
 
@@ -396,17 +395,23 @@ public:
     std::optional<Failure> run(const std::vector<Step>& seq)
     {
         begin();
+        std::optional<Failure> first;
         for (size_t i = 0; i < seq.size(); ++i) {
             current_ = seq[i];
             const bool ran = execute(seq[i]);
             if (!ran)
                 continue;
-            if (auto f = check(seq[i])) {
+            if (auto f = check(seq[i]); f && !first) {
                 f->step = i;
-                return f;
+                f->detail += "\n  state: " + stateLine();
+                first = f;
+                // The rest of the sequence still runs (the refresh has put
+                // the views right again) when the whole run is timed.
+                if (!runOn_)
+                    return first;
             }
         }
-        return std::nullopt;
+        return first;
     }
 
 private:
@@ -964,6 +969,22 @@ private:
         return true;
     }
 
+    // The state a failure is read against.
+    std::string stateLine() const
+    {
+        const auto& c = common();
+        std::ostringstream o;
+        o << "file " << fs::path(openPath_).filename().string() << ", N " << c.SamplesPerTrace << ", trace "
+          << c.CurrentTrace << " of 0.." << c.TraceMax << ", open" << (c.SpectrumViewOpen ? " spectrum" : "")
+          << (c.TimeViewOpen ? " time" : "") << (c.PhaseViewOpen ? " phase" : "")
+          << (c.BscanViewOpen ? " waterfall" : "") << (c.BscanTimeViewOpen ? " time-waterfall" : "")
+          << ", active " << c.ActiveView << ", BscanShow " << c.BscanShow << ", mode " << c.FftMode
+          << ", span " << c.SpanOn << ", autotune " << c.AutotuneOn << ", filter " << c.BoxFilterOn
+          << ", whitening " << c.WhiteningOn << ", markers " << c.MarkersOn << ", zoom " << c.TimeZoomOn
+          << ", cursor " << c.TimeCursorOn;
+        return o.str();
+    }
+
     // ---- the checks ---------------------------------------------------------------
     std::optional<Failure> check(const Step& s)
     {
@@ -1043,8 +1064,17 @@ private:
             {ViewTime, 83, "mnuCur", &c.TimeCursorOn},       {ViewTime, 74, "mnuMxA", &c.MaxAmpOn},
             {ViewTime, 75, "mnuMa", &c.MinAmpOn},            {ViewTime, 76, "mnuPP", &c.PeakPeakOn},
         };
+        // A switch whose dialog is still open (its entry refused, say) shows
+        // its button pressed before the state follows.
+        const auto dialogOpen = [](int button) {
+            QWidget* d = button == 33 ? static_cast<QWidget*>(zenterFr())
+                         : button == 48 ? static_cast<QWidget*>(dlgBoxFilter())
+                         : button == 47 ? static_cast<QWidget*>(dlgWhite())
+                                        : nullptr;
+            return d && d->isVisible();
+        };
         for (const Mark& m : marks) {
-            if (!view(m.view))
+            if (!view(m.view) || dialogOpen(m.button))
                 continue;
             // A span under autotune is autotune's band: the span's marks stay off.
             const bool on = *m.flag && !(m.button == 33 && c.AutotuneOn);
@@ -1067,6 +1097,7 @@ private:
     std::map<QDialog*, int> modalSeen_;
     std::function<void()> onFrame_;
     int innerFrames_ = 0;
+    const bool runOn_ = envInt("VX_SEQ_CONTINUE", 0) != 0;
     std::vector<std::string> messages_;
     Step current_;
 };
