@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -36,7 +34,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +41,6 @@
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
-#include "gui/fake_views.h"
 #include "import/reference_files.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
@@ -179,11 +175,11 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     return seq;
 }
 
-std::string listing(const std::vector<Step>& seq, size_t upTo)
+std::string listing(const std::vector<Step>& seq, size_t failing)
 {
     std::ostringstream o;
-    for (size_t i = 0; i < seq.size() && i <= upTo; ++i)
-        o << "  " << i << ": " << describe(seq[i]) << "\n";
+    for (size_t i = 0; i < seq.size(); ++i)
+        o << "  " << i << ": " << describe(seq[i]) << (i == failing ? "   <- fails here" : "") << "\n";
     return o.str();
 }
 
