@@ -1,0 +1,1242 @@
+// Seeded random sequences of user commands on the real program (every view,
+// the real dialogs, real and generated files). After every command each open
+// view must show what its full refresh from the current state shows, the
+// menus and buttons must be what a fresh activation of the active view sets,
+// and every view must stand at the position asked for.
+//
+// A failing sequence prints itself; it replays alone with
+//   VX_SEQ_SEED=<seed> test_gui --gtest_filter='CommandSequences*'
+// Other knobs: VX_SEQ_COUNT=<n> sequences in all (default 300, spread over
+// the shards), VX_SEQ_LENGTH=<n> commands a sequence (default 30),
+// VX_SEQ_ALL=1 runs every sequence and lists every failing one instead of
+// stopping at the first, VX_SEQ_SHRINK=1 cuts a failing sequence down to the
+// commands it needs before printing it, VX_SEQ_CONTINUE=1 plays every
+// sequence to its end after its first failure (to time a whole run).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bscan/frm_bscan.h"
+#include "bscan/frm_bscan_time.h"
+#include "bscan/install_waterfalls.h"
+#include "import/reference_files.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/import_command.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/toolbar_table.h"
+#include "model/common_settings.h"
+#include "options/dlg_settings.h"
+#include "phase/frm_fasa.h"
+#include "pipeline/view_hooks.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/seams.h"
+#include "references/dlg_ref.h"
+#include "references/phasa_ref.h"
+#include "references/reference_dialogs.h"
+#include "references/time_ref.h"
+#include "spectrum/dlg_autotune.h"
+#include "spectrum/dlg_box_filter.h"
+#include "spectrum/dlg_db.h"
+#include "spectrum/dlg_filter_sel.h"
+#include "spectrum/dlg_white.h"
+#include "spectrum/filter_dialogs.h"
+#include "spectrum/frm_fft_a.h"
+#include "spectrum/zenter_fr.h"
+#include "support/fixtures_import.h"
+#include "support/test_home.h"
+#include "timeview/frm_time.h"
+#include "timeview/time_dialogs.h"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx::gui;
+
+// ---- the commands --------------------------------------------------------------
+
+enum class Op {
+    Import,      // a: file
+    Scroll,      // a: view, b: how, c: where (per mille)
+    First,
+    Rew,
+    Pause,
+    Fwd,
+    End,
+    Play,        // a: 0 Fwd / 1 Rew, b: frames before the interruption, c: what interrupts
+    ResizeView,  // a: view, b, c: size per mille of the work area
+    ResizeFrame, // a, b: size
+    ZoomIn,      // a, b: the selection's ends (per mille of the plot)
+    ZoomOut,
+    NoZoom,
+    VertZoom,    // a: entry, b: how the dialog ends
+    Gain,        // a: entry, b: how the dialog ends
+    Cursor,      // toggles the time cursors
+    CursorDrag,  // a: which, b: where (per mille)
+    Span,        // toggles; on: a: centre, b: width (per mille)
+    Autotune,    // toggles; a: OK or Cancel
+    Filter,      // toggles; a, b: band
+    Whitening,   // toggles; a, b: band
+    Level,       // toggles
+    Markers,     // toggles
+    PlaceMarker, // a: where (per mille)
+    Readout,     // a: which of THD, THD+N, SFDR, SINAD, SNR, ENOB, Max, Min, PtP
+    Axis,        // a: x lin, x log, y lin, y log
+    Options,     // a: what changes, b: the pick, c: Apply / OK / Cancel / Apply then Cancel
+    RefSet,      // a: view, b: slot
+    RefLoad,     // a: view, b: slot
+    CloseView,   // a: view
+    OpenView,    // a: view
+    AllOpen,
+    Count
+};
+
+const char* opName(Op op)
+{
+    static const char* const names[] = {"Import",    "Scroll",    "First",      "Rew",         "Pause",
+                                        "Fwd",       "End",       "Play",       "ResizeView",  "ResizeFrame",
+                                        "ZoomIn",    "ZoomOut",   "NoZoom",     "VertZoom",    "Gain",
+                                        "Cursor",    "CursorDrag", "Span",      "Autotune",    "Filter",
+                                        "Whitening", "Level",     "Markers",    "PlaceMarker", "Readout",
+                                        "Axis",      "Options",   "RefSet",     "RefLoad",     "CloseView",
+                                        "OpenView",  "AllOpen"};
+    return names[static_cast<int>(op)];
+}
+
+struct Step {
+    Op op = Op::Pause;
+    int a = 0, b = 0, c = 0;
+};
+
+// How often each command is drawn (transport and the switches most).
+constexpr int kWeights[] = {
+    2, // Import
+    9, // Scroll
+    2, 2, 1, 2, 2, // First Rew Pause Fwd End
+    5, // Play
+    3, 2, // ResizeView ResizeFrame
+    2, 1, 1, // zoom
+    2, 2, // VertZoom Gain
+    2, 2, // Cursor CursorDrag
+    2, 2, 2, 2, 2, 2, 1, // Span Autotune Filter Whitening Level Markers PlaceMarker
+    4, // Readout
+    2, // Axis
+    5, // Options
+    2, 2, // references
+    3, 3, 1, // close, open, all open
+};
+static_assert(sizeof(kWeights) / sizeof(kWeights[0]) == static_cast<int>(Op::Count));
+
+const char* const kViewNames[] = {"", "O-scope", "Spectrum", "Phase", "Waterfall", "TimeWaterfall"};
+// The views a command names: time, spectrum, phase, waterfall (the one the
+// options select).
+constexpr ViewKind kCurveViews[] = {ViewTime, ViewSpectrum, ViewPhase};
+
+std::string describe(const Step& s)
+{
+    std::ostringstream o;
+    o << opName(s.op) << "(" << s.a << "," << s.b << "," << s.c << ")";
+    return o.str();
+}
+
+std::vector<Step> makeSequence(uint64_t seed, int length)
+{
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 17);
+    std::discrete_distribution<int> pick(std::begin(kWeights), std::end(kWeights));
+    std::uniform_int_distribution<int> any(0, 999);
+    std::vector<Step> seq;
+    // Every sequence starts with a data set loaded.
+    seq.push_back({Op::Import, static_cast<int>(seed % 97), 0, 0});
+    while (static_cast<int>(seq.size()) < length)
+        seq.push_back({static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)});
+    return seq;
+}
+
+std::string listing(const std::vector<Step>& seq, size_t failing)
+{
+    std::ostringstream o;
+    for (size_t i = 0; i < seq.size(); ++i)
+        o << "  " << i << ": " << describe(seq[i]) << (i == failing ? "   <- fails here" : "") << "\n";
+    return o.str();
+}
+
+int envInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// ---- what a view shows -----------------------------------------------------------
+
+struct Shown {
+    QImage picture;
+    std::vector<std::string> texts; // "what: text" lines
+};
+
+void addTextItem(std::vector<std::string>& out, const std::string& what, const std::string& text, bool visible)
+{
+    out.push_back(what + (visible ? ": " : " (hidden): ") + text);
+}
+
+// Every text the view shows besides its picture, and the state of its
+// child controls.
+std::vector<std::string> textsOf(View* v)
+{
+    std::vector<std::string> out;
+    QWidget* w = v->widget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        out.push_back("caption: " + sub->windowTitle().toStdString());
+    for (QLabel* l : w->findChildren<QLabel*>())
+        addTextItem(out, "label " + l->objectName().toStdString(), l->text().toStdString(), l->isVisible());
+    for (QScrollBar* b : w->findChildren<QScrollBar*>()) {
+        std::ostringstream o;
+        o << b->value() << " of " << b->minimum() << ".." << b->maximum() << (b->isEnabled() ? "" : " disabled");
+        addTextItem(out, "scroll bar", o.str(), b->isVisible());
+    }
+    if (auto* s = dynamic_cast<FrmFftA*>(v)) {
+        const SpectrumOverlay& o = s->overlay();
+        for (size_t i = 0; i < o.readouts.size(); ++i)
+            addTextItem(out, "readout " + std::to_string(i), o.readouts[i].text, o.readouts[i].visible);
+        addTextItem(out, "peak", o.peak.text, o.peak.visible);
+        addTextItem(out, "frequency", o.freq.text, o.freq.visible);
+        addTextItem(out, "level", o.level.text, o.level.visible);
+        for (size_t i = 0; i < o.markers.size(); ++i)
+            if (o.markers[i].cross)
+                out.push_back("marker " + std::to_string(i) + " at " + std::to_string(o.markers[i].x) + "," +
+                              std::to_string(o.markers[i].y));
+    }
+    if (auto* t = dynamic_cast<FrmTime*>(v)) {
+        for (size_t i = 0; i < t->valueLabels().size(); ++i)
+            addTextItem(out, "value label " + std::to_string(i), t->valueLabels()[i].text, t->valueLabels()[i].visible);
+        for (size_t i = 0; i < t->timeLabels().size(); ++i)
+            addTextItem(out, "time label " + std::to_string(i), t->timeLabels()[i].text, t->timeLabels()[i].visible);
+        for (size_t i = 0; i < t->cursorLabels().size(); ++i)
+            addTextItem(out, "cursor readout " + std::to_string(i), t->cursorLabels()[i].text,
+                        t->cursorLabels()[i].visible);
+        for (size_t i = 0; i < t->amplitudeLabels().size(); ++i)
+            addTextItem(out, "amplitude readout " + std::to_string(i), t->amplitudeLabels()[i].text,
+                        t->amplitudeLabels()[i].visible);
+        addTextItem(out, "unit caption", t->unitCaption(), true);
+        addTextItem(out, "per division", t->perDivCaption(), true);
+        if (t->cursorsShown())
+            out.push_back("cursors at " + std::to_string(t->cursorColumn(0)) + "," + std::to_string(t->cursorColumn(1)));
+    }
+    if (auto* wf = dynamic_cast<WaterfallWindow*>(v)) {
+        addTextItem(out, "top counter", wf->captions().topText(), true);
+        addTextItem(out, "bottom counter", wf->captions().bottomText(), wf->captions().bottomVisible);
+    }
+    return out;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+Shown shownOf(View* v)
+{
+    settle();
+    return {v->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32), textsOf(v)};
+}
+
+// Where two pictures differ, as a rectangle in the view's pixels.
+std::string differingArea(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "size " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " vs " +
+               std::to_string(b.width()) + "x" + std::to_string(b.height());
+    int x0 = a.width(), y0 = a.height(), x1 = -1, y1 = -1, n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (ra[x] != rb[x]) {
+                ++n;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    std::ostringstream o;
+    o << n << " pixels in x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1 << " of " << a.width() << "x"
+      << a.height();
+    return o.str();
+}
+
+std::string textDiff(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    std::ostringstream o;
+    const size_t n = std::max(before.size(), after.size());
+    for (size_t i = 0; i < n; ++i) {
+        const std::string a = i < before.size() ? before[i] : "(none)";
+        const std::string b = i < after.size() ? after[i] : "(none)";
+        if (a != b)
+            o << "    shown \"" << a << "\", refresh gives \"" << b << "\"\n";
+    }
+    return o.str();
+}
+
+// ---- menus and buttons -------------------------------------------------------------
+
+std::vector<std::string> commandStates(const FrmMain& f)
+{
+    std::vector<std::string> out;
+    for (const MenuSpec& spec : menuTable()) {
+        const QAction* a = f.menuItem(spec.name);
+        if (!a)
+            continue;
+        out.push_back(std::string("menu ") + std::string(spec.name) + (a->isEnabled() ? " enabled" : " disabled") +
+                      (f.itemMarked(spec.name) ? " marked" : "") + (a->isVisible() ? "" : " hidden"));
+    }
+    for (int i = 1; i <= kButtonCount; ++i) {
+        const QAction* b = f.button(i);
+        if (!b)
+            continue;
+        out.push_back("button " + std::to_string(i) + " " + std::string(toolButtonTable()[i - 1].tag) +
+                      (b->isEnabled() ? " enabled" : " disabled") + (f.buttonValue(i) ? " pressed" : "") +
+                      (f.buttonVisible(i) ? "" : " hidden"));
+    }
+    return out;
+}
+
+// ---- the files -------------------------------------------------------------------
+
+struct DataFile {
+    std::string path;
+    std::string kind;
+};
+
+// A tone that drifts from trace to trace, with a little noise.
+Bytes generatedWav(int traces, int samples, int rate)
+{
+    std::vector<int> v;
+    std::mt19937 noise(7);
+    for (int t = 0; t < traces; ++t)
+        for (int i = 0; i < samples; ++i)
+            v.push_back(static_cast<int>((3000 + 900 * t) * std::sin(2 * M_PI * (5 + 2 * t) * i / samples) +
+                                         1200 * std::sin(2 * M_PI * 41 * i / samples) +
+                                         static_cast<int>(noise() % 200) - 100));
+    return wavFile({.channels = 1, .rate = rate, .samples = pcm16(v)});
+}
+
+// Radar scans (16-bit words around 32768), amplitude growing scan by scan.
+Bytes generatedDzt(int scans, int samples)
+{
+    ByteBuilder b;
+    for (int t = 0; t < scans; ++t)
+        for (int i = 0; i < samples; ++i)
+            b.le<std::uint16_t>(static_cast<std::uint16_t>(
+                32768 + static_cast<int>((5000 + 700 * t) * std::sin(2 * M_PI * (3 + t % 5) * i / samples))));
+    Bytes data(2, 0);
+    data.insert(data.end(), b.bytes.begin(), b.bytes.end());
+    return dztFile({.samplesPerScan = samples, .data = data});
+}
+
+std::vector<DataFile> dataFiles(const std::string& folder)
+{
+    std::vector<DataFile> files;
+    writeBytes(folder + "/drift.wav", generatedWav(12, 256, 8000));
+    files.push_back({folder + "/drift.wav", "generated WAV"});
+    writeBytes(folder + "/scans.dzt", generatedDzt(9, 128));
+    files.push_back({folder + "/scans.dzt", "generated DZT"});
+#ifdef VX_REALDATA_DIR
+    const std::string real = VX_REALDATA_DIR;
+    for (const char* name : {"/rd3/impdar_ten_col.rd3", "/segy/segyio_small.sgy",
+                             "/seg2/20130107_103041000.CET.3c.cont.0.seg2", "/wav/cpython_pluck-pcm16.wav"})
+        if (fs::exists(real + name))
+            files.push_back({real + name, std::string("real ") + name});
+#endif
+    return files;
+}
+
+// ---- the run -------------------------------------------------------------------
+
+struct Failure {
+    size_t step = 0;
+    std::string kind;   // short: which check, which view
+    std::string detail; // what differs
+};
+
+class SequenceRun {
+public:
+    SequenceRun(uint64_t seed, const std::vector<DataFile>& files) : seed_(seed), files_(files) {}
+    ~SequenceRun() { end(); }
+
+    std::optional<Failure> run(const std::vector<Step>& seq)
+    {
+        begin();
+        std::optional<Failure> first;
+        for (size_t i = 0; i < seq.size(); ++i) {
+            current_ = seq[i];
+            const bool ran = execute(seq[i]);
+            if (!ran)
+                continue;
+            if (auto f = check(seq[i]); f && !first) {
+                f->step = i;
+                f->detail += "\n  state: " + stateLine();
+                first = f;
+                // The rest of the sequence still runs (the refresh has put
+                // the views right again) when the whole run is timed.
+                if (!runOn_)
+                    return first;
+            }
+        }
+        return first;
+    }
+
+private:
+    // ---- set-up ------------------------------------------------------------------
+    void begin()
+    {
+        home_ = freshFolder("sequence_" + std::to_string(seed_));
+        setenv("VX_HOME", home_.c_str(), 1);
+        platform::resetFolders();
+        resetCommon();
+        resetViewHooks();
+        platform::resetSeams();
+        clearViewFactories();
+        clearDialogHooks();
+        platform::setMessageHandler([this](const platform::Message& m) {
+            messages_.push_back(m.text);
+            return platform::MsgResult::Ok;
+        });
+        platform::setUrlHandler([](const std::string&) { return true; });
+        platform::programFolder();
+        const std::string ini = platform::iniPath();
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"Sp_Samples", "128"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "1"},
+                 {"BscanShow", std::to_string(seed_ % 2)}})
+            platform::WriteIni("Gen", key, value, ini);
+        frame_ = std::make_unique<FrmMain>();
+        frame_->resize(900, 640);
+        frame_->show();
+        installImportCommands(*frame_);
+        installSpectrumView(*frame_);
+        installPhaseView(*frame_);
+        installTimeView(*frame_);
+        installWaterfallViews(*frame_);
+        options::installOptionsDialog();
+        installReferenceDialogs(*frame_);
+        dialogs().chooseColor = [](const std::string&) { common().ChosenColor = ""; };
+        dialogs().chooseReferenceColor = [] { common().RefChosenColor = ""; };
+        platform::setOpenFileHandler([this](const platform::FileDialogRequest&) {
+            return std::optional<platform::FileChoice>({openPath_, 0});
+        });
+        platform::setSaveFileHandler([](const platform::FileDialogRequest&) {
+            return std::optional<platform::FileChoice>();
+        });
+        writeReferenceFiles();
+        // A playback step waits for the screen's frame: here the queue runs
+        // and, at the frame the command names, the interruption comes.
+        platform::setFrameHandler([this] {
+            QApplication::processEvents();
+            // A copy: the call may put another in its place.
+            if (const std::function<void()> call = onFrame_)
+                call();
+        });
+        modalDriver_ = std::make_unique<QTimer>();
+        modalDriver_->setInterval(0);
+        QObject::connect(modalDriver_.get(), &QTimer::timeout, [this] { driveModal(); });
+        modalDriver_->start();
+    }
+
+    void end()
+    {
+        if (!frame_)
+            return;
+        modalDriver_.reset();
+        closeSpanDialog();
+        closeGprBandDialog();
+        frame_.reset();
+        settle();
+        clearViewFactories();
+        clearDialogHooks();
+        platform::resetSeams();
+        resetViewHooks();
+        setenv("VX_HOME", testHome().c_str(), 1);
+        platform::resetFolders();
+    }
+
+    void writeReferenceFiles()
+    {
+        refFolder_ = home_ + "/refs";
+        fs::create_directories(refFolder_);
+        std::vector<float> amps, samples, degrees;
+        for (int i = 0; i <= 64; ++i) {
+            amps.push_back(static_cast<float>(100 + 3000 * std::exp(-std::pow(i - 20, 2) / 30.0)));
+            degrees.push_back(static_cast<float>((i * 37) % 360 - 180));
+        }
+        for (int i = 0; i <= 128; ++i)
+            samples.push_back(static_cast<float>(8000 * std::sin(i * 0.3)));
+        writeBytes(refFolder_ + "/spectrum.fft",
+                   import::encodeSpectrumRef({4000.0f, 32767, 62.5f, 64, 7, -20.0, amps}));
+        writeBytes(refFolder_ + "/time.osc", import::encodeTimeRef({128, 32767.0f, 0.016, samples}));
+        writeBytes(refFolder_ + "/phase.pha", import::encodePhaseRef({4000.0f, 64, 62.5f, degrees}));
+    }
+
+    FrmMain& frame() { return *frame_; }
+
+    // ---- the modal dialogs ----------------------------------------------------------
+    // Answers the modal dialog the running command opened, as the command's
+    // arguments say; a dialog seen a second time (an entry was refused) is
+    // cancelled, a third time closed.
+    void driveModal()
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        auto* d = qobject_cast<QDialog*>(m);
+        if (!d)
+            return;
+        const int seen = ++modalSeen_[d];
+        if (seen == 2) {
+            d->reject();
+            return;
+        }
+        if (seen > 2) {
+            d->done(QDialog::Rejected);
+            return;
+        }
+        const Step& s = current_;
+        if (auto* o = dynamic_cast<options::DlgSettings*>(d)) {
+            driveOptions(*o, s);
+        } else if (auto* y = dynamic_cast<DlgYscale*>(d)) {
+            static const char* const entries[] = {"0.1", "0.5", "1", "2", "5", "100", "1000"};
+            y->txtRefTime()->setText(entries[s.a % 7]);
+            endDialog(s.b % 4, [y] { y->Command1_Click(); }, [y] { y->OKButton_Click(); },
+                      [y] { y->CancelButton_Click(); }, [y] { static_cast<QDialog*>(y)->reject(); });
+        } else if (auto* g = dynamic_cast<DlgDoGain*>(d)) {
+            static const char* const entries[] = {"0", "6", "-6", "20", "1.5"};
+            g->txtdb()->setText(entries[s.a % 5]);
+            endDialog(s.b % 4, [g] { g->Command1_Click(); }, [g] { g->OKButton_Click(); },
+                      [g] { g->CancelButton_Click(); }, [g] { static_cast<QDialog*>(g)->reject(); });
+        } else if (auto* at = dynamic_cast<DlgAutotune*>(d)) {
+            if (s.a % 3 == 2)
+                at->cancelButton()->click();
+            else
+                at->okButton()->click();
+        } else if (auto* db = dynamic_cast<DlgDb*>(d)) {
+            db->okButton()->click();
+        } else {
+            d->reject();
+        }
+    }
+
+    // how: 0 OK, 1 Apply then OK, 2 Cancel, 3 Apply then Cancel (Esc).
+    static void endDialog(int how, const std::function<void()>& apply, const std::function<void()>& ok,
+                          const std::function<void()>& cancel, const std::function<void()>& esc)
+    {
+        switch (how) {
+        case 0:
+            ok();
+            break;
+        case 1:
+            apply();
+            ok();
+            break;
+        case 2:
+            cancel();
+            break;
+        default:
+            apply();
+            esc();
+            break;
+        }
+    }
+
+    static void pickIndex(QComboBox* box, int index)
+    {
+        if (box->count() == 0)
+            return;
+        index %= box->count();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    void driveOptions(options::DlgSettings& d, const Step& s)
+    {
+        switch (s.a % 5) {
+        case 0: { // FFT size, kept small
+            std::vector<int> small;
+            for (int i = 0; i < d.cmbFFT->count(); ++i)
+                if (d.cmbFFT->itemText(i).toInt() >= 64 && d.cmbFFT->itemText(i).toInt() <= 1024)
+                    small.push_back(i);
+            if (!small.empty())
+                pickIndex(d.cmbFFT, small[static_cast<size_t>(s.b) % small.size()]);
+            break;
+        }
+        case 1:
+            pickIndex(d.cmbWindow, s.b);
+            break;
+        case 2: { // display mode; the stacked pile is drawing history of its own
+            std::vector<int> modes;
+            for (int i = 0; i < d.cmbViewMode->count(); ++i)
+                if (!d.cmbViewMode->itemText(i).contains("Stack", Qt::CaseInsensitive))
+                    modes.push_back(i);
+            if (!modes.empty())
+                pickIndex(d.cmbViewMode, modes[static_cast<size_t>(s.b) % modes.size()]);
+            break;
+        }
+        case 3:
+            (s.b % 2 ? d.optTime : d.optSpectr)->setChecked(true);
+            break;
+        default:
+            pickIndex(d.cmbShowVertical, s.b);
+            break;
+        }
+        switch (s.c % 4) {
+        case 0:
+            d.Command2->click();
+            if (d.isVisible())
+                d.Command1->click();
+            break;
+        case 1:
+            d.Command3->click();
+            break;
+        case 2:
+            d.Command1->click();
+            break;
+        default:
+            d.Command2->click();
+            if (d.isVisible())
+                d.Command3->click();
+            break;
+        }
+    }
+
+    // ---- running a command ------------------------------------------------------------
+    View* view(ViewKind k) { return openView(k); }
+
+    ViewKind waterfallKind() const { return common().BscanShow == 1 ? ViewBscanTime : ViewBscan; }
+
+    // The user clicks into the view first: it becomes the active one.
+    bool activate(ViewKind k)
+    {
+        if (!view(k))
+            return false;
+        frame().activateView(k);
+        settle();
+        return true;
+    }
+
+    bool usable(int button) const
+    {
+        return frame_->buttonVisible(button) && frame_->button(button)->isEnabled();
+    }
+
+    // Clicks a toolbar button as the user does; false when the user cannot.
+    bool click(int button)
+    {
+        if (!usable(button))
+            return false;
+        frame().button(button)->trigger();
+        settle();
+        return true;
+    }
+
+    bool clickIn(ViewKind k, int button) { return activate(k) && click(button); }
+
+    // Expected position after the command, where it names one.
+    std::optional<int64_t> expected_;
+
+    bool execute(const Step& s)
+    {
+        auto& c = common();
+        expected_.reset();
+        modalSeen_.clear();
+        switch (s.op) {
+        case Op::Import: {
+            const DataFile& f = files_[static_cast<size_t>(s.a) % files_.size()];
+            openPath_ = f.path;
+            frame().TB_ButtonClick(1);
+            settle();
+            return true;
+        }
+        case Op::Scroll: {
+            View* v = view(kCurveViews[s.a % 3]);
+            if (!v)
+                return false;
+            auto bars = v->widget()->findChildren<QScrollBar*>();
+            if (bars.isEmpty())
+                return false;
+            QScrollBar* bar = bars.front();
+            if (!bar->isEnabled() || !bar->isVisible() || bar->maximum() == 0)
+                return false;
+            activate(kCurveViews[s.a % 3]);
+            switch (s.b % 4) {
+            case 0:
+                bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                break;
+            case 1:
+                bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+                break;
+            case 2:
+                bar->triggerAction(s.c % 2 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+                break;
+            default:
+                bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * s.c / 999);
+                break;
+            }
+            expected_ = bar->value();
+            settle();
+            return true;
+        }
+        case Op::First:
+            if (!click(9))
+                return false;
+            expected_ = 0;
+            return true;
+        case Op::Rew:
+            if (!click(10))
+                return false;
+            expected_ = 0;
+            return true;
+        case Op::Pause: {
+            const int64_t at = c.CurrentTrace;
+            if (!click(11))
+                return false;
+            expected_ = at;
+            return true;
+        }
+        case Op::Fwd:
+            if (!click(12))
+                return false;
+            expected_ = c.TraceMax;
+            return true;
+        case Op::End:
+            if (!click(13))
+                return false;
+            expected_ = c.TraceMax;
+            return true;
+        case Op::Play:
+            return play(s);
+        case Op::ResizeView: {
+            QMdiSubWindow* w = frame().viewWindow(s.a % 2 ? kCurveViews[s.a % 3] : waterfallKind());
+            if (!w)
+                return false;
+            const QSize area = frame().mdiArea()->size();
+            w->resize(std::max(120, area.width() * (300 + s.b % 700) / 1000),
+                      std::max(100, area.height() * (300 + s.c % 700) / 1000));
+            settle();
+            return true;
+        }
+        case Op::ResizeFrame:
+            frame().resize(700 + s.a % 400, 520 + s.b % 300);
+            settle();
+            return true;
+        case Op::ZoomIn: {
+            auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+            if (!t || !clickIn(ViewTime, 65))
+                return false;
+            const QRect r = t->plotRect();
+            int x0 = r.left() + r.width() * (s.a % 1000) / 1000, x1 = r.left() + r.width() * (s.b % 1000) / 1000;
+            if (std::abs(x1 - x0) < 8)
+                x1 = std::min(r.right() - 1, x0 + 20);
+            const int y = r.center().y();
+            QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, QPoint(x0, y));
+            QTest::mouseMove(t, QPoint((x0 + x1) / 2, y));
+            QTest::mouseMove(t, QPoint(x1, y));
+            QTest::mouseRelease(t, Qt::LeftButton, Qt::NoModifier, QPoint(x1, y));
+            settle();
+            return true;
+        }
+        case Op::ZoomOut:
+            return clickIn(ViewTime, 66);
+        case Op::NoZoom:
+            return clickIn(ViewTime, 67);
+        case Op::VertZoom:
+            return clickIn(ViewTime, 68);
+        case Op::Gain:
+            return clickIn(ViewTime, 73);
+        case Op::Cursor:
+            return clickIn(ViewTime, 83);
+        case Op::CursorDrag: {
+            auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+            if (!t || !t->cursorsShown())
+                return false;
+            activate(ViewTime);
+            const QPoint from = t->cursorHandle(s.a % 2).center();
+            const QRect r = t->plotRect();
+            const QPoint to(r.left() + r.width() * (s.b % 1000) / 1000, from.y());
+            QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(t, (from + to) / 2);
+            QTest::mouseMove(t, to);
+            QTest::mouseRelease(t, Qt::LeftButton, Qt::NoModifier, to);
+            settle();
+            return true;
+        }
+        case Op::Span: {
+            if (!clickIn(ViewSpectrum, 33))
+                return false;
+            if (ZenterFr* d = zenterFr(); d && c.SpanOn == false) {
+                const double top = c.FreqMax;
+                d->Combo1()->setCurrentText("Hz");
+                d->Combo2()->setCurrentText("Hz");
+                d->txtCenter()->setText(QString::number(top * (200 + s.a % 600) / 1000, 'f', 0));
+                d->txtSp()->setText(QString::number(top * (100 + s.b % 300) / 1000, 'f', 0));
+                d->okButton()->click();
+                settle();
+            }
+            return true;
+        }
+        case Op::Autotune:
+            return clickIn(ViewSpectrum, 32);
+        case Op::Filter:
+        case Op::Whitening: {
+            if (!clickIn(ViewSpectrum, s.op == Op::Filter ? 48 : 47))
+                return false;
+            BandDialog* d = s.op == Op::Filter ? static_cast<BandDialog*>(dlgBoxFilter())
+                                               : static_cast<BandDialog*>(dlgWhite());
+            if (d && d->isVisible()) {
+                const double top = c.FreqMax;
+                const int lo = 50 + s.a % 400;
+                d->txtHP()->setText(QString::number(top * lo / 1000, 'f', 0));
+                d->txtLp()->setText(QString::number(top * (lo + 100 + s.b % 400) / 1000, 'f', 0));
+                d->okButton()->click();
+                settle();
+            }
+            return true;
+        }
+        case Op::Level:
+            return clickIn(ViewSpectrum, 54);
+        case Op::Markers:
+            return clickIn(ViewSpectrum, 55);
+        case Op::PlaceMarker: {
+            auto* sp = dynamic_cast<FrmFftA*>(view(ViewSpectrum));
+            if (!sp || !c.MarkersOn || !c.MarkerModeOn)
+                return false;
+            activate(ViewSpectrum);
+            const QRect r = sp->plotRect();
+            QTest::mouseClick(sp, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(r.left() + r.width() * (s.a % 1000) / 1000, r.center().y()));
+            settle();
+            return true;
+        }
+        case Op::Readout: {
+            static const int buttons[] = {41, 42, 43, 44, 45, 46, 74, 75, 76};
+            const int b = buttons[s.a % 9];
+            return clickIn(b < 70 ? ViewSpectrum : ViewTime, b);
+        }
+        case Op::Axis:
+            return clickIn(ViewSpectrum, 27 + s.a % 4);
+        case Op::Options: {
+            // From the view the user works in: the dialog opens on its page.
+            static const ViewKind from[] = {ViewSpectrum, ViewTime, ViewPhase};
+            activate(from[s.b % 3]);
+            return click(3);
+        }
+        case Op::RefSet:
+        case Op::RefLoad:
+            return reference(s);
+        case Op::CloseView: {
+            const ViewKind k = s.a % 4 == 3 ? waterfallKind() : kCurveViews[s.a % 4];
+            if (!view(k))
+                return false;
+            frame().closeView(k);
+            settle();
+            return true;
+        }
+        case Op::OpenView:
+            return click(15 + s.a % 4);
+        case Op::AllOpen:
+            return click(19);
+        case Op::Count:
+            break;
+        }
+        return false;
+    }
+
+    // Play in one direction; at the frame the command names an interruption
+    // comes: Pause, the other direction, the same one again, First, End, or
+    // none (the play runs to its end).
+    bool play(const Step& s)
+    {
+        const int startButton = s.a % 2 ? 10 : 12;
+        if (!usable(startButton))
+            return false;
+        auto& c = common();
+        const int interruptAfter = 1 + s.b % 4;
+        const int what = s.c % 6;
+        int frames = 0;
+        bool interrupted = false;
+        std::optional<int64_t> stoppedAt;
+        onFrame_ = [&, this] {
+            if (interrupted || ++frames < interruptAfter)
+                return;
+            interrupted = true;
+            switch (what) {
+            case 0:
+                stoppedAt = c.CurrentTrace;
+                frame().button(11)->trigger();
+                break;
+            case 1:
+            case 2: {
+                // The other direction (or the same one again), paused after
+                // a few frames of its own.
+                innerFrames_ = 0;
+                const int pauseAt = what == 1 ? 2 : 3;
+                onFrame_ = [&, this, pauseAt] {
+                    if (++innerFrames_ == pauseAt) {
+                        stoppedAt = c.CurrentTrace;
+                        onFrame_ = nullptr;
+                        frame().button(11)->trigger();
+                    }
+                };
+                frame().button(what == 2 ? startButton : s.a % 2 ? 12 : 10)->trigger();
+                // One loop at a time: where the new play stopped, the old
+                // one does not go on.
+                onFrame_ = nullptr;
+                if (!stoppedAt)
+                    stoppedAt = c.CurrentTrace;
+                break;
+            }
+            case 3:
+                stoppedAt = 0;
+                frame().button(9)->trigger();
+                break;
+            case 4:
+                stoppedAt = c.TraceMax;
+                frame().button(13)->trigger();
+                break;
+            default:
+                break;
+            }
+        };
+        frame().button(startButton)->trigger();
+        onFrame_ = nullptr;
+        settle();
+        if (stoppedAt)
+            expected_ = *stoppedAt;
+        else if (!interrupted || what == 5)
+            expected_ = startButton == 12 ? c.TraceMax : 0;
+        return true;
+    }
+
+    bool reference(const Step& s)
+    {
+        static const ViewKind views[] = {ViewSpectrum, ViewTime, ViewPhase};
+        static const int buttons[] = {53, 84, 97};
+        const int which = s.a % 3;
+        if (!clickIn(views[which], buttons[which]))
+            return false;
+        RefDialogBase* d = which == 0 ? static_cast<RefDialogBase*>(&dlgRef())
+                           : which == 1 ? static_cast<RefDialogBase*>(&timeRef())
+                                        : static_cast<RefDialogBase*>(&phasaRef());
+        if (!d->isVisible())
+            return true; // refused (the filter is on): the message was shown
+        const int slot = s.b % 2;
+        if (auto* opt = d->findChild<QRadioButton*>(QString("optLine%1").arg(slot)))
+            opt->setChecked(true);
+        if (s.op == Op::RefSet) {
+            d->findChild<QPushButton*>("cmdSet")->click();
+        } else {
+            static const char* const names[] = {"/spectrum.fft", "/time.osc", "/phase.pha"};
+            openPath_ = refFolder_ + names[which];
+            d->findChild<QPushButton*>("cmdLoad")->click();
+        }
+        settle();
+        if (auto* ok = d->findChild<QPushButton*>("OKButton"); ok && d->isVisible())
+            ok->click();
+        settle();
+        return true;
+    }
+
+    // The state a failure is read against.
+    std::string stateLine() const
+    {
+        const auto& c = common();
+        std::ostringstream o;
+        o << "file " << fs::path(openPath_).filename().string() << ", N " << c.SamplesPerTrace << ", trace "
+          << c.CurrentTrace << " of 0.." << c.TraceMax << ", open" << (c.SpectrumViewOpen ? " spectrum" : "")
+          << (c.TimeViewOpen ? " time" : "") << (c.PhaseViewOpen ? " phase" : "")
+          << (c.BscanViewOpen ? " waterfall" : "") << (c.BscanTimeViewOpen ? " time-waterfall" : "")
+          << ", active " << c.ActiveView << ", BscanShow " << c.BscanShow << ", mode " << c.FftMode
+          << ", span " << c.SpanOn << ", autotune " << c.AutotuneOn << ", filter " << c.BoxFilterOn
+          << ", whitening " << c.WhiteningOn << ", markers " << c.MarkersOn << ", zoom " << c.TimeZoomOn
+          << ", cursor " << c.TimeCursorOn;
+        return o.str();
+    }
+
+    // ---- the checks ---------------------------------------------------------------
+    std::optional<Failure> check(const Step& s)
+    {
+        settle();
+        auto& c = common();
+        static const ViewKind all[] = {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime};
+        // The position asked for.
+        if (expected_ && c.WorkFile.size() && *expected_ != c.CurrentTrace)
+            return Failure{0, "position: CurrentTrace",
+                           "asked for " + std::to_string(*expected_) + ", stands at " + std::to_string(c.CurrentTrace)};
+        if (!c.WorkFile.empty())
+            for (ViewKind k : kCurveViews)
+                if (View* v = view(k)) {
+                    const auto bars = v->widget()->findChildren<QScrollBar*>();
+                    if (!bars.isEmpty() && bars.front()->value() != c.CurrentTrace)
+                        return Failure{0, std::string("position: ") + kViewNames[k] + " scroll bar",
+                                       "bar at " + std::to_string(bars.front()->value()) + ", CurrentTrace " +
+                                           std::to_string(c.CurrentTrace)};
+                }
+        if (auto* wf = dynamic_cast<WaterfallWindow*>(view(waterfallKind()));
+            wf && (s.op == Op::Fwd || (s.op == Op::Play && s.a % 2 == 0 && s.c % 6 == 0)) &&
+            !wf->captions().topNotAvailable && !wf->captions().fillFromBottom && c.ScanRowCount > 0 &&
+            wf->captions().top != c.CurrentTrace)
+            return Failure{0, std::string("position: ") + kViewNames[waterfallKind()] + " top counter",
+                           "top row " + std::to_string(wf->captions().top) + ", CurrentTrace " +
+                               std::to_string(c.CurrentTrace)};
+
+        // Every open view against its full refresh.
+        for (ViewKind k : all) {
+            View* v = view(k);
+            if (!v)
+                continue;
+            const Shown before = shownOf(v);
+            v->refresh();
+            const Shown after = shownOf(v);
+            if (before.texts != after.texts)
+                return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
+            if (before.picture != after.picture)
+                return Failure{0, std::string("picture: ") + kViewNames[k],
+                               differingArea(before.picture, after.picture)};
+        }
+
+        // The menus and buttons against a fresh activation of the active view.
+        bool anyOpen = false;
+        for (ViewKind k : all)
+            anyOpen = anyOpen || view(k);
+        if (anyOpen && view(static_cast<ViewKind>(c.ActiveView))) {
+            const auto before = commandStates(frame());
+            frame().TBButtons_View();
+            settle();
+            const auto after = commandStates(frame());
+            if (before != after) {
+                std::string first, detail;
+                for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+                    if (before[i] != after[i]) {
+                        if (first.empty())
+                            first = before[i].substr(0, before[i].find(' ', before[i].find(' ') + 1));
+                        detail += "    shown \"" + before[i] + "\", activation gives \"" + after[i] + "\"\n";
+                    }
+                return Failure{0, "commands: " + first, detail};
+            }
+        }
+        // Switches, their buttons and check marks agree while their view is open.
+        struct Mark {
+            ViewKind view;
+            int button;
+            const char* item;
+            bool* flag;
+        };
+        const Mark marks[] = {
+            {ViewSpectrum, 33, "mnuSpan", &c.SpanOn},        {ViewSpectrum, 32, "mnuAutotune", &c.AutotuneOn},
+            {ViewSpectrum, 48, "mnuBCF", &c.BoxFilterOn},    {ViewSpectrum, 47, "mnuWhite", &c.WhiteningOn},
+            {ViewSpectrum, 54, "mnuLevel", &c.LevelOn},      {ViewSpectrum, 55, "mnuMarkers", &c.MarkersOn},
+            {ViewSpectrum, 41, "mnuThd", &c.ThdOn},          {ViewSpectrum, 42, "mnuThdN", &c.ThdnOn},
+            {ViewSpectrum, 43, "mnuSdr", &c.SfdrOn},         {ViewSpectrum, 44, "mnuSnd", &c.SinadOn},
+            {ViewSpectrum, 45, "mnuSnr", &c.SnrOn},          {ViewSpectrum, 46, "mnuEnob", &c.EnobOn},
+            {ViewTime, 83, "mnuCur", &c.TimeCursorOn},       {ViewTime, 74, "mnuMxA", &c.MaxAmpOn},
+            {ViewTime, 75, "mnuMa", &c.MinAmpOn},            {ViewTime, 76, "mnuPP", &c.PeakPeakOn},
+        };
+        // A switch whose dialog is still open (its entry refused, say) shows
+        // its button pressed before the state follows.
+        const auto dialogOpen = [](int button) {
+            QWidget* d = button == 33 ? static_cast<QWidget*>(zenterFr())
+                         : button == 48 ? static_cast<QWidget*>(dlgBoxFilter())
+                         : button == 47 ? static_cast<QWidget*>(dlgWhite())
+                                        : nullptr;
+            return d && d->isVisible();
+        };
+        for (const Mark& m : marks) {
+            if (!view(m.view) || dialogOpen(m.button))
+                continue;
+            // A span under autotune is autotune's band: the span's marks stay off.
+            const bool on = *m.flag && !(m.button == 33 && c.AutotuneOn);
+            if ((frame().buttonValue(m.button) != 0) != on || frame().itemMarked(m.item) != on)
+                return Failure{0, std::string("switch: ") + m.item,
+                               std::string("state ") + (on ? "on" : "off") + ", button " +
+                                   (frame().buttonValue(m.button) ? "pressed" : "raised") + ", menu " +
+                                   (frame().itemMarked(m.item) ? "marked" : "unmarked")};
+        }
+        return std::nullopt;
+    }
+
+    uint64_t seed_;
+    const std::vector<DataFile>& files_;
+    std::string home_;
+    std::string refFolder_;
+    std::string openPath_;
+    std::unique_ptr<FrmMain> frame_;
+    std::unique_ptr<QTimer> modalDriver_;
+    std::map<QDialog*, int> modalSeen_;
+    std::function<void()> onFrame_;
+    int innerFrames_ = 0;
+    const bool runOn_ = envInt("VX_SEQ_CONTINUE", 0) != 0;
+    std::vector<std::string> messages_;
+    Step current_;
+};
+
+// ---- the test ----------------------------------------------------------------------
+
+constexpr int kShards = 6;
+
+std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, const std::vector<DataFile>& files)
+{
+    SequenceRun run(seed, files);
+    return run.run(seq);
+}
+
+// Drops commands one at a time while the same kind of failure stays.
+std::vector<Step> shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure,
+                         const std::vector<DataFile>& files)
+{
+    seq.resize(failure.step + 1);
+    for (size_t i = seq.size(); i-- > 1;) {
+        std::vector<Step> shorter = seq;
+        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+        const auto f = runSeed(seed, shorter, files);
+        if (f && f->kind == failure.kind)
+            seq = std::vector<Step>(shorter.begin(), shorter.begin() + static_cast<std::ptrdiff_t>(f->step) + 1);
+    }
+    return seq;
+}
+
+class CommandSequences : public ::testing::TestWithParam<int> {};
+
+TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
+{
+    const int shard = GetParam();
+    const int only = envInt("VX_SEQ_SEED", -1);
+    const int count = envInt("VX_SEQ_COUNT", 300);
+    const int length = envInt("VX_SEQ_LENGTH", 30);
+    const bool all = envInt("VX_SEQ_ALL", 0) != 0;
+    const bool shrinkFailures = envInt("VX_SEQ_SHRINK", 0) != 0;
+    if (only >= 0 && shard != 0)
+        GTEST_SKIP() << "VX_SEQ_SEED runs in the first shard";
+
+    const std::vector<DataFile> files = dataFiles(freshFolder("sequence_files_" + std::to_string(shard)));
+    std::vector<uint64_t> seeds;
+    if (only >= 0)
+        seeds.push_back(static_cast<uint64_t>(only));
+    else
+        for (int s = shard; s < count; s += kShards)
+            seeds.push_back(static_cast<uint64_t>(s));
+
+    std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
+    int failing = 0;
+    for (uint64_t seed : seeds) {
+        std::vector<Step> seq = makeSequence(seed, length);
+        const auto f = runSeed(seed, seq, files);
+        if (!f)
+            continue;
+        ++failing;
+        std::vector<Step> shown = seq;
+        size_t last = f->step;
+        if (shrinkFailures) {
+            shown = shrink(seed, seq, *f, files);
+            last = shown.size() - 1;
+        }
+        ADD_FAILURE() << "seed " << seed << " (VX_SEQ_SEED=" << seed << "), command " << f->step << " "
+                      << describe(seq[f->step]) << ": " << f->kind << "\n"
+                      << f->detail << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
+                      << ":\n"
+                      << listing(shown, last);
+        auto& k = kinds[f->kind];
+        if (k.second == 0 || last + 1 < k.second)
+            k = {seed, last + 1};
+        if (!all)
+            break;
+    }
+    if (failing && all) {
+        std::ostringstream o;
+        o << failing << " of " << seeds.size() << " sequences failed; kinds (shortest seed, commands):\n";
+        for (const auto& [kind, at] : kinds)
+            o << "  " << kind << ": seed " << at.first << ", " << at.second << " commands\n";
+        ADD_FAILURE() << o.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CommandSequences, ::testing::Range(0, kShards));
+
+// The oracle above is each view's refresh; it holds only when the refresh
+// is the path a newly opened view takes. A setting changed behind the view's
+// back (no command redraws it) must show after refresh() exactly as in the
+// same view closed and opened again at the same place.
+struct BehindTheBack {
+    const char* name;
+    ViewKind view;
+    std::function<void(CommonSettings&)> change;
+};
+
+class RefreshIsTheOpeningPath : public ::testing::TestWithParam<int> {};
+
+const std::vector<BehindTheBack>& behindTheBackCases()
+{
+    static const std::vector<BehindTheBack> cases = {
+        {"spectrum grid colour", ViewSpectrum, [](CommonSettings& c) { c.FftGridColor = "255"; }},
+        {"spectrum background", ViewSpectrum, [](CommonSettings& c) { c.FftBackColor = "8421504"; }},
+        {"spectrum log axis", ViewSpectrum, [](CommonSettings& c) { c.XScale = c.XScale == 2 ? 1 : 2; }},
+        {"spectrum range", ViewSpectrum, [](CommonSettings& c) { c.PlotRange = c.PlotRange == 60 ? 100 : 60; }},
+        {"time grid colour", ViewTime, [](CommonSettings& c) { c.TimeGridColor = "255"; }},
+        {"time background", ViewTime, [](CommonSettings& c) { c.TimeBackColor = "8421504"; }},
+        {"time grid off", ViewTime, [](CommonSettings& c) { c.TimeShowGrid = c.TimeShowGrid ? 0 : 1; }},
+        {"phase grid colour", ViewPhase, [](CommonSettings& c) { c.PhaseGridColor = "255"; }},
+        {"phase background", ViewPhase, [](CommonSettings& c) { c.PhaseBackColor = "8421504"; }},
+        {"waterfall log axis", ViewBscan, [](CommonSettings& c) { c.XScale = c.XScale == 2 ? 1 : 2; }},
+    };
+    return cases;
+}
+
+TEST_P(RefreshIsTheOpeningPath, RefreshShowsWhatTheViewOpenedAgainShows)
+{
+    const BehindTheBack& k = behindTheBackCases()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(k.name);
+    const std::vector<DataFile> files = dataFiles(freshFolder("refresh_files"));
+    SequenceRun run(0, files);
+    // Spectral waterfall (seed 0), after an import with every view open.
+    ASSERT_FALSE(run.run({{Op::Import, 0, 0, 0}}));
+    View* v = openView(k.view);
+    ASSERT_TRUE(v);
+    k.change(common());
+    v->refresh();
+    const Shown refreshed = shownOf(v);
+
+    FrmMain& f = frmMain();
+    const QRect place = f.viewWindow(k.view)->geometry();
+    f.closeView(k.view);
+    settle();
+    ASSERT_TRUE(f.loadView(k.view));
+    f.viewWindow(k.view)->setGeometry(place);
+    settle();
+    const Shown opened = shownOf(openView(k.view));
+    EXPECT_EQ(refreshed.texts, opened.texts) << textDiff(refreshed.texts, opened.texts);
+    EXPECT_TRUE(refreshed.picture == opened.picture) << differingArea(refreshed.picture, opened.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefreshIsTheOpeningPath,
+                         ::testing::Range(0, static_cast<int>(behindTheBackCases().size())));
+
+} // namespace
+} // namespace vx::test
