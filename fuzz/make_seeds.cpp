@@ -95,6 +95,13 @@ int main(int argc, char** argv)
                 writeSeed(out / "export", f.reader + "_" + f.name, std::string(1, static_cast<char>(r)) + bytes);
                 ++written;
             }
+        // Recorders name their SEG-2 records NNNN.DAT: the DAT reader meets them too.
+        if (f.reader == "seg2") {
+            const std::string header = "4\n0.001\n";
+            const auto* text = reinterpret_cast<const std::uint8_t*>(header.data());
+            writeSeed(out / "dat", "record_" + f.name, vx::fuzz::joinInput({text, header.size()}, f.bytes));
+            ++written;
+        }
     }
     writeReferenceSeeds(out);
     written += 6;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "import/byte_source.h"
+#include "import/sample_decode.h"
 #include "pipeline/trace_frames.h"
 
 namespace vx::import {
@@ -203,8 +204,26 @@ bool BlockWriter::writeZeros(std::int64_t count)
     return ok_;
 }
 
+void BlockWriter::noteNonFinite(std::size_t samples)
+{
+    if (samples == 0)
+        return;
+    nonFiniteSamples_ += static_cast<std::int64_t>(samples);
+    ++nonFiniteTraces_;
+}
+
+void BlockWriter::zeroNonFiniteOf(std::span<float> samples)
+{
+    noteNonFinite(zeroNonFinite(samples));
+}
+
 bool BlockWriter::writeFloats(std::span<const float> samples)
 {
+    if (anyNonFinite(samples)) {
+        cleaned_.assign(samples.begin(), samples.end());
+        zeroNonFiniteOf(cleaned_);
+        samples = cleaned_;
+    }
     if constexpr (std::endian::native == std::endian::little) {
         return writeBytes(std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()));
     } else {

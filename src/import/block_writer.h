@@ -62,6 +62,8 @@ public:
     bool writeBytes(std::span<const std::uint8_t> bytes);
     bool writeZeros(std::int64_t count);
     // Appends little-endian IEEE 754 32-bit floats (the work-file layout).
+    // Here, and in appendFloats(), NaN and infinities are written as 0 and
+    // counted: each call is one trace of the work file.
     bool writeFloats(std::span<const float> samples);
     // Appends little-endian unsigned 16-bit values.
     bool writeU16(std::span<const std::uint16_t> values);
@@ -79,9 +81,11 @@ public:
             // fill a scratch array and copy it.
             scratch_.resize(count);
             fill(std::span<float>(scratch_));
+            zeroNonFiniteOf(scratch_);
             return writeFloats(scratch_);
         }
         fill(std::span<float>(place, count));
+        zeroNonFiniteOf(std::span<float>(place, count));
         if constexpr (std::endian::native == std::endian::big) {
             auto* b = reinterpret_cast<std::uint8_t*>(place);
             for (std::size_t i = 0; i < bytes; i += 4) {
@@ -106,6 +110,14 @@ public:
         return advance(count);
     }
 
+    // Counts a trace that held `samples` values that were not numbers
+    // (stored as 0 by whoever wrote it); a trace of none is not counted.
+    void noteNonFinite(std::size_t samples);
+    // The samples written as 0 because they were NaN or infinite, and the
+    // traces (float writes) that held them.
+    std::int64_t nonFiniteSamples() const { return nonFiniteSamples_; }
+    std::int64_t nonFiniteTraces() const { return nonFiniteTraces_; }
+
     // Flushes, closes and renames the temporary file over the target.
     // False (and nothing left behind) on any error.
     bool commit();
@@ -114,6 +126,7 @@ public:
 
 private:
     bool flush();
+    void zeroNonFiniteOf(std::span<float> samples);
     // Room for `bytes` at the end of the buffer, at a multiple of `alignment`
     // (flushing first when it would not fit), or nullptr when there is none or
     // a write failed.
@@ -138,6 +151,9 @@ private:
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::vector<float> scratch_;
+    std::vector<float> cleaned_;
+    std::int64_t nonFiniteSamples_ = 0;
+    std::int64_t nonFiniteTraces_ = 0;
     // The store this writer commits into, and what it has written so far.
     MemoryFiles* memoryStore_ = nullptr;
     std::vector<std::uint8_t> memory_;

@@ -230,6 +230,11 @@ struct CsvColumns {
     TimeColumn times;   // fields 1, 3, 5, ... of every row
     ValueColumn values; // fields 2, 4, 6, ...
     std::int64_t rows = 0; // R
+    // The first row after the titles that is not numbers only, at least a
+    // time and a value (the header block oscilloscopes write before their
+    // table); -1 when there is none. It names the cause when the columns
+    // are refused.
+    std::int64_t firstRowNotNumbers = -1;
 };
 
 // Reads at most `lineLimit` rows. Entries past `keep` in either array can
@@ -266,6 +271,9 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit, i
         // An empty line leaves the previous line's fields in place: that row repeats.
         if (!row.empty())
             row.swap(previous);
+        if (cols.rows >= 1 && cols.firstRowNotNumbers < 0 &&
+            (previous.size() < 2 || std::any_of(previous.begin(), previous.end(), [](double v) { return std::isnan(v); })))
+            cols.firstRowNotNumbers = cols.rows;
         for (std::size_t i = 0; i < previous.size(); ++i) {
             if (i % 2 == 0) {
                 if (cols.times.size() < keep)
@@ -281,7 +289,38 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit, i
     return cols;
 }
 
+// Line `row` + 1 of the file as the message shows it: its first characters.
+std::string lineText(const ByteSource& source, std::int64_t row)
+{
+    constexpr std::size_t kShownChars = 60;
+    TextLines lines(source);
+    for (std::int64_t r = 0; r <= row; ++r)
+        if (!lines.beginLine())
+            return {};
+    bool cut = false;
+    std::string text = lines.rest(kShownChars, cut);
+    // Control characters would only garble the message box.
+    std::replace_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, ' ');
+    return cut ? text + "..." : text;
+}
+
+// The refusal of columns that are not all numbers, naming the line that
+// shows why; "File corrupted!" when no single line does.
+ReadResult refuseColumns(const ByteSource& source, const CsvColumns& cols)
+{
+    if (cols.firstRowNotNumbers < 1)
+        return failRead(kFileCorrupted);
+    return failReadShowing({csvLineMessage(fileTitleOf(common().ImportPath), cols.firstRowNotNumbers + 1,
+                                           lineText(source, cols.firstRowNotNumbers)),
+                            platform::MsgIcon::Information});
+}
+
 } // namespace
+
+std::string csvLineMessage(const std::string& fileTitle, std::int64_t line, const std::string& text)
+{
+    return "Line " + std::to_string(line) + " of " + fileTitle + " is not a time and a value: \"" + text + "\"";
+}
 
 std::vector<std::string> SplitCsvLine(std::string_view line)
 {
@@ -307,9 +346,9 @@ ReadResult ReadCsvFile()
     // and sixth lines' times give the rate.
     const auto time4 = cols->times.numberAt(4);
     const auto time5 = cols->times.numberAt(5);
-    if (!cols->times.numbersOfRows(r) || !time4 || !time5)
-        return failRead(kFileCorrupted);
-    if (!cols->values.numbersOfRows(r))
+    if (!cols->times.numbersOfRows(r) || !cols->values.numbersOfRows(r))
+        return refuseColumns(*source, *cols);
+    if (!time4 || !time5)
         return failRead(kFileCorrupted);
 
     // The length rules count R - 2 values (the titles and the last row read

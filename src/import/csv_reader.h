@@ -7,6 +7,7 @@
 // be enclosed in double quotes: inside them a comma belongs to the field and
 // two double quotes stand for one. An empty line repeats the row before it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,14 @@
 namespace vx::import {
 
 // Reads common().ImportPath into common().WorkFile. A file that cannot be
-// read shows "File corrupted!" and leaves no data set.
+// read shows "File corrupted!" and leaves no data set; one whose rows after
+// the titles are not all numbers (a block of settings before the table, as
+// oscilloscopes write) is refused with csvLineMessage() of its first such line.
 ReadResult ReadCsvFile();
+
+// The refusal naming the file and the line (counted from 1) that is not a
+// time and a value, with the line's first characters.
+std::string csvLineMessage(const std::string& fileTitle, std::int64_t line, const std::string& text);
 
 // The fields of one line of text (without its line end). A trailing comma
 // adds no empty last field; an empty field between two commas counts; the

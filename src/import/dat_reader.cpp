@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "import/seg2_reader.h"
 #include "import/single_trace.h"
 #include "import/text_scan.h"
 #include "platform/numbers.h"
@@ -131,9 +132,19 @@ std::optional<std::vector<double>> readSamples(TextLines& lines, double sampleCo
 
 } // namespace
 
+std::string seg2RecordMessage(const std::string& fileTitle)
+{
+    return fileTitle + " is a SEG-2 seismic record, not a DAT text file. Rename it to end in .sg2 and import it "
+                       "as a SEG-2 file.";
+}
+
 ReadResult ReadDatFile()
 {
     CommonSettings& c = common();
+    // Seismographs name their SEG-2 records NNNN.DAT; read as text, such a
+    // record would only miss its header file.
+    if (auto source = ByteSource::openFile(c.ImportPath); source && isSeg2Record(*source))
+        return failReadShowing({seg2RecordMessage(fileTitleOf(c.ImportPath)), platform::MsgIcon::Information});
     c.DataBits = 16;
     auto headerPath = findCompanionFile(c.ImportPath, ".hdr");
     if (!headerPath)

@@ -159,6 +159,8 @@ WriteResult WriteDztFile(const std::string& path)
     const auto range = scanTraceFileRange();
     if (!range)
         return WriteResult{ReadStatus::Failed, kFileCorrupted};
+    if (range->nonFinite > 0)
+        return reportFailure(kDztNotNumbers);
     const float scale = dztExportScale(c.FullScale, range->minimum, range->maximum);
 
     // The header keeps the time range as a float: a rate it cannot hold, or

@@ -50,7 +50,8 @@ ReadResult ReadDztFrom(const ByteSource& src);
 
 // One sample of the loaded data set as the unsigned 16-bit value the writer
 // stores: x + 32768 when FullScale is 32767, else the value scaled to a full
-// scale of 32768; rounded half to even and held to 0..65535.
+// scale of 32768; rounded half to even and held to 0..65535. x must be a
+// number: WriteDztFile() refuses a data set holding any other.
 std::uint16_t dztWord(float x, float fullScale);
 
 // The full scale the writer gives dztWord() for data whose samples lie in
@@ -62,11 +63,16 @@ float dztExportScale(float fullScale, float minimum, float maximum);
 // The refusal of a data set whose traces are too long for the header's
 // 16-bit samples-per-scan field.
 std::string dztTooLongMessage(int samplesPerTrace);
+// The refusal of a work file holding samples that are not numbers (the
+// import stores none, so the file was changed since): no word stands for one.
+inline constexpr const char* kDztNotNumbers =
+    "The work file holds samples that are not numbers; the data set cannot be exported.";
 
 // Writes the loaded data set (the traces of TraceFile) as a DZT file, scaled
 // by dztExportScale() of the data's range (found by a first pass over the
-// work file). Refuses, with a message, an N above 32767; any write failure is
-// reported and leaves an existing file at `path` untouched.
+// work file). Refuses, with a message, an N above 32767 and samples that are
+// not numbers; any write failure is reported and leaves an existing file at
+// `path` untouched.
 WriteResult WriteDztFile(const std::string& path);
 
 } // namespace vx::import

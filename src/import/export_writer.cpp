@@ -67,6 +67,8 @@ std::optional<SampleRange> scanTraceFileRange()
             if (std::isfinite(x)) {
                 range.minimum = std::min(range.minimum, x);
                 range.maximum = std::max(range.maximum, x);
+            } else {
+                ++range.nonFinite;
             }
         }
         platform::progressSet(t + count - 1);

@@ -23,11 +23,13 @@ WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std:
                                    const TraceEncoder& encode);
 
 // The smallest and largest finite sample of the loaded data set, the range
-// widened to hold 0, from one pass over TraceFile with the progress bar. Empty, after
-// "File corrupted!", when the work file cannot be read.
+// widened to hold 0, and the count of samples that are not numbers, from one
+// pass over TraceFile with the progress bar. Empty, after "File corrupted!",
+// when the work file cannot be read.
 struct SampleRange {
     float minimum = 0.0f;
     float maximum = 0.0f;
+    std::int64_t nonFinite = 0;
 };
 std::optional<SampleRange> scanTraceFileRange();
 

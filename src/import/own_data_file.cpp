@@ -9,6 +9,7 @@
 #include "import/export_writer.h"
 #include "import/import_kinds.h"
 #include "import/work_file.h"
+#include "import/sample_decode.h"
 #include "platform/seams.h"
 
 namespace vx::import {
@@ -102,7 +103,12 @@ ReadResult ReadOwnDataFrom(const ByteSource& src, const std::string& path)
         // Read straight into the work file's buffer: the traces are stored
         // exactly as the work file holds them.
         const bool copied = work.appendBytes(static_cast<std::size_t>(count * traceBytes), [&](std::span<std::uint8_t> to) {
-            return src.readZeroFill(kOwnHeaderBytes + traceBytes * t, to);
+            if (!src.readZeroFill(kOwnHeaderBytes + traceBytes * t, to))
+                return false;
+            for (std::int64_t k = 0; k < count; ++k)
+                work.noteNonFinite(zeroNonFiniteStored(to.subspan(static_cast<std::size_t>(k * traceBytes),
+                                                                  static_cast<std::size_t>(traceBytes))));
+            return true;
         });
         if (!copied)
             return work.ok() ? failRead(kFileCorrupted) : failWrite(work);

@@ -68,6 +68,11 @@ ReadResult refuseDataFormat()
     return failReadShowing({kFormatNotSupported, platform::MsgIcon::Information});
 }
 
+ReadResult refuseNoTraces()
+{
+    return failReadShowing({kNoTraces, platform::MsgIcon::Information});
+}
+
 ReadResult cancelRead()
 {
     return ReadResult{ReadStatus::Cancelled, {}};
@@ -83,7 +88,23 @@ ReadResult finishWorkFile(BlockWriter& writer)
     if (!writer.commit())
         return failWrite(writer);
     common().WorkFileSize = writer.size();
+    reportNonFinite(writer);
     return readOk();
+}
+
+std::string nonFiniteMessage(std::int64_t samples, std::int64_t traces)
+{
+    const bool one = samples == 1;
+    return std::to_string(samples) + (one ? " sample" : " samples") + " in " + std::to_string(traces) +
+           (traces == 1 ? " trace " : " traces ") + (one ? "is not a number" : "are not numbers") +
+           " (NaN or infinite); " + (one ? "it is" : "they are") + " stored as 0.";
+}
+
+void reportNonFinite(const BlockWriter& writer)
+{
+    if (writer.nonFiniteSamples() > 0)
+        platform::showMessage(
+            {nonFiniteMessage(writer.nonFiniteSamples(), writer.nonFiniteTraces()), platform::MsgIcon::Exclamation});
 }
 
 ImportProgress::ImportProgress(std::int64_t traceCount)

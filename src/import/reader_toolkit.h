@@ -51,6 +51,7 @@ namespace vx::import {
 
 inline constexpr const char* kFileCorrupted = "File corrupted!";
 inline constexpr const char* kFormatNotSupported = "Data format not supported by Vornadexalis!";
+inline constexpr const char* kNoTraces = "This file holds no traces!";
 
 // The text shown when a file cannot be written (work file, export): which
 // file (a work file by its name) and the system's reason for `error`.
@@ -84,12 +85,22 @@ ReadResult failReadShowing(const platform::Message& message);
 // A file in a layout or sample format the program does not read:
 // kFormatNotSupported with the information icon, and no data set.
 ReadResult refuseDataFormat();
+// An intact file whose headers describe no trace: kNoTraces with the
+// information icon, and no data set.
+ReadResult refuseNoTraces();
 // The user pressed Stop; the caller closes the views (which empties WorkFile).
 ReadResult cancelRead();
 // A work file could not be written: failRead(writeFailedMessage(path)).
 ReadResult failWrite(const BlockWriter& writer);
 // Commits the work file and sets WorkFileSize; failWrite() when that fails.
+// Then shows reportNonFinite() of the writer.
 ReadResult finishWorkFile(BlockWriter& writer);
+
+// The warning that samples which were not numbers were stored as 0.
+std::string nonFiniteMessage(std::int64_t samples, std::int64_t traces);
+// Shows nonFiniteMessage() (exclamation icon) when the work file's writer
+// stored any such sample; the data set stays loaded.
+void reportNonFinite(const BlockWriter& writer);
 
 // ---- progress and Stop -----------------------------------------------------------
 

@@ -41,7 +41,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-bool positiveFinite(float v) { return std::isfinite(v) && v > 0; }
+bool positiveFinite(double v) { return std::isfinite(v) && v > 0; }
 
 bool allOf(const std::vector<float>& values, bool (*ok)(float))
 {
@@ -174,7 +174,7 @@ std::optional<TimeRefFile> decodeTimeRef(const ByteSource& src)
     const auto scale = src.le<float>(19);
     const auto timeRange = src.le<double>(29);
     if (!count || !scale || !timeRange || *count < 1 || *count > kMaxRefSamples || !positiveFinite(*scale) ||
-        !(std::isfinite(*timeRange) && *timeRange >= 0))
+        !positiveFinite(*timeRange))
         return std::nullopt;
     auto samples = readArray(src, kTimeRefHeaderBytes, *count);
     if (!samples || !allOf(*samples, finite))

@@ -269,6 +269,8 @@ template <std::size_t Lanes>
         for (std::size_t k = 0; k < kVectors; ++k) {
             Vector x;
             std::memcpy(&x, v + i + k * Lanes, sizeof x);
+            // x - x is 0 for a finite x and NaN for NaN and infinities.
+            x = (x - x) == 0 ? x : Vector{};
             hi[k] = x > hi[k] ? x : hi[k];
             lo[k] = x < lo[k] ? x : lo[k];
         }
@@ -283,8 +285,9 @@ template <std::size_t Lanes>
         low = lo[0][j] < low ? lo[0][j] : low;
     }
     for (; i < count; ++i) {
-        high = v[i] > high ? v[i] : high;
-        low = v[i] < low ? v[i] : low;
+        const float x = std::isfinite(v[i]) ? v[i] : 0.0f;
+        high = x > high ? x : high;
+        low = x < low ? x : low;
     }
     maximum = high;
     minimum = low;
@@ -311,6 +314,53 @@ void widenRangePlain(const float* v, std::size_t count, float& maximum, float& m
 #endif
 
 } // namespace
+
+bool anyNonFinite(std::span<const float> values)
+{
+    // The exponent bits are all set only in NaN and infinities; the OR over
+    // a block needs no branch per sample, so a clean trace costs one quick
+    // read.
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    const std::size_t count = values.size();
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        std::uint32_t found = 0;
+        for (std::size_t j = 0; j < kLanes; ++j)
+            found |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(values[i + j]) & kExponent) == kExponent);
+        if (found)
+            return true;
+    }
+    for (; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return true;
+    return false;
+}
+
+std::size_t zeroNonFinite(std::span<float> values)
+{
+    if (!anyNonFinite(values))
+        return 0;
+    std::size_t zeroed = 0;
+    for (float& v : values)
+        if (!std::isfinite(v)) {
+            v = 0.0f;
+            ++zeroed;
+        }
+    return zeroed;
+}
+
+std::size_t zeroNonFiniteStored(std::span<std::uint8_t> bytes)
+{
+    std::size_t zeroed = 0;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        // The exponent: the low 7 bits of the last byte, the top bit of the one before.
+        if ((bytes[i + 3] & 0x7F) == 0x7F && (bytes[i + 2] & 0x80) != 0) {
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(i), 4, std::uint8_t{0});
+            ++zeroed;
+        }
+    }
+    return zeroed;
+}
 
 void widenRange(std::span<const float> values, float& maximum, float& minimum)
 {

@@ -37,7 +37,16 @@ void decodeOffset8(const std::uint8_t* bytes, std::size_t count, float* out);
 void decodeChannel(const std::uint8_t* frames, std::size_t count, int channels, int bytesPerSample, int channel,
                    float* out);
 
-// Widens [minimum, maximum] to the values (NaN never moves either).
+// Replaces NaN and infinities by 0; returns how many there were. A sample
+// that is not a number cannot be drawn, transformed or written as a word.
+std::size_t zeroNonFinite(std::span<float> values);
+// zeroNonFinite() over little-endian 32-bit floats as a file stores them.
+std::size_t zeroNonFiniteStored(std::span<std::uint8_t> bytes);
+// True when any value is NaN or infinite.
+bool anyNonFinite(std::span<const float> values);
+
+// Widens [minimum, maximum] to the values; NaN and infinities count as the 0
+// they are stored as (zeroNonFinite).
 void widenRange(std::span<const float> values, float& maximum, float& minimum);
 
 // Runs decode(first, count, out + first) over [0, count) a stretch at a time

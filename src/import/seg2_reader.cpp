@@ -84,6 +84,17 @@ std::optional<std::string> findSeg2IntervalText(const ByteSource& src, std::int6
     return std::string(value.begin(), stop);
 }
 
+bool isSeg2Record(const ByteSource& src)
+{
+    auto blockId = src.le<std::uint16_t>(0);
+    if (!blockId || (*blockId != kBlockIdLittle && *blockId != kBlockIdBig))
+        return false;
+    const std::endian order = *blockId == kBlockIdLittle ? std::endian::little : std::endian::big;
+    auto first = src.field<std::uint32_t>(kFirstPointerField, order);
+    auto descriptorId = first ? src.field<std::uint16_t>(*first, order) : std::nullopt;
+    return descriptorId && *descriptorId == kDescriptorId;
+}
+
 ReadResult ReadSeg2File()
 {
     auto src = ByteSource::openFile(common().ImportPath);

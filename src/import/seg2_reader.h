@@ -25,6 +25,11 @@ ReadResult ReadSeg2File();
 // The same over any byte source (tests build files in memory).
 ReadResult ReadSeg2From(const ByteSource& src);
 
+// True when the source begins as a SEG-2 record does: the block id, and a
+// trace descriptor where the first trace pointer says. Recorders name their
+// records NNNN.DAT, so such a file may reach other readers.
+bool isSeg2Record(const ByteSource& src);
+
 // The text after the first interval keyword in [0, end) of the source, up to
 // the end of its string; empty when there is none.
 std::optional<std::string> findSeg2IntervalText(const ByteSource& src, std::int64_t end);

@@ -205,7 +205,7 @@ std::optional<std::endian> segyByteOrder(const ByteSource& src)
 
 // Where the traces begin, from the binary header: extended text blocks after
 // it move the first trace.
-enum class PlacementFault { None, NotSupported, Corrupted };
+enum class PlacementFault { None, NotSupported, Corrupted, NoTraces };
 
 PlacementFault placeFirstTrace(const ByteSource& src, std::endian order, std::int64_t& firstTraceHeader)
 {
@@ -216,6 +216,9 @@ PlacementFault placeFirstTrace(const ByteSource& src, std::endian order, std::in
     if (*extended < 0)
         return PlacementFault::NotSupported;
     firstTraceHeader = kFirstTraceHeader + kTextBlockBytes * *extended;
+    // Headers that end where the file does: a whole file of no trace.
+    if (firstTraceHeader == src.size())
+        return PlacementFault::NoTraces;
     return firstTraceHeader + kTraceHeaderBytes > src.size() ? PlacementFault::Corrupted : PlacementFault::None;
 }
 
@@ -320,6 +323,8 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
 
     std::int64_t firstTraceHeader = kFirstTraceHeader;
     const PlacementFault placed = placeFirstTrace(src, order, firstTraceHeader);
+    if (placed == PlacementFault::NoTraces)
+        return refuseNoTraces();
     if (placed != PlacementFault::None)
         return placed == PlacementFault::NotSupported ? refuseDataFormat() : failRead(kFileCorrupted);
     const std::int64_t traceSamples = firstTraceHeader + kTraceSamplesField;
@@ -329,11 +334,11 @@ ReadResult ReadSegyFrom(const ByteSource& src, SegyVariant variant)
     std::int16_t interval = 0;
     if (radsys)
         interval = firstInterval(src, order, {traceInterval, kBinaryInterval});
-    else if (order == std::endian::big)
-        interval = firstInterval(src, order, {kBinaryInterval, traceInterval});
     else
         // 3218 holds the interval of the original recording, which some
-        // writers fill with another number than the traces' own.
+        // writers fill with another number than the traces' own: it counts
+        // only where neither the binary nor the trace header gives one, in
+        // either byte order.
         interval = firstInterval(src, order, {kBinaryInterval, traceInterval, kBinaryOriginalInterval});
     // A trace without samples is a damaged header; one of a single sample is
     // padded like any other.

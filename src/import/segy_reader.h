@@ -13,8 +13,9 @@
 //             is a layout the reader cannot place (a variable count of text
 //             blocks, traces carrying different numbers of headers).
 //             The interval is the binary header's (3216), else the first trace
-//             header's, else (little-endian files) the original one at 3218;
-//             the fields are signed and only a positive one counts.
+//             header's, else the original recording's at 3218, in either byte
+//             order; the fields are signed and only a positive one counts.
+//             Headers that end the file make a file of no traces.
 //   Radsys:   16-bit integers in the file's byte order, whatever the code; S
 //             and the interval come from the first trace header.
 //

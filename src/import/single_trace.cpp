@@ -1,6 +1,7 @@
 #include "import/single_trace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "import/reader_toolkit.h"
 
@@ -18,6 +19,7 @@ bool writeSingleTrace(std::span<const float> trace, int n)
         return false;
     c.WorkFileSize = work.size();
     c.TraceCount = 1;
+    reportNonFinite(work);
     return true;
 }
 
@@ -33,6 +35,9 @@ float textTraceFullScale(std::span<const float> trace)
 {
     float maximum = -10.0f, minimum = 0.0f;
     for (float v : trace) {
+        // A value beyond the float range is stored as 0 (BlockWriter).
+        if (!std::isfinite(v))
+            v = 0.0f;
         maximum = std::max(maximum, v);
         minimum = std::min(minimum, v);
     }

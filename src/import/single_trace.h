@@ -8,8 +8,9 @@
 namespace vx::import {
 
 // Fits the trace to n samples (as fitTrace does), writes it as the work file
-// (common().WorkFile) and sets WorkFileSize and TraceCount = 1. False, and no
-// work file left, when it cannot be written; the caller shows its message.
+// (common().WorkFile) and sets WorkFileSize and TraceCount = 1, warning of
+// values that were not numbers (reportNonFinite). False, and no work file
+// left, when it cannot be written; the caller shows its message.
 bool writeSingleTrace(std::span<const float> trace, int n);
 
 // The values as 32-bit floats, and the full scale they give: the highest

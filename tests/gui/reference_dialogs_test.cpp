@@ -398,6 +398,7 @@ TEST_F(ReferenceDialogTest, DamagedTimeAndPhaseFilesAreRefusedAndChangeNothing)
     } cases[] = {
         {"a.pno", false, untagged},
         {"b.pno", false, import::encodeTimeRef({4, 1.0f, 0.5, {1, kNaN, 3, 4, 5}})},
+        {"e.pno", false, import::encodeTimeRef({4, 1.0f, 0.0, {1, 2, 3, 4, 5}})},
         {"c.pnp", true, import::encodePhaseRef({22050.0f, 2, 21.5f, {0, kNaN, 2}})},
         {"d.pnp", true, import::encodePhaseRef({22050.0f, 2, 21.5f, {0, 1, std::numeric_limits<float>::infinity()}})},
     };

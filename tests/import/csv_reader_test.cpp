@@ -332,7 +332,8 @@ TEST_F(CsvReader, ReadsAFieldOfAtMost4096Characters)
         messages.clear();
         common().WorkFile = work;
         EXPECT_FALSE(read("t,v\n0,1\n1,0" + field + "\n2,3\n3,4\n4,5\n5,6\n6,7\n").ok());
-        EXPECT_EQ(messages, std::vector<std::string>{kFileCorrupted});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("Line 3 of scope.csv is not a time and a value: \"1,0", 0), 0u) << messages[0];
     }
 }
 
@@ -365,37 +366,63 @@ const ScaleCase kScaleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Values, CsvFullScale, ::testing::ValuesIn(kScaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files that cannot be read: "File corrupted!" and no data set.
+// Files that cannot be read: their message and no data set. A line after
+// the titles that is not numbers only is named, with its first characters.
 struct CsvFailure {
     const char* name;
     std::string text;
     std::string limit; // MaximumLinesToRead, "" for none
+    std::string message = kFileCorrupted;
 };
 
 class CsvFailures : public CsvReader, public ::testing::WithParamInterface<CsvFailure> {};
 
-TEST_P(CsvFailures, EndWithFileCorrupted)
+TEST_P(CsvFailures, EndWithTheirMessage)
 {
     if (!GetParam().limit.empty())
         settings->write("[Settings]\nMaximumLinesToRead=" + GetParam().limit + "\n");
     ReadResult r = read(GetParam().text);
     EXPECT_FALSE(r.ok());
-    test::expectNoDataSet(messages, workPath, kFileCorrupted);
+    test::expectNoDataSet(messages, workPath, GetParam().message);
+}
+
+std::string notATimeAndAValue(int line, const std::string& text)
+{
+    return "Line " + std::to_string(line) + " of scope.csv is not a time and a value: \"" + text + "\"";
 }
 
 const CsvFailure kCsvFailures[] = {
     {"FiveLines", "t,v\n0,1\n1,2\n2,3\n3,4\n", ""},
     {"EqualTimesAtLinesFiveAndSix", "t,v\n0,1\n1,2\n2,3\n3,4\n3,5\n4,6\n", ""},
     {"FallingTimes", "t,v\n5,1\n4,2\n3,3\n2,4\n1,5\n0,6\n", ""},
-    {"ValueNotANumber", "t,v\n0,1\n1,2\n2,abc\n3,4\n4,5\n5,6\n", ""},
-    {"DecimalComma", "t,v\n0,1\n1,2\n2,\"1,5\"\n3,4\n4,5\n5,6\n", ""},
-    {"TimeMissing", "t,v\n0,1\n,2\n2,3\n3,4\n4,5\n5,6\n", ""},
-    {"TimeNotANumberAfterTheRateRows", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\nx,8\n", ""},
-    {"TimeNotANumberInTheLastRow", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n7,8\n8 s,9\n", ""},
-    {"ValueMissing", "t,v\n0,1\n1\n2,3\n3,4\n4,5\n5,6\n", ""},
+    {"ValueNotANumber", "t,v\n0,1\n1,2\n2,abc\n3,4\n4,5\n5,6\n", "", notATimeAndAValue(4, "2,abc")},
+    {"DecimalComma", "t,v\n0,1\n1,2\n2,\"1,5\"\n3,4\n4,5\n5,6\n", "", notATimeAndAValue(4, "2,\"1,5\"")},
+    {"TimeMissing", "t,v\n0,1\n,2\n2,3\n3,4\n4,5\n5,6\n", "", notATimeAndAValue(3, ",2")},
+    {"TimeNotANumberAfterTheRateRows", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\nx,8\n", "",
+     notATimeAndAValue(9, "x,8")},
+    {"TimeNotANumberInTheLastRow", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n7,8\n8 s,9\n", "",
+     notATimeAndAValue(10, "8 s,9")},
+    {"ValueMissing", "t,v\n0,1\n1\n2,3\n3,4\n4,5\n5,6\n", "", notATimeAndAValue(3, "1")},
     {"LimitBelowSixLines", "t,v\n0,1\n1,2\n2,3\n3,4\n4,5\n5,6\n6,7\n", "5"},
-    {"Binary", std::string("\x00\xff\x10,\x80\n\x01\x02", 9), ""},
+    // Control characters are shown as blanks.
+    {"Binary", std::string("\x00\xff\x10,\x80\n\x01\x02", 9), "", notATimeAndAValue(2, "   ")},
     {"Empty", "", ""},
+    // Oscilloscopes write a block of settings before their table.
+    {"SettingsInFrontColumns",
+     "Record Length,2500,,-0.00001,0.02\nSample Interval,4e-09,,-0.0000099,0.04\nTrigger Point,1250,,-0.0000098,0.02\n"
+     "Source,CH1,,-0.0000097,0.00\n,,,-0.0000096,0.02\n,,,-0.0000095,0.04\n,,,-0.0000094,0.02\n",
+     "", notATimeAndAValue(2, "Sample Interval,4e-09,,-0.0000099,0.04")},
+    {"UnitsLine", "x-axis,1\nsecond,Volt\n-0.001,0.02\n-0.00099,0.04\n-0.00098,0.02\n-0.00097,0\n-0.00096,0.02\n",
+     "", notATimeAndAValue(2, "second,Volt")},
+    {"StartAndIncrement", "X,CH1,Start,Increment,\nSequence,Volt,-0.006,0.000002\n0,0.012,\n1,0.016,\n2,0.012,\n3,0.008,\n"
+                          "4,0.012,\n",
+     "", notATimeAndAValue(2, "Sequence,Volt,-0.006,0.000002")},
+    {"KeyValueBlock",
+     "Format,1.0B\nMemory Length,4000\nVertical Units,V\nVertical Scale,0.5\nWaveform Data,\n0.0,0.12\n1e-9,0.16\n"
+     "2e-9,0.12\n3e-9,0.08\n4e-9,0.12\n",
+     "", notATimeAndAValue(2, "Memory Length,4000")},
+    {"LongLineShownCut", "t,v\n0,1\n1," + std::string(100, 'q') + "\n2,3\n3,4\n4,5\n5,6\n", "",
+     notATimeAndAValue(3, "1," + std::string(58, 'q') + "...")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damaged, CsvFailures, ::testing::ValuesIn(kCsvFailures),

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/dat_reader.h"
+#include "support/fixtures_seismic.h"
 #include "support/fixtures_text.h"
 
 namespace vx::import {
@@ -192,6 +193,65 @@ const DatFailure kDatFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DatFailures, ::testing::ValuesIn(kDatFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Seismographs name their SEG-2 records NNNN.DAT. Such a record is refused
+// with what it is and how to import it, header file beside it or not; a text
+// file that merely begins with the block id's two characters is still text.
+class DatSeg2Records : public test::ImportHarness {
+protected:
+    void SetUp() override
+    {
+        test::ImportHarness::SetUp();
+        platform::setMessageHandler([this](const platform::Message& m) {
+            messages.push_back(m.text);
+            icons.push_back(m.icon);
+            return platform::MsgResult::Ok;
+        });
+    }
+    std::vector<platform::MsgIcon> icons;
+};
+
+TEST_F(DatSeg2Records, AreNamedAndNotReadAsText)
+{
+    test::Seg2Spec seg2;
+    seg2.traces = {{1, 2, 3, 4}};
+    test::Seg2Spec bigEndian = seg2;
+    bigEndian.order = std::endian::big;
+    const struct {
+        const char* name;
+        test::Bytes data;
+        bool header;
+        std::string message;
+    } cases[] = {
+        {"1001.DAT", test::seg2File(seg2), false, seg2RecordMessage("1001.DAT")},
+        {"1002.dat", test::seg2File(bigEndian), true, seg2RecordMessage("1002.dat")},
+        // The block id's bytes read "U:"; no trace descriptor follows.
+        {"probe.dat", test::textBytes("U:1\n2\n3\n4\n"), true, ""},
+    };
+    for (const auto& k : cases) {
+        messages.clear();
+        icons.clear();
+        const std::string path = importFile(k.name, k.data);
+        if (k.header)
+            test::writeBytes((std::filesystem::path(path).parent_path() /
+                              std::filesystem::path(k.name).replace_extension(".hdr"))
+                                 .string(),
+                             test::textBytes("4\n1\n"));
+        const std::string workPath = common().WorkFile;
+        ReadResult r = ReadDatFile();
+        if (k.message.empty()) {
+            EXPECT_TRUE(r.ok()) << k.name;
+            EXPECT_TRUE(messages.empty()) << k.name;
+            continue;
+        }
+        EXPECT_EQ(r.message, k.message) << k.name;
+        EXPECT_EQ(icons, std::vector<platform::MsgIcon>{platform::MsgIcon::Information}) << k.name;
+        test::expectNoDataSet(messages, workPath, k.message);
+        common().WorkFile = workPath;
+    }
+    EXPECT_EQ(seg2RecordMessage("1001.DAT"), "1001.DAT is a SEG-2 seismic record, not a DAT text file. Rename it "
+                                             "to end in .sg2 and import it as a SEG-2 file.");
+}
 
 } // namespace
 } // namespace vx::import

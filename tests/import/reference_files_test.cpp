@@ -194,6 +194,9 @@ TEST(ReferenceFileLayout, TimeAndPhaseFilesThatNoWriterMakesAreRefused)
             {"scale NaN", put<float>(19, std::numeric_limits<float>::quiet_NaN())},
             {"scale 0", put<float>(19, 0.0f)},
             {"time range infinite", put<double>(29, std::numeric_limits<double>::infinity())},
+            // A window of no length has nothing to stretch the curve over.
+            {"time range 0", put<double>(29, 0.0)},
+            {"time range negative", put<double>(29, -0.0232)},
             {"sample NaN", put<float>(39 + 4 * 1024, std::numeric_limits<float>::quiet_NaN())},
         },
         encodeTimeRef(time1024()), [](const ByteSource& s) { return decodeTimeRef(s).has_value(); });

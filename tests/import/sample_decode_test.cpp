@@ -88,7 +88,8 @@ std::vector<std::uint32_t> bitsOf(const float* v, std::size_t count)
 // two blocks and past the stretch the extremes are taken over (vector body
 // and tail), at every misalignment of the first byte: the bits stored are
 // those of the sample-by-sample conversion, nothing is written past the
-// count, and the extremes are those of a plain scan. The random IBM words
+// count, and the extremes are those of a plain scan in which NaN and
+// infinities count as the 0 they are stored as. The random IBM words
 // carry every exponent, the rare ones in the vector body and in the tail.
 TEST(SampleDecode, EveryFormatGivesTheBitsOfThePlainConversion)
 {
@@ -119,8 +120,9 @@ TEST(SampleDecode, EveryFormatGivesTheBitsOfThePlainConversion)
                     EXPECT_EQ(out[count], 42.0f) << "wrote past the count: " << where;
                     float wantMax = 0, wantMin = 0;
                     for (std::size_t i = 0; i < count; ++i) {
-                        wantMax = expected[i] > wantMax ? expected[i] : wantMax;
-                        wantMin = expected[i] < wantMin ? expected[i] : wantMin;
+                        const float x = std::isfinite(expected[i]) ? expected[i] : 0.0f;
+                        wantMax = x > wantMax ? x : wantMax;
+                        wantMin = x < wantMin ? x : wantMin;
                     }
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(maximum), std::bit_cast<std::uint32_t>(wantMax)) << where;
                     EXPECT_EQ(std::bit_cast<std::uint32_t>(minimum), std::bit_cast<std::uint32_t>(wantMin)) << where;
@@ -158,25 +160,37 @@ TEST(SampleDecode, OffsetSamplesAndInterleavedChannels)
         ASSERT_EQ(out8[i], static_cast<float>(int{words[i]} - 128));
 }
 
-TEST(SampleDecode, RangeIsThatOfAPlainScanAndIgnoresNaN)
+TEST(SampleDecode, RangeIsThatOfAPlainScanOfTheNumbers)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
-    // Counts around the block of lanes the scan takes at a time.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // Counts around the block of lanes the scan takes at a time; the values
+    // that are not numbers in the vector body and in the tail.
     for (std::size_t count : {0, 5, 16, 31, 32, 33, 1001}) {
         std::vector<float> v(count);
         for (float& x : v)
             x = value(random);
-        if (count > 3)
+        if (count > 3) {
             v[3] = std::numeric_limits<float>::quiet_NaN();
+            v[count / 2] = kInf;
+            v[count - 1] = -kInf;
+        }
         float maximum = 0, minimum = 0, wantMax = 0, wantMin = 0;
+        std::size_t notNumbers = 0;
         for (float x : v) {
+            notNumbers += std::isfinite(x) ? 0 : 1;
+            x = std::isfinite(x) ? x : 0.0f;
             wantMax = x > wantMax ? x : wantMax;
             wantMin = x < wantMin ? x : wantMin;
         }
+        std::vector<float> cleaned = v;
+        EXPECT_EQ(zeroNonFinite(cleaned), notNumbers) << count;
         widenRange(v, maximum, minimum);
         EXPECT_EQ(maximum, wantMax) << count;
         EXPECT_EQ(minimum, wantMin) << count;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(cleaned[i], std::isfinite(v[i]) ? v[i] : 0.0f) << count << " at " << i;
     }
 }
 

@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Empty", SegyVariant::Standard, {}, [](Bytes& b) { b.clear(); }},
         DamageCase{"CutInTextHeader", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(1000); }},
-        DamageCase{"CutBeforeFirstTraceHeader", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(3600); }},
+        DamageCase{"CutBeforeFirstTraceHeader", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(3599); }},
+        DamageCase{"CutInFirstTraceHeader", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(3700); }},
         DamageCase{"CutInRadsysTraceHeader", SegyVariant::Radsys, {}, [](Bytes& b) { b.resize(3700); }},
         DamageCase{"NoTraceData", SegyVariant::Standard, {}, [](Bytes& b) { b.resize(3840); }},
         DamageCase{"ZeroSamples", SegyVariant::Standard, [](SegySpec& s) { s.samples = 0; }, {}},
@@ -379,6 +380,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OnlyNegativeIntervals", SegyVariant::Standard,
                    [](SegySpec& s) { s.interval = s.originalInterval = s.traceInterval = 0xFFFE; }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Headers that end the file: an intact file of no traces, in either
+// variant and byte order, also after extended text blocks.
+TEST_F(SegyTest, AFileOfNoTracesSaysSo)
+{
+    for (SegyVariant variant : {SegyVariant::Standard, SegyVariant::Radsys})
+        for (std::endian order : {kBig, kLittle})
+            for (std::int16_t blocks : {0, 2}) {
+                messages.clear();
+                icons.clear();
+                common().WorkFile = workFilePath();
+                SegySpec spec;
+                spec.order = order;
+                spec.extendedTextBlocks = blocks;
+                expectNoDataSet(read(test::segyFile(spec), variant), kNoTraces, platform::MsgIcon::Information);
+            }
+    EXPECT_STREQ(kNoTraces, "This file holds no traces!");
+}
 
 TEST_F(SegyTest, MissingFileIsCorrupted)
 {
@@ -398,8 +417,8 @@ struct IntervalCase {
 class SegyIntervals : public SegyTest, public ::testing::WithParamInterface<IntervalCase> {};
 
 // Writers fill different interval fields; the binary header's counts first,
-// the original recording's interval (3218) only when no other is there; a
-// field counts only when it is positive.
+// the original recording's interval (3218) only when no other is there,
+// whatever the byte order; a field counts only when it is positive.
 TEST_P(SegyIntervals, TakeTheFirstFieldThatHoldsOne)
 {
     const IntervalCase& v = GetParam();
@@ -420,6 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, SegyIntervals,
                                            IntervalCase{"LittleOriginalLast", kLittle, 0, 250, 0, 4000},
                                            IntervalCase{"BigBinaryFirst", kBig, 1000, 250, 2000, 1000},
                                            IntervalCase{"BigTraceNext", kBig, 0, 250, 4000, 250},
+                                           IntervalCase{"BigOriginalLast", kBig, 0, 250, 0, 4000},
+                                           IntervalCase{"BigOriginalAfterNegatives", kBig, 0xFFFE, 1000, 0xFFFE, 1000},
+                                           IntervalCase{"LittleOriginalAfterNegatives", kLittle, 0xFFFE, 1000, 0xFFFE,
+                                                        1000},
                                            // -2 us in the binary header is no interval.
                                            IntervalCase{"LittleNegativeBinary", kLittle, 0xFFFE, 250, 2000, 500},
                                            IntervalCase{"BigNegativeBinary", kBig, 0xFFFE, 250, 4000, 250}),
