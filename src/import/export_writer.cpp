@@ -1,20 +1,65 @@
 #include "import/export_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "pipeline/trace_frames.h"
 #include "platform/seams.h"
 
 namespace vx::import {
+
+namespace {
+
+// The work file as the passes read it: held to the size the import wrote, so
+// a file someone cut short or rewrote since then fails the read (and its
+// handler closes the data set with its own message) instead of exporting
+// zeros. Null, after "File corrupted!", when it cannot be opened.
+std::unique_ptr<TraceFileReader> openTraces()
+{
+    const CommonSettings& c = common();
+    auto file = std::make_unique<TraceFileReader>(c.TraceFile, c.WorkFileSize);
+    if (!file->ok()) {
+        reportFailure(kFileCorrupted);
+        return nullptr;
+    }
+    return file;
+}
+
+// Reads `count` floats at byte offset `offset` as the work file stores them
+// (little-endian), into raw.
+bool readRaw(const TraceFileReader& file, std::int64_t offset, std::vector<std::uint8_t>& raw)
+{
+    const auto count = static_cast<int>(raw.size() / 4);
+    auto* samples = reinterpret_cast<float*>(raw.data());
+    if (!file.read(offset + 1, samples, count))
+        return false;
+    if constexpr (std::endian::native == std::endian::big)
+        for (int i = 0; i < count; ++i)
+            encodeLE<float>(&raw[4 * static_cast<std::size_t>(i)], samples[i]);
+    return true;
+}
+
+// The end of an export whose work file failed to read: the cut's handler has
+// said why, or, when the file only failed to read, "File corrupted!".
+WriteResult unreadable(const TraceFileReader& file)
+{
+    if (file.cut())
+        return WriteResult{ReadStatus::Failed, {}};
+    return reportFailure(kFileCorrupted);
+}
+
+} // namespace
 
 WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std::uint8_t> header,
                                    const TraceEncoder& encode)
 {
     const CommonSettings& c = common();
-    auto source = ByteSource::openFile(c.TraceFile);
+    const auto source = openTraces();
     if (!source)
-        return reportFailure(kFileCorrupted);
+        return WriteResult{ReadStatus::Failed, kFileCorrupted};
     const std::int64_t traces = c.TraceCount;
     const std::int64_t traceBytes = std::int64_t{4} * c.SamplesPerTrace;
 
@@ -25,7 +70,7 @@ WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std:
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(traceBytes));
     bool readable = true;
     for (std::int64_t t = 0; t < traces && out.ok(); ++t) {
-        readable = source->readZeroFill(traceBytes * t, raw);
+        readable = readRaw(*source, traceBytes * t, raw);
         if (!readable)
             break;
         encode(raw, out);
@@ -34,21 +79,19 @@ WriteResult writeTracesAfterHeader(const std::string& path, std::span<const std:
     platform::progressEnd();
     if (!readable) {
         out.discard();
-        return reportFailure(kFileCorrupted);
+        return unreadable(*source);
     }
     if (!out.commit())
-        return reportFailure(writeFailedMessage(path));
+        return reportFailure(writeFailedMessage(path, out.error()));
     return readOk();
 }
 
 std::optional<SampleRange> scanTraceFileRange()
 {
     const CommonSettings& c = common();
-    auto source = ByteSource::openFile(c.TraceFile);
-    if (!source) {
-        reportFailure(kFileCorrupted);
+    const auto source = openTraces();
+    if (!source)
         return std::nullopt;
-    }
     const std::int64_t traces = c.TraceCount;
     const std::int64_t traceBytes = std::int64_t{4} * c.SamplesPerTrace;
     // Whole traces per read, about 1 MiB.
@@ -61,7 +104,7 @@ std::optional<SampleRange> scanTraceFileRange()
         platform::yieldEvents();
         const std::int64_t count = std::min(group, traces - t);
         raw.resize(static_cast<std::size_t>(count * traceBytes));
-        readable = source->readZeroFill(traceBytes * t, raw);
+        readable = readRaw(*source, traceBytes * t, raw);
         for (std::size_t i = 0; readable && i + 4 <= raw.size(); i += 4) {
             const float x = decodeLE<float>(&raw[i]);
             if (std::isfinite(x)) {
@@ -73,7 +116,7 @@ std::optional<SampleRange> scanTraceFileRange()
     }
     platform::progressEnd();
     if (!readable) {
-        reportFailure(kFileCorrupted);
+        unreadable(*source);
         return std::nullopt;
     }
     return range;
