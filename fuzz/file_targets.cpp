@@ -277,6 +277,14 @@ void checkDzt(const CommonSettings& before, const std::vector<std::uint8_t>& wor
     memoryFiles().files.erase(path);
 }
 
+// The most a reader may write for the round trip. A header can ask for a
+// large file of zeros from a few bytes (a trace count far beyond the data);
+// a round trip copies and converts the work file six times, so one such
+// input cost seconds and hundreds of MB. Past this the reader meets a full
+// disk, which is a path of its own worth trying; every size and group of
+// the writers and the export loops is reached below it.
+constexpr std::size_t kMostWorkFileBytes = std::size_t{1} << 20;
+
 int runExport(Bytes in)
 {
     if (in.empty())
@@ -287,7 +295,9 @@ int runExport(Bytes in)
         broken("an export reader is missing from the table");
     const Bytes rest = in.subspan(1);
     beginInput(rest.size());
+    memoryFiles().limitBytes = kMostWorkFileBytes;
     const import::ReadResult result = reader->read(rest);
+    memoryFiles().limitBytes = 0;
     checkResult(result);
     CommonSettings before = common();
     // The import loads nothing without a trace.

@@ -54,7 +54,9 @@ int main(int argc, char** argv)
         vx::output::installFileOutput();
         vx::output::installTextDialog();
         frame.show();
-        rc = app.exec();
+        // A signal during a start-up message (a damaged VX.ini) ended only
+        // that message's loop; exit() does nothing to a loop not yet running.
+        rc = vx::gui::shutDownRequested() ? 0 : app.exec();
     }
     vx::stopFftPlanner();
     return rc;

@@ -193,7 +193,7 @@ std::vector<std::string> FrmBscanTime::readoutsAt(double trace, QPointF pos)
     std::string amplitude;
     const int k = bscan::sampleAtCursor(x, n, width);
     c.BscanTimeCursorSamples.assign(static_cast<size_t>(std::max(n, 0)) + 1, 0.0f);
-    const TraceFileReader file(c.TraceFile);
+    const TraceFileReader file(c.TraceFile, c.WorkFileSize);
     const auto position = static_cast<int64_t>(trace);
     if (k < n && file.ok() && file.read(tracePosOf(position), c.BscanTimeCursorSamples.data(), n)) {
         vx::WindowTimeTrace();

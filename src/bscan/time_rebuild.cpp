@@ -64,7 +64,7 @@ struct TimeRowReader::Impl {
 
 TimeRowReader::TimeRowReader(const CommonSettings& c) : d_(new Impl(c))
 {
-    d_->file = passTraceFile(c.TraceFile);
+    d_->file = passTraceFile(c.TraceFile, c.WorkFileSize);
     const int n = c.FftLength;
     if (n >= 2 && n <= kMaxFftLength && n == c.SamplesPerTrace) {
         const size_t len = static_cast<size_t>(n) + 1;
@@ -96,7 +96,7 @@ bool TimeRowReader::ok() const
 
 bool TimeRowReader::follows(const CommonSettings& c) const
 {
-    return RowSettings(c) == d_->settings && d_->file == passTraceFile(c.TraceFile);
+    return RowSettings(c) == d_->settings && d_->file == passTraceFile(c.TraceFile, c.WorkFileSize);
 }
 
 bool TimeRowReader::row(int64_t position, std::vector<uint8_t>& indices)

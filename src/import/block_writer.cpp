@@ -256,6 +256,10 @@ bool BlockWriter::put(const std::uint8_t* data, std::size_t n)
 {
     if (!memoryStore_)
         return writeAll(fd_, data, n);
+    if (memoryStore_->limitBytes != 0 && memory_.size() + n > memoryStore_->limitBytes) {
+        errno = ENOSPC;
+        return false;
+    }
     memory_.insert(memory_.end(), data, data + n);
     return true;
 }

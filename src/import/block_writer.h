@@ -29,6 +29,10 @@ struct MemoryFiles {
     // Buffers of files removed, which the next writers fill again instead of
     // growing new ones.
     std::vector<std::vector<std::uint8_t>> spare;
+    // When not 0, the most bytes one file may hold: a write past it fails as
+    // on a full disk (ENOSPC), so that a header asking for a huge file costs
+    // a fuzz target no more than a file of this size.
+    std::size_t limitBytes = 0;
 };
 void setMemoryFiles(MemoryFiles* files);
 

@@ -374,7 +374,7 @@ ReadResult ReadCsvFile()
     const auto trace = std::span(samples).first(static_cast<std::size_t>(take));
     const float fullScale = textTraceFullScale(trace);
     if (!writeSingleTrace(trace, *n))
-        return failRead(writeFailedMessage(c.WorkFile));
+        return failRead(writeFailedMessage(c.WorkFile, lastWriteError()));
 
     // The file information shows this file's size, not the one loaded before.
     c.FileSize = source->size();

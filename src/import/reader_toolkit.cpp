@@ -28,11 +28,6 @@ std::string writeFailedMessage(const std::string& path, int error)
     return "Cannot write " + what + ": " + std::strerror(error) + ".";
 }
 
-std::string writeFailedMessage(const std::string& path)
-{
-    return writeFailedMessage(path, lastWriteError());
-}
-
 ReadResult readOk()
 {
     return {};

@@ -56,8 +56,6 @@ inline constexpr const char* kNoTraces = "This file holds no traces!";
 // The text shown when a file cannot be written (work file, export): which
 // file (a work file by its name) and the system's reason for `error`.
 std::string writeFailedMessage(const std::string& path, int error);
-// The same with the error of the last failed BlockWriter.
-std::string writeFailedMessage(const std::string& path);
 
 enum class ReadStatus { Ok, Cancelled, Failed };
 

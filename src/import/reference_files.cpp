@@ -1,6 +1,7 @@
 #include "import/reference_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,12 @@ bool ensureFolderOf(const std::string& path)
     if (std::filesystem::is_directory(folder, ec))
         return true;
     std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
+    std::error_code there;
+    if (std::filesystem::is_directory(folder, there))
+        return true;
+    // The message gives this reason, not whatever failed before.
+    errno = ec ? ec.value() : ENOTDIR;
+    return false;
 }
 
 } // namespace
@@ -257,14 +263,20 @@ bool writeRefFile(const std::string& path, const std::vector<std::uint8_t>& byte
 bool copyRefFile(const std::string& from, const std::string& to)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(from, ec))
+    if (!std::filesystem::is_regular_file(from, ec)) {
+        errno = ec ? ec.value() : EINVAL;
         return false;
+    }
     std::ifstream in(from, std::ios::binary);
-    if (!in)
+    if (!in) {
+        errno = errno != 0 ? errno : EIO;
         return false;
+    }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    if (in.bad()) {
+        errno = EIO;
         return false;
+    }
     return writeRefFile(to, bytes);
 }
 

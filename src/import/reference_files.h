@@ -111,10 +111,11 @@ RefRead<PhaseRefFile> readPhaseRefFile(const std::string& path);
 
 // Writes bytes to path through a temporary file in the same folder; the ref
 // folder is created when the path lies in it and it is missing. False when
-// anything failed; an older file at path is then left as it was.
+// anything failed (errno then tells why); an older file at path is then left
+// as it was.
 bool writeRefFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// Copies a whole file the same way. False when the source cannot be read or
-// the target cannot be written.
+// Copies a whole file the same way. False, errno telling why, when the source
+// cannot be read or the target cannot be written.
 bool copyRefFile(const std::string& from, const std::string& to);
 // Removes a working copy. True when it is gone afterwards (also when it was
 // never there); false when it exists and could not be removed.

@@ -204,7 +204,7 @@ ReadResult ReadTekFile()
         samples.swap(thinned);
     }
     if (!writeSingleTrace(samples, static_cast<int>(n)))
-        return failRead(writeFailedMessage(c.WorkFile));
+        return failRead(writeFailedMessage(c.WorkFile, lastWriteError()));
 
     c.TekVoltPerDiv = values->voltPerDiv;
     c.TekChannel = markers->channel;

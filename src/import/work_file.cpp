@@ -1,6 +1,7 @@
 #include "import/work_file.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "pipeline/trace_frames.h"
 #include "platform/folders.h"
@@ -32,6 +33,7 @@ void KillTempFile(const std::string& path)
 
 bool prepareWorkFiles(CommonSettings& c)
 {
+    platform::forgetWorkFolderIfGone();
     if (platform::workFolder().empty()) {
         // Without a private folder there is nowhere a work file may go: the
         // bare names would land on the user's own files in the current folder.
@@ -46,6 +48,16 @@ bool prepareWorkFiles(CommonSettings& c)
     c.WorkFileLeft = workFileLeftPath();
     c.WorkFileRight = workFileRightPath();
     return true;
+}
+
+bool checkWorkFile()
+{
+    const CommonSettings& c = common();
+    if (c.TraceFile.empty())
+        return true;
+    const std::shared_ptr<const TraceFileReader> file = passTraceFile(c.TraceFile, c.WorkFileSize);
+    float first = 0.0f;
+    return file && file->read(c.FirstTracePos > 0 ? c.FirstTracePos : 1, &first, 1);
 }
 
 } // namespace vx::import

@@ -28,9 +28,14 @@ void KillTempFile(const std::string& path);
 // What the import and the reload do before a reader runs: deletes temp.vx,
 // temp_l.vx, temp_r.vx, test.bmp and span.vx in the work folder, then sets
 // WorkFile, WorkFileLeft and WorkFileRight to the three work-file paths.
-// False, with the three paths "" and nothing deleted, when no private work
+// A work folder deleted since it was made is made again. False, with the three paths "" and nothing deleted, when no private work
 // folder could be made.
 bool prepareWorkFiles(CommonSettings& c);
+
+// Reads the first sample of the loaded data set's work file, so that a file
+// someone cut short since the load is found (and its handler told) before a
+// view that reads nothing yet opens on it. False when it is not whole.
+bool checkWorkFile();
 
 // 1-based byte position of trace k (64-bit throughout).
 inline std::int64_t tracePosition(std::int64_t k, int samplesPerTrace, std::int64_t firstTracePos = 1)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "import/work_file.h"
 #include "mainwindow/icons.h"
 #include "mainwindow/status_panel.h"
 #include "mainwindow/tiling.h"
@@ -525,6 +526,11 @@ bool FrmMain::loadView(ViewKind kind)
 {
     if (activateView(kind))
         return true;
+    // A view opened on a work file cut short since the load would show what
+    // is left of it; the check hands that to the cut handler, which closes
+    // the data set with its message.
+    if (!common().WorkFile.empty())
+        vx::import::checkWorkFile();
     ViewFactory factory = detail::viewFactory(kind);
     View* view = factory ? factory() : nullptr;
     if (!view || !view->widget())

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "import/import_flow.h"
@@ -177,9 +178,10 @@ bool& cutClosePending()
     return pending;
 }
 
-// A read found the work file cut short by another program: the data set is
-// closed as after a failed load, unless a load since then has replaced it.
-void closeCutDataSet(FrmMain& frame, uint64_t generation)
+// A read found the work file cut short by another program, or the system
+// could not read it (`error`, 0 for the cut): the data set is closed as after
+// a failed load, unless a load since then has replaced it.
+void closeCutDataSet(FrmMain& frame, uint64_t generation, int error)
 {
     cutClosePending() = false;
     CommonSettings& c = common();
@@ -189,6 +191,11 @@ void closeCutDataSet(FrmMain& frame, uint64_t generation)
     c.PlayPaused = true;
     CloseAllViews(frame);
     errorPath(frame);
+    if (error != 0) {
+        platform::showError("The work file " + name + " could not be read: " + std::strerror(error) +
+                            ". The data set is closed.");
+        return;
+    }
     platform::showError("The work file " + name +
                         " was cut short by another program and can no longer be read. The data set is closed.");
 }
@@ -204,9 +211,10 @@ void installWorkFileCutHandler(FrmMain& frame)
             return;
         cutClosePending() = true;
         const uint64_t generation = workFileGeneration();
-        QTimer::singleShot(0, target.data(), [target, generation] {
+        const int error = lastWorkFileReadError();
+        QTimer::singleShot(0, target.data(), [target, generation, error] {
             if (target)
-                closeCutDataSet(*target, generation);
+                closeCutDataSet(*target, generation, error);
         });
     });
 }

@@ -17,6 +17,12 @@ std::function<void()>& handler()
     return shutDown;
 }
 
+bool& requested()
+{
+    static bool asked = false;
+    return asked;
+}
+
 } // namespace
 
 bool installSignalShutdown(std::function<void()> shutDown)
@@ -44,9 +50,15 @@ void shutDownBySignal()
     CommonSettings& c = common();
     c.ImportCancelled = true;
     c.PlayPaused = true;
+    requested() = true;
     // Every event loop ends, nested ones (a modal dialog, a read yielding)
     // included; main() then destroys the frame, whose unload cleans up.
     QCoreApplication::exit(0);
+}
+
+bool shutDownRequested()
+{
+    return requested();
 }
 
 } // namespace vx::gui

@@ -16,4 +16,9 @@ bool installSignalShutdown(std::function<void()> shutDown);
 // unloads as when its window closes (work files and work folder removed).
 void shutDownBySignal();
 
+// A signal has asked the program to end. One that came before the main event
+// loop ran (while a start-up message was shown) ended only the message's
+// loop: main() asks this before it starts its own.
+bool shutDownRequested();
+
 } // namespace vx::gui

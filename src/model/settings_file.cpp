@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 #include <variant>
 
 #include "model/common_settings.h"
@@ -192,13 +193,10 @@ std::function<void(bool)>& allOpenMarkHandler()
 // Why VX.ini could not be read at all, or "" when it could.
 std::string unreadableReason(const std::string& path)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return "it is a folder";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::strerror(errno);
-    std::fclose(f);
+    const int fd = platform::openRegularFile(path);
+    if (fd < 0)
+        return platform::fileErrorText(errno);
+    ::close(fd);
     return {};
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -29,7 +28,7 @@ constexpr unsigned kMeasureFlags = FFTW_MEASURE;
 constexpr unsigned kQuickFlags = FFTW_ESTIMATE;
 
 // A wisdom file holds a few lines per size; anything this large is not one.
-constexpr std::streamoff kMaxWisdomBytes = 4 << 20;
+constexpr std::size_t kMaxWisdomBytes = 4 << 20;
 
 // A plan and the buffers it runs on. The plan may have been made on other
 // buffers of the same alignment (a measured plan comes from the planner's
@@ -144,15 +143,10 @@ void readWisdomOnce(Planner& pl)
     if (pl.wisdomRead || pl.wisdomToRead.empty())
         return;
     pl.wisdomRead = true;
-    std::ifstream in(pl.wisdomToRead, std::ios::binary | std::ios::ate);
-    if (!in)
-        return;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxWisdomBytes)
-        return;
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size))
+    // Regular files only, opened without blocking: a named pipe in its place
+    // would hold the planner lock, and with it every transform, for ever.
+    std::string text;
+    if (!platform::readRegularFile(pl.wisdomToRead, text, kMaxWisdomBytes) || text.empty())
         return;
     fftwf_import_wisdom_from_string(text.c_str());
 }

@@ -155,7 +155,7 @@ void FyllWhite()
     const int n = c.FftLength;
     if (n < 2 || n > kMaxFftLength || !holdsFrame(c.FftSamples, n) || !holdsFrame(st.FftImag, n))
         return;
-    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile);
+    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile, c.WorkFileSize);
     if (!opened)
         return;
     const TraceFileReader& file = *opened;

@@ -316,7 +316,7 @@ bool FyllSpData()
     const int n = c.FftLength;
     if (!validLength(n) || (c.FftMode == ModeAverage && c.AverageCount < 1))
         return false;
-    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile);
+    const std::shared_ptr<const TraceFileReader> opened = passTraceFile(c.TraceFile, c.WorkFileSize);
     if (!opened)
         return false;
     const TraceFileReader& file = *opened;

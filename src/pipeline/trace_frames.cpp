@@ -14,7 +14,33 @@
 
 namespace vx {
 
-TraceFileReader::TraceFileReader(const std::string& path) : path_(path)
+namespace {
+
+WorkFileReadCall& readCall()
+{
+    static WorkFileReadCall call = &::pread;
+    return call;
+}
+
+int& lastReadError()
+{
+    static int error = 0;
+    return error;
+}
+
+} // namespace
+
+void setWorkFileReadCall(WorkFileReadCall call)
+{
+    readCall() = call ? call : &::pread;
+}
+
+int lastWorkFileReadError()
+{
+    return lastReadError();
+}
+
+TraceFileReader::TraceFileReader(const std::string& path, int64_t expectedBytes) : path_(path)
 {
     if (path.empty())
         return;
@@ -26,7 +52,8 @@ TraceFileReader::TraceFileReader(const std::string& path) : path_(path)
         return;
     }
     if (fd_ >= 0) {
-        sizeAtOpen_ = static_cast<int64_t>(st.st_size);
+        // A file already shorter than expected is found at the first read.
+        expectedSize_ = expectedBytes > 0 ? expectedBytes : static_cast<int64_t>(st.st_size);
         // Passes read trace after trace: let the kernel read well ahead.
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -49,19 +76,36 @@ bool TraceFileReader::readBytes(int64_t offset, char* dst, size_t wanted, size_t
     got = 0;
     while (got < wanted) {
         const ssize_t r =
-            ::pread(fd_, dst + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
+            readCall()(fd_, dst + got, wanted - got, static_cast<off_t>(offset + static_cast<int64_t>(got)));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            noteCut(errno);
             return false;
         }
         if (r == 0)
             break;
         got += static_cast<size_t>(r);
     }
-    // What the file held at this offset when it was opened must all come.
-    const int64_t held = std::clamp<int64_t>(sizeAtOpen_ - offset, 0, static_cast<int64_t>(wanted));
+    // What the file holds at this offset by its expected size must all come.
+    const int64_t held = std::clamp<int64_t>(expectedSize_ - offset, 0, static_cast<int64_t>(wanted));
     if (static_cast<int64_t>(got) < held) {
+        noteCut();
+        return false;
+    }
+    return true;
+}
+
+bool TraceFileReader::stillWhole() const
+{
+    // One fstat a read: a trace served from the kept block would otherwise
+    // show what the file held before someone cut it.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        noteCut(errno);
+        return false;
+    }
+    if (static_cast<int64_t>(st.st_size) < expectedSize_) {
         noteCut();
         return false;
     }
@@ -70,7 +114,7 @@ bool TraceFileReader::readBytes(int64_t offset, char* dst, size_t wanted, size_t
 
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
 {
-    if (fd_ < 0 || cut_ || pos < 1 || n < 0)
+    if (fd_ < 0 || cut_ || pos < 1 || n < 0 || !stillWhole())
         return false;
     auto* bytes = reinterpret_cast<char*>(dst);
     const size_t wanted = static_cast<size_t>(n) * sizeof(float);
@@ -157,11 +201,19 @@ uint64_t& keptAt()
     return n;
 }
 
+int64_t& keptExpected()
+{
+    static int64_t n = 0;
+    return n;
+}
+
 } // namespace
 
-void TraceFileReader::noteCut() const
+void TraceFileReader::noteCut(int error) const
 {
     cut_ = true;
+    readError_ = error;
+    lastReadError() = error;
     if (cutHandler())
         cutHandler()();
 }
@@ -181,17 +233,18 @@ void noteWorkFileReplaced()
     ++replacements();
 }
 
-std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path)
+std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path, int64_t expectedBytes)
 {
     std::shared_ptr<const TraceFileReader>& kept = keptTraceFile();
-    if (kept && kept->path() == path && keptAt() == replacements())
+    if (kept && kept->path() == path && keptAt() == replacements() && keptExpected() == expectedBytes)
         return kept;
     kept.reset();
-    auto file = std::make_shared<const TraceFileReader>(path);
+    auto file = std::make_shared<const TraceFileReader>(path, expectedBytes);
     if (!file->ok())
         return nullptr;
     kept = file;
     keptAt() = replacements();
+    keptExpected() = expectedBytes;
     return kept;
 }
 

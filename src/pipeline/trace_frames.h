@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace vx {
@@ -25,14 +26,18 @@ namespace vx {
 // copy reads the page cache through mappings that already exist.
 //
 // The program itself never changes a work file in place (a new one is
-// written beside and renamed over the old). A read that finds the file
-// shorter than it was when opened means that someone else cut or overwrote
-// it: the read fails, and so does every later read of this reader, and the
-// handler of setWorkFileCutHandler hears of it once. (Traces of the block a
-// reader keeps are not read again: a cut shows at the next block's read.)
+// written beside and renamed over the old). A file shorter than the size the
+// import wrote (`expectedBytes`, WorkFileSize) means that someone else cut or
+// overwrote it: every read compares the file's size with it, a read served
+// from the kept block too, so a cut shows at the next read whichever trace it
+// asks for, and a reader opened after the cut sees it at its first read. The
+// read fails, and so does every later read of this reader, and the handler of
+// setWorkFileCutHandler hears of it once. A read the system refuses (an I/O
+// error) ends the reader the same way, its reason kept for the message.
 class TraceFileReader {
 public:
-    explicit TraceFileReader(const std::string& path);
+    // expectedBytes <= 0: the size the file has when it is opened.
+    explicit TraceFileReader(const std::string& path, int64_t expectedBytes = 0);
     ~TraceFileReader();
     TraceFileReader(const TraceFileReader&) = delete;
     TraceFileReader& operator=(const TraceFileReader&) = delete;
@@ -45,13 +50,15 @@ public:
     // yields between traces; a step's pass asks nothing of the file system.
     bool stillNamed() const;
 
-    // Reads n floats at 1-based byte position pos into dst. Bytes past the end
-    // the file had when it was opened read as 0 (a last, partial trace). False
-    // for a position below 1, a read error, or a file found cut short.
+    // Reads n floats at 1-based byte position pos into dst. Bytes past the
+    // expected size read as 0 (a last, partial trace). False for a position
+    // below 1, a read error, or a file found cut short.
     bool read(int64_t pos, float* dst, int n) const;
 
-    // A read found the file shorter than it was when opened.
+    // A read found the file shorter than expected, or failed.
     bool cut() const { return cut_; }
+    // Why: 0 for a file cut short, else the system's error number.
+    int readError() const { return readError_; }
 
     // Reads the `count` traces from `firstTrace` on, each n floats, trace t at
     // samplesPerTrace * 4 * t + firstTracePos, and leaves their mean (as
@@ -66,21 +73,33 @@ private:
 
     // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
     bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
-    void noteCut() const;
+    // False, after noteCut, once the file is shorter than expected.
+    bool stillWhole() const;
+    void noteCut(int error = 0) const;
 
     std::string path_;
     int fd_ = -1;
-    int64_t sizeAtOpen_ = 0;
+    int64_t expectedSize_ = 0;
     mutable bool cut_ = false;
+    mutable int readError_ = 0;
     mutable std::vector<char> block_;
     mutable int64_t blockStart_ = -1; // file offset of block_, -1 while it holds nothing
     mutable size_t blockHeld_ = 0;    // bytes of it the file held (fewer at its end)
 };
 
-// What happens when a read finds a work file cut short (the user interface
-// closes the data set). Runs inside the read, at most once per reader; it must
-// not close views or run a pass itself, only arrange for that to happen.
+// What happens when a read finds a work file cut short or cannot read it
+// (the user interface closes the data set). Runs inside the read, at most
+// once per reader; it must not close views or run a pass itself, only
+// arrange for that to happen. lastWorkFileReadError() tells it why.
 void setWorkFileCutHandler(std::function<void()> handler);
+// Why the last reader that failed did: 0 for a file cut short, else the
+// system's error number.
+int lastWorkFileReadError();
+
+// The call the readers read with (pread); tests put one in that fails, since
+// an I/O error cannot be had from a file on demand. Null puts pread back.
+using WorkFileReadCall = ssize_t (*)(int fd, void* buffer, size_t count, off_t offset);
+void setWorkFileReadCall(WorkFileReadCall call);
 
 // Counts the work files replaced or removed so far: a handler that acts later
 // can tell whether the data set it heard of is still the one loaded.
@@ -96,7 +115,8 @@ void noteWorkFileReplaced();
 // the path differs or a work file was replaced since it was opened.
 // Null when the file cannot be opened. The caller shares ownership, so a
 // nested pass that reopens the file never pulls it from under the caller.
-std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path);
+// expectedBytes as for TraceFileReader (WorkFileSize).
+std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path, int64_t expectedBytes = 0);
 // Closes the kept file (tests, and whoever deletes the work file).
 void closePassTraceFile();
 

@@ -36,6 +36,7 @@ WhiteningPassRequest whiteningRequest(int32_t lowBin, int32_t highBin)
     const CommonSettings& c = common();
     WhiteningPassRequest r;
     r.traceFile = c.TraceFile;
+    r.workFileSize = c.WorkFileSize;
     r.fftLength = c.FftLength;
     r.samplesPerTrace = c.SamplesPerTrace;
     r.traceCount = c.TraceCount;
@@ -53,7 +54,7 @@ WhiteningLevel ComputeWhitening(const WhiteningPassRequest& request, const std::
     const int handle = EoFFTInit(n, kFftForward);
     if (handle == 0 || request.traceCount < 0)
         return level;
-    const TraceFileReader file(request.traceFile);
+    const TraceFileReader file(request.traceFile, request.workFileSize);
     if (!file.ok())
         return level;
 
@@ -67,8 +68,11 @@ WhiteningLevel ComputeWhitening(const WhiteningPassRequest& request, const std::
 
     const ProgressShown progress(request.traceCount);
     for (int64_t k = 1; k <= request.traceCount; ++k) {
-        if (!file.read(tracePosition(k - 1, request.samplesPerTrace, request.firstTracePos), samples.data(), n))
+        if (!file.read(tracePosition(k - 1, request.samplesPerTrace, request.firstTracePos), samples.data(), n)) {
+            if (file.cut())
+                level.end = WhiteningPassEnd::WorkFileLost;
             return level;
+        }
         // The plan is shared with the spectrum pass, which may run while the
         // queue does: the input buffer is filled and used between two yields.
         float* input = EoFFTInput(handle);

@@ -12,6 +12,7 @@ namespace vx {
 
 struct WhiteningPassRequest {
     std::string traceFile;
+    int64_t workFileSize = 0; // the size the import wrote (0: the size at open)
     int fftLength = 0;
     int64_t samplesPerTrace = 0;
     int64_t traceCount = 0;
@@ -25,7 +26,9 @@ struct WhiteningPassRequest {
 // The request for the data set in the data model and the given band.
 WhiteningPassRequest whiteningRequest(int32_t lowBin, int32_t highBin);
 
-enum class WhiteningPassEnd { Done, Cancelled, Failed };
+// WorkFileLost: the work file was found cut short or could not be read; its
+// cut handler has told the user and closes the data set.
+enum class WhiteningPassEnd { Done, Cancelled, Failed, WorkFileLost };
 
 struct WhiteningLevel {
     WhiteningPassEnd end = WhiteningPassEnd::Failed;

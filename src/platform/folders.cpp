@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -50,11 +48,8 @@ std::string executableFolder()
 
 std::optional<std::string> readWhole(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    if (!readRegularFile(path.string(), bytes))
         return std::nullopt;
     return bytes;
 }
@@ -228,6 +223,19 @@ std::string workFolder()
     f.work = pattern;
     f.workError.clear();
     return f.work;
+}
+
+void forgetWorkFolderIfGone()
+{
+    Folders& f = cache();
+    if (f.work.empty())
+        return;
+    // Its own folder still: a folder (not a link put in its place) of ours.
+    struct stat st;
+    if (::lstat(f.work.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+        return;
+    // Whatever took its name is not ours to remove.
+    f.work.clear();
 }
 
 std::string workPath(const std::string& name)

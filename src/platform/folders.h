@@ -27,6 +27,12 @@ std::string fftWisdomPath();
 // one. "" when neither place can hold it.
 std::string workFolder();
 
+// Forgets the work folder when it is no longer this process's folder (deleted
+// by hand or by a cleaner of old temporary files while the program ran), so
+// that the next workFolder() makes a fresh one. The loads call it before
+// they write a work file.
+void forgetWorkFolderIfGone();
+
 // `name` inside the work folder, or "" when there is no work folder: nothing
 // falls back to a bare name in the current folder.
 std::string workPath(const std::string& name);

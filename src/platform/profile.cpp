@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -72,34 +73,69 @@ std::optional<KeyLine> keyOf(std::string_view line)
     return KeyLine{trim(t.substr(0, eq)), value};
 }
 
-// Reads the whole file into `text` (what could be read, on a failure); false
-// when it cannot be opened or a read failed. Plain system calls rather than a
-// stream: the first stream of a process sets up its locale, which cost the
-// first import of a session (the per-user settings are read then) about
-// half a millisecond.
 bool readWhole(const std::string& path, std::string& text)
 {
+    return readRegularFile(path, text);
+}
+
+} // namespace
+
+int openRegularFile(const std::string& path)
+{
+    // Without O_NONBLOCK a named pipe would hold the program in open() until
+    // some writer came; a device or a pipe is no settings file anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        const int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Plain system calls rather than a stream: the first stream of a process sets
+// up its locale, which cost the first import of a session (the per-user
+// settings are read then) about half a millisecond.
+bool readRegularFile(const std::string& path, std::string& text, std::size_t maxBytes)
+{
     text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path);
     if (fd < 0)
         return false;
-    bool ok = true;
+    int error = 0;
     char chunk[8192];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > maxBytes) {
+            error = EFBIG;
             break;
         }
-        text.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ok;
+    errno = error;
+    return error == 0;
 }
 
-} // namespace
+std::string fileErrorText(int error)
+{
+    if (error == kNotRegularFile)
+        return "it is not a regular file";
+    if (error == EISDIR)
+        return "it is a folder";
+    return std::strerror(error);
+}
 
 ProfileFile ProfileFile::fromText(std::string_view text)
 {

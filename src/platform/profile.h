@@ -6,6 +6,9 @@
 // of the file). Saving writes a temporary file and renames it over the old
 // one, so an interrupted write never leaves a half-written file.
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +57,20 @@ bool WriteIni(std::string_view section, std::string_view key, std::string_view v
 // read without changing it, so it is the one to use off the user-interface
 // thread.
 enum class FileAccess { Default, OwnerOnly };
+
+// Opens a file for reading only when it is a regular file, without blocking
+// (a named pipe put where a settings file belongs would otherwise hold the
+// program in open() for ever): the descriptor, or -1 with errno set, to
+// kNotRegularFile for a pipe, a device or a socket and EISDIR for a folder.
+inline constexpr int kNotRegularFile = ENODEV;
+int openRegularFile(const std::string& path);
+
+// Reads a whole regular file (opened as above) into `text`; false, errno
+// telling why, when it cannot be opened or read or holds more than maxBytes.
+bool readRegularFile(const std::string& path, std::string& text, std::size_t maxBytes = SIZE_MAX);
+
+// The reason to show for errno `error` of the two above.
+std::string fileErrorText(int error);
 
 // Writes a file atomically: a temporary file in the same folder, renamed over
 // the target when complete. False (and the target untouched) on any failure,

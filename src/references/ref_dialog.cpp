@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 
 #include "import/reader_toolkit.h"
 #include "mainwindow/frm_main.h"
@@ -250,7 +251,8 @@ bool RefDialogBase::copyOut(int slot) const
     if (!choice || choice->path.empty())
         return false;
     if (!import::copyRefFile(workingCopy(slot), choice->path)) {
-        critical(import::writeFailedMessage(choice->path));
+        const int error = errno;
+        critical(import::writeFailedMessage(choice->path, error));
         return false;
     }
     return true;
@@ -259,7 +261,8 @@ bool RefDialogBase::copyOut(int slot) const
 bool RefDialogBase::copyIn(const std::string& from, int slot) const
 {
     if (!import::copyRefFile(from, workingCopy(slot))) {
-        critical(import::writeFailedMessage(workingCopy(slot)));
+        const int error = errno;
+        critical(import::writeFailedMessage(workingCopy(slot), error));
         return false;
     }
     return true;
@@ -268,7 +271,8 @@ bool RefDialogBase::copyIn(const std::string& from, int slot) const
 bool RefDialogBase::writeWorkingCopy(int slot, const std::vector<std::uint8_t>& bytes) const
 {
     if (!import::writeRefFile(workingCopy(slot), bytes)) {
-        critical(import::writeFailedMessage(workingCopy(slot)));
+        const int error = errno;
+        critical(import::writeFailedMessage(workingCopy(slot), error));
         return false;
     }
     return true;
@@ -276,8 +280,10 @@ bool RefDialogBase::writeWorkingCopy(int slot, const std::vector<std::uint8_t>& 
 
 void RefDialogBase::saveColors()
 {
-    if (!SaveReferColors_toINI())
-        critical(import::writeFailedMessage(platform::iniPath()));
+    if (!SaveReferColors_toINI()) {
+        const int error = errno;
+        critical(import::writeFailedMessage(platform::iniPath(), error));
+    }
 }
 
 void RefDialogBase::markMenu(const char* item, bool on)

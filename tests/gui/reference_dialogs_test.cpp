@@ -7,14 +7,19 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "gui/frame_fixture.h"
+#include "import/block_writer.h"
 #include "import/reference_files.h"
 #include "mainwindow/toolbar_table.h"
 #include "model/common_settings.h"
+#include "platform/folders.h"
 #include "references/dlg_ref.h"
 #include "references/phasa_ref.h"
 #include "references/reference_dialogs.h"
@@ -231,6 +236,68 @@ TEST_F(ReferenceDialogTest, SpectrumSaveCopiesTheFreshWorkingCopyAndReportsAFail
     click(d, "cmdSave");
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].icon, platform::MsgIcon::Critical);
+}
+
+// A failed write of a reference file or of VX.ini is reported with its own
+// reason, never with that of an earlier failure of another file (here a work
+// file that met a full disk).
+TEST_F(ReferenceDialogTest, EachFailedWriteGivesItsOwnReason)
+{
+    const auto fullDiskBefore = [] {
+        import::MemoryFiles full;
+        full.limitBytes = 1;
+        import::setMemoryFiles(&full);
+        import::BlockWriter work(platform::workPath("temp.vx"));
+        const std::uint8_t bytes[2] = {1, 2};
+        work.writeBytes(bytes);
+        EXPECT_FALSE(work.commit());
+        import::setMemoryFiles(nullptr);
+        ASSERT_EQ(import::lastWriteError(), ENOSPC);
+    };
+    const std::string notAFolder = userFile("plain.txt");
+    std::ofstream(notAFolder) << "x";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"save to a folder that is a file",
+         [&] {
+             gui::DlgRef& d = gui::dlgRef();
+             d.open();
+             saveChoice_ = platform::FileChoice{notAFolder + "/mine.pns", 0};
+             click(d, "cmdSave");
+         }},
+        {"set with the ref folder a file",
+         [&] {
+             fs::remove_all(programFolder() + "/ref");
+             std::ofstream(programFolder() + "/ref") << "x";
+             gui::DlgRef& d = gui::dlgRef();
+             d.open();
+             choose(d, 2);
+             click(d, "cmdSet");
+         }},
+        {"colour with VX.ini a folder",
+         [&] {
+             fs::remove(platform::iniPath());
+             fs::create_directory(platform::iniPath());
+             gui::DlgRef& d = gui::dlgRef();
+             d.open();
+             nextColor_ = "255";
+             click(d, "cmdColor");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        fullDiskBefore();
+        c.act();
+        ASSERT_EQ(messages_.size(), 1u);
+        const std::string& text = messages_[0].text;
+        EXPECT_EQ(text.find(std::strerror(ENOSPC)), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("Cannot write the file ", 0), 0u) << text;
+        EXPECT_NE(text.find(": "), std::string::npos) << "no reason given: " << text;
+        gui::dlgRef().closeDialog();
+    }
 }
 
 TEST_F(ReferenceDialogTest, SpectrumColourGoesToTheSelectedSlotAndVxIni)

@@ -188,6 +188,23 @@ int deletedWorkFilesHeldOpen()
     return held;
 }
 
+// The work folder deleted while the program runs (by hand, or by a cleaner
+// of old temporary files): the next import makes it again and loads.
+TEST_F(ImportFlow, AWorkFolderDeletedMeanwhileIsMadeAgainByTheNextImport)
+{
+    const Bytes wav = test::wavFile({.samples = test::pcm16(ramp(24))});
+    ASSERT_EQ(importBytes("a.wav", wav), LoadOutcome::Loaded);
+    const std::string folder = platform::workFolder();
+    fs::remove_all(folder);
+    ASSERT_FALSE(fs::exists(folder));
+    messages.clear();
+    ASSERT_EQ(importBytes("b.wav", wav), LoadOutcome::Loaded) << (messages.empty() ? "" : messages[0]);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(fs::is_directory(platform::workFolder()));
+    EXPECT_EQ(fs::file_size(common().WorkFile), static_cast<std::uintmax_t>(common().WorkFileSize));
+    EXPECT_EQ((fs::status(platform::workFolder()).permissions() & fs::perms::all), fs::perms::owner_all);
+}
+
 TEST_F(ImportFlow, AFailedLoadHoldsNoDeletedWorkFileOpen)
 {
     std::string good = importFile("a.wav", test::wavFile({.samples = test::pcm16(ramp(24))}));

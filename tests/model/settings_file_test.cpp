@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/seams.h"
+#include "support/fifo_guard.h"
 #include "support/test_home.h"
 
 namespace vx {
@@ -258,6 +259,20 @@ TEST_F(SettingsFile, AnEmptyFileGivesOneShortMessage)
     EXPECT_GT(ReadINI().size(), 40u);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "VX.ini holds none of its settings; every setting has its default value.");
+    EXPECT_EQ(common().SamplesPerTrace, 1024);
+}
+
+TEST_F(SettingsFile, ANamedPipeInItsPlaceIsReportedWithoutWaitingForAWriter)
+{
+    ReadINI(); // the shipped file: nothing replaced, nothing reported
+    fs::remove(platform::iniPath());
+    test::FifoGuard fifo(platform::iniPath());
+    ASSERT_TRUE(fifo.made());
+    ReadINI();
+    EXPECT_FALSE(fifo.finish()) << "the read waited for a writer";
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text,
+              "VX.ini could not be read (it is not a regular file); every setting has its default value.");
     EXPECT_EQ(common().SamplesPerTrace, 1024);
 }
 

@@ -11,6 +11,7 @@
 
 #include "pipeline/eofft.h"
 #include "platform/seams.h"
+#include "support/fifo_guard.h"
 #include "support/test_home.h"
 
 namespace vx {
@@ -278,6 +279,26 @@ TEST_F(FftWisdom, DamagedOrForeignFileIsIgnoredAndReplaced)
         startAfresh();
         EXPECT_TRUE(fftPlanMeasured(EoFFTInit(kWisdomSize, kFftForward))) << "the new file is usable";
     }
+}
+
+// A named pipe in the wisdom file's place is not read: the planner, which
+// reads the wisdom holding its lock, would otherwise wait for a writer and
+// every transform with it.
+TEST_F(FftWisdom, ANamedPipeIsNotReadAndTransformsGoOn)
+{
+    forgetFftPlans();
+    test::FifoGuard fifo(wisdom_);
+    ASSERT_TRUE(fifo.made());
+    startFftPlanner(wisdom_);
+    const int forward = EoFFTInit(kWisdomSize, kFftForward);
+    ASSERT_GT(forward, 0);
+    std::vector<float> re(static_cast<size_t>(kWisdomSize), 0.0f);
+    std::vector<float> im(re.size(), 0.0f);
+    re[0] = 1.0f;
+    ASSERT_TRUE(EoFFT(forward, re.data(), im.data()));
+    EXPECT_FLOAT_EQ(re[5], 1.0f / kWisdomSize);
+    EXPECT_FALSE(fifo.finish()) << "the planner waited for a writer";
+    forgetFftPlans();
 }
 
 // A file too large to be wisdom is not read at all.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ protected:
         // pass without one close it themselves.
         c.PhaseViewOpen = true;
         c.TraceFile = path;
+        // The size the import wrote, which the reads hold the file to.
+        std::error_code ec;
+        c.WorkFileSize = static_cast<int64_t>(std::filesystem::file_size(path, ec));
         c.SamplesPerTrace = n;
         c.FftLength = n;
         c.TraceCount = traceCount;

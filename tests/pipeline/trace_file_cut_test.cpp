@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,71 @@ TEST_F(CutWorkFile, ReadingPastTheEndOfAnIntactFileGivesZeros)
     EXPECT_EQ(std::vector<float>(read.begin() + kSamples, read.end()), constant(kSamples, 0.0f));
     EXPECT_FALSE(file.cut());
     EXPECT_EQ(heard, 0);
+}
+
+// Short traces all lie in the block a reader keeps: a cut is found at the
+// next step all the same, whether it reads the file or only the block.
+TEST_F(CutWorkFile, ACutIsFoundByAStepInsideTheKeptBlock)
+{
+    constexpr int kShort = 1024;
+    for (Cut how : {Cut::TruncatedToNothing, Cut::TruncatedToFiveTraces, Cut::RewrittenInPlaceWithFiveTraces}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        load(numberedTraces(kShort, kTraces));
+        int heard = 0;
+        setWorkFileCutHandler([&] { ++heard; });
+        ASSERT_TRUE(passAt(2));
+        if (how == Cut::TruncatedToNothing)
+            std::filesystem::resize_file(common().TraceFile, 0);
+        else
+            std::filesystem::resize_file(common().TraceFile, 5 * 4 * kShort);
+        EXPECT_FALSE(passAt(3));
+        EXPECT_FALSE(passAt(0));
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(lastWorkFileReadError(), 0);
+        closePassTraceFile();
+    }
+}
+
+// A reader opened after the cut holds the file to the size the import wrote,
+// not to the size it finds.
+TEST_F(CutWorkFile, AReaderOpenedAfterTheCutFindsIt)
+{
+    int heard = 0;
+    setWorkFileCutHandler([&] { ++heard; });
+    std::filesystem::resize_file(common().TraceFile, 5 * kTraceBytes);
+    closePassTraceFile();
+    EXPECT_FALSE(passAt(0));
+    EXPECT_EQ(heard, 1);
+    TraceFileReader later(common().TraceFile, common().WorkFileSize);
+    std::vector<float> read(kSamples);
+    EXPECT_FALSE(later.read(1, read.data(), kSamples));
+    EXPECT_TRUE(later.cut());
+    EXPECT_EQ(heard, 2);
+}
+
+ssize_t failingRead(int, void*, size_t, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// An I/O error ends the reader as a cut does, with the system's reason.
+TEST_F(CutWorkFile, AReadErrorEndsTheReaderWithItsReason)
+{
+    for (int samples : {1024, kSamples}) {
+        SCOPED_TRACE(samples);
+        load(numberedTraces(samples, kTraces));
+        int heard = 0;
+        setWorkFileCutHandler([&] { ++heard; });
+        setWorkFileReadCall(failingRead);
+        EXPECT_FALSE(passAt(1));
+        setWorkFileReadCall(nullptr);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(lastWorkFileReadError(), EIO);
+        EXPECT_FALSE(passAt(2)) << "a reader that failed reads no more";
+        EXPECT_EQ(heard, 1);
+        closePassTraceFile();
+    }
 }
 
 } // namespace

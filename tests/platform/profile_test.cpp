@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
 #include "platform/profile.h"
+#include "support/fifo_guard.h"
 #include "support/test_home.h"
 
 namespace vx::platform {
@@ -83,6 +85,29 @@ TEST(WriteIni, FailsWithoutTouchingTheFileWhenTheFolderIsReadOnly)
     EXPECT_FALSE(WriteIni("Gen", "Fil", "4", path));
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(readAll(path), "[Gen]\nFil=1\n");
+}
+
+// A named pipe (or a device) in a settings file's place is refused at once
+// with its own reason; nothing waits for a writer that never comes.
+TEST(ProfileFile, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    const std::string dir = test::freshFolder("not_regular");
+    test::FifoGuard fifo(dir + "/VX.ini");
+    ASSERT_TRUE(fifo.made());
+    std::string text = "left";
+    EXPECT_FALSE(readRegularFile(dir + "/VX.ini", text));
+    EXPECT_EQ(fileErrorText(errno), "it is not a regular file");
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(GetIni("Gen", "Fil", "", dir + "/VX.ini"), "");
+    EXPECT_FALSE(ProfileFile::loadForUpdate(dir + "/VX.ini").has_value());
+    EXPECT_FALSE(WriteIni("Gen", "Fil", "4", dir + "/VX.ini")) << "a pipe is not replaced by a file";
+    EXPECT_FALSE(fifo.finish()) << "a read waited for a writer";
+
+    std::filesystem::create_directory(dir + "/folder");
+    EXPECT_FALSE(readRegularFile(dir + "/folder", text));
+    EXPECT_EQ(fileErrorText(errno), "it is a folder");
+    EXPECT_FALSE(readRegularFile("/dev/null", text));
+    EXPECT_EQ(fileErrorText(errno), "it is not a regular file");
 }
 
 TEST(WriteIni, RefusesToRewriteAFileItCannotRead)
