@@ -72,15 +72,32 @@ void FrmFftA::UpdateAn()
         widths[size_t(i)] = textWidth(overlay_.readouts[size_t(i)].text);
     }
     const auto lefts = readoutLefts(picRect_.left(), widths, visible);
+    // Only the labels that changed are repainted: a step of the playback
+    // repaints the plot and these, not the whole view.
+    const int h = QFontMetrics(font()).height() + 1;
+    QRegion changed;
     for (int i = 0; i < kReadoutCount; ++i) {
         OverlayLabel& l = overlay_.readouts[size_t(i)];
+        const OverlayLabel before = l;
         l.visible = visible[size_t(i)];
         if (l.visible) {
             l.left = lefts[size_t(i)];
             l.top = kReadoutTop;
         }
+        const bool same = before.visible == l.visible && (!l.visible || (before.left == l.left &&
+                                                                         before.top == l.top &&
+                                                                         before.text == l.text &&
+                                                                         shownWidths_[size_t(i)] == widths[size_t(i)]));
+        if (same)
+            continue;
+        if (before.visible)
+            changed += QRect(before.left - 3, before.top, shownWidths_[size_t(i)] + 6, h);
+        if (l.visible)
+            changed += QRect(l.left - 3, l.top, widths[size_t(i)] + 6, h);
+        shownWidths_[size_t(i)] = widths[size_t(i)];
     }
-    update();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void FrmFftA::setReadout(int index, const std::string& text, bool visible)

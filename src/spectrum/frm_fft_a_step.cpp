@@ -110,6 +110,8 @@ void FrmFftA::HSMaxCh()
     hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
     if (c.FftMode == ModeAverage)
         hs_->setValue(0);
+    // A data set of one position has nothing to step to.
+    syncScrollBar();
 }
 
 void FrmFftA::LastPart()
