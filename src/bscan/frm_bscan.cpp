@@ -211,6 +211,9 @@ std::vector<std::string> FrmBscan::readoutsAt(double trace, QPointF pos)
 
 void FrmBscan::ReDrawBscan()
 {
+    // The image restarts in the band shown now.
+    const auto& c = common();
+    axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
     BackFram();
     DrawBMP();
     DrawGrid();
