@@ -240,6 +240,21 @@ private:
     QRect peakRect_;
     // The widths of the readout labels as last shown.
     std::array<int, spectrum::kReadoutCount> shownWidths_{};
+    // What the readouts were last measured from: the spectrum, its peak and
+    // band, the half-width, the THD unit and which readouts are on.
+    struct MeasureKey {
+        std::vector<float> mag;
+        int64_t peakBin = 0;
+        int64_t bins = 0;
+        int64_t halfWidth = 0;
+        bool thdInDb = false;
+        unsigned switches = 0;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    std::optional<MeasureKey> measured_;
+    MeasureKey measureKey() const;
+    // NewValue unless the readouts already show this spectrum's figures.
+    void measureOnce();
     std::string txtText_;
     FreqAxis freqAxis_;
     LevelAxis levelAxis_;

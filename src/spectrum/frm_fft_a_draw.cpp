@@ -208,7 +208,7 @@ void FrmFftA::drawNow()
     // The readouts and the peak text follow every spectrum drawn, whichever
     // path brought it (a step of any view, playback, a reload, a command).
     if (c.SpectrumAnalysisOn)
-        NewValue();
+        measureOnce();
     ShowMax();
     if (c.MarkersOn)
         NyttPosY();

@@ -59,7 +59,32 @@ void FrmFftA::NewValue()
     for (int i = ReadSnr; i <= ReadThdn; ++i)
         if (readoutSwitch(c, i))
             overlay_.readouts[size_t(i)].text = readoutCaption(i, m, in.thdInDb);
+    measured_ = measureKey();
     UpdateAn();
+}
+
+FrmFftA::MeasureKey FrmFftA::measureKey() const
+{
+    const auto& c = common();
+    MeasureKey k;
+    k.mag = c.SpectrumMag;
+    k.peakBin = c.PeakBin;
+    k.bins = c.AnalysisBins;
+    k.halfWidth = vx::measurementHalfWidth(c.DataBits, c.FileIsSht);
+    k.thdInDb = c.ThdInDb == 1;
+    for (int i = ReadSnr; i <= ReadThdn; ++i)
+        k.switches = (k.switches << 1) | (readoutSwitch(c, i) ? 1 : 0);
+    return k;
+}
+
+void FrmFftA::measureOnce()
+{
+    // The readouts of a spectrum already measured (the step measures before
+    // the other views follow) are not measured again by its drawing.
+    if (measured_ && *measured_ == measureKey())
+        return;
+    NewValue();
+    measured_ = measureKey();
 }
 
 void FrmFftA::UpdateAn()
@@ -105,6 +130,7 @@ void FrmFftA::setReadout(int index, const std::string& text, bool visible)
     if (index < 0 || index >= kReadoutCount)
         return;
     OverlayLabel& l = overlay_.readouts[size_t(index)];
+    measured_.reset(); // set from outside: the next drawing measures again
     if (!text.empty())
         l.text = text;
     l.visible = visible;

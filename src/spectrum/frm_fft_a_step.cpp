@@ -70,7 +70,7 @@ void FrmFftA::ScrollNu()
                 c.PlayPaused = true;
         }
         if (c.SpectrumAnalysisOn)
-            NewValue();
+            measureOnce();
         if (c.PhaseViewOpen)
             if (PhaseView* phase = frmFasa()) {
                 c.ScrollEventsOn = false;
