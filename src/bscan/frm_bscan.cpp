@@ -6,6 +6,7 @@
 #include "bscan/waterfall_rows.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/plot_columns.h"
+#include "spectrum/span_setup.h"
 #include "spectrum/spectrum_math.h"
 
 namespace vx::gui {
@@ -47,15 +48,14 @@ int FrmBscan::linearRowWidth() const
 {
     const auto& c = common();
     if (c.SpanOn)
-        return bscan::rowWidthOf(c.SpanLastBin - c.SpanFirstBin, static_cast<int>(c.SpanPlotValues.size()),
+        return bscan::rowWidthOf(axisBand_.lastBin - axisBand_.firstBin, static_cast<int>(c.SpanPlotValues.size()),
                                  spanBinsPerPoint());
     return bscan::rowWidthOf(halfBins(c.FftLength), c.PlotLast + 1, std::max(c.BinsPerColumn, 1));
 }
 
 int FrmBscan::spanBinsPerPoint() const
 {
-    const auto& c = common();
-    return c.PlotColumns > 0 ? std::max((c.SpanLastBin - c.SpanFirstBin) / c.PlotColumns + 1, 1) : 1;
+    return spectrum::spanBinsPerPoint(axisBand_.firstBin, axisBand_.lastBin, common().PlotColumns);
 }
 
 void FrmBscan::DrawBMP()
@@ -73,13 +73,16 @@ void FrmBscan::spanRowOf(const std::vector<float>& levels, std::vector<float>& o
     if (c.PlotColumns <= 0 || top < 0)
         return;
     const int b = spanBinsPerPoint();
-    for (int s = std::max(c.SpanFirstBin, 0); s <= c.SpanLastBin + 1 && s <= top; s += b)
+    for (int s = std::max(axisBand_.firstBin, 0); s <= axisBand_.lastBin + 1 && s <= top; s += b)
         out.push_back(groupMaximum(levels, s, std::min(s + b - 1, top)).value);
 }
 
 bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used)
 {
     auto& c = common();
+    // A span switched on or off since the axis was laid out: the axis follows.
+    if (axisBand_.span != c.SpanOn)
+        DrawGrid();
     const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
     // The row keeps every point at its frequency on the axis: one pixel per
     // bin on the linear axes, one per image column on the logarithmic one.
@@ -89,9 +92,12 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
     used = RowWidth;
     const bool bottom = plan.source == bscan::RowSource::Bottom;
     if (c.SpanOn) {
+        const bool sameBand = axisBand_.firstBin == c.SpanFirstBin && axisBand_.lastBin == c.SpanLastBin;
         if (bottom)
             spanRowOf(c.BottomSpectrumLevels, bottomSpan_);
-        const std::vector<float>& values = bottom ? bottomSpan_ : c.SpanPlotValues;
+        else if (!sameBand)
+            spanRowOf(c.SpectrumLevels, topSpan_);
+        const std::vector<float>& values = bottom ? bottomSpan_ : sameBand ? c.SpanPlotValues : topSpan_;
         if (values.empty())
             return false;
         bscan::linearRow(values, lastIndexOf(values), spanBinsPerPoint(), *scale, RowWidth, indices);
@@ -121,6 +127,7 @@ void FrmBscan::layoutAxes()
 {
     auto& c = common();
     const QFontMetrics fm(axisFont());
+    axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
     const bscan::ImageRect r{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
     axis_ = bscan::spectralFreqAxis(c, r, [&](const std::string& s) {
         return fm.horizontalAdvance(QString::fromStdString(s));
@@ -196,12 +203,17 @@ void FrmBscan::imageResized(const QImage& old)
 
 std::vector<std::string> FrmBscan::readoutsAt(double trace, QPointF pos)
 {
-    return {bscan::freqAtCursor(common(), static_cast<float>(pos.x()), static_cast<float>(imageRect_.width())),
+    const spectrum::DrawnSpan band{common().BinWidth * static_cast<float>(axisBand_.firstBin),
+                                   common().BinWidth * static_cast<float>(axisBand_.lastBin)};
+    return {bscan::freqAtCursor(common(), static_cast<float>(pos.x()), static_cast<float>(imageRect_.width()), band),
             bscan::traceText(trace)};
 }
 
 void FrmBscan::ReDrawBscan()
 {
+    // The image restarts in the band shown now.
+    const auto& c = common();
+    axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
     BackFram();
     DrawBMP();
     DrawGrid();

@@ -41,6 +41,16 @@ private:
     // Bins each span point stands for, as the span's points group them.
     int spanBinsPerPoint() const;
     void spanRowOf(const std::vector<float>& levels, std::vector<float>& out) const;
+    // The span bins the axis was laid out for. Autotune moves the span with
+    // every trace; the rows stay in the band their axis shows until the
+    // axis is laid out again.
+    struct AxisBand {
+        bool span = false;
+        int firstBin = 0;
+        int lastBin = 0;
+    };
+    AxisBand axisBand_;
+    std::vector<float> topSpan_;
 
     bscan::SpectralLegend legend_;
     spectrum::FreqAxis axis_;

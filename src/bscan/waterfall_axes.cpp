@@ -65,8 +65,10 @@ spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& im
     in.plot = {image.left, image.top, image.width, image.height, 0};
     in.xScale = c.XScale;
     in.spanOn = c.SpanOn;
-    in.spanStart = c.SpanStart;
-    in.spanWidth = c.SpanWidth;
+    // The band the rows spread across the width.
+    const spectrum::DrawnSpan band = spectrum::drawnSpan(c);
+    in.spanStart = band.start;
+    in.spanWidth = band.width();
     in.freqMax = c.FreqMax;
     in.viewRatio = c.ViewRatio;
     in.samplesPerTrace = c.SamplesPerTrace;
@@ -229,7 +231,7 @@ std::string scaledFreq(double f, bool roundPlain)
 
 } // namespace
 
-std::string freqAtCursor(const CommonSettings& c, float x, float width)
+std::string freqAtCursor(const CommonSettings& c, float x, float width, std::optional<spectrum::DrawnSpan> band)
 {
     if (!(width > 0))
         return {};
@@ -242,11 +244,12 @@ std::string freqAtCursor(const CommonSettings& c, float x, float width)
         return scaledFreq(static_cast<double>(c.BinWidth) * g, true);
     }
     if (c.SpanOn) {
-        const float span = c.SpanEnd - c.SpanStart;
+        const spectrum::DrawnSpan shown = band ? *band : spectrum::drawnSpan(c);
+        const float span = shown.width();
         if (!(span != 0))
             return {};
         const float perHz = width / span;
-        return scaledFreq(static_cast<double>(x / perHz + c.SpanStart), true);
+        return scaledFreq(static_cast<double>(x / perHz + shown.start), true);
     }
     return scaledFreq(static_cast<double>(c.FreqMax) * x / width, false);
 }

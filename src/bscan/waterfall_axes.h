@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/common_settings.h"
+#include "spectrum/span_setup.h"
 #include "spectrum/spectrum_axes_geometry.h"
 
 namespace vx::bscan {
@@ -106,7 +108,10 @@ TextOrigin rotatedTextOrigin(double x, double y, int escapement, double textWidt
 
 // "5  kHz": the frequency under x on an image `width` wide; empty when the
 // axis has no extent.
-std::string freqAtCursor(const CommonSettings& c, float x, float width);
+// With a span the band is the one the axis shows (by default the span's
+// drawn band now).
+std::string freqAtCursor(const CommonSettings& c, float x, float width,
+                         std::optional<spectrum::DrawnSpan> band = std::nullopt);
 // "2.3 ms": the time within the trace under x.
 std::string timeAtCursor(const TimeUnit& perDiv, float x, int imageWidth);
 // 1-based sample under x, clamped to 1..n.

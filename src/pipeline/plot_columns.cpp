@@ -171,8 +171,10 @@ bool mapRefSpan(const RefSlot& slot)
     CommonSettings& c = common();
     if (c.PlotColumns <= 0)
         return false;
-    const double firstF = c.SpanStart / static_cast<double>(slot.binWidth);
-    const double lastF = c.SpanEnd / static_cast<double>(slot.binWidth);
+    // The band the live curve is drawn over (its rounded bins), not the
+    // entered edges beside it: the reference lies under the same axis.
+    const double firstF = static_cast<double>(c.BinWidth) * c.SpanFirstBin / slot.binWidth;
+    const double lastF = static_cast<double>(c.BinWidth) * c.SpanLastBin / slot.binWidth;
     if (!std::isfinite(firstF) || !std::isfinite(lastF) || std::fabs(firstF) > 1e9 || std::fabs(lastF) > 1e9)
         return false;
     const int first = static_cast<int>(num::roundHalfEven(firstF));

@@ -235,7 +235,7 @@ void BandDialog::recompute()
 {
     vx::FyllSpData();
     if (SpectrumView* v = frmFFT_A())
-        v->Draw_s();
+        v->refresh();
     if (common().TimeViewOpen)
         if (TimeView* t = frmTime())
             t->Draw();

@@ -28,6 +28,16 @@ void noMarkers()
         frmMain().NoMarkers();
 }
 
+// The spectral waterfall lays its axis out for the band autotune starts
+// from (or for the whole spectrum when it ends), as after a span's Apply.
+void redrawWaterfall()
+{
+    const auto& c = common();
+    if (c.BscanShow == 0 && c.BscanViewOpen)
+        if (WaterfallView* w = frmBscan())
+            w->ReDrawBscan();
+}
+
 } // namespace
 
 DlgAutotune::DlgAutotune(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, NoKeys)
@@ -73,13 +83,11 @@ bool DlgAutotune::apply()
     markCommand(kAutotuneButton, "mnuAutotune", true);
     noMarkers();
     vx::FyllSpData();
-    SpectrumView* v = frmFFT_A();
-    if (v)
-        v->DrawGrid();
-    if (c.FftRefsActive)
+    if (SpectrumView* v = frmFFT_A())
+        v->refresh();
+    else if (c.FftRefsActive)
         vx::SamToWidth_Ref();
-    if (v)
-        v->Draw_s();
+    redrawWaterfall();
     EntriesAccepted = true;
     return true;
 }
@@ -92,10 +100,9 @@ void DlgAutotune::cancel()
     markCommand(kSpanButton, "mnuSpan", false);
     markCommand(kAutotuneButton, nullptr, false);
     vx::FyllSpData();
-    if (SpectrumView* v = frmFFT_A()) {
-        v->DrawGrid();
-        v->Draw_s();
-    }
+    if (SpectrumView* v = frmFFT_A())
+        v->refresh();
+    redrawWaterfall();
     if (c.MarkersOn)
         noMarkers();
 }

@@ -42,10 +42,8 @@ bool DlgBoxFilter::applyEntries(float hp, double hpFactor, float lp, double lpFa
     // Reference curves were taken from unfiltered spectra.
     if (c.FftRefsActive) {
         c.FftRefsActive = false;
-        if (SpectrumView* v = frmFFT_A()) {
-            v->DrawGrid();
-            v->Draw_s();
-        }
+        if (SpectrumView* v = frmFFT_A())
+            v->refresh();
     }
     autoscaleSpectrum();
     markCommand(true);

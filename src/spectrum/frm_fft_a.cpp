@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "mainwindow/frm_main.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
@@ -28,6 +30,7 @@
 #include "spectrum/spectrum_dialog_commands.h"
 #include "spectrum/spectrum_menu_commands.h"
 #include "spectrum/spectrum_math.h"
+#include "spectrum/span_setup.h"
 
 namespace vx::gui {
 
@@ -114,7 +117,7 @@ FrmFftA::FrmFftA(QWidget* parent) : QWidget(parent)
     hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
     c.CurrentTrace = std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum());
     hs_->setValue(static_cast<int>(c.CurrentTrace));
-    hs_->setEnabled(c.TraceCount != 1);
+    syncScrollBar();
     GprCutOffset = gprCutOffset();
 
     ViewHooks& hooks = viewHooks();
@@ -139,6 +142,29 @@ void FrmFftA::unload()
     c.FftRefsActive = false;
     c.FftRef1Shown = false;
     c.FftRef2Shown = false;
+    // The processing that only this view switches on ends with it: the other
+    // views show the trace as read again, and no switch is left on without
+    // its button and check mark.
+    const bool processed = c.BoxFilterOn || c.WhiteningOn || c.AutotuneOn;
+    c.BoxFilterOn = false;
+    c.WhiteningOn = false;
+    c.AutotuneOn = false;
+    if (frmMainExists()) {
+        FrmMain& f = frmMain();
+        for (auto [button, item] : {std::pair{32, "mnuAutotune"}, {47, "mnuWhite"}, {48, "mnuBCF"}}) {
+            f.setButtonValue(button, 0);
+            f.setItemMarked(item, false);
+        }
+    }
+    // The pass runs without this view: its hooks go first.
+    ownHooks().release();
+    if (processed && !c.WorkFile.empty()) {
+        vx::FyllSpData();
+        if (TimeView* t = c.TimeViewOpen ? frmTime() : nullptr)
+            t->Draw();
+        if (PhaseView* p = c.PhaseViewOpen ? frmFasa() : nullptr)
+            p->Draw_s();
+    }
     // The spectrum's tool windows go with it: a band or span entered there
     // would act on no view, and the next data set's band is another.
     closeGprBandDialog();
@@ -187,10 +213,7 @@ void FrmFftA::resizeEvent(QResizeEvent* event)
     const int h = height() - kHeightMargin;
     if (w <= 0 || h <= 0)
         return;
-    layoutControls(true);
-    vx::SamToWidth();
-    if (c.FftRefsActive)
-        vx::SamToWidth_Ref();
+    refresh();
 }
 
 void FrmFftA::scaleFactors()
@@ -198,7 +221,7 @@ void FrmFftA::scaleFactors()
     auto& c = common();
     c.LogAxisBins = clng(c.FftLength / 2.0);
     c.LogXDecades = viewLog10(c.LogAxisBins);
-    PointSpacing = static_cast<float>(ratioOrZero(picRect_.width(), c.PlotLast));
+    PointSpacing = pointSpacing();
     FullScaleY = static_cast<float>(ratioOrZero(PlotHeight, c.FullScale));
     DecadeWidth = static_cast<float>(ratioOrZero(PlotWidth, c.LogXDecades));
     RefDecadeWidth = ratioOrZero(picRect_.width(), viewLog10(c.FftLength / 2.0));
@@ -239,37 +262,74 @@ void FrmFftA::Resized()
 
 void FrmFftA::UpdateFFT_A()
 {
-    auto& c = common();
-    scaleFactors();
-    if (c.LevelOn)
-        VisaDb();
+    // A reload starts the view over at the first trace.
     hs_->setValue(0);
-    DrawGrid();
-    clearPlot();
-    Draw_s();
     HSMaxCh();
-    ShowMax();
-    GprCutOffset = gprCutOffset();
+    refresh();
 }
 
 void FrmFftA::FromSettings()
 {
     auto& c = common();
     vx::FyllSpData();
-    scaleFactors();
-    DrawGrid();
-    if (c.LevelOn)
-        VisaDb();
-    clearPlot();
-    if (c.FftRefsActive) {
+    if (c.FftRefsActive)
         if (const auto& activate = dialogs().referenseAktivate)
             activate();
-        if (c.SpanOn)
-            vx::GenDrawSpan_Ref();
-        else
-            vx::GenDraw_Ref();
+    refresh();
+}
+
+void FrmFftA::refresh()
+{
+    auto& c = common();
+    if (width() - kWidthMargin <= 0 || height() - kHeightMargin <= 0) {
+        syncScrollBar();
+        return; // no plot to draw into
     }
-    Draw_s();
+    layoutControls(true);
+    // The plot points for this width; the chain below is the resize's own.
+    const bool resizing = c.SpectrumResizing;
+    c.SpectrumResizing = true;
+    vx::SamToWidth();
+    c.SpectrumResizing = resizing;
+    Resized();
+    if (c.FftRefsActive)
+        vx::SamToWidth_Ref();
+    syncScrollBar();
+    // The readouts (drawn with the curve) are laid out even when off.
+    UpdateAn();
+    GprCutOffset = gprCutOffset();
+}
+
+void FrmFftA::syncScrollBar()
+{
+    const auto& c = common();
+    if (!c.MarkerModeOn)
+        placingHoldsScroll_ = false;
+    const QSignalBlocker quiet(hs_);
+    hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
+    hs_->setValue(static_cast<int>(std::clamp<int64_t>(c.CurrentTrace, hs_->minimum(), hs_->maximum())));
+    hs_->setEnabled(hs_->maximum() > 0 && !placingHoldsScroll_);
+}
+
+FrmFftA::AxisKey FrmFftA::freqAxisKey() const
+{
+    const auto& c = common();
+    const bool span = c.SpanOn && (c.XScale == 1 || c.XScale == 2);
+    return {double(span), double(span ? c.SpanFirstBin : 0), double(span ? c.SpanLastBin : 0), double(c.BinWidth),
+            c.FreqMax, double(c.XScale), double(c.ViewRatio), double(c.SamplesPerTrace), double(PlotWidth),
+            double(PlotHeight)};
+}
+
+float FrmFftA::pointSpacing() const
+{
+    const auto& c = common();
+    const int w = picRect_.width();
+    if (c.SpanOn && (c.XScale == 1 || c.XScale == 2))
+        return spectrum::spanPointSpacing(
+            w, c.SpanFirstBin, c.SpanLastBin, spectrum::spanBinsPerPoint(c.SpanFirstBin, c.SpanLastBin, c.PlotColumns));
+    // Point j stands for the bins from j * b on; the axis runs to bin N / 2.
+    const int b = std::max(pipelineState().PlotPoints.binsPerPoint, 1);
+    return static_cast<float>(ratioOrZero(static_cast<double>(w) * b, halfBins(c.FftLength)));
 }
 
 // ---- axes and grid ---------------------------------------------------------------
@@ -293,13 +353,15 @@ void FrmFftA::DrawGrid()
     in.plot = place;
     in.xScale = c.XScale;
     in.spanOn = c.SpanOn;
-    in.spanStart = c.SpanStart;
-    in.spanWidth = c.SpanWidth;
+    const spectrum::DrawnSpan band = spectrum::drawnSpan(c);
+    in.spanStart = band.start;
+    in.spanWidth = band.width();
     in.freqMax = c.FreqMax;
     in.viewRatio = c.ViewRatio;
     in.samplesPerTrace = c.SamplesPerTrace;
     in.binWidth = c.BinWidth;
     freqAxis_ = spectrum::freqAxis(in, measure());
+    axisKey_ = freqAxisKey();
     if (freqAxis_.setsUnitCaption)
         c.FreqUnitCaption = freqAxis_.freqUnitCaption;
     if (freqAxis_.setsUnitText)
@@ -414,7 +476,13 @@ void FrmFftA::setScrollValue(int64_t value)
     hs_->setValue(static_cast<int>(std::clamp<int64_t>(value, hs_->minimum(), hs_->maximum())));
 }
 
-void FrmFftA::setScrollEnabled(bool on) { hs_->setEnabled(on); }
+void FrmFftA::setScrollEnabled(bool on)
+{
+    // Marker placement holds the scroll bar (off) and lets it go (on); it
+    // steps only where there is more than one position.
+    placingHoldsScroll_ = !on;
+    syncScrollBar();
+}
 
 // ---- snapshot --------------------------------------------------------------------
 
@@ -435,11 +503,6 @@ void installSpectrumView(FrmMain& frame)
     installSpectrumDialogCommands(frame);
     installMarkerCommands(frame);
     installFilterDialogs(frame);
-}
-
-void FrmFftA::refresh()
-{
-    Resized();
 }
 
 } // namespace vx::gui

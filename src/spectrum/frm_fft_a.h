@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +180,14 @@ private:
     void resizePlotImage();
     void scaleFactors();
     void HS_Change();
+    // The scroll bar's range, position and whether it steps, from the state.
+    void syncScrollBar();
+    // Pixels between plot points on the linear axes for the current points.
+    float pointSpacing() const;
+    // What the frequency axis was laid out for; a drawing whose band differs
+    // (autotune moves the span with every trace) lays the axis out again.
+    using AxisKey = std::array<double, 10>;
+    AxisKey freqAxisKey() const;
 
     // Cursor and markers.
     void ShowCursorLines();
@@ -229,6 +238,23 @@ private:
     bool picTextVisible_ = true;
     // The peak label's pixels, window coordinates (empty while not shown).
     QRect peakRect_;
+    // The widths of the readout labels as last shown.
+    std::array<int, spectrum::kReadoutCount> shownWidths_{};
+    // What the readouts were last measured from: the spectrum, its peak and
+    // band, the half-width, the THD unit and which readouts are on.
+    struct MeasureKey {
+        std::vector<float> mag;
+        int64_t peakBin = 0;
+        int64_t bins = 0;
+        int64_t halfWidth = 0;
+        bool thdInDb = false;
+        unsigned switches = 0;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    std::optional<MeasureKey> measured_;
+    MeasureKey measureKey() const;
+    // NewValue unless the readouts already show this spectrum's figures.
+    void measureOnce();
     std::string txtText_;
     FreqAxis freqAxis_;
     LevelAxis levelAxis_;
@@ -240,6 +266,10 @@ private:
     // Set while Resized runs the pass for a view without points, so that a pass
     // that still yields none cannot start another.
     bool passFromResized_ = false;
+    AxisKey axisKey_{};
+    // A press in marker placement (or Marker Mode) holds the scroll bar until
+    // placement ends.
+    bool placingHoldsScroll_ = false;
     SpectrumOverlay overlay_;
     LevelLine levelLine_;
     void paintLevelLine(QPainter& p);

@@ -31,7 +31,7 @@ CurveScale FrmFftA::curveScale() const
     s.plotRange = c.PlotRange;
     s.silent = !c.YScaleLinear && vx::silentSpectrum();
     s.linScaleY = LinScaleY;
-    s.pointSpacing = PointSpacing;
+    s.pointSpacing = pointSpacing();
     s.decadeWidth = DecadeWidth;
     return s;
 }
@@ -182,6 +182,10 @@ void FrmFftA::Draw_s()
 void FrmFftA::drawNow()
 {
     const auto& c = common();
+    // The axis shows the band the curve is drawn over.
+    if (freqAxisKey() != axisKey_)
+        DrawGrid();
+    PointSpacing = pointSpacing();
     const bool knownScale = c.XScale == 1 || c.XScale == 2;
     // With a span on, the curve is the span whatever the frequency scale, as
     // the axis is.
@@ -201,6 +205,11 @@ void FrmFftA::drawNow()
         else if (c.XScale == 2)
             DrawLog();
     }
+    // The readouts and the peak text follow every spectrum drawn, whichever
+    // path brought it (a step of any view, playback, a reload, a command).
+    if (c.SpectrumAnalysisOn)
+        measureOnce();
+    ShowMax();
     if (c.MarkersOn)
         NyttPosY();
 }
@@ -224,7 +233,6 @@ void FrmFftA::Draw_ref()
 void FrmFftA::DrawLin()
 {
     setPlotTopDb();
-    ShowMax();
     TracePoints.clear();
     drawStep(CurveKind::Linear, false);
 }

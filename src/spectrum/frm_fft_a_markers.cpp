@@ -15,6 +15,7 @@
 #include "spectrum/dlg_markers.h"
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/setting_color.h"
+#include "spectrum/span_setup.h"
 
 namespace vx::gui {
 
@@ -41,8 +42,10 @@ CursorAxis FrmFftA::cursorAxis() const
     CursorAxis a;
     a.xScale = c.XScale;
     a.spanOn = c.SpanOn;
-    a.spanStart = c.SpanStart;
-    a.spanEnd = c.SpanEnd;
+    // The band the axis shows.
+    const DrawnSpan band = drawnSpan(c);
+    a.spanStart = band.start;
+    a.spanEnd = band.end;
     a.freqMax = c.FreqMax;
     a.binWidth = c.BinWidth;
     a.samplesPerTrace = c.SamplesPerTrace;
@@ -163,14 +166,14 @@ void FrmFftA::endPlacementAtLimit()
     c.MarkerModeOn = false;
     c.FixedMarkerCount = c.MarkerCount;
     hideMarker(c.MarkerCount);
-    if (hs_->maximum() > 0)
-        hs_->setEnabled(true);
+    syncScrollBar();
 }
 
 void FrmFftA::placeMarker(float x)
 {
     auto& c = common();
-    hs_->setEnabled(false);
+    placingHoldsScroll_ = true;
+    syncScrollBar();
     ShowCursorLines();
     const double b = CursorFreq / c.BinWidth;
     ShowMarkerPos();
@@ -274,8 +277,7 @@ void FrmFftA::mouseMoveEvent(QMouseEvent* event)
     if (c.MarkerModeOn) {
         if (c.MarkerCount >= kMaxMarkers) {
             c.MarkerModeOn = false;
-            if (hs_->maximum() > 0)
-                hs_->setEnabled(true);
+            syncScrollBar();
         } else {
             ShowCursorValue();
             ShowMarkerPos();
@@ -369,6 +371,8 @@ void FrmFftA::showMarkerSelection(int index)
 void FrmFftA::clearMarkerList()
 {
     markerRows().clear();
+    // The markers are ended: placement no longer holds the scroll bar.
+    syncScrollBar();
 }
 
 void FrmFftA::InvertText()

@@ -59,7 +59,32 @@ void FrmFftA::NewValue()
     for (int i = ReadSnr; i <= ReadThdn; ++i)
         if (readoutSwitch(c, i))
             overlay_.readouts[size_t(i)].text = readoutCaption(i, m, in.thdInDb);
+    measured_ = measureKey();
     UpdateAn();
+}
+
+FrmFftA::MeasureKey FrmFftA::measureKey() const
+{
+    const auto& c = common();
+    MeasureKey k;
+    k.mag = c.SpectrumMag;
+    k.peakBin = c.PeakBin;
+    k.bins = c.AnalysisBins;
+    k.halfWidth = vx::measurementHalfWidth(c.DataBits, c.FileIsSht);
+    k.thdInDb = c.ThdInDb == 1;
+    for (int i = ReadSnr; i <= ReadThdn; ++i)
+        k.switches = (k.switches << 1) | (readoutSwitch(c, i) ? 1 : 0);
+    return k;
+}
+
+void FrmFftA::measureOnce()
+{
+    // The readouts of a spectrum already measured (the step measures before
+    // the other views follow) are not measured again by its drawing.
+    if (measured_ && *measured_ == measureKey())
+        return;
+    NewValue();
+    measured_ = measureKey();
 }
 
 void FrmFftA::UpdateAn()
@@ -72,15 +97,32 @@ void FrmFftA::UpdateAn()
         widths[size_t(i)] = textWidth(overlay_.readouts[size_t(i)].text);
     }
     const auto lefts = readoutLefts(picRect_.left(), widths, visible);
+    // Only the labels that changed are repainted: a step of the playback
+    // repaints the plot and these, not the whole view.
+    const int h = QFontMetrics(font()).height() + 1;
+    QRegion changed;
     for (int i = 0; i < kReadoutCount; ++i) {
         OverlayLabel& l = overlay_.readouts[size_t(i)];
+        const OverlayLabel before = l;
         l.visible = visible[size_t(i)];
         if (l.visible) {
             l.left = lefts[size_t(i)];
             l.top = kReadoutTop;
         }
+        const bool same = before.visible == l.visible && (!l.visible || (before.left == l.left &&
+                                                                         before.top == l.top &&
+                                                                         before.text == l.text &&
+                                                                         shownWidths_[size_t(i)] == widths[size_t(i)]));
+        if (same)
+            continue;
+        if (before.visible)
+            changed += QRect(before.left - 3, before.top, shownWidths_[size_t(i)] + 6, h);
+        if (l.visible)
+            changed += QRect(l.left - 3, l.top, widths[size_t(i)] + 6, h);
+        shownWidths_[size_t(i)] = widths[size_t(i)];
     }
-    update();
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void FrmFftA::setReadout(int index, const std::string& text, bool visible)
@@ -88,6 +130,7 @@ void FrmFftA::setReadout(int index, const std::string& text, bool visible)
     if (index < 0 || index >= kReadoutCount)
         return;
     OverlayLabel& l = overlay_.readouts[size_t(index)];
+    measured_.reset(); // set from outside: the next drawing measures again
     if (!text.empty())
         l.text = text;
     l.visible = visible;

@@ -70,7 +70,7 @@ void FrmFftA::ScrollNu()
                 c.PlayPaused = true;
         }
         if (c.SpectrumAnalysisOn)
-            NewValue();
+            measureOnce();
         if (c.PhaseViewOpen)
             if (PhaseView* phase = frmFasa()) {
                 c.ScrollEventsOn = false;
@@ -110,6 +110,8 @@ void FrmFftA::HSMaxCh()
     hs_->setMaximum(static_cast<int>(std::clamp<int64_t>(c.TraceMax, 0, kMaxTracePosition)));
     if (c.FftMode == ModeAverage)
         hs_->setValue(0);
+    // A data set of one position has nothing to step to.
+    syncScrollBar();
 }
 
 void FrmFftA::LastPart()

@@ -83,14 +83,19 @@ void installMarkerCommands(FrmMain& frame)
             f->NoMarkers();
             f->setButtonValue(kMarkersButton, 0);
             f->setItemMarked("mnuMarkers", false);
+            if (SpectrumView* v = frmFFT_A())
+                v->refresh();
         }
     };
     frame.setMenuCommand("mnuMarkers", toggleFromMenu);
     frame.setToolCommand("Markers", [f] {
-        if (f->buttonValue(kMarkersButton) == 1)
+        if (f->buttonValue(kMarkersButton) == 1) {
             markersOn(*f);
-        else
+        } else {
             f->NoMarkers();
+            if (SpectrumView* v = frmFFT_A())
+                v->refresh();
+        }
     });
     frame.setMenuCommand("mnMM", [] { mnMM_Click(); });
     frame.setMenuCommand("mnuPopUp", [f] { mnuPopUp_Click(*f); });

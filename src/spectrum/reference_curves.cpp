@@ -156,8 +156,10 @@ Points span(const CommonSettings& c, const RefView& v, const Slot& s, double top
 {
     if (s.spanLast < 2 || static_cast<int>(s.spanValues.size()) < s.spanLast)
         return std::nullopt;
-    const std::optional<int> w = s.freqMax <= c.SpanEnd ? clng(s.freqMax * v.plotWidth / c.SpanEnd)
-                                                         : std::optional<int>(v.plotWidth);
+    // The span's end as drawn: its last bin.
+    const double spanEnd = static_cast<double>(c.BinWidth) * c.SpanLastBin;
+    const std::optional<int> w = s.freqMax <= spanEnd ? clng(s.freqMax * v.plotWidth / spanEnd)
+                                                       : std::optional<int>(v.plotWidth);
     if (!w)
         return std::nullopt;
     const float dx = static_cast<float>(*w) / static_cast<float>(s.spanLast - 1);

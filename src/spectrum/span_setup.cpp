@@ -1,8 +1,10 @@
 #include "spectrum/span_setup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/common_settings.h"
 #include "platform/numbers.h"
 
 namespace vx::spectrum {
@@ -86,6 +88,24 @@ SpanResult spanFromEntries(const SpanEntries& in, float freqMax, float binWidth)
     b.binCount = b.lastBin - b.firstBin;
     r.accepted = true;
     return r;
+}
+
+DrawnSpan drawnSpan(const CommonSettings& c)
+{
+    return {c.BinWidth * static_cast<float>(c.SpanFirstBin), c.BinWidth * static_cast<float>(c.SpanLastBin)};
+}
+
+float spanPointSpacing(int plotWidth, int firstBin, int lastBin, int binsPerPoint)
+{
+    const int bins = lastBin - firstBin;
+    if (bins <= 0 || plotWidth <= 0)
+        return 0;
+    return static_cast<float>(static_cast<double>(plotWidth) * std::max(binsPerPoint, 1) / bins);
+}
+
+int spanBinsPerPoint(int firstBin, int lastBin, int plotColumns)
+{
+    return plotColumns > 0 ? std::max((lastBin - firstBin) / plotColumns + 1, 1) : 1;
 }
 
 } // namespace vx::spectrum

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace vx {
+struct CommonSettings;
+}
+
 namespace vx::spectrum {
 
 struct SpanEntries {
@@ -46,5 +50,25 @@ double unitFactor(const std::string& unit);
 // Nothing of an earlier band enters the result: a refusal leaves the fields
 // as they are.
 SpanResult spanFromEntries(const SpanEntries& in, float freqMax, float binWidth);
+
+// The band a span plot shows: the rounded bins SpanFirstBin..SpanLastBin the
+// curve and the waterfall rows spread across the width, in Hz. The axis, the
+// cursor and the markers read this band, not the entered SpanStart/SpanEnd,
+// which may lie up to half a bin beside it.
+struct DrawnSpan {
+    float start = 0;
+    float end = 0;
+    float width() const { return end - start; }
+};
+DrawnSpan drawnSpan(const CommonSettings& c);
+
+// Pixels between successive plot points of the span curve: point j stands
+// for bin SpanFirstBin + j * binsPerPoint and lies at that bin's frequency on
+// the drawn band. 0 when the band or the plot has no width.
+float spanPointSpacing(int plotWidth, int firstBin, int lastBin, int binsPerPoint);
+
+// Plot points of the span group this many bins each (as the span's columns
+// are built for plotColumns columns).
+int spanBinsPerPoint(int firstBin, int lastBin, int plotColumns);
 
 } // namespace vx::spectrum

@@ -35,10 +35,8 @@ bool chooseColor(const std::string& title)
 
 void spectrumGridAndSettings()
 {
-    if (SpectrumView* v = frmFFT_A()) {
-        v->DrawGrid();
+    if (SpectrumView* v = frmFFT_A())
         v->FromSettings();
-    }
 }
 
 void timeRedraw(bool withGrid)
@@ -90,7 +88,7 @@ void installSpectrumCommands(FrmMain& frame)
     };
     color("FFT_LineColor", "Line Color", &CommonSettings::FftLineColor, [] {
         if (SpectrumView* v = frmFFT_A())
-            v->Draw_s();
+            v->refresh();
     });
     color("FFT_BackColor", "Background Color", &CommonSettings::FftBackColor, spectrumGridAndSettings);
     color("FFT_GridColor", "Grid Color", &CommonSettings::FftGridColor, spectrumGridAndSettings);
@@ -118,8 +116,6 @@ void installSpectrumCommands(FrmMain& frame)
         const bool on = pressed("FFT_ShowGrid");
         c.FftShowGrid = on ? 1 : 0;
         spectrumGridAndSettings();
-        if (SpectrumView* v = frmFFT_A(); v && on)
-            v->Draw_s();
     });
     t("SG_O", [&c] {
         const bool on = pressed("SG_O");
@@ -187,7 +183,7 @@ void installSpectrumCommands(FrmMain& frame)
         c.LevelOn = false;
         frame.setItemMarked("mnuLevel", false);
         if (SpectrumView* v = frmFFT_A())
-            v->widget()->update(); // the line goes
+            v->refresh();
     }, dialogHooked(&DialogHooks::showLevel));
 
     t("Text", [] {
@@ -201,21 +197,13 @@ void installReadoutCommands(FrmMain& frame)
     auto& c = common();
     for (const Readout& r : kReadouts) {
         frame.setToolCommand(r.tag, [&c, &frame, r] {
-            SpectrumView* v = frmFFT_A();
-            if (pressed(r.tag)) {
+            const bool on = pressed(r.tag);
+            if (on)
                 c.SpectrumAnalysisOn = true;
-                c.*r.flag = true;
-                if (v) {
-                    v->NewValue();
-                    v->UpdateAn();
-                }
-                frame.setItemMarked(r.menuItem, true);
-            } else {
-                c.*r.flag = false;
-                if (v)
-                    v->UpdateAn();
-                frame.setItemMarked(r.menuItem, false);
-            }
+            c.*r.flag = on;
+            frame.setItemMarked(r.menuItem, on);
+            if (SpectrumView* v = frmFFT_A())
+                v->refresh();
         });
     }
 }

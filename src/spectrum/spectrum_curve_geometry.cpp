@@ -37,13 +37,7 @@ struct Range {
 
 class Walker {
 public:
-    Walker(const CurveRequest& r, const CurveScale& s) : r_(r), s_(s)
-    {
-        if (r.kind == CurveKind::Span) {
-            const int gaps = r.last - 1;
-            spanStep_ = gaps > 0 ? static_cast<float>(static_cast<double>(s.plotWidth) / gaps) : 0.0f;
-        }
-    }
+    Walker(const CurveRequest& r, const CurveScale& s) : r_(r), s_(s) {}
 
     float value(int j) const { return (*r_.values)[static_cast<size_t>(j)]; }
 
@@ -51,13 +45,12 @@ public:
     {
         switch (r_.kind) {
         case CurveKind::Linear:
+        case CurveKind::Span:
             return static_cast<double>(s_.pointSpacing * static_cast<float>(j));
         case CurveKind::Log: {
             const float product = (*r_.logBins)[static_cast<size_t>(j)] * s_.decadeWidth;
             return static_cast<double>(toPixel(product));
         }
-        case CurveKind::Span:
-            return static_cast<double>(spanStep_ * static_cast<float>(j));
         }
         return 0;
     }
@@ -67,7 +60,6 @@ public:
 private:
     const CurveRequest& r_;
     const CurveScale& s_;
-    float spanStep_ = 0;
 };
 
 Range lineRange(const CurveRequest& r, const CurveScale& s)
@@ -150,9 +142,7 @@ void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
             shape.line.push_back({toPixel(p0.x), p0.y});
         }
         for (int j = range.first; j <= range.last; ++j) {
-            WalkPoint p = walk.point(j);
-            if (r.kind == CurveKind::Span && j == range.last)
-                p.x = s.plotWidth; // the span's last point sits on the right edge
+            const WalkPoint p = walk.point(j);
             shape.line.push_back({toPixel(p.x), p.y});
         }
         return;

@@ -21,7 +21,9 @@ struct CurveScale {
     double plotTopDb = 0;     // dB level on the top edge
     int plotRange = 0;        // dB from the top edge to the bottom edge
     float linScaleY = 0;      // pixels per amplitude unit on the linear axis
-    float pointSpacing = 0;   // pixels between points, linear frequency axis
+    // Pixels between points on the linear axes (whole spectrum and span):
+    // each point at its first bin's frequency on the drawn axis.
+    float pointSpacing = 0;
     float decadeWidth = 0;    // pixels per decade, logarithmic frequency axis
     bool silent = false;      // dB levels of a silent spectrum: all on the bottom pixel row
 };

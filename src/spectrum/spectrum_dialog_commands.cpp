@@ -28,20 +28,21 @@ bool run(std::function<void()> DialogHooks::*member)
     return true;
 }
 
+// The spectrum view shows the new state: its full refresh, after the pass
+// again when the settings changed what the pass computes.
 void gridAndCurve(bool fromSettings)
 {
     if (SpectrumView* v = frmFFT_A()) {
         if (fromSettings)
             v->FromSettings();
-        v->DrawGrid();
-        v->Draw_s();
+        else
+            v->refresh();
     }
 }
 
 void curveAndTime()
 {
-    if (SpectrumView* v = frmFFT_A())
-        v->Draw_s();
+    gridAndCurve(false);
     if (common().TimeViewOpen)
         if (TimeView* t = frmTime())
             t->Draw();
@@ -150,10 +151,8 @@ void span(FrmMain& frame, bool on, bool reloadAlways)
     if (reloadAlways || waterfallOpen())
         frame.ReloadForms();
     vx::SamToWidth();
-    if (SpectrumView* v = frmFFT_A())
-        v->FromSettings();
     frame.NoMarkers();
-    gridAndCurve(false);
+    gridAndCurve(true);
     run(&DialogHooks::closeSpan);
     frame.setButtonValue(kSpanButton, 0);
     frame.setItemMarked("mnuSpan", false);
@@ -167,12 +166,20 @@ void boxFilter(FrmMain& frame, bool on)
             frame.setButtonValue(kFilterButton, 0);
             return;
         }
+        const bool whitened = c.WhiteningOn;
         endWhitening(frame);
         // Reference curves were taken from unfiltered spectra.
         c.FftRefsActive = c.FftRef1Shown = c.FftRef2Shown = false;
         frame.setItemMarked("mnuRef", false);
+        // While the filter's entries are awaited the views show the trace
+        // as read, not the whitening just ended.
+        if (whitened)
+            vx::FyllSpData();
         if (c.SpectrumViewOpen)
             gridAndCurve(false);
+        if (whitened && c.TimeViewOpen)
+            if (TimeView* t = frmTime())
+                t->Draw();
         frame.setButtonValue(kFilterButton, 1);
         frame.setItemMarked("mnuBCF", true);
         run(&DialogHooks::showBoxFilter); // the dialog switches the filter on
@@ -183,9 +190,6 @@ void boxFilter(FrmMain& frame, bool on)
         frame.ReloadForms();
     vx::FyllSpData();
     curveAndTime();
-    if (c.LevelOn)
-        if (SpectrumView* v = frmFFT_A())
-            v->VisaDb();
 }
 
 void whitening(FrmMain& frame, bool on)
@@ -244,7 +248,7 @@ void level(FrmMain& frame)
     frame.setButtonValue(kLevelButton, 0);
     c.LevelOn = false;
     if (SpectrumView* v = frmFFT_A())
-        v->widget()->update(); // the line goes
+        v->refresh();
 }
 
 bool hooked(std::function<void()> DialogHooks::*member)

@@ -46,11 +46,8 @@ void readoutToggle(FrmMain& frame, const Toggle& t)
         if (on)
             c.SpectrumAnalysisOn = true;
         c.*t.flag = on;
-        if (SpectrumView* v = frmFFT_A()) {
-            if (on)
-                v->NewValue();
-            v->UpdateAn();
-        }
+        if (SpectrumView* v = frmFFT_A())
+            v->refresh();
     }
     frame.setItemMarked(t.item, on);
     frame.setButtonValue(t.button, on ? 1 : 0);
@@ -165,12 +162,8 @@ void autoscaleSpectrum()
     if (!range)
         return;
     c.PlotRange = *range;
-    if (SpectrumView* v = frmFFT_A()) {
-        v->DrawGrid();
-        v->Draw_s();
-        if (c.LevelOn)
-            v->VisaDb();
-    }
+    if (SpectrumView* v = frmFFT_A())
+        v->refresh();
 }
 
 void installSpectrumMenuCommands(FrmMain& frame)

@@ -47,13 +47,13 @@ void releaseSpanCommand()
 // The plot columns, the references and the spectrum view for the span state.
 void redrawForSpan()
 {
+    if (SpectrumView* v = frmFFT_A()) {
+        v->refresh();
+        return;
+    }
     vx::SamToWidth();
     if (common().FftRefsActive)
         vx::SamToWidth_Ref();
-    if (SpectrumView* v = frmFFT_A()) {
-        v->DrawGrid();
-        v->Draw_s();
-    }
 }
 
 } // namespace

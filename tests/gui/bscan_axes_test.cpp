@@ -85,9 +85,14 @@ TEST_F(WaterfallAxes, FrequencyAxisLabelsSpanLinearAndLogarithmicScales)
     EXPECT_DOUBLE_EQ(axis.ticks[1].x1, 96);
     EXPECT_DOUBLE_EQ(axis.ticks[1].y1, 340);
 
+    // The span axis shows the bins the rows spread (100..150 of 10 Hz), not
+    // the entered edges beside them.
     c.SpanOn = true;
-    c.SpanStart = 1000;
-    c.SpanWidth = 500;
+    c.BinWidth = 10;
+    c.SpanStart = 1003;
+    c.SpanWidth = 494;
+    c.SpanFirstBin = 100;
+    c.SpanLastBin = 150;
     axis = spectralFreqAxis(c, image, fixedWidth);
     EXPECT_EQ(axis.caption, "50.00Hz/Div");
     EXPECT_EQ(axis.labels[1].text, "1.05k");
@@ -211,11 +216,15 @@ TEST_F(WaterfallAxes, CursorReadoutsShowValueAndUnit)
     EXPECT_EQ(freqAtCursor(c, 10, 400), "500  Hz");
     EXPECT_EQ(freqAtCursor(c, 100, 400), "5  kHz");
     EXPECT_EQ(freqAtCursor(c, 10, 0), "");
+    // In a span the cursor reads the drawn bins' band (100..300 of 10 Hz).
     c.SpanOn = true;
-    c.SpanStart = 1000;
-    c.SpanEnd = 3000;
+    c.BinWidth = 10;
+    c.SpanStart = 1004;
+    c.SpanEnd = 2996;
+    c.SpanFirstBin = 100;
+    c.SpanLastBin = 300;
     EXPECT_EQ(freqAtCursor(c, 100, 400), "1.5  kHz");
-    c.SpanEnd = 1000;
+    c.SpanLastBin = 100;
     EXPECT_EQ(freqAtCursor(c, 100, 400), "");
     c.XScale = 2;
     c.SamplesPerTrace = 1024;

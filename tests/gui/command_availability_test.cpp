@@ -251,7 +251,8 @@ TEST_P(Autoscale, RangeReachesBelowTheLowestLevelAndTheViewRedraws)
     viewLog().clear();
     frame().TB_ButtonClick(indexOf("Autoscale"));
     EXPECT_EQ(c.PlotRange, GetParam().plotRange);
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.Draw_s", "frmFFT_A.VisaDb"}));
+    // One full refresh: axes, curve and the level line that is on.
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Autoscale,

@@ -169,8 +169,7 @@ TEST_F(FilterDialogs, FilterApplyStoresTheWorkedExampleFiltersTheTraceAndRedraws
     EXPECT_LT(magAt(kLowBin), 1e-3f);
     EXPECT_GT(magAt(kMidBin), 1.5f);
     EXPECT_EQ(c.PlotRange, static_cast<int>(1 - std::trunc(c.MinLevelDb)));
-    EXPECT_TRUE(logged("frmFFT_A.Draw_s"));
-    EXPECT_TRUE(logged("frmFFT_A.DrawGrid"));
+    EXPECT_TRUE(logged("frmFFT_A.refresh")); // axes and curve of the filtered trace
     EXPECT_TRUE(d->isVisible()); // Apply keeps the dialog open
 }
 
@@ -270,7 +269,7 @@ TEST_F(FilterDialogs, FilterOkWithoutApplyAppliesAndCancelSwitchesOffKeepingTheF
     EXPECT_FALSE(c.BoxFilterOn);
     EXPECT_EQ(c.BoxFilterHp, 1000); // the fields keep their values
     EXPECT_NEAR(magAt(kLowBin), unfiltered, 1e-5);
-    EXPECT_TRUE(logged("frmFFT_A.Draw_s"));
+    EXPECT_TRUE(logged("frmFFT_A.refresh"));
     EXPECT_EQ(frame().buttonValue(48), 0);
     EXPECT_FALSE(frame().itemMarked("mnuBCF"));
 }
@@ -346,7 +345,7 @@ TEST_F(FilterDialogs, WhiteningCommandEndsTheFilterInBothViews)
     ASSERT_TRUE(dlgWhite());
     EXPECT_FALSE(c.BoxFilterOn);
     EXPECT_EQ(frame().buttonValue(48), 0);
-    EXPECT_TRUE(logged("frmFFT_A.Draw_s"));
+    EXPECT_TRUE(logged("frmFFT_A.refresh"));
     EXPECT_TRUE(logged("frmTime.Draw")); // no longer showing the filtered trace
 }
 
@@ -379,7 +378,7 @@ TEST_F(FilterDialogs, WhiteningApplyFindsTheLevelOverEveryTraceAndWhitensTheBand
     for (int bin = kMidBin - 3; bin <= kMidBin + 1; ++bin)
         EXPECT_NEAR(magAt(bin), level, 1e-3) << bin;
     EXPECT_LT(magAt(kMidBin + 3), 1e-3);
-    EXPECT_TRUE(logged("frmFFT_A.DrawGrid"));
+    EXPECT_TRUE(logged("frmFFT_A.refresh"));
 }
 
 TEST_F(FilterDialogs, WhiteningCancelDuringThePassChangesNothingThenSwitchesOff)

@@ -70,21 +70,20 @@ TEST_P(SpectrumColorCommands, ChosenColourStoredAndRedrawnCancelChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, SpectrumColorCommands,
-    testing::Values(ColorCase{"FFT_LineColor", &CommonSettings::FftLineColor, {"frmFFT_A.Draw_s"}},
-                    ColorCase{"FFT_BackColor", &CommonSettings::FftBackColor,
-                              {"frmFFT_A.DrawGrid", "frmFFT_A.FromSettings"}},
-                    ColorCase{"FFT_GridColor", &CommonSettings::FftGridColor,
-                              {"frmFFT_A.DrawGrid", "frmFFT_A.FromSettings"}}));
+    testing::Values(ColorCase{"FFT_LineColor", &CommonSettings::FftLineColor, {"frmFFT_A.refresh"}},
+                    ColorCase{"FFT_BackColor", &CommonSettings::FftBackColor, {"frmFFT_A.FromSettings"}},
+                    ColorCase{"FFT_GridColor", &CommonSettings::FftGridColor, {"frmFFT_A.FromSettings"}}));
 
 TEST_F(SpectrumCommandsTest, GridSwitchStoresOneAndZero)
 {
     click("FFT_ShowGrid", 1);
     EXPECT_EQ(common().FftShowGrid, 1);
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.FromSettings", "frmFFT_A.Draw_s"}));
+    // The view's full redraw from the settings, grid and curve alike, either way.
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings"}));
     viewLog().clear();
     click("FFT_ShowGrid", 0);
     EXPECT_EQ(common().FftShowGrid, 0);
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.FromSettings"}));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings"}));
 }
 
 TEST_F(SpectrumCommandsTest, CurveStyleButtons)
@@ -103,13 +102,14 @@ TEST_F(SpectrumCommandsTest, ReadoutOnComputesThenShowsOffOnlyHides)
     EXPECT_TRUE(c.ThdnOn);
     EXPECT_TRUE(c.SpectrumAnalysisOn);
     EXPECT_TRUE(frame().itemMarked("mnuThdN"));
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.NewValue", "frmFFT_A.UpdateAn"}));
+    // The view's full refresh measures the readouts that are on and lays them out.
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
     viewLog().clear();
     click("THD+N", 0);
     EXPECT_FALSE(c.ThdnOn);
     EXPECT_TRUE(c.SpectrumAnalysisOn);
     EXPECT_FALSE(frame().itemMarked("mnuThdN"));
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.UpdateAn"}));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
 }
 
 TEST_F(SpectrumCommandsTest, RefusalsShowTheirMessages)

@@ -73,9 +73,9 @@ TEST_F(SpectrumDialogCommands, AutotuneEndsARunningSpanBeforeItsDialog)
     frame().clickMenu("mnuAutotune");
     EXPECT_FALSE(c.SpanOn);
     EXPECT_EQ(frame().buttonValue(33), 0);
-    // The span's dialog goes with the span.
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings", "frmFFT_A.DrawGrid", "frmFFT_A.Draw_s",
-                                                   "ZenterFr.unload", "dlgAutotune"}));
+    // The view is drawn again from the settings (axes and curve of the whole
+    // spectrum), and the span's dialog goes with the span.
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings", "ZenterFr.unload", "dlgAutotune"}));
     // Cancelled in its dialog: no check mark, so the next click opens it again.
     EXPECT_FALSE(frame().itemMarked("mnuAutotune"));
     frame().setItemMarked("mnuAutotune", true);

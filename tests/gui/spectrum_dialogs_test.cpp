@@ -267,7 +267,7 @@ TEST_F(SpanDialog, ApplySetsTheBandRefusalsChangeNothing)
     EXPECT_EQ(c.SpanBinCount, 20);
     EXPECT_FLOAT_EQ(c.SpanWidth, 200);
     EXPECT_EQ(c.XScale, 1);
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.Draw_s", "frmBscan.ReDrawBscan"}));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh", "frmBscan.ReDrawBscan"}));
 
     // Refused: the message, and nothing of the band or the axis changes.
     viewLog().clear();
@@ -328,7 +328,7 @@ TEST_F(SpanDialog, CancelAndTheCloseBox)
     QApplication::processEvents();
     EXPECT_FALSE(c.SpanOn);
     EXPECT_FLOAT_EQ(c.SpanStart, 950); // the other fields keep their values
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.Draw_s"}));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
     EXPECT_EQ(frame().buttonValue(33), 0);
     EXPECT_FALSE(frame().itemMarked("mnuSpan"));
     EXPECT_EQ(vx::gui::zenterFr(), nullptr);
@@ -373,8 +373,7 @@ TEST_F(SpectrumDialogs, AutotuneApplyOkCancelAndTheCloseBox)
         EXPECT_TRUE(c.SpanOn);
         EXPECT_TRUE(frame().itemMarked("mnuAutotune"));
         EXPECT_EQ(frame().buttonValue(32), 1);
-        EXPECT_TRUE(logged("frmFFT_A.DrawGrid"));
-        EXPECT_TRUE(logged("frmFFT_A.Draw_s"));
+        EXPECT_TRUE(logged("frmFFT_A.refresh"));
         // The close box after Apply leaves autotune on.
         d.close();
         EXPECT_TRUE(c.AutotuneOn);

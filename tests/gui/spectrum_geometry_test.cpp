@@ -430,8 +430,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"lin linear", CurveKind::Linear, true, false, {{0, 200}, {10, 190}, {20, 180}}},
         // log: x = log10(bin) * decade width; bin 0 far left of the picture
         LineCase{"log dB", CurveKind::Log, false, false, {{-500, 0}, {0, 20}, {30, 40}, {48, 60}}},
-        // span: p = 400 / 3, the last point on the right edge
-        LineCase{"span dB", CurveKind::Span, false, false, {{0, 0}, {133, 20}, {267, 40}, {400, 60}}},
+        // span: x = spacing * j as well, each point at its bin's frequency
+        // (the view passes the spacing of the span's bins), none pulled to
+        // the right edge
+        LineCase{"span dB", CurveKind::Span, false, false, {{0, 0}, {10, 20}, {20, 40}, {30, 60}}},
         // stacked: a segment from the bottom left corner first
         LineCase{"lin dB stacked", CurveKind::Linear, false, true, {{0, 200}, {0, 0}, {10, 20}, {20, 40}, {30, 60}}},
         // stacked log in dB: from the level of point 1 on the left edge

@@ -41,8 +41,8 @@ TEST_F(SpectrumMenuCommands, ReadoutTogglesFollowTheirCheckMarks)
         std::vector<std::string> onCalls, offCalls;
     };
     const Case cases[] = {
-        {"mnuSdr", &CommonSettings::SfdrOn, 43, {"frmFFT_A.NewValue", "frmFFT_A.UpdateAn"}, {"frmFFT_A.UpdateAn"}},
-        {"mnuEnob", &CommonSettings::EnobOn, 46, {"frmFFT_A.NewValue", "frmFFT_A.UpdateAn"}, {"frmFFT_A.UpdateAn"}},
+        {"mnuSdr", &CommonSettings::SfdrOn, 43, {"frmFFT_A.refresh"}, {"frmFFT_A.refresh"}},
+        {"mnuEnob", &CommonSettings::EnobOn, 46, {"frmFFT_A.refresh"}, {"frmFFT_A.refresh"}},
         {"mnuPP", &CommonSettings::PeakPeakOn, 76, {}, {}}, // no time view open
     };
     for (const Case& k : cases) {
@@ -135,12 +135,13 @@ TEST_F(SpectrumMenuCommands, AutoscaleFitsTheLowestLevel)
         viewLog().clear();
         frame().clickMenu("mnuAutoscale");
         EXPECT_EQ(common().PlotRange, k.range);
-        EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.DrawGrid", "frmFFT_A.Draw_s"}));
+        EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
     }
+    // The refresh draws the level line again when it is on.
     common().LevelOn = true;
     viewLog().clear();
     frame().clickMenu("mnuAutoscale");
-    EXPECT_TRUE(logged("frmFFT_A.VisaDb"));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh"}));
 }
 
 } // namespace

@@ -104,6 +104,7 @@ TEST_F(RefCurvesTest, SpanLastPointAtTheRightEndOnTheDbAxis)
     auto& c = common();
     c.SpanOn = true;
     c.SpanEnd = 600;
+    c.SpanLastBin = 60; // the drawn end, 600 Hz
     c.ShowAsDbfs = false;
     c.PeakDb = -10;
     c.FftRef1LatchLevel = true;

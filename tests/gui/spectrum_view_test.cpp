@@ -331,7 +331,9 @@ TEST_F(SpectrumViewTest, SpanLayoutFollowsTheSpanOnTheLogScaleToo)
     c.SpanFirstBin = 23;
     c.SpanLastBin = 28;
     FrmFftA* v = open();
-    EXPECT_EQ(v->freqAxisLayout().caption, "20.00Hz/Div");
+    // Labelled with the bins drawn: 23..28 of 39.0625 Hz, 195.3 Hz wide.
+    ASSERT_FLOAT_EQ(c.BinWidth, 39.0625f);
+    EXPECT_EQ(v->freqAxisLayout().caption, "19.53Hz/Div");
     EXPECT_EQ(v->gridColumns().size(), 10u);
     EXPECT_EQ(c.FreqUnitCaption, "( Hz )");
 }

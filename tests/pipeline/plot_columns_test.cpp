@@ -240,6 +240,8 @@ TEST_F(RefColumns, SpanOfAReferenceStartsAPointAtEveryBin)
     c.SpanOn = true;
     c.SpanStart = 10;
     c.SpanEnd = 20;
+    c.SpanFirstBin = 10;
+    c.SpanLastBin = 20;
     SamToWidth_Ref();
     ASSERT_EQ(c.FftRef1SpanPlotValues.size(), 12u);
     EXPECT_EQ(c.FftRef1SpanPlotLast, 11);
@@ -250,9 +252,42 @@ TEST_F(RefColumns, SpanOfAReferenceStartsAPointAtEveryBin)
     // A span past the reference's end stops at its last value.
     c.SpanStart = 1020;
     c.SpanEnd = 1030;
+    c.SpanFirstBin = 1020;
+    c.SpanLastBin = 1030;
     GenDrawSpan_Ref();
     EXPECT_EQ(c.FftRef1SpanPlotValues.size(), 5u);
     EXPECT_EQ(c.FftRef1SpanPlotValues.back(), 1024.0f);
+}
+
+// The reference's span points cover the band the live curve is drawn over,
+// its rounded bins, whatever edges were entered beside them.
+TEST_F(RefColumns, SpanOfAReferenceCoversTheDrawnBins)
+{
+    CommonSettings& c = common();
+    struct Case {
+        const char* what;
+        float binWidth, start, end;
+        int firstBin, lastBin;
+        float firstValue, lastValue; // the reference's bins at 1 Hz
+    };
+    const Case cases[] = {
+        {"edges on the bins", 1, 10, 20, 10, 20, 10, 21},
+        {"edges inside the drawn bins", 2, 10.8f, 19.2f, 5, 10, 10, 21},
+        {"edges outside the drawn bins", 4, 9.4f, 22.6f, 3, 5, 12, 21},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.SpanOn = true;
+        c.BinWidth = k.binWidth;
+        c.SpanStart = k.start;
+        c.SpanEnd = k.end;
+        c.SpanFirstBin = k.firstBin;
+        c.SpanLastBin = k.lastBin;
+        GenDrawSpan_Ref();
+        ASSERT_FALSE(c.FftRef1SpanPlotValues.empty());
+        EXPECT_EQ(c.FftRef1SpanPlotValues.front(), k.firstValue);
+        EXPECT_EQ(c.FftRef1SpanPlotValues.back(), k.lastValue);
+    }
 }
 
 } // namespace
