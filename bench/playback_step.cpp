@@ -48,7 +48,7 @@ void setUpDataSetFrom(const std::string& path, int n, int inFile, int traces)
     c.FftGridColor = "12632256";
     c.FftShowGrid = 1;
     c.TimeLineColor = "65280";
-    c.TimeBackColor = "0";
+    c.TimeBackColor = std::string("0"); // not the literal itself: GCC 12 -Wrestrict false alarm at -O3
     c.TimeGridColor = "8421504";
     c.TimeShowGrid = 1;
     c.VerticalUnit = 1;

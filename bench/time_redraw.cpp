@@ -31,7 +31,7 @@ void setUpDataSet(int n)
     vx::resetViewHooks();
     vx::CommonSettings& c = vx::common();
     c.TimeLineColor = "65280";
-    c.TimeBackColor = "0";
+    c.TimeBackColor = std::string("0"); // not the literal itself: GCC 12 -Wrestrict false alarm at -O3
     c.TimeGridColor = "8421504";
     c.TimeShowGrid = 1;
     c.VerticalUnit = 1;

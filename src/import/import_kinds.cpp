@@ -141,7 +141,13 @@ std::string bothCases(const std::string& pattern)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (char& ch : upper)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return lower == upper ? pattern : lower + ";" + upper;
+    if (lower == upper)
+        return pattern;
+    // Appended piece by piece: GCC 12 at -O3 takes `"x" + string` for an
+    // overlapping copy (-Wrestrict), a false alarm that CI treats as an error.
+    lower += ';';
+    lower += upper;
+    return lower;
 }
 
 std::vector<platform::FileFilter> ImportFilterList::dialogFilters() const
@@ -151,10 +157,11 @@ std::vector<platform::FileFilter> ImportFilterList::dialogFilters() const
     std::vector<platform::FileFilter> out;
     for (const auto& f : filters) {
         std::string patterns = bothCases(f.pattern);
-        if (f.pattern == "*.sgy")
-            patterns += ";" + bothCases("*.segy");
-        else if (f.pattern == "*.sg2")
-            patterns += ";" + bothCases("*.seg2");
+        const char* longer = f.pattern == "*.sgy" ? "*.segy" : f.pattern == "*.sg2" ? "*.seg2" : nullptr;
+        if (longer) {
+            patterns += ';';
+            patterns += bothCases(longer);
+        }
         out.push_back(platform::FileFilter{f.description, patterns});
     }
     return out;
