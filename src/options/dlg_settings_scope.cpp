@@ -295,6 +295,9 @@ void DlgSettings::RestoreScopeSettings()
     c.VoltRange = snap_.VoltRange;
     c.VertHalfRange = snap_.VertHalfRange;
     c.BitsRange = snap_.BitsRange;
+    // The domain radio buttons take effect as they are picked; the waterfall
+    // in use changes only at Apply, so a cancelled pick goes back with it.
+    c.BscanShow = snap_.BscanShow;
 }
 
 } // namespace vx::options

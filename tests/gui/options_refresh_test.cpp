@@ -143,5 +143,23 @@ TEST_F(OptionsRefreshTest, DomainSwitchOpensATimeWaterfallWithItsRows)
     EXPECT_TRUE(blank(5));
 }
 
+// A domain picked and then cancelled leaves the waterfall in use as it was:
+// the open waterfall, the setting and the View menu's mark agree.
+TEST_F(OptionsRefreshTest, DomainPickedAndCancelledKeepsTheWaterfallInUse)
+{
+    openEveryView(0);
+    ASSERT_NE(gui::frmBscan(), nullptr);
+    auto d = dialog();
+    d->optTime->setChecked(true);
+    d->Command1_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(common().BscanShow, 0);
+    EXPECT_NE(gui::frmBscan(), nullptr);
+    EXPECT_EQ(gui::frmBscan_Time(), nullptr);
+    EXPECT_TRUE(frame().itemMarked("mnuBscan"));
+    frame().TBButtons_View();
+    EXPECT_TRUE(frame().itemMarked("mnuBscan"));
+}
+
 } // namespace
 } // namespace vx::options_refresh_test
