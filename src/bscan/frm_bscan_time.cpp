@@ -126,8 +126,14 @@ void FrmBscanTime::imageResized(const QImage& old)
         BackFram();
         return;
     }
-    if (c.ScanRowCount == 0 || old.isNull())
+    if (old.isNull())
+        return; // the first layout: the opening's refresh reads the rows
+    if (c.ScanRowCount == 0) {
+        // No picture to stretch, but the counters name the rows of the new
+        // height, as a refresh at this size would.
+        rebuildRows();
         return;
+    }
     // The old picture stands in, stretched, until the rows are read again
     // after the last of a run of resizes.
     {

@@ -194,6 +194,10 @@ void FrmFasa::paintFrame()
 
 void FrmFasa::Draw_s()
 {
+    // Every step draws through here, whichever view's bar or command moved
+    // the trace: the bar shows the trace drawn. It has no handler, so setting
+    // it starts nothing.
+    setScrollValue(common().CurrentTrace);
     if (common().PhaseRefsActive)
         CreateRef();
     else

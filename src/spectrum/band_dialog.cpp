@@ -234,6 +234,12 @@ void BandDialog::reject()
 void BandDialog::recompute()
 {
     vx::FyllSpData();
+    // The pass feeds the phase curve and the waterfalls' levels as well as
+    // the spectrum and the time trace: every open view shows the new state.
+    if (frmMainExists()) {
+        frmMain().refreshViews();
+        return;
+    }
     if (SpectrumView* v = frmFFT_A())
         v->refresh();
     if (common().TimeViewOpen)

@@ -162,6 +162,11 @@ void autoscaleSpectrum()
     if (!range)
         return;
     c.PlotRange = *range;
+    // The spectral waterfall's level legend follows the range too.
+    if (frmMainExists()) {
+        frmMain().refreshViews();
+        return;
+    }
     if (SpectrumView* v = frmFFT_A())
         v->refresh();
 }

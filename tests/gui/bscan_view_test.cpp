@@ -438,6 +438,28 @@ TEST_F(TimeWaterfallTest, RefreshShowsWhatAWindowOpenedNowShows)
     EXPECT_TRUE(openTime()->image() == refreshed);
 }
 
+// Opened at the first trace (no rows yet) and then resized, as the frame's
+// arrangement does: the counters name the rows of the new height, the same
+// as a refresh at that height gives.
+TEST_F(TimeWaterfallTest, ResizeOfAnEmptyImageMovesTheCountersAsARefreshDoes)
+{
+    FrmBscanTime* w = openTime();
+    QApplication::processEvents();
+    for (QSize size : {QSize(522, 250), QSize(522, 500), QSize(300, 400)}) {
+        SCOPED_TRACE(size.height());
+        w->resize(size);
+        QApplication::processEvents();
+        const bscan::ScanCaptions shown = w->captions();
+        const int64_t bottomScan = common().BottomScan;
+        EXPECT_EQ(bottomScan, -w->image().height());
+        w->refresh();
+        EXPECT_EQ(w->captions().bottomText(), shown.bottomText());
+        EXPECT_EQ(w->captions().bottomVisible, shown.bottomVisible);
+        EXPECT_EQ(w->captions().topText(), shown.topText());
+        EXPECT_EQ(common().BottomScan, bottomScan);
+    }
+}
+
 TEST_F(TimeWaterfallTest, BackwardStepsReadTheEnteringTraceFromTheWorkFile)
 {
     FrmBscanTime* w = openTime();

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -379,6 +380,36 @@ TEST_F(FilterDialogs, WhiteningApplyFindsTheLevelOverEveryTraceAndWhitensTheBand
         EXPECT_NEAR(magAt(bin), level, 1e-3) << bin;
     EXPECT_LT(magAt(kMidBin + 3), 1e-3);
     EXPECT_TRUE(logged("frmFFT_A.refresh"));
+}
+
+// Both passes change what the phase curve and the waterfall's levels show,
+// not only the spectrum: every open view takes the new state.
+TEST_F(FilterDialogs, ApplyRefreshesEveryOpenView)
+{
+    const float midKHz = static_cast<float>(kMidBin) * common().BinWidth / 1000;
+    const std::string low = QString::number(midKHz - 0.1f).toStdString();
+    const std::string high = QString::number(midKHz + 0.1f).toStdString();
+    struct Case {
+        const char* menuItem;
+        std::function<gui::BandDialog*()> dialog;
+    };
+    for (const Case& k : {Case{"mnuBCF", [] { return static_cast<gui::BandDialog*>(dlgBoxFilter()); }},
+                          Case{"mnuWhite", [] { return static_cast<gui::BandDialog*>(dlgWhite()); }}}) {
+        SCOPED_TRACE(k.menuItem);
+        for (gui::ViewKind kind : {ViewTime, ViewPhase, ViewBscan})
+            ASSERT_TRUE(frame().loadView(kind));
+        frame().clickMenu(k.menuItem);
+        gui::BandDialog* d = k.dialog();
+        ASSERT_TRUE(d);
+        viewLog().clear();
+        enter(*d, low.c_str(), high.c_str());
+        click(d->applyButton());
+        EXPECT_TRUE(messages_.empty());
+        for (const char* entry : {"frmFFT_A.refresh", "frmTime.refresh", "frmFasa.refresh", "frmBscan.refresh"})
+            EXPECT_TRUE(logged(entry)) << entry;
+        click(d->cancelButton());
+        flushDeletes();
+    }
 }
 
 TEST_F(FilterDialogs, WhiteningCancelDuringThePassChangesNothingThenSwitchesOff)

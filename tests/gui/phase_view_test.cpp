@@ -104,6 +104,20 @@ TEST_F(PhaseViewTest, RefreshShowsWhatAViewOpenedNowShows)
     EXPECT_EQ(fresh.scrollValue(), position);
 }
 
+// The phase view has no stepping of its own: whichever view or command
+// moved the trace, the step's drawing moves its bar to the trace drawn.
+TEST_F(PhaseViewTest, StepDrawingMovesTheBarToTheCurrentTrace)
+{
+    FrmFasa* v = open();
+    auto& c = common();
+    c.TraceMax = 30;
+    for (int64_t trace : {4, 30, 0, 17}) {
+        c.CurrentTrace = trace;
+        v->Draw_s();
+        EXPECT_EQ(v->scrollValue(), trace);
+    }
+}
+
 TEST_F(PhaseViewTest, CurveAndGridOnThePlot)
 {
     common().PhaseRefsActive = true; // opening the view hides the references
