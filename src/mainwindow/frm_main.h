@@ -93,6 +93,10 @@ public:
     void StatusBarSet();
     void SpectrumStatus();
     void CleanSet();
+    // The check marks of the spectrum's X axis and of its Span and Level
+    // switches, set from the state: the one place they follow it.
+    void markXScale();
+    void markSpectrumSwitches();
     void NoAnalys();
     void ReloadForms();
     // The full refresh (View::refresh) of every open view, in a fixed order.

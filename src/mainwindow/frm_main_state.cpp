@@ -123,10 +123,7 @@ void FrmMain::TBButtons_View()
             setItemEnabled("mnuZoomOut", false);
         }
         if (c.ActiveView == ViewSpectrum) {
-            if (c.XScale == 1 || c.XScale == 2) {
-                setItemMarked("mnuxl", c.XScale == 1);
-                setItemMarked("mnuxlog", c.XScale == 2);
-            }
+            markXScale();
             setItemMarked("mnuylin", c.YScaleLinear);
             setItemMarked("mnuYlog", !c.YScaleLinear);
             if (c.CurveStyle == 0 || c.CurveStyle == 1) {
@@ -135,8 +132,29 @@ void FrmMain::TBButtons_View()
             }
         }
     }
+    markSpectrumSwitches();
     StatusBarSet();
     refreshCommandStates();
+}
+
+void FrmMain::markXScale()
+{
+    const auto& c = common();
+    if (c.XScale != 1 && c.XScale != 2)
+        return;
+    setItemMarked("mnuxl", c.XScale == 1);
+    setItemMarked("mnuxlog", c.XScale == 2);
+}
+
+void FrmMain::markSpectrumSwitches()
+{
+    const auto& c = common();
+    // The switches stay on while another view closes or the spectrum view is
+    // shut and opened again; their marks show them only while it is open. A
+    // span under autotune is autotune's band, not the Span switch.
+    const bool open = c.SpectrumViewOpen;
+    setItemMarked("mnuSpan", open && c.SpanOn && !c.AutotuneOn);
+    setItemMarked("mnuLevel", open && c.LevelOn);
 }
 
 void FrmMain::StatusBarSet()
@@ -232,7 +250,6 @@ void FrmMain::CleanSet()
         // No activation follows to mark what is open now.
         markOpenViews();
     }
-    setItemMarked("mnuSpan", false);
     setItemEnabled("mnuPrint", false);
     setItemEnabled("mnuSw", false);
     setItemMarked("mnuCur", false);
@@ -243,9 +260,10 @@ void FrmMain::CleanSet()
         setItemEnabled(item, false);
     for (int b : {74, 75, 76, 72})
         setButtonValue(b, 0);
-    for (const char* item : {"mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob",
+    for (const char* item : {"mnuGPR", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob",
                              "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuRefO", "mnuRefPh"})
         setItemMarked(item, false);
+    markSpectrumSwitches();
     // The amplitude readouts go off with their check marks and buttons, so
     // that the next click switches them on.
     c.MaxAmpOn = c.MinAmpOn = c.PeakPeakOn = false;

@@ -97,8 +97,7 @@ void xLinear(FrmMain& frame)
     common().XScale = 1;
     referencesAgain();
     redrawForScale(frame, true);
-    frame.setItemMarked("mnuxl", true);
-    frame.setItemMarked("mnuxlog", false);
+    frame.markXScale();
     frame.setPanelText(5, "X-scale: linear ");
 }
 
@@ -108,13 +107,13 @@ void xLog(FrmMain& frame)
     if (c.SpanOn) {
         c.SpanOn = false;
         frame.setButtonValue(kSpanButton, 0);
+        frame.markSpectrumSwitches();
     }
     c.XScale = 2;
     c.ViewRatio = 1;
     referencesAgain();
     redrawForScale(frame, false);
-    frame.setItemMarked("mnuxlog", true);
-    frame.setItemMarked("mnuxl", false);
+    frame.markXScale();
     frame.setPanelText(5, "X-scale: logaritm. ");
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mainwindow/frm_main.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "pipeline/plot_columns.h"
@@ -136,6 +137,11 @@ bool ZenterFr::apply()
     c.SpanWidth = b.width;
     c.SpanBinCount = b.binCount;
     c.SpanOn = true;
+    // The span is drawn on a linear axis: its menu marks say so.
+    if (frmMainExists()) {
+        frmMain().markXScale();
+        frmMain().StatusBarSet();
+    }
     redrawForSpan();
     if (c.BscanShow == 0 && c.BscanViewOpen)
         if (WaterfallView* w = frmBscan())

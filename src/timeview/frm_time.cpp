@@ -333,6 +333,15 @@ void FrmTime::drawPolyline(const std::vector<timeview::IPoint>& points, const st
 
 void FrmTime::Draw()
 {
+    drawTrace();
+    // The samples under the cursors change with the trace (a step, a filter,
+    // whitening): their readouts are read again where the lines stand.
+    if (common().TimeCursorOn && cursorsShown_)
+        placeCursors(true);
+}
+
+void FrmTime::drawTrace()
+{
     auto& c = common();
     TracePts.clear();
     const int n = std::min<int>(samplesPerTrace(), static_cast<int>(c.TimeSamples.size()));
@@ -445,7 +454,7 @@ void FrmTime::refresh()
     }
     for (TextItem& a : An_)
         a.visible = false;
-    Draw();
+    drawTrace();
     placeCursors(keepCursorColumns_);
     keepCursorColumns_ = false;
     frameChanged();

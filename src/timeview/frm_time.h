@@ -228,6 +228,8 @@ private:
     // window goes to a third (cursor 1) or half (cursor 2) of the width.
     // The line, the value and the time always describe one instant.
     void placeCursors(bool byColumn);
+    // The trace's points for the samples of now; Draw adds the cursor readouts.
+    void drawTrace();
     double columnTime(int column) const;
     void layoutCursorLabels();
     void repaintCursors();

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/zenter_fr.h"
 #include "support/fixtures_import.h"
+#include "timeview/frm_time.h"
 
 namespace vx::test {
 namespace {
@@ -308,6 +310,56 @@ TEST_F(SpectrumSwitches, SpanReleaseAndReloadKeepTheTraceShown)
     EXPECT_EQ(c.CurrentTrace, 5);
     EXPECT_EQ(v->scrollValue(), 5);
     EXPECT_EQ(c.SpectrumMag, shown);
+}
+
+// What happens beside a switch (the X axis, another view closing, the
+// spectrum view shut and opened again) leaves its state, button and check
+// mark agreeing, and the X-axis marks showing the scale in use.
+TEST_F(SpectrumSwitches, MarksFollowTheStateWhateverElseHappens)
+{
+    struct Case {
+        const char* name;
+        Switch on;
+        std::function<void()> then;
+    };
+    const auto openAndClose = [this](ViewKind kind) {
+        ASSERT_TRUE(frame().loadView(kind));
+        settle();
+        frame().closeView(kind);
+        settle();
+    };
+    const auto reopenSpectrum = [this] {
+        ASSERT_TRUE(frame().loadView(ViewTime));
+        settle();
+        frame().closeView(ViewSpectrum);
+        settle();
+        ASSERT_TRUE(frame().loadView(ViewSpectrum));
+        settle();
+    };
+    const Case cases[] = {
+        {"span, then X log", Switch::Span, [this] { frame().clickMenu("mnuxlog"); }},
+        {"X log, then span", Switch::Span, nullptr},
+        {"span, another view closes", Switch::Span, [&] { openAndClose(ViewTime); }},
+        {"level, another view closes", Switch::Level, [&] { openAndClose(ViewTime); }},
+        {"level, spectrum view opened again", Switch::Level, reopenSpectrum},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NO_FATAL_FAILURE(import());
+        installTimeView(frame());
+        frame().clickMenu("mnuxlog");
+        switchOn(k.on, false);
+        ASSERT_TRUE(isOn(k.on));
+        if (k.then)
+            k.then();
+        settle();
+        ASSERT_NE(frmFFT_A(), nullptr);
+        expectInStep("after");
+        EXPECT_EQ(frame().itemMarked("mnuxl"), common().XScale == 1);
+        EXPECT_EQ(frame().itemMarked("mnuxlog"), common().XScale == 2);
+        frame().closeView(ViewTime);
+        settle();
+    }
 }
 
 TEST_F(SpectrumSwitches, TheGprBandWindowGoesWithTheSpectrumView)

@@ -403,6 +403,13 @@ TEST_F(TimeRefreshTest, RefreshAfterEveryCommandChangesNothing)
     };
     const std::vector<Step> steps = {
         {"cursors on", [&] { c.TimeCursorOn = true; v->Kursor(); }},
+        // A filter or whitening redraws the trace with other samples under
+        // the cursors standing where they were.
+        {"new samples under the cursors", [&] {
+             for (float& x : c.TimeSamples)
+                 x = -0.5f * x;
+             v->Draw();
+         }},
         {"readouts on", [&] { c.AmpAnalysisOn = c.MaxAmpOn = c.PeakPeakOn = true; v->refresh(); }},
         {"references", [&] { c.TimeRef1Shown = c.TimeRefsActive = true; v->CreateRef(); }},
         {"zoom in", [&] { v->ZoomIn(true); }},
