@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bscan/install_waterfalls.h"
+#include "mono_wav.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
 #include "mainwindow/qt_seams.h"
@@ -58,37 +59,11 @@ constexpr double kGoalSeconds = 0.3;
 constexpr int kTraceLength = 4096;
 constexpr int kTraces = 64;
 
-void put16(std::string& b, int v)
-{
-    b.push_back(static_cast<char>(v & 0xff));
-    b.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void put32(std::string& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
 // A mono 16-bit WAV of kTraces traces of kTraceLength samples.
 void writeWav(const std::string& path)
 {
-    const uint32_t samples = static_cast<uint32_t>(kTraceLength) * kTraces;
-    std::string b = "RIFF";
-    put32(b, 36 + 2 * samples);
-    b += "WAVEfmt ";
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, 48000);
-    put32(b, 96000);
-    put16(b, 2);
-    put16(b, 16);
-    b += "data";
-    put32(b, 2 * samples);
-    for (uint32_t i = 0; i < samples; ++i)
-        put16(b, static_cast<int>(6000 * std::sin(2 * M_PI * 0.01 * i)));
-    std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+    vx::bench::writeMonoWav16(path, static_cast<uint32_t>(kTraceLength) * kTraces,
+                              [](uint32_t i) { return static_cast<int>(6000 * std::sin(2 * M_PI * 0.01 * i)); });
 }
 
 // ---- the child: the program as main() runs it --------------------------------------------

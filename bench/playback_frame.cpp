@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "mono_wav.h"
 #include "qt_bench_support.h"
 
 #include <QApplication>
@@ -40,41 +41,15 @@ using namespace vx::bench;
 
 constexpr int kTraces = 48;
 
-void put16(std::string& b, int v)
-{
-    b.push_back(static_cast<char>(v & 0xff));
-    b.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void put32(std::string& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
 // A mono 16-bit WAV of kTraces traces of n samples: a tone drifting in pitch
 // and level from trace to trace, so every step draws something new.
 std::string writeWav(int n)
 {
     const std::string path = folder() + "/play_" + std::to_string(n) + ".wav";
-    const uint32_t samples = static_cast<uint32_t>(n) * kTraces;
-    std::string b = "RIFF";
-    put32(b, 36 + 2 * samples);
-    b += "WAVEfmt ";
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, 48000);
-    put32(b, 96000);
-    put16(b, 2);
-    put16(b, 16);
-    b += "data";
-    put32(b, 2 * samples);
-    for (uint32_t i = 0; i < samples; ++i) {
+    vx::bench::writeMonoWav16(path, static_cast<uint32_t>(n) * kTraces, [n](uint32_t i) {
         const double t = static_cast<double>(i / static_cast<uint32_t>(n));
-        put16(b, static_cast<int>((6000 + 300 * t) * std::sin(2 * M_PI * (0.01 + 0.002 * t) * i)));
-    }
-    std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+        return static_cast<int>((6000 + 300 * t) * std::sin(2 * M_PI * (0.01 + 0.002 * t) * i));
+    });
     return path;
 }
 
