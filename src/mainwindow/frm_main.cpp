@@ -595,9 +595,7 @@ void FrmMain::viewActivated(QMdiSubWindow* window)
     for (const auto& [kind, w] : viewWindows_) {
         if (w == window) {
             common().ActiveView = kind;
-            // A view left behind when the data set went offers nothing.
-            if (!(closingView_ && dataSetClosed()))
-                TBButtons_View();
+            TBButtons_View();
             return;
         }
     }
@@ -606,7 +604,6 @@ void FrmMain::viewActivated(QMdiSubWindow* window)
 void FrmMain::viewClosing(ViewKind kind)
 {
     auto& c = common();
-    closingView_ = true;
     View* view = openView(kind);
     viewWindows_.erase(kind);
     detail::forgetOpenView(kind);
@@ -637,7 +634,6 @@ void FrmMain::viewClosing(ViewKind kind)
 
 void FrmMain::viewClosed()
 {
-    closingView_ = false;
     if (shutDown_ || dataSetClosed())
         return;
     // Qt activates the next child window only when the closed one was the

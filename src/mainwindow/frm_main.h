@@ -93,10 +93,16 @@ public:
     void StatusBarSet();
     void SpectrumStatus();
     void CleanSet();
-    // The check marks of the spectrum's X axis and of its Span and Level
-    // switches, set from the state: the one place they follow it.
+    // The check marks of the spectrum's X axis, and the marks and pressed
+    // buttons of the views' switches (span, level and the readouts of the
+    // spectrum; cursor, flip and amplitude readouts of the time view) and the
+    // time view's zoom items, set from the state: the one place they follow
+    // it, whichever path changed the state. markSwitches sets them all.
     void markXScale();
+    void markSwitches();
     void markSpectrumSwitches();
+    void markTimeSwitches();
+    void markTimeZoom();
     void NoAnalys();
     void ReloadForms();
     // The full refresh (View::refresh) of every open view, in a fixed order.
@@ -193,7 +199,6 @@ private:
     std::vector<bool> buttonWanted_; // index 1..105 at 0..104
     std::map<int, QMdiSubWindow*> viewWindows_;
     bool shutDown_ = false;
-    bool closingView_ = false; // from a view's closing steps to its window's removal
     uint64_t playLoop_ = 0;    // the newest play loop; an older one that sees another started ends
 };
 

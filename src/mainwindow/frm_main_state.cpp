@@ -1,6 +1,7 @@
 // The frame's per-view state: which toolbar buttons and menu items the active
 // view offers, the status texts, and the resets after a view closes.
 
+#include <span>
 #include <string>
 
 #include "mainwindow/frm_main.h"
@@ -87,6 +88,12 @@ std::string binsText(int samplesPerTrace) { return "FFT Bins: " + std::to_string
 void FrmMain::TBButtons_View()
 {
     auto& c = common();
+    // A time waterfall keeps no data set: left open after the last view that
+    // keeps one closed, it offers nothing, however it comes to the front,
+    // until a data set is loaded again.
+    if (c.WorkFile.empty() && c.BscanTimeViewOpen && !c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen &&
+        !c.BscanViewOpen)
+        return;
     setItemEnabled("mnuTT", true);
     if (c.TimeViewOpen && c.SpectrumViewOpen && c.PhaseViewOpen && (c.BscanViewOpen || c.BscanTimeViewOpen))
         setItemMarked("mnuOlOp", true);
@@ -116,12 +123,6 @@ void FrmMain::TBButtons_View()
         for (const ItemRule& rule : kItemRules)
             setItemEnabled(rule.name, rule.column[column] == 'E');
 
-        if (c.ActiveView == ViewTime && !c.TimeZoomOn) {
-            setItemMarked("mnuNoZoom", true);
-            setItemMarked("mnuZoomIn", false);
-            setItemMarked("mnuZoomOut", false);
-            setItemEnabled("mnuZoomOut", false);
-        }
         if (c.ActiveView == ViewSpectrum) {
             markXScale();
             setItemMarked("mnuylin", c.YScaleLinear);
@@ -132,7 +133,7 @@ void FrmMain::TBButtons_View()
             }
         }
     }
-    markSpectrumSwitches();
+    markSwitches();
     StatusBarSet();
     refreshCommandStates();
 }
@@ -146,6 +147,46 @@ void FrmMain::markXScale()
     setItemMarked("mnuxlog", c.XScale == 2);
 }
 
+namespace {
+// A switch of a view with its check button and menu item.
+struct SwitchMark {
+    int button;
+    const char* item;
+    bool CommonSettings::*flag;
+};
+
+constexpr SwitchMark kSpectrumReadouts[] = {
+    {41, "mnuThd", &CommonSettings::ThdOn},   {42, "mnuThdN", &CommonSettings::ThdnOn},
+    {43, "mnuSdr", &CommonSettings::SfdrOn},  {44, "mnuSnd", &CommonSettings::SinadOn},
+    {45, "mnuSnr", &CommonSettings::SnrOn},   {46, "mnuEnob", &CommonSettings::EnobOn},
+};
+
+constexpr int kZoomOutButton = 66;
+
+constexpr SwitchMark kTimeSwitches[] = {
+    {83, "mnuCur", &CommonSettings::TimeCursorOn}, {72, "mnuFlip", &CommonSettings::WaveformFlipped},
+    {74, "mnuMxA", &CommonSettings::MaxAmpOn},     {75, "mnuMa", &CommonSettings::MinAmpOn},
+    {76, "mnuPP", &CommonSettings::PeakPeakOn},
+};
+
+// A switch shows on only while its view is open.
+void markFrom(FrmMain& frame, bool open, std::span<const SwitchMark> switches)
+{
+    const auto& c = common();
+    for (const SwitchMark& s : switches) {
+        const bool on = open && c.*s.flag;
+        frame.setItemMarked(s.item, on);
+        frame.setButtonValue(s.button, on ? 1 : 0);
+    }
+}
+} // namespace
+
+void FrmMain::markSwitches()
+{
+    markSpectrumSwitches();
+    markTimeSwitches();
+}
+
 void FrmMain::markSpectrumSwitches()
 {
     const auto& c = common();
@@ -155,6 +196,31 @@ void FrmMain::markSpectrumSwitches()
     const bool open = c.SpectrumViewOpen;
     setItemMarked("mnuSpan", open && c.SpanOn && !c.AutotuneOn);
     setItemMarked("mnuLevel", open && c.LevelOn);
+    markFrom(*this, open, kSpectrumReadouts);
+}
+
+void FrmMain::markTimeSwitches()
+{
+    const auto& c = common();
+    // The time view's switches live as long as the view: another view closing
+    // leaves them (and their marks) as they are.
+    markFrom(*this, c.TimeViewOpen, kTimeSwitches);
+    markTimeZoom();
+}
+
+void FrmMain::markTimeZoom()
+{
+    const auto& c = common();
+    // Zoom Out acts only while the time view in front is zoomed.
+    const bool zoomOutActs = c.TimeZoomOn && c.ActiveView == ViewTime;
+    setItemEnabled("mnuZoomOut", zoomOutActs);
+    setButtonEnabled(kZoomOutButton, zoomOutActs);
+    // Zoomed, the marks tell which of Zoom In and Zoom Out was given last.
+    if (!c.TimeZoomOn) {
+        setItemMarked("mnuNoZoom", true);
+        setItemMarked("mnuZoomIn", false);
+        setItemMarked("mnuZoomOut", false);
+    }
 }
 
 void FrmMain::StatusBarSet()
@@ -252,25 +318,18 @@ void FrmMain::CleanSet()
     }
     setItemEnabled("mnuPrint", false);
     setItemEnabled("mnuSw", false);
-    setItemMarked("mnuCur", false);
     // File Info stays while a data set is loaded: another view still shows it.
     for (const char* item : {"mnuEdit", "mnuGPR", "mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr",
                              "mnuSnd", "mnuEnob", "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuView", "mnuExport",
                              "mnuRefO", "mnuRefPh"})
         setItemEnabled(item, false);
-    for (int b : {74, 75, 76, 72})
-        setButtonValue(b, 0);
-    for (const char* item : {"mnuGPR", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob",
-                             "mnuFlip", "mnuMxA", "mnuMa", "mnuPP", "mnuRefO", "mnuRefPh"})
+    for (const char* item : {"mnuGPR", "mnuRefO", "mnuRefPh"})
         setItemMarked(item, false);
-    markSpectrumSwitches();
-    // The amplitude readouts go off with their check marks and buttons, so
-    // that the next click switches them on.
-    c.MaxAmpOn = c.MinAmpOn = c.PeakPeakOn = false;
-    if (TimeView* v = frmTime()) {
-        v->ProzessingAmp();
-        v->UpdateAnalys();
-    }
+    // The amplitude readouts go with the time view; while it stays open
+    // they stay on, and their marks and buttons with them.
+    if (!c.TimeViewOpen)
+        c.MaxAmpOn = c.MinAmpOn = c.PeakPeakOn = false;
+    markSwitches();
 }
 
 void FrmMain::NoAnalys()

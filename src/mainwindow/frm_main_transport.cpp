@@ -44,8 +44,7 @@ void FrmMain::releaseTimeCursor()
     if (!v || !c.TimeCursorOn)
         return;
     c.TimeCursorOn = false;
-    setButtonValue(83, 0);
-    setItemMarked("mnuCur", false);
+    markTimeSwitches();
     v->Kursor();
 }
 

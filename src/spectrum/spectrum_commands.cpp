@@ -58,13 +58,11 @@ void info(const std::string& text)
 struct Readout {
     const char* tag;
     bool CommonSettings::*flag;
-    const char* menuItem;
 };
 
 constexpr Readout kReadouts[] = {
-    {"THD", &CommonSettings::ThdOn, "mnuThd"},       {"THD+N", &CommonSettings::ThdnOn, "mnuThdN"},
-    {"SFDR", &CommonSettings::SfdrOn, "mnuSdr"},     {"SINAD", &CommonSettings::SinadOn, "mnuSnd"},
-    {"SNR", &CommonSettings::SnrOn, "mnuSnr"},       {"ENOB", &CommonSettings::EnobOn, "mnuEnob"},
+    {"THD", &CommonSettings::ThdOn}, {"THD+N", &CommonSettings::ThdnOn}, {"SFDR", &CommonSettings::SfdrOn},
+    {"SINAD", &CommonSettings::SinadOn}, {"SNR", &CommonSettings::SnrOn}, {"ENOB", &CommonSettings::EnobOn},
 };
 
 } // namespace
@@ -201,9 +199,9 @@ void installReadoutCommands(FrmMain& frame)
             if (on)
                 c.SpectrumAnalysisOn = true;
             c.*r.flag = on;
-            frame.setItemMarked(r.menuItem, on);
             if (SpectrumView* v = frmFFT_A())
                 v->refresh();
+            frame.markSpectrumSwitches();
         });
     }
 }

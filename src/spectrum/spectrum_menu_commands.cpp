@@ -17,16 +17,15 @@ constexpr int kSpanButton = 33;
 struct Toggle {
     const char* item;
     bool CommonSettings::*flag;
-    int button;
     bool timeView;
 };
 
 constexpr Toggle kToggles[] = {
-    {"mnuThd", &CommonSettings::ThdOn, 41, false},      {"mnuThdN", &CommonSettings::ThdnOn, 42, false},
-    {"mnuSdr", &CommonSettings::SfdrOn, 43, false},     {"mnuSnd", &CommonSettings::SinadOn, 44, false},
-    {"mnuSnr", &CommonSettings::SnrOn, 45, false},      {"mnuEnob", &CommonSettings::EnobOn, 46, false},
-    {"mnuMxA", &CommonSettings::MaxAmpOn, 74, true},    {"mnuMa", &CommonSettings::MinAmpOn, 75, true},
-    {"mnuPP", &CommonSettings::PeakPeakOn, 76, true},
+    {"mnuThd", &CommonSettings::ThdOn, false},      {"mnuThdN", &CommonSettings::ThdnOn, false},
+    {"mnuSdr", &CommonSettings::SfdrOn, false},     {"mnuSnd", &CommonSettings::SinadOn, false},
+    {"mnuSnr", &CommonSettings::SnrOn, false},      {"mnuEnob", &CommonSettings::EnobOn, false},
+    {"mnuMxA", &CommonSettings::MaxAmpOn, true},    {"mnuMa", &CommonSettings::MinAmpOn, true},
+    {"mnuPP", &CommonSettings::PeakPeakOn, true},
 };
 
 void readoutToggle(FrmMain& frame, const Toggle& t)
@@ -49,8 +48,7 @@ void readoutToggle(FrmMain& frame, const Toggle& t)
         if (SpectrumView* v = frmFFT_A())
             v->refresh();
     }
-    frame.setItemMarked(t.item, on);
-    frame.setButtonValue(t.button, on ? 1 : 0);
+    frame.markSwitches();
 }
 
 bool waterfallInUseOpen()

@@ -91,13 +91,13 @@ void FrmTime::unload()
     c.TimeViewOpen = false;
     c.AmpAnalysisOn = false;
     c.WaveformFlipped = false;
-    // The cursors go with the view: a reopened view shows none, and the
-    // Cursor button must not stay pressed over nothing.
+    // The cursors and the zoom go with the view: a reopened view shows
+    // neither, and no button or mark stays on over nothing.
     c.TimeCursorOn = false;
+    c.TimeZoomOn = false;
     if (frmMainExists()) {
         FrmMain& frame = frmMain();
-        frame.setButtonValue(83, 0);
-        frame.setItemMarked("mnuCur", false);
+        frame.markTimeSwitches();
         for (const char* item : {"mnuLevel", "mnuThd", "mnuThdN", "mnuSdr", "mnuSnr", "mnuSnd", "mnuEnob"})
             frame.setItemEnabled(item, false);
         frame.setItemMarked("mnuOlOp", false);
@@ -390,9 +390,6 @@ void FrmTime::UpdateTime()
     auto& c = common();
     c.TimeZoomOn = false;
     refresh();
-    setMenuMarks(false, false, true);
-    if (frmMainExists())
-        frmMain().setItemEnabled("mnuZoomOut", false);
 }
 
 bool FrmTime::zoomWindowValid() const
@@ -424,6 +421,9 @@ void FrmTime::refresh()
         ZoomLast = n;
         zoomIcon_ = ZoomIcon::None;
     }
+    // Zoom Out and the zoom marks follow whether the view is zoomed.
+    if (frmMainExists())
+        frmMain().markTimeZoom();
     SampleCount = ShownSamples = ZoomLast - ZoomFirst;
 
     // Value axis, grid and their labels.

@@ -234,7 +234,6 @@ private:
     void layoutCursorLabels();
     void repaintCursors();
     std::string cursorValueText(float value) const;
-    void setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom);
 
     QScrollBar* hs_ = nullptr;
     plot::PlotLayer layer_;

@@ -223,7 +223,6 @@ void FrmTime::NoZoom()
     refresh();
     if (hs_->maximum() > 1)
         hs_->setEnabled(true);
-    setMenuMarks(false, false, true);
     if (frmMainExists())
         frmMain().setPanelText(5, "Time Range: " + c.TimeRangeText);
 }
@@ -232,16 +231,6 @@ void FrmTime::showZoomIcon(ZoomIcon icon)
 {
     zoomIcon_ = icon;
     frameChanged();
-}
-
-void FrmTime::setMenuMarks(bool zoomIn, bool zoomOut, bool noZoom)
-{
-    if (!frmMainExists())
-        return;
-    FrmMain& frame = frmMain();
-    frame.setItemMarked("mnuZoomIn", zoomIn);
-    frame.setItemMarked("mnuZoomOut", zoomOut);
-    frame.setItemMarked("mnuNoZoom", noZoom);
 }
 
 } // namespace vx::gui

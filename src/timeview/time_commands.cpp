@@ -23,8 +23,7 @@ void setFlip(FrmMain& frame, bool on)
 {
     auto& c = common();
     c.WaveformFlipped = on;
-    frame.setItemMarked("mnuFlip", on);
-    frame.setButtonValue(kFlipButton, on ? 1 : 0);
+    frame.markTimeSwitches();
     frame.setPanelText(9, on ? "Waveform flipped." : "");
     if (TimeView* v = frmTime()) {
         v->refresh();
@@ -37,10 +36,9 @@ void setFlip(FrmMain& frame, bool on)
 void setCursor(FrmMain& frame, bool on)
 {
     common().TimeCursorOn = on;
-    frame.setButtonValue(kCursorButton, on ? 1 : 0);
     if (TimeView* v = frmTime())
         v->Kursor();
-    frame.setItemMarked("mnuCur", on);
+    frame.markTimeSwitches();
 }
 
 void zoomIn(FrmMain& frame, bool everyTime)
@@ -50,7 +48,7 @@ void zoomIn(FrmMain& frame, bool everyTime)
     frame.setItemMarked("mnuZoomIn", true);
     frame.setItemMarked("mnuZoomOut", false);
     frame.setItemMarked("mnuNoZoom", false);
-    frame.setItemEnabled("mnuZoomOut", true);
+    frame.markTimeZoom();
 }
 
 void zoomOut(FrmMain& frame)
@@ -65,6 +63,14 @@ void zoomOut(FrmMain& frame)
     frame.setItemMarked("mnuNoZoom", false);
     if (v)
         v->ZoomBack();
+    frame.markTimeZoom();
+}
+
+void noZoom(FrmMain& frame)
+{
+    if (TimeView* v = frmTime())
+        v->NoZoom();
+    frame.markTimeZoom();
 }
 
 struct Readout {
@@ -90,8 +96,7 @@ void setReadout(FrmMain& frame, const Readout& r, bool on)
         c.AmpAnalysisOn = false;
     if (v)
         v->refresh();
-    frame.setButtonValue(r.button, on ? 1 : 0);
-    frame.setItemMarked(r.menuItem, on);
+    frame.markTimeSwitches();
 }
 
 } // namespace
@@ -111,19 +116,8 @@ void installTimeCommands(FrmMain& frame)
     t("ZoomIn", [f] { zoomIn(*f, false); });
     m("mnuZoomOut", [f] { zoomOut(*f); });
     t("ZoomOut", [f] { zoomOut(*f); });
-    m("mnuNoZoom", [f] {
-        if (TimeView* v = frmTime())
-            v->NoZoom();
-        f->setItemMarked("mnuNoZoom", true);
-    });
-    t("NoZoom", [f] {
-        if (TimeView* v = frmTime())
-            v->NoZoom();
-        f->setItemMarked("mnuZoomIn", false);
-        f->setItemMarked("mnuZoomOut", false);
-        f->setItemMarked("mnuNoZoom", true);
-        f->setItemEnabled("mnuZoomOut", false);
-    });
+    m("mnuNoZoom", [f] { noZoom(*f); });
+    t("NoZoom", [f] { noZoom(*f); });
 
     dialogs().showVerticalScale = [f] { showVerticalScaleDialog(f); };
     dialogs().showGain = [f] { showGainDialog(f); };
