@@ -500,6 +500,80 @@ TEST_F(Resets, ClosingTheSpectrumViewSwitchesTheReadoutsOff)
     EXPECT_EQ(frmFFT_A(), nullptr);
 }
 
+// A switch of a view that stays open keeps its state when another view
+// closes, and its check mark and pressed button keep showing it.
+struct KeptSwitch {
+    ViewKind owner;
+    ViewKind closed;
+    bool CommonSettings::*flag;
+    const char* item;
+    int button;
+};
+
+TEST_F(Resets, SwitchesOfAViewLeftOpenKeepTheirMarksWhenAnotherViewCloses)
+{
+    const KeptSwitch cases[] = {
+        {ViewTime, ViewSpectrum, &CommonSettings::TimeCursorOn, "mnuCur", 83},
+        {ViewTime, ViewSpectrum, &CommonSettings::WaveformFlipped, "mnuFlip", 72},
+        {ViewTime, ViewSpectrum, &CommonSettings::MaxAmpOn, "mnuMxA", 74},
+        {ViewTime, ViewSpectrum, &CommonSettings::MinAmpOn, "mnuMa", 75},
+        {ViewTime, ViewSpectrum, &CommonSettings::PeakPeakOn, "mnuPP", 76},
+        {ViewSpectrum, ViewTime, &CommonSettings::ThdOn, "mnuThd", 41},
+        {ViewSpectrum, ViewTime, &CommonSettings::ThdnOn, "mnuThdN", 42},
+        {ViewSpectrum, ViewTime, &CommonSettings::SfdrOn, "mnuSdr", 43},
+        {ViewSpectrum, ViewTime, &CommonSettings::SinadOn, "mnuSnd", 44},
+        {ViewSpectrum, ViewTime, &CommonSettings::SnrOn, "mnuSnr", 45},
+        {ViewSpectrum, ViewTime, &CommonSettings::EnobOn, "mnuEnob", 46},
+        {ViewSpectrum, ViewPhase, &CommonSettings::EnobOn, "mnuEnob", 46},
+    };
+    for (const KeptSwitch& k : cases)
+        for (bool ownerInFront : {true, false}) {
+            SCOPED_TRACE(std::string(k.item) + ", closing the " + kindName(k.closed) + " view" +
+                         (ownerInFront ? " behind" : " in front"));
+            vx::resetCommon();
+            auto& f = makeFrame();
+            stubMissingMenuCommands();
+            loadData();
+            ASSERT_TRUE(f.loadView(k.owner));
+            ASSERT_TRUE(f.loadView(k.closed));
+            if (ownerInFront)
+                f.activateView(k.owner);
+            // As the switch's command leaves it.
+            common().*k.flag = true;
+            f.setItemMarked(k.item, true);
+            f.setButtonValue(k.button, 1);
+
+            f.closeView(k.closed);
+            EXPECT_TRUE(common().*k.flag);
+            EXPECT_TRUE(f.itemMarked(k.item));
+            EXPECT_EQ(f.buttonValue(k.button), 1);
+        }
+}
+
+// Which view comes to the front and how: a time waterfall left open once the
+// data set went offers nothing, as closing the last view left the frame.
+TEST_F(Resets, ATimeWaterfallLeftWithoutADataSetOffersNothingWhenActivated)
+{
+    auto& f = makeFrame();
+    stubMissingMenuCommands();
+    common().BscanShow = 1;
+    loadData();
+    ASSERT_TRUE(f.loadView(ViewBscanTime));
+    ASSERT_TRUE(f.loadView(ViewSpectrum));
+    f.closeView(ViewSpectrum);
+    ASSERT_EQ(common().WorkFile, "");
+    const std::vector<std::string> afterClose = commandState(f);
+    EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+
+    f.activateView(ViewBscanTime);
+    f.TBButtons_View();
+    const std::vector<std::string> activated = commandState(f);
+    ASSERT_EQ(afterClose.size(), activated.size());
+    for (size_t i = 0; i < activated.size(); ++i)
+        EXPECT_EQ(afterClose[i], activated[i]);
+    EXPECT_FALSE(f.itemEnabled("mnuEdit"));
+}
+
 TEST_F(Resets, ClosingTheTimeViewClearsTheFlip)
 {
     auto& f = makeFrame();

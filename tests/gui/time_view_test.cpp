@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/frame_fixture.h"
@@ -604,6 +606,41 @@ TEST_F(TimeCommandsTest, ZoomInFromMenuAndToolbar)
     frame().setItemMarked("mnuZoomIn", true);
     frame().clickMenu("mnuZoomOut");
     EXPECT_TRUE(frame().itemMarked("mnuZoomIn"));
+}
+
+// Zoom Out is offered exactly while the view is zoomed, whichever way the
+// zoom ended, and a fresh activation of the view shows the same.
+TEST_F(TimeCommandsTest, ZoomOutIsOfferedOnlyWhileZoomed)
+{
+    auto zoomItems = [this] {
+        auto& f = frame();
+        return std::vector<bool>{f.itemEnabled("mnuZoomOut"), f.button(66)->isEnabled(), f.itemMarked("mnuZoomIn"),
+                                 f.itemMarked("mnuZoomOut"), f.itemMarked("mnuNoZoom")};
+    };
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"menu Zoom Out at the base level", [this] { frame().clickMenu("mnuZoomOut"); }},
+        {"button Zoom Out at the base level", [this] { frame().TB_ButtonClick(66); }},
+        {"menu No Zoom", [this] { frame().clickMenu("mnuNoZoom"); }},
+        {"button No Zoom", [this] { frame().TB_ButtonClick(67); }},
+        {"new data", [this] { view_->UpdateTime(); }},
+        {"a shorter trace", [this] {
+             common().SamplesPerTrace = 64;
+             view_->refresh();
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        common().SamplesPerTrace = 256;
+        frame().clickMenu("mnuZoomIn");
+        ASSERT_TRUE(common().TimeZoomOn);
+        EXPECT_EQ(zoomItems(), (std::vector<bool>{true, true, true, false, false}));
+        end();
+        EXPECT_FALSE(common().TimeZoomOn);
+        const auto shown = zoomItems();
+        EXPECT_EQ(shown, (std::vector<bool>{false, false, false, false, true}));
+        frame().TBButtons_View();
+        EXPECT_EQ(zoomItems(), shown);
+    }
 }
 
 TEST_F(TimeCommandsTest, CursorAndReadoutSwitches)
