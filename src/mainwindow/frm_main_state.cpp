@@ -169,12 +169,13 @@ constexpr SwitchMark kTimeSwitches[] = {
     {76, "mnuPP", &CommonSettings::PeakPeakOn},
 };
 
-// A switch shows on only while its view is open.
-void markFrom(FrmMain& frame, bool open, std::span<const SwitchMark> switches)
+// These switches end when their view closes, so a mark shows the state
+// whether or not the view is open.
+void markFrom(FrmMain& frame, std::span<const SwitchMark> switches)
 {
     const auto& c = common();
     for (const SwitchMark& s : switches) {
-        const bool on = open && c.*s.flag;
+        const bool on = c.*s.flag;
         frame.setItemMarked(s.item, on);
         frame.setButtonValue(s.button, on ? 1 : 0);
     }
@@ -190,21 +191,21 @@ void FrmMain::markSwitches()
 void FrmMain::markSpectrumSwitches()
 {
     const auto& c = common();
-    // The switches stay on while another view closes or the spectrum view is
-    // shut and opened again; their marks show them only while it is open. A
-    // span under autotune is autotune's band, not the Span switch.
+    // Span and Level stay on while another view closes or the spectrum view
+    // is shut and opened again; their marks show them only while it is open.
+    // A span under autotune is autotune's band, not the Span switch. The
+    // readouts end with the view.
     const bool open = c.SpectrumViewOpen;
     setItemMarked("mnuSpan", open && c.SpanOn && !c.AutotuneOn);
     setItemMarked("mnuLevel", open && c.LevelOn);
-    markFrom(*this, open, kSpectrumReadouts);
+    markFrom(*this, kSpectrumReadouts);
 }
 
 void FrmMain::markTimeSwitches()
 {
-    const auto& c = common();
     // The time view's switches live as long as the view: another view closing
     // leaves them (and their marks) as they are.
-    markFrom(*this, c.TimeViewOpen, kTimeSwitches);
+    markFrom(*this, kTimeSwitches);
     markTimeZoom();
 }
 
