@@ -1,7 +1,7 @@
 // The frame's commands that act on the time view: Flip, Cursor, Zoom In,
 // Zoom Out and No Zoom, and the three amplitude readouts, from the menus and
-// from the toolbar. Check marks and button states stay in step; a command
-// given while the time view is closed only sets its switch.
+// from the toolbar. A command sets the state; the check marks and button
+// states follow it through the frame's markTimeSwitches, whatever path set it.
 
 #include <string>
 
