@@ -44,6 +44,12 @@ FrmBscan::FrmBscan(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Spec
     DrawBMP();
 }
 
+spectrum::DrawnSpan FrmBscan::bandOf(const AxisBand& band)
+{
+    const float binWidth = common().BinWidth;
+    return {binWidth * static_cast<float>(band.firstBin), binWidth * static_cast<float>(band.lastBin)};
+}
+
 int FrmBscan::linearRowWidth() const
 {
     const auto& c = common();
@@ -127,9 +133,12 @@ void FrmBscan::layoutAxes()
 {
     auto& c = common();
     const QFontMetrics fm(axisFont());
-    axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
+    // While autotune moves the span the rows stay in the band they started
+    // in (see buildRow), and so does the axis laid out again over them.
+    if (!(c.AutotuneOn && c.SpanOn && axisBand_.span))
+        axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
     const bscan::ImageRect r{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
-    axis_ = bscan::spectralFreqAxis(c, r, [&](const std::string& s) {
+    axis_ = bscan::spectralFreqAxis(c, bandOf(axisBand_), r, [&](const std::string& s) {
         return fm.horizontalAdvance(QString::fromStdString(s));
     });
     if (axis_.setsUnitText)
@@ -203,9 +212,8 @@ void FrmBscan::imageResized(const QImage& old)
 
 std::vector<std::string> FrmBscan::readoutsAt(double trace, QPointF pos)
 {
-    const spectrum::DrawnSpan band{common().BinWidth * static_cast<float>(axisBand_.firstBin),
-                                   common().BinWidth * static_cast<float>(axisBand_.lastBin)};
-    return {bscan::freqAtCursor(common(), static_cast<float>(pos.x()), static_cast<float>(imageRect_.width()), band),
+    return {bscan::freqAtCursor(common(), static_cast<float>(pos.x()), static_cast<float>(imageRect_.width()),
+                                bandOf(axisBand_)),
             bscan::traceText(trace)};
 }
 

@@ -49,6 +49,7 @@ private:
         int firstBin = 0;
         int lastBin = 0;
     };
+    static spectrum::DrawnSpan bandOf(const AxisBand& band);
     AxisBand axisBand_;
     std::vector<float> topSpan_;
 

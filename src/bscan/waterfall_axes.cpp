@@ -61,12 +61,17 @@ int legendStripIndex(int y, int height)
 
 spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure)
 {
+    return spectralFreqAxis(c, spectrum::drawnSpan(c), image, measure);
+}
+
+spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const spectrum::DrawnSpan& band, const ImageRect& image,
+                                    const TextWidth& measure)
+{
     spectrum::FreqAxisInput in;
     in.plot = {image.left, image.top, image.width, image.height, 0};
     in.xScale = c.XScale;
     in.spanOn = c.SpanOn;
     // The band the rows spread across the width.
-    const spectrum::DrawnSpan band = spectrum::drawnSpan(c);
     in.spanStart = band.start;
     in.spanWidth = band.width();
     in.freqMax = c.FreqMax;

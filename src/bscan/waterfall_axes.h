@@ -53,6 +53,10 @@ int legendStripIndex(int y, int height);
 // Ticks, labels and caption under the spectral waterfall's image. The axis
 // origin never carries a label.
 spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const ImageRect& image, const TextWidth& measure);
+// The same with the span's band given: the band the rows were drawn in,
+// which autotune may since have moved.
+spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const spectrum::DrawnSpan& band, const ImageRect& image,
+                                    const TextWidth& measure);
 
 // Top of the axis caption, a text `textHeight` high: centred 40 pixels under
 // the image, or lower where a shown value label reaches that far (the

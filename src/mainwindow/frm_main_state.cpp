@@ -408,8 +408,11 @@ void FrmMain::ExitMarkerModue()
     if (v && c.MarkerCount >= 0 && c.MarkerCount <= 20)
         v->hideMarker(c.MarkerCount);
     c.FixedMarkerCount = c.MarkerCount;
-    if (v)
+    if (v) {
         v->setPlotPersistent(true);
+        // Placement no longer holds the trace: the scroll bar steps again.
+        v->setScrollEnabled(true);
+    }
 }
 
 void FrmMain::NoMarkers()

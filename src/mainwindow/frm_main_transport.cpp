@@ -20,6 +20,19 @@ void emptyPeakHold(int lastIndex)
     common().PeakHoldMag.assign(size_t(std::max(lastIndex, 0)) + 1, 0.0f);
 }
 
+// A play lets go of the markers a reference's Set held still: they go back
+// onto the curve shown now, even when the play has no step to make.
+void thawMarkers()
+{
+    auto& c = common();
+    if (!c.SpectrumViewOpen || !c.MarkersFrozen)
+        return;
+    c.MarkersFrozen = false;
+    if (c.MarkersOn)
+        if (SpectrumView* v = frmFFT_A())
+            v->NyttPosY();
+}
+
 // The scroll handlers stay off while a loop moves the scroll bars, and come
 // back on however the loop ends, an exception from a step included.
 class ScrollEventsOff {
@@ -113,10 +126,9 @@ void FrmMain::commandRew()
     c.ScrollBackward = true;
     c.PlayPaused = false;
     c.PlayingForward = false;
-    if (c.SpectrumViewOpen)
-        c.MarkersFrozen = false;
     if (c.MarkersOn)
         ExitMarkerModue();
+    thawMarkers();
     releaseTimeCursor();
     if (WaterfallView* w = selectedWaterfall())
         w->DrawBMP();
@@ -152,8 +164,7 @@ void FrmMain::commandFwd()
         c.FftMode = ModePeakHold;
     if (c.MarkersOn)
         ExitMarkerModue();
-    if (c.SpectrumViewOpen)
-        c.MarkersFrozen = false;
+    thawMarkers();
     releaseTimeCursor();
     if (WaterfallView* w = selectedWaterfall()) {
         w->DrawBMP();

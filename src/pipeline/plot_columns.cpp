@@ -292,14 +292,20 @@ void GenDraw_Ref()
     callDrawRef();
 }
 
-void GenDrawSpan_Ref()
+bool mapSpanReferences()
 {
     for (int slot = 1; slot <= 2; ++slot) {
         const RefSlot s = refSlot(slot);
         if (s.shown && !mapRefSpan(s))
-            return;
+            return false;
     }
-    callDrawS();
+    return true;
+}
+
+void GenDrawSpan_Ref()
+{
+    if (mapSpanReferences())
+        callDrawS();
 }
 
 } // namespace vx

@@ -32,5 +32,8 @@ void GenDrawSpan();
 void SamToWidth_Ref();
 void GenDraw_Ref();
 void GenDrawSpan_Ref();
+// The span part of GenDrawSpan_Ref without the redraw: the shown references
+// over SpanFirstBin..SpanLastBin. False when one has nothing to map from.
+bool mapSpanReferences();
 
 } // namespace vx

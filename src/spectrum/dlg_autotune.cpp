@@ -28,16 +28,6 @@ void noMarkers()
         frmMain().NoMarkers();
 }
 
-// The spectral waterfall lays its axis out for the band autotune starts
-// from (or for the whole spectrum when it ends), as after a span's Apply.
-void redrawWaterfall()
-{
-    const auto& c = common();
-    if (c.BscanShow == 0 && c.BscanViewOpen)
-        if (WaterfallView* w = frmBscan())
-            w->ReDrawBscan();
-}
-
 } // namespace
 
 DlgAutotune::DlgAutotune(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, NoKeys)
@@ -87,7 +77,7 @@ bool DlgAutotune::apply()
         v->refresh();
     else if (c.FftRefsActive)
         vx::SamToWidth_Ref();
-    redrawWaterfall();
+    restartSpanWaterfall();
     EntriesAccepted = true;
     return true;
 }
@@ -102,7 +92,7 @@ void DlgAutotune::cancel()
     vx::FyllSpData();
     if (SpectrumView* v = frmFFT_A())
         v->refresh();
-    redrawWaterfall();
+    restartSpanWaterfall();
     if (c.MarkersOn)
         noMarkers();
 }

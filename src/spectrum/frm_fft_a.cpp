@@ -28,6 +28,7 @@
 #include "spectrum/marker_commands.h"
 #include "spectrum/spectrum_commands.h"
 #include "spectrum/spectrum_dialog_commands.h"
+#include "spectrum/spectrum_dialog_parts.h"
 #include "spectrum/spectrum_menu_commands.h"
 #include "spectrum/spectrum_math.h"
 #include "spectrum/span_setup.h"
@@ -138,6 +139,7 @@ void FrmFftA::unload()
         frmMain().setItemMarked("mnuOlOp", false);
     c.SpectrumViewOpen = false;
     c.BandwidthOn = false;
+    const bool spanEnds = c.SpanOn;
     c.SpanOn = false;
     c.FftRefsActive = false;
     c.FftRef1Shown = false;
@@ -165,6 +167,8 @@ void FrmFftA::unload()
         if (PhaseView* p = c.PhaseViewOpen ? frmFasa() : nullptr)
             p->Draw_s();
     }
+    if (spanEnds)
+        restartSpanWaterfall();
     // The spectrum's tool windows go with it: a band or span entered there
     // would act on no view, and the next data set's band is another.
     closeGprBandDialog();

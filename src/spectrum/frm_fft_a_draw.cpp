@@ -182,14 +182,18 @@ void FrmFftA::Draw_s()
 void FrmFftA::drawNow()
 {
     const auto& c = common();
-    // The axis shows the band the curve is drawn over.
-    if (freqAxisKey() != axisKey_)
-        DrawGrid();
-    PointSpacing = pointSpacing();
     const bool knownScale = c.XScale == 1 || c.XScale == 2;
     // With a span on, the curve is the span whatever the frequency scale, as
     // the axis is.
     const bool span = c.SpanOn && knownScale;
+    // The axis shows the band the curve is drawn over, and so do the
+    // references in the span (autotune moves the band with every spectrum).
+    if (freqAxisKey() != axisKey_) {
+        DrawGrid();
+        if (span && c.FftRefsActive)
+            vx::mapSpanReferences();
+    }
+    PointSpacing = pointSpacing();
     if (c.FftMode == ModeStacked) {
         if (span)
             DrawSpan_Stak();

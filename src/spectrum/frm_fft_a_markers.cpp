@@ -187,6 +187,11 @@ void FrmFftA::placeMarker(float x)
         endPlacementAtLimit();
         return;
     }
+    // The readout the marker takes its frequency and level from is the one at
+    // the press, as a move there would have shown it: a press that no move
+    // led to (a tap, a click right after a step) must not place the marker
+    // at the frequency last read somewhere else.
+    ShowCursorValue();
     const int k = c.MarkerCount + 1;
     const int h = QFontMetrics(font()).height();
     MarkerSlot& slot = overlay_.markers[size_t(c.MarkerCount)];

@@ -7,6 +7,7 @@
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "platform/seams.h"
+#include "spectrum/spectrum_dialog_parts.h"
 #include "spectrum/spectrum_dialogs.h"
 
 namespace vx::gui {
@@ -40,13 +41,6 @@ void gridAndCurve(bool fromSettings)
     }
 }
 
-void curveAndTime()
-{
-    gridAndCurve(false);
-    if (common().TimeViewOpen)
-        if (TimeView* t = frmTime())
-            t->Draw();
-}
 
 // The waterfall that the options select is open.
 bool waterfallOpen()
@@ -71,6 +65,7 @@ void endSpan(FrmMain& frame)
     if (c.MarkersOn)
         frame.NoMarkers();
     gridAndCurve(true);
+    restartSpanWaterfall();
     frame.setButtonValue(kSpanButton, 0);
     frame.setItemMarked("mnuSpan", false);
     run(&DialogHooks::closeSpan);
@@ -85,6 +80,7 @@ void endAutotune(FrmMain& frame)
     c.AutotuneOn = false;
     c.SpanOn = false;
     gridAndCurve(true);
+    restartSpanWaterfall();
     frame.setButtonValue(kAutotuneButton, 0);
     frame.setItemMarked("mnuAutotune", false);
 }
@@ -175,11 +171,7 @@ void boxFilter(FrmMain& frame, bool on)
         // as read, not the whitening just ended.
         if (whitened)
             vx::FyllSpData();
-        if (c.SpectrumViewOpen)
-            gridAndCurve(false);
-        if (whitened && c.TimeViewOpen)
-            if (TimeView* t = frmTime())
-                t->Draw();
+        frame.refreshViews();
         frame.setButtonValue(kFilterButton, 1);
         frame.setItemMarked("mnuBCF", true);
         run(&DialogHooks::showBoxFilter); // the dialog switches the filter on
@@ -188,13 +180,14 @@ void boxFilter(FrmMain& frame, bool on)
     endBoxFilter(frame);
     if (waterfallOpen())
         frame.ReloadForms();
+    // The pass feeds every view: the phase and the waterfalls as well as the
+    // spectrum and the time trace.
     vx::FyllSpData();
-    curveAndTime();
+    frame.refreshViews();
 }
 
 void whitening(FrmMain& frame, bool on)
 {
-    auto& c = common();
     if (on) {
         if (!dialogs().showWhitening) {
             frame.setButtonValue(kWhiteningButton, 0);
@@ -206,17 +199,16 @@ void whitening(FrmMain& frame, bool on)
         endSpan(frame);
         endBoxFilter(frame);
         run(&DialogHooks::showWhitening); // the dialog switches whitening on
+        // With the filter off every view shows the trace as read again.
         vx::FyllSpData();
-        gridAndCurve(false);
-        // With the filter off the time view shows the trace as read again.
-        if (c.TimeViewOpen)
-            if (TimeView* t = frmTime())
-                t->Draw();
+        frame.refreshViews();
         return;
     }
     endWhitening(frame);
+    // The pass feeds every view: the phase and the waterfalls as well as the
+    // spectrum and the time trace.
     vx::FyllSpData();
-    curveAndTime();
+    frame.refreshViews();
 }
 
 void gprFilter()

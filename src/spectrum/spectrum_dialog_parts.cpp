@@ -1,6 +1,8 @@
 #include "spectrum/spectrum_dialog_parts.h"
 
 #include "mainwindow/frm_main.h"
+#include "mainwindow/views.h"
+#include "model/common_settings.h"
 
 namespace vx::gui {
 
@@ -19,6 +21,14 @@ void markCommand(int button, const char* menuItem, bool on)
         frmMain().setButtonValue(button, on ? 1 : 0);
     if (menuItem)
         frmMain().setItemMarked(menuItem, on);
+}
+
+void restartSpanWaterfall()
+{
+    const auto& c = common();
+    if (c.BscanShow == 0 && c.BscanViewOpen)
+        if (WaterfallView* w = frmBscan())
+            w->ReDrawBscan();
 }
 
 } // namespace vx::gui

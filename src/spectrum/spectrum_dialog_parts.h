@@ -14,6 +14,11 @@ QFont arial9();
 // when the frame exists.
 void markCommand(int button, const char* menuItem, bool on);
 
+// The spectral waterfall, when it is the one shown, starts its image again
+// in the band the spectrum shows now: rows of another band would stand
+// under an axis that no longer labels them.
+void restartSpanWaterfall();
+
 // Shows the one window of a modeless dialog, made with `make` the first time
 // (deleted when it closes), or brings the open one to the front.
 template <typename Dialog, typename Make>

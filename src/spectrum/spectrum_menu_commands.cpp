@@ -119,6 +119,9 @@ void yLinear(FrmMain& frame)
 {
     auto& c = common();
     c.YScaleLinear = true;
+    // The references' levels are kept in the amplitude scale shown: taken
+    // again before anything maps or draws them.
+    referencesAgain();
     if (c.FftRefsActive)
         vx::SamToWidth_Ref();
     redrawForScale(frame, false);
@@ -130,8 +133,8 @@ void yLinear(FrmMain& frame)
 void yDb(FrmMain& frame)
 {
     common().YScaleLinear = false;
-    redrawForScale(frame, false);
     referencesAgain();
+    redrawForScale(frame, false);
     frame.setItemMarked("mnuYlog", true);
     frame.setItemMarked("mnuylin", false);
     frame.setPanelText(4, "Y-scale: dB");

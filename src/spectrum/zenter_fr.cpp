@@ -143,9 +143,7 @@ bool ZenterFr::apply()
         frmMain().StatusBarSet();
     }
     redrawForSpan();
-    if (c.BscanShow == 0 && c.BscanViewOpen)
-        if (WaterfallView* w = frmBscan())
-            w->ReDrawBscan();
+    restartSpanWaterfall();
     if (c.BscanShow == 1 && c.BscanTimeViewOpen)
         if (WaterfallView* w = frmBscan_Time())
             w->ReDrawBscan();
@@ -156,6 +154,7 @@ void ZenterFr::cancel()
 {
     common().SpanOn = false;
     redrawForSpan();
+    restartSpanWaterfall();
     releaseSpanCommand();
 }
 

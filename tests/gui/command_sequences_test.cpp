@@ -388,6 +388,10 @@ public:
     SequenceRun(uint64_t seed, const std::vector<DataFile>& files) : seed_(seed), files_(files) {}
     ~SequenceRun() { end(); }
 
+    // Compares only this view with its refresh, and leaves the menus,
+    // buttons and switch marks unchecked: a sequence kept for one view's fault.
+    void checkOnly(ViewKind k) { only_ = k; }
+
     std::optional<Failure> run(const std::vector<Step>& seq)
     {
         begin();
@@ -1011,7 +1015,7 @@ private:
         // Every open view against its full refresh.
         for (ViewKind k : all) {
             View* v = view(k);
-            if (!v)
+            if (!v || (only_ && k != *only_))
                 continue;
             const Shown before = shownOf(v);
             v->refresh();
@@ -1023,6 +1027,8 @@ private:
                                differingArea(before.picture, after.picture)};
         }
 
+        if (only_)
+            return std::nullopt;
         // The menus and buttons against a fresh activation of the active view.
         bool anyOpen = false;
         for (ViewKind k : all)
@@ -1096,6 +1102,7 @@ private:
     const bool runOn_ = envInt("VX_SEQ_CONTINUE", 0) != 0;
     std::vector<std::string> messages_;
     Step current_;
+    std::optional<ViewKind> only_;
 };
 
 // ---- the test ----------------------------------------------------------------------
@@ -1183,6 +1190,74 @@ TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
 // marks); until they all pass, the shards stay out of the default run. Run
 // them with --gtest_also_run_disabled_tests (VX_SEQ_ALL=1 for the tally).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Shards, CommandSequences, ::testing::Range(0, kShards));
+
+// Sequences that once left a view out of step with its refresh, cut down to
+// the commands they need. The seed's parity picks the waterfall in use (even:
+// the spectral one).
+struct KnownSequence {
+    const char* name;
+    uint64_t seed;
+    ViewKind view;
+    std::vector<Step> steps;
+};
+
+const std::vector<KnownSequence>& knownSequences()
+{
+    static const std::vector<KnownSequence> cases = {
+        {"waterfall after autotune ends", 114, ViewBscan,
+         {{Op::Import, 17, 0, 0}, {Op::Autotune, 133, 457, 156}, {Op::Autotune, 241, 493, 204}}},
+        {"waterfall after the spectrum view closes with a span on", 92, ViewBscan,
+         {{Op::Import, 92, 0, 0}, {Op::Span, 154, 497, 959}, {Op::CloseView, 829, 969, 457}}},
+        {"waterfall axis after a step moves autotune's band", 292, ViewBscan,
+         {{Op::Import, 1, 0, 0}, {Op::Autotune, 426, 837, 494}, {Op::End, 1, 233, 243}}},
+        {"phase after the FFT filter ends", 203, ViewPhase,
+         {{Op::Import, 9, 0, 0},
+          {Op::CloseView, 999, 96, 237},
+          {Op::Filter, 564, 574, 729},
+          {Op::Filter, 718, 260, 327}}},
+        {"phase after whitening ends", 70, ViewPhase,
+         {{Op::Import, 70, 0, 0}, {Op::Whitening, 204, 486, 353}, {Op::Whitening, 910, 869, 149}}},
+        {"spectrum references after a step moves autotune's band", 292, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::RefSet, 360, 231, 316}, {Op::Autotune, 426, 837, 494}, {Op::End, 1, 233, 243}}},
+        {"spectrum references after Y lin with the waterfall open", 198, ViewSpectrum,
+         {{Op::Import, 5, 0, 0}, {Op::RefSet, 966, 95, 695}, {Op::Axis, 306, 195, 48}}},
+        {"marker placed by a press without a move", 106, ViewSpectrum,
+         {{Op::Import, 9, 0, 0}, {Op::Markers, 223, 872, 329}, {Op::PlaceMarker, 481, 499, 36}}},
+        {"spectrum scroll bar after First ends marker placement", 106, ViewSpectrum,
+         {{Op::Import, 9, 0, 0},
+          {Op::Markers, 223, 872, 329},
+          {Op::PlaceMarker, 481, 499, 36},
+          {Op::First, 78, 507, 373}}},
+        {"markers held by a reference's Set after Fwd at the end", 115, ViewSpectrum,
+         {{Op::Import, 18, 0, 0},
+          {Op::Import, 655, 187, 678},
+          {Op::Scroll, 196, 477, 258},
+          {Op::Markers, 805, 828, 115},
+          {Op::PlaceMarker, 177, 751, 765},
+          {Op::RefSet, 174, 726, 93},
+          {Op::End, 851, 494, 523},
+          {Op::Play, 954, 847, 319}}},
+    };
+    return cases;
+}
+
+class KnownSequences : public ::testing::TestWithParam<int> {};
+
+TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
+{
+    const KnownSequence& k = knownSequences()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(k.name);
+    const std::vector<DataFile> files = dataFiles(freshFolder("known_sequence_files"));
+    if (files.size() < 6)
+        GTEST_SKIP() << "the sequences pick among the real files too";
+    SequenceRun run(k.seed, files);
+    run.checkOnly(k.view);
+    const auto f = run.run(k.steps);
+    EXPECT_FALSE(f) << "command " << f->step << " " << describe(k.steps[f->step]) << ": " << f->kind << "\n"
+                    << f->detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mended, KnownSequences, ::testing::Range(0, static_cast<int>(knownSequences().size())));
 
 // The oracle above is each view's refresh; it holds only when the refresh
 // is the path a newly opened view takes. A setting changed behind the view's

@@ -339,6 +339,7 @@ TEST_F(FilterDialogs, WhiteningCommandEndsTheFilterInBothViews)
 {
     auto& c = common();
     ASSERT_TRUE(frame().loadView(ViewTime));
+    ASSERT_TRUE(frame().loadView(ViewPhase));
     c.BoxFilterOn = true;
     frame().setButtonValue(48, 1);
     viewLog().clear();
@@ -346,8 +347,28 @@ TEST_F(FilterDialogs, WhiteningCommandEndsTheFilterInBothViews)
     ASSERT_TRUE(dlgWhite());
     EXPECT_FALSE(c.BoxFilterOn);
     EXPECT_EQ(frame().buttonValue(48), 0);
-    EXPECT_TRUE(logged("frmFFT_A.refresh"));
-    EXPECT_TRUE(logged("frmTime.Draw")); // no longer showing the filtered trace
+    // Every view no longer shows the filtered trace, the phase curve included.
+    for (const char* entry : {"frmFFT_A.refresh", "frmTime.refresh", "frmFasa.refresh"})
+        EXPECT_TRUE(logged(entry)) << entry;
+}
+
+TEST_F(FilterDialogs, SwitchingFilterOrWhiteningOffRefreshesEveryOpenView)
+{
+    auto& c = common();
+    for (gui::ViewKind kind : {ViewTime, ViewPhase})
+        ASSERT_TRUE(frame().loadView(kind));
+    for (const char* item : {"mnuBCF", "mnuWhite"}) {
+        SCOPED_TRACE(item);
+        const int button = std::string(item) == "mnuBCF" ? 48 : 47;
+        (button == 48 ? c.BoxFilterOn : c.WhiteningOn) = true;
+        frame().setButtonValue(button, 1);
+        frame().setItemMarked(item, true);
+        viewLog().clear();
+        frame().clickMenu(item);
+        EXPECT_FALSE(button == 48 ? c.BoxFilterOn : c.WhiteningOn);
+        for (const char* entry : {"frmFFT_A.refresh", "frmTime.refresh", "frmFasa.refresh"})
+            EXPECT_TRUE(logged(entry)) << entry;
+    }
 }
 
 TEST_F(FilterDialogs, WhiteningApplyFindsTheLevelOverEveryTraceAndWhitensTheBand)
