@@ -669,6 +669,16 @@ protected:
         ASSERT_FALSE(common().WorkFile.empty());
     }
     static FrmBscanTime* timeWaterfall() { return dynamic_cast<FrmBscanTime*>(gui::frmBscan_Time()); }
+    // The time waterfall with its rows played up to the last trace.
+    FrmBscanTime* playedTimeWaterfall()
+    {
+        openEveryView(1);
+        if (!timeWaterfall())
+            return nullptr;
+        frame().commandFwd();
+        EXPECT_EQ(common().CurrentTrace, common().TraceMax);
+        return timeWaterfall();
+    }
     // The picture and counters the waterfall shows now, and after its refresh.
     struct Shown {
         QImage picture;
@@ -699,11 +709,8 @@ protected:
 // "0" that names no row.
 TEST_F(TimeWaterfallFrameTest, FirstLeavesTheCountersARefreshGives)
 {
-    openEveryView(1);
-    FrmBscanTime* w = timeWaterfall();
+    FrmBscanTime* w = playedTimeWaterfall();
     ASSERT_NE(w, nullptr);
-    frame().commandFwd();
-    ASSERT_EQ(common().CurrentTrace, common().TraceMax);
     frame().commandFirst();
     EXPECT_EQ(w->captions().topText(), "0");
     EXPECT_FALSE(w->captions().bottomVisible);
@@ -751,15 +758,35 @@ TEST_F(TimeWaterfallFrameTest, JumpsAndRestartsShowTheRowsARefreshReads)
     }
 }
 
+// Whitening ends with the spectrum view: the time waterfall's rows are read
+// again without it, as its refresh reads them.
+TEST_F(TimeWaterfallFrameTest, ClosingTheSpectrumViewReadsTheRowsWithoutWhitening)
+{
+    FrmBscanTime* w = playedTimeWaterfall();
+    ASSERT_NE(w, nullptr);
+    auto& c = common();
+    c.WhiteningOn = true;
+    c.WhiteningLowBin = 1;
+    c.WhiteningHighBin = kSamples / 2;
+    c.WhiteningRe = 100;
+    c.WhiteningIm = 0;
+    vx::FyllSpData();
+    w->refresh();
+    const QImage whitened = shown(w).picture;
+    frame().closeView(ViewSpectrum);
+    QApplication::processEvents();
+    ASSERT_FALSE(c.WhiteningOn);
+    EXPECT_FALSE(shown(w).picture == whitened);
+    expectRefreshChangesNothing(w);
+}
+
 // The vertical zoom is the time view's: the time waterfall's legend names the
 // full scale its rows are coloured by, before and after. A gain reads the
 // rows again with the gain, as a refresh does.
 TEST_F(TimeWaterfallFrameTest, VerticalZoomAndGainLeaveWhatARefreshShows)
 {
-    openEveryView(1);
-    FrmBscanTime* w = timeWaterfall();
+    FrmBscanTime* w = playedTimeWaterfall();
     ASSERT_NE(w, nullptr);
-    frame().commandFwd();
     const bscan::AmplitudeLegend legend = w->amplitudeLegend();
     EXPECT_EQ(legend.values[0], "2.50"); // a full-scale sample of a 5 V reference
     const struct {
