@@ -26,7 +26,10 @@ QFont unitFont()
 FrmBscanTime::FrmBscanTime(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Time, parent)
 {
     auto& c = common();
-    c.VoltRange = c.ReferenceVolts;
+    // The range starts where the time view's opening starts it; an open time
+    // view keeps its vertical zoom (its labels and curve read this range).
+    if (!c.TimeViewOpen)
+        c.VoltRange = c.ReferenceVolts;
     RowSamples = c.SamplesPerTrace;
     rebuild_.setSingleShot(true);
     rebuild_.setInterval(0);
@@ -143,6 +146,24 @@ void FrmBscanTime::imageResized(const QImage& old)
     rebuild_.start();
 }
 
+void FrmBscanTime::ScrallBScan()
+{
+    const auto& c = common();
+    const bool nextToTop = c.CurrentTrace == cap_.imageTop + (c.ScrollBackward ? -1 : 1);
+    const bool byOneRow = cap_.fillFromBottom ? c.ScrollBackward : nextToTop;
+    if (byOneRow || image_.rows() <= 1)
+        WaterfallWindow::ScrallBScan();
+    else
+        BackFram();
+}
+
+void FrmBscanTime::BackFram()
+{
+    WaterfallWindow::BackFram();
+    if (image_.rows() > 1)
+        rebuildRows();
+}
+
 void FrmBscanTime::StretchRebuilt()
 {
     rebuildRows();
@@ -204,7 +225,7 @@ std::vector<std::string> FrmBscanTime::readoutsAt(double trace, QPointF pos)
     if (k < n && file.ok() && file.read(tracePosOf(position), c.BscanTimeCursorSamples.data(), n)) {
         vx::WindowTimeTrace();
         amplitude = bscan::amplitudeText(c.BscanTimeCursorSamples[static_cast<size_t>(k - 1)], c.VerticalUnit,
-                                         c.VoltRange, c.FullScale);
+                                         c.ReferenceVolts, c.FullScale);
     }
     return {amplitude, bscan::timeAtCursor(axis_.perDiv, x, imageRect_.width()), bscan::traceText(trace)};
 }

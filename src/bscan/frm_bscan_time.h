@@ -17,8 +17,15 @@ public:
     explicit FrmBscanTime(QWidget* parent = nullptr);
     ~FrmBscanTime() override;
 
-    // The time waterfall keeps no span rows and needs no redraw of its own.
-    void ReDrawBscan() override {}
+    // The time waterfall keeps no span rows: a redraw asked for by a change of
+    // the settings or of the position behind its back is its refresh.
+    void ReDrawBscan() override { refresh(); }
+    // A step to the trace next to the top row's moves the image by one row;
+    // any other step (a jump, or a forward step after End) restarts it.
+    void ScrallBScan() override;
+    // Restarts at the current trace with the rows up to it read from the
+    // work file, as a refresh shows them.
+    void BackFram() override;
     // After a change of the samples per trace: the layout again, and the rows
     // read again or the image restarted.
     void UpdateSamp() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/trace_geometry.h"
+
 namespace vx::bscan {
 
 std::string ScanCaptions::topText() const
@@ -73,7 +75,7 @@ void nextBottomTrace(CommonSettings& c, WaterfallKind kind)
 void countersFromTop(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind, bool& clearImage)
 {
     cap.imageTop = c.TopScan;
-    c.BottomScan = c.TopScan - rows;
+    c.BottomScan = waterfallBottomScan(c.TopScan, rows);
     c.ScanRowCount = c.BottomScan <= 0 ? std::max<int64_t>(c.TopScan, 0) : rows;
     setBottomCaption(c, cap, c.BottomScan, kind);
     setTopCaption(c, cap, c.TopScan, clearImage);

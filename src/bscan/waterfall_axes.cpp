@@ -167,17 +167,20 @@ AmplitudeLegend amplitudeLegend(CommonSettings& c)
         step = c.TekVoltPerDiv;
         fill(step, "0.0", "0.00");
     }
+    // The rows map the samples' full scale onto the palette whatever the time
+    // view's vertical zoom, so the legend names the full scale: ReferenceVolts
+    // spans it in volts, FullScale in bits.
     if (c.VerticalUnit == 1) {
         out.unit = "Volt";
         if (!c.FileIsSht) {
-            step = (c.VoltRange / 2.0f) / 4.0f;
-            fill(step, "0.00", "0.00");
+            fill((c.ReferenceVolts / 2.0f) / 4.0f, "0.00", "0.00");
+            step = (c.VoltRange / 2.0f) / 4.0f; // the time view's value per division
         }
         c.RefDel = step;
     } else if (c.VerticalUnit == 2) {
         // The value per division of the time view stays as it is.
         out.unit = "Bits";
-        const float h = c.VertHalfRange;
+        const float h = c.FullScale;
         const float d = h / 4.0f;
         for (int k = 0; k <= 4; ++k)
             out.values[k] = std::to_string(truncate(h - static_cast<float>(k) * d));
@@ -277,12 +280,12 @@ int sampleAtCursor(float x, int n, float width)
     return k <= 0 ? 1 : static_cast<int>(k);
 }
 
-std::string amplitudeText(float v, int verticalUnit, float voltRange, float fullScale)
+std::string amplitudeText(float v, int verticalUnit, float referenceVolts, float fullScale)
 {
     if (verticalUnit == 1) {
         if (!(fullScale != 0))
             return {};
-        return format((voltRange / 2.0f) * v / fullScale, "0.00") + "  volt";
+        return format((referenceVolts / 2.0f) * v / fullScale, "0.00") + "  volt";
     }
     if (verticalUnit == 2)
         return std::to_string(truncate(v)) + "  bits";

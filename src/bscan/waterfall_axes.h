@@ -92,7 +92,8 @@ struct AmplitudeLegend {
     std::string unit;                  // "Volt" or "Bits"
     std::array<bool, 9> visible{};
 };
-// Values for the unit in use; Volt mode leaves its step in RefDel.
+// Values for the unit in use, from the full scale the rows are coloured by;
+// Volt mode leaves the time view's value per division in RefDel.
 AmplitudeLegend amplitudeLegend(CommonSettings& c);
 // Hides labels that would overlap beside a strip `stripHeight` high.
 void thinAmplitudeLegend(AmplitudeLegend& legend, int stripHeight, int labelHeight);
@@ -120,8 +121,8 @@ std::string freqAtCursor(const CommonSettings& c, float x, float width,
 std::string timeAtCursor(const TimeUnit& perDiv, float x, int imageWidth);
 // 1-based sample under x, clamped to 1..n.
 int sampleAtCursor(float x, int n, float width);
-// "2.00  volt" or "-12  bits".
-std::string amplitudeText(float v, int verticalUnit, float voltRange, float fullScale);
+// "2.00  volt" or "-12  bits": a sample at fullScale reads referenceVolts / 2.
+std::string amplitudeText(float v, int verticalUnit, float referenceVolts, float fullScale);
 // "Trace :40"
 std::string traceText(double trace);
 

@@ -77,8 +77,11 @@ void FrmMain::restartWaterfall(bool atEnd)
         w->setBottomLabel(std::to_string(c.TraceCount));
         w->setTopLabel("N/A");
     } else {
+        // The image is empty: the bottom counter follows the top one by the
+        // rule every step uses, so it is hidden until the image is full.
+        c.BottomScan = waterfallBottomScan(c.TopScan, w->imageRows());
         w->setTopLabel("0");
-        w->setBottomLabel("0");
+        w->setBottomLabel(std::to_string(c.BottomScan));
     }
 }
 

@@ -173,7 +173,7 @@ public:
 };
 
 // Either waterfall. The time waterfall draws no span rows, and its
-// ReDrawBscan does nothing.
+// ReDrawBscan is its refresh.
 class WaterfallView : public View {
 public:
     virtual void ScrallBScan() = 0;

@@ -19,4 +19,12 @@ void BigFile();
 // TracePos of position p: StepBytes * p + FirstTracePos (1-based).
 int64_t tracePosOf(int64_t position);
 
+// The trace a waterfall's bottom counter names: the top row's trace less the
+// image's rows. 0 or below while the image is not full (or empty), where the
+// counter is hidden. Every path that sets the counters uses this one rule.
+constexpr int64_t waterfallBottomScan(int64_t topScan, int64_t imageRows)
+{
+    return topScan - imageRows;
+}
+
 } // namespace vx

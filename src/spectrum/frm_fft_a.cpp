@@ -164,6 +164,9 @@ void FrmFftA::unload()
         vx::FyllSpData();
         if (TimeView* t = c.TimeViewOpen ? frmTime() : nullptr)
             t->Draw();
+        // The time waterfall's rows are read again without the processing.
+        if (WaterfallView* w = c.BscanTimeViewOpen ? frmBscan_Time() : nullptr)
+            w->refresh();
         if (PhaseView* p = c.PhaseViewOpen ? frmFasa() : nullptr)
             p->Draw_s();
     }

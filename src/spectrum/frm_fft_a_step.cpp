@@ -8,7 +8,6 @@
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 #include "pipeline/spectrum_pass.h"
-#include "platform/numbers.h"
 #include "spectrum/frm_fft_a.h"
 
 namespace vx::gui {
@@ -50,7 +49,7 @@ void FrmFftA::ScrollNu()
         if (timeFall) {
             c.TopScan = next;
             timeFall->setTopLabel(std::to_string(c.TopScan));
-            c.BottomScan = num::roundHalfEven(static_cast<double>(c.TopScan - timeFall->imageRows()));
+            c.BottomScan = waterfallBottomScan(c.TopScan, timeFall->imageRows());
             timeFall->setBottomLabel(std::to_string(c.BottomScan));
             if (next != previous)
                 c.ScrollBackward = next < previous;

@@ -519,7 +519,7 @@ void FrmTime::ScrollNu()
     if (fall) {
         c.TopScan = next;
         fall->setTopLabel(std::to_string(c.TopScan));
-        c.BottomScan = num::roundHalfEven(static_cast<double>(c.TopScan - fall->imageRows()));
+        c.BottomScan = waterfallBottomScan(c.TopScan, fall->imageRows());
         fall->setBottomLabel(std::to_string(c.BottomScan));
         if (next != previous)
             c.ScrollBackward = next < previous;

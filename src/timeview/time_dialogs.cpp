@@ -32,17 +32,21 @@ void refuse(const std::string& text)
     platform::showMessage({text, platform::MsgIcon::Critical});
 }
 
-// The scale or gain changed: the view is computed anew from the state (its
-// zoom window kept), and shown cursors go back to their first places.
+// The scale or gain changed: the views are computed anew from the state (the
+// time view's zoom window kept; the gain reaches every view of the trace and
+// the time waterfall's rows), and shown cursors go back to their first places.
 void redrawTimeView()
 {
     // The unit may have changed with the scale: the status bar says which.
-    if (frmMainExists())
+    if (frmMainExists()) {
         frmMain().StatusBarSet();
+        frmMain().refreshViews();
+    }
     TimeView* v = frmTime();
     if (!v)
         return;
-    v->refresh();
+    if (!frmMainExists())
+        v->refresh();
     if (common().TimeCursorOn)
         v->Kursor();
 }

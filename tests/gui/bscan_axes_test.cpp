@@ -173,23 +173,33 @@ TEST_F(WaterfallAxes, TimeAxisPicksTheUnitAndLabelsTheDivisions)
         EXPECT_FALSE(l.visible);
 }
 
+// The legend names the full scale the rows are coloured by: the time view's
+// vertical zoom (VoltRange, VertHalfRange) moves neither it nor the readout.
 TEST_F(WaterfallAxes, AmplitudeLegendInVoltsAndBits)
 {
+    c.FullScale = 32767;
     c.VerticalUnit = 1;
+    c.ReferenceVolts = 8;
     c.VoltRange = 8;
     AmplitudeLegend l = amplitudeLegend(c);
     EXPECT_EQ(l.unit, "Volt");
-    EXPECT_EQ(l.values, (std::array<std::string, 9>{"4.00", "3.00", "2.00", "1.00", "0.00", "-1.00", "-2.00",
-                                                      "-3.00", "-4.00"}));
+    const std::array<std::string, 9> volts{"4.00", "3.00", "2.00", "1.00", "0.00", "-1.00", "-2.00", "-3.00", "-4.00"};
+    EXPECT_EQ(l.values, volts);
     EXPECT_FLOAT_EQ(c.RefDel, 1.0f);
+    c.VoltRange = 0.8f; // zoomed in the time view
+    EXPECT_EQ(amplitudeLegend(c).values, volts);
+    EXPECT_FLOAT_EQ(c.RefDel, 0.1f); // the time view's value per division
 
     c.VerticalUnit = 2;
     c.VertHalfRange = 32767;
     c.RefDel = 5;
+    const std::array<std::string, 9> bits{"32767", "24575", "16383", "8191", "0", "-8192", "-16384", "-24576", "-32768"};
     l = amplitudeLegend(c);
-    EXPECT_EQ(l.values, (std::array<std::string, 9>{"32767", "24575", "16383", "8191", "0", "-8192", "-16384",
-                                                      "-24576", "-32768"}));
+    EXPECT_EQ(l.values, bits);
     EXPECT_FLOAT_EQ(c.RefDel, 5.0f); // the time view's value per division stays
+    c.VertHalfRange = 400; // zoomed in the time view
+    EXPECT_EQ(amplitudeLegend(c).values, bits);
+    l = amplitudeLegend(c);
 
     thinAmplitudeLegend(l, 80, 13);
     EXPECT_EQ(l.visible, (std::array<bool, 9>{true, false, true, false, true, false, true, false, true}));
@@ -237,7 +247,7 @@ TEST_F(WaterfallAxes, CursorReadoutsShowValueAndUnit)
     EXPECT_EQ(timeAtCursor({2.5f, "ms"}, 100, 500), "5. ms");
     for (auto [x, k] : {std::pair{256.0f, 512}, {0.0f, 1}, {511.9f, 1024}, {600.0f, 1024}})
         EXPECT_EQ(sampleAtCursor(x, 1024, 512), k) << x;
-    EXPECT_EQ(amplitudeText(16383.5f, 1, 8, 32767), "2.00  volt");
+    EXPECT_EQ(amplitudeText(16383.5f, 1, 8, 32767), "2.00  volt"); // 8 V reference
     EXPECT_EQ(amplitudeText(-12.7f, 2, 8, 32767), "-12  bits");
     EXPECT_EQ(traceText(40), "Trace :40");
 }

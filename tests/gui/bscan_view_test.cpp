@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +23,9 @@
 #include "pipeline/plot_columns.h"
 #include "pipeline/trace_frames.h"
 #include "platform/seams.h"
+#include "support/fixtures_import.h"
+#include "timeview/frm_time.h"
+#include "timeview/time_dialogs.h"
 
 namespace vx::bscan_test {
 namespace {
@@ -642,6 +648,204 @@ TEST_F(WaterfallFrameTest, WaterfallCommandOpensTheKindBscanShowNames)
     frame.closeView(ViewBscanTime);
     QApplication::processEvents();
     EXPECT_FALSE(c.BscanTimeViewOpen);
+}
+
+// ---- the time waterfall beside the other views ----------------------------------------
+
+// Every view open on a WAV of 12 traces (a tone growing trace by trace), the
+// time waterfall or the spectral one as `bscanShow` names.
+class TimeWaterfallFrameTest : public test::FrameTest {
+protected:
+    static constexpr int kSamples = 64;
+    void openEveryView(int bscanShow)
+    {
+        std::vector<int> v;
+        for (int t = 0; t < 12; ++t)
+            for (int i = 0; i < kSamples; ++i)
+                v.push_back(static_cast<int>((2000 + 2500 * t) * std::sin(2 * M_PI * (2 + t) * i / kSamples)));
+        const std::string path = programFolder() + "/tones.wav";
+        test::writeBytes(path, test::wavFile({.channels = 1, .samples = test::pcm16(v)}));
+        importWithEveryView(path, kSamples, bscanShow);
+        ASSERT_FALSE(common().WorkFile.empty());
+    }
+    static FrmBscanTime* timeWaterfall() { return dynamic_cast<FrmBscanTime*>(gui::frmBscan_Time()); }
+    // The time waterfall with its rows played up to the last trace.
+    FrmBscanTime* playedTimeWaterfall()
+    {
+        openEveryView(1);
+        if (!timeWaterfall())
+            return nullptr;
+        frame().commandFwd();
+        EXPECT_EQ(common().CurrentTrace, common().TraceMax);
+        return timeWaterfall();
+    }
+    // The picture and counters the waterfall shows now, and after its refresh.
+    struct Shown {
+        QImage picture;
+        std::string top, bottom;
+        bool bottomVisible;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shown(FrmBscanTime* w)
+    {
+        QApplication::processEvents();
+        return {w->grab().toImage().convertToFormat(QImage::Format_RGB32), w->captions().topText(),
+                w->captions().bottomText(), w->captions().bottomVisible};
+    }
+    static void expectRefreshChangesNothing(FrmBscanTime* w)
+    {
+        const Shown before = shown(w);
+        w->refresh();
+        const Shown after = shown(w);
+        EXPECT_EQ(before.top, after.top);
+        EXPECT_EQ(before.bottom, after.bottom);
+        EXPECT_EQ(before.bottomVisible, after.bottomVisible);
+        EXPECT_TRUE(before.picture == after.picture) << "the picture changes at refresh";
+    }
+};
+
+// First empties the image: the bottom counter follows the top one by the
+// rule of every step and refresh (hidden while the image is not full), not a
+// "0" that names no row.
+TEST_F(TimeWaterfallFrameTest, FirstLeavesTheCountersARefreshGives)
+{
+    FrmBscanTime* w = playedTimeWaterfall();
+    ASSERT_NE(w, nullptr);
+    frame().commandFirst();
+    EXPECT_EQ(w->captions().topText(), "0");
+    EXPECT_FALSE(w->captions().bottomVisible);
+    EXPECT_EQ(common().BottomScan, -w->imageRows());
+    expectRefreshChangesNothing(w);
+}
+
+// Steps the image cannot follow row by row: a jump of the scroll bar, Fwd at
+// the last trace after End, and the frame's reload of every view (which
+// moves the scroll bars behind the waterfall's back). Each leaves the rows up
+// to the current trace, as a refresh reads them.
+TEST_F(TimeWaterfallFrameTest, JumpsAndRestartsShowTheRowsARefreshReads)
+{
+    openEveryView(1);
+    FrmBscanTime* w = timeWaterfall();
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    ASSERT_TRUE(w && time);
+    QScrollBar* bar = time->findChildren<QScrollBar*>().front();
+    {
+        SCOPED_TRACE("jump forward");
+        bar->setValue(9);
+        ASSERT_EQ(common().CurrentTrace, 9);
+        EXPECT_EQ(w->captions().topText(), "9");
+        expectRefreshChangesNothing(w);
+    }
+    {
+        SCOPED_TRACE("jump back");
+        bar->setValue(3);
+        expectRefreshChangesNothing(w);
+    }
+    {
+        SCOPED_TRACE("Fwd after End");
+        frame().commandEnd();
+        frame().commandFwd();
+        ASSERT_EQ(common().CurrentTrace, common().TraceMax);
+        EXPECT_EQ(w->captions().topText(), std::to_string(common().TraceMax));
+        expectRefreshChangesNothing(w);
+    }
+    {
+        SCOPED_TRACE("reload");
+        bar->setValue(4);
+        frame().ReloadForms();
+        ASSERT_EQ(common().CurrentTrace, 4);
+        expectRefreshChangesNothing(w);
+    }
+}
+
+// Whitening ends with the spectrum view: the time waterfall's rows are read
+// again without it, as its refresh reads them.
+TEST_F(TimeWaterfallFrameTest, ClosingTheSpectrumViewReadsTheRowsWithoutWhitening)
+{
+    FrmBscanTime* w = playedTimeWaterfall();
+    ASSERT_NE(w, nullptr);
+    auto& c = common();
+    c.WhiteningOn = true;
+    c.WhiteningLowBin = 1;
+    c.WhiteningHighBin = kSamples / 2;
+    c.WhiteningRe = 100;
+    c.WhiteningIm = 0;
+    vx::FyllSpData();
+    w->refresh();
+    const QImage whitened = shown(w).picture;
+    frame().closeView(ViewSpectrum);
+    QApplication::processEvents();
+    ASSERT_FALSE(c.WhiteningOn);
+    EXPECT_FALSE(shown(w).picture == whitened);
+    expectRefreshChangesNothing(w);
+}
+
+// The vertical zoom is the time view's: the time waterfall's legend names the
+// full scale its rows are coloured by, before and after. A gain reads the
+// rows again with the gain, as a refresh does.
+TEST_F(TimeWaterfallFrameTest, VerticalZoomAndGainLeaveWhatARefreshShows)
+{
+    FrmBscanTime* w = playedTimeWaterfall();
+    ASSERT_NE(w, nullptr);
+    const bscan::AmplitudeLegend legend = w->amplitudeLegend();
+    EXPECT_EQ(legend.values[0], "2.50"); // a full-scale sample of a 5 V reference
+    const struct {
+        const char* name;
+        std::function<void()> apply;
+    } commands[] = {
+        {"vertical zoom",
+         [] {
+             gui::DlgYscale d;
+             d.txtRefTime()->setText("0.1");
+             ASSERT_TRUE(d.Command1_Click());
+         }},
+        {"gain",
+         [] {
+             gui::DlgDoGain d;
+             d.txtdb()->setText("6");
+             ASSERT_TRUE(d.Command1_Click());
+         }},
+    };
+    for (const auto& k : commands) {
+        SCOPED_TRACE(k.name);
+        const QImage before = shown(w).picture;
+        k.apply();
+        EXPECT_EQ(w->amplitudeLegend().values, legend.values);
+        expectRefreshChangesNothing(w);
+        if (std::string(k.name) == "gain") {
+            EXPECT_FALSE(shown(w).picture == before) << "the rows show the gain";
+        }
+    }
+}
+
+// Opening the time waterfall leaves the time view's vertical zoom: its value
+// labels still read the scale its curve is drawn at.
+TEST_F(TimeWaterfallFrameTest, OpeningKeepsTheTimeViewsVerticalZoom)
+{
+    openEveryView(0);
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    ASSERT_NE(time, nullptr);
+    {
+        gui::DlgYscale d;
+        d.txtRefTime()->setText("0.1");
+        ASSERT_TRUE(d.Command1_Click());
+    }
+    const auto labels = [time] {
+        std::vector<std::string> texts;
+        for (const auto& l : time->valueLabels())
+            texts.push_back(l.text);
+        return texts;
+    };
+    const std::vector<std::string> zoomed = labels();
+    ASSERT_EQ(zoomed[0], "0.40");
+    frame().closeView(ViewBscan);
+    QApplication::processEvents();
+    common().BscanShow = 1;
+    frame().mnuBscan_Click();
+    QApplication::processEvents();
+    ASSERT_NE(timeWaterfall(), nullptr);
+    time->refresh();
+    EXPECT_EQ(labels(), zoomed);
 }
 
 } // namespace

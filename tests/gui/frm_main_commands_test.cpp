@@ -346,9 +346,14 @@ TEST_F(Transport, FirstAndEndRestartTheWaterfall)
     EXPECT_EQ(c.TopScan + c.ScanRowCount + c.BottomFillRows, 0);
     EXPECT_TRUE(logged("frmBscan.top=N/A"));
     EXPECT_TRUE(logged("frmBscan.bottom=40"));
+    // First empties the image: the bottom counter is the top one less the
+    // image's rows, as every step sets it (hidden while below 0).
     frame().TB_ButtonClick(9);
+    const int64_t rows = frmBscan()->imageRows();
+    ASSERT_GT(rows, 0);
     EXPECT_TRUE(logged("frmBscan.top=0"));
-    EXPECT_TRUE(logged("frmBscan.bottom=0"));
+    EXPECT_TRUE(logged("frmBscan.bottom=" + std::to_string(-rows)));
+    EXPECT_EQ(c.BottomScan, -rows);
 }
 
 TEST_F(Transport, PauseDuringForwardPlayStopsBeforeMoving)
