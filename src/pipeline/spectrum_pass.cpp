@@ -39,7 +39,7 @@ void zeroTo(std::vector<float>& v, size_t size)
 void frameSized(std::vector<float>& v, size_t size)
 {
     if (v.size() != size)
-        v.assign(size, 0.0f);
+        zeroedArray(v, size);
     else
         v[0] = 0.0f;
 }
