@@ -55,6 +55,12 @@ public:
     // below 1, a read error, or a file found cut short.
     bool read(int64_t pos, float* dst, int n) const;
 
+    // The n floats at pos where the reader keeps them, valid until its next
+    // read: a trace the kept block holds whole, checked as read checks it.
+    // Null otherwise (a long trace, the file's last one: read those), with
+    // `failed` set when read would fail: a cut or the block's read failed.
+    const float* view(int64_t pos, int n, bool& failed) const;
+
     // A read found the file shorter than expected, or failed.
     bool cut() const { return cut_; }
     // Why: 0 for a file cut short, else the system's error number.
@@ -73,6 +79,10 @@ private:
 
     // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
     bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
+    // The kept block's bytes at `offset`, reading the block that holds
+    // `wanted` bytes there first when it is not the kept one; got: how many
+    // of them the file holds. Null when that read fails.
+    const char* inBlock(int64_t offset, size_t wanted, size_t& got) const;
     // False, after noteCut, once the file is shorter than expected.
     bool stillWhole() const;
     void noteCut(int error = 0) const;

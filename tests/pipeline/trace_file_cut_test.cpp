@@ -119,6 +119,42 @@ TEST_F(CutWorkFile, ACutIsFoundByAStepInsideTheKeptBlock)
     }
 }
 
+// A short trace is looked at where the kept block holds it, with the same
+// check a read makes: the same samples as a read, none for a trace the block
+// cannot hold whole (a long one, the file's last partial one: those are
+// read), and a failure, heard once, when the file was cut.
+TEST_F(CutWorkFile, AViewOfTheKeptBlockIsCheckedAsAReadIs)
+{
+    constexpr int kShort = 1024;
+    load(numberedTraces(kShort, kTraces));
+    int heard = 0;
+    setWorkFileCutHandler([&] { ++heard; });
+    TraceFileReader file(common().TraceFile, common().WorkFileSize);
+    bool failed = true;
+    for (int t : {3, 0, kTraces - 1}) {
+        const float* seen = file.view(tracePosition(t, kShort, 1), kShort, failed);
+        ASSERT_NE(seen, nullptr) << t;
+        EXPECT_FALSE(failed);
+        std::vector<float> read(kShort);
+        ASSERT_TRUE(file.read(tracePosition(t, kShort, 1), read.data(), kShort));
+        EXPECT_EQ(std::vector<float>(seen, seen + kShort), read) << t;
+        EXPECT_EQ(read, constant(kShort, static_cast<float>(t)));
+    }
+    EXPECT_EQ(file.view(tracePosition(kTraces - 1, kShort, 1), 2 * kShort, failed), nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(file.view(1, 64 * kShort, failed), nullptr);
+    EXPECT_FALSE(failed);
+
+    std::filesystem::resize_file(common().TraceFile, 5 * 4 * kShort);
+    EXPECT_EQ(file.view(tracePosition(2, kShort, 1), kShort, failed), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(file.cut());
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(file.view(tracePosition(2, kShort, 1), kShort, failed), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(heard, 1);
+}
+
 // A reader opened after the cut holds the file to the size the import wrote,
 // not to the size it finds.
 TEST_F(CutWorkFile, AReaderOpenedAfterTheCutFindsIt)
