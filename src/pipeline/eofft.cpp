@@ -205,6 +205,8 @@ void prepare(Planner& pl, int n)
         }
     }
     std::memset(made.real, 0, sizeof(float) * static_cast<size_t>(n));
+    // One transform of the zeros brings in the code and tables it runs on.
+    fftwf_execute_dft_r2c(made.plan, made.real, made.half);
     std::memset(made.half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
     std::lock_guard lock(pl.queueLock);
     pl.prepared.push_back(made);

@@ -10,6 +10,7 @@
 #include "pipeline/eofft.h"
 #include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
+#include "pipeline/trace_frames.h"
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
@@ -336,8 +337,13 @@ void prepareSpectrumLength()
     SpareArrays& spares = spareArrays();
     spares.n = n;
     spares.arrays.clear();
-    for (size_t size : {2 * n1 - 1, n1, bins, bins, n1, n1, n1, n1})
+    for (size_t size : {2 * n1 - 1, n1, bins, bins, n1, n1, n1, n1}) {
         spares.arrays.emplace_back(size, 0.0f);
+        // The trace is read into one of these, or into the reader's block.
+        if (size == n1)
+            zeroedBySystem(spares.arrays.back().data(), n1 * sizeof(float));
+    }
+    prepareTraceBlock();
 }
 
 void WindowFrame()

@@ -16,6 +16,13 @@ namespace vx {
 
 namespace {
 
+// The block prepareTraceBlock made, until a reader takes it.
+std::vector<char>& spareBlock()
+{
+    static std::vector<char> block;
+    return block;
+}
+
 WorkFileReadCall& readCall()
 {
     static WorkFileReadCall call = &::pread;
@@ -122,6 +129,8 @@ const char* TraceFileReader::inBlock(int64_t offset, size_t wanted, size_t& got)
         int64_t start = offset / static_cast<int64_t>(kBlockBytes) * static_cast<int64_t>(kBlockBytes);
         if (offset + static_cast<int64_t>(wanted) > start + static_cast<int64_t>(kBlockBytes))
             start = offset;
+        if (block_.size() != kBlockBytes && spareBlock().size() == kBlockBytes)
+            block_.swap(spareBlock());
         block_.resize(kBlockBytes);
         blockStart_ = -1;
         if (!readBytes(start, block_.data(), kBlockBytes, blockHeld_))
@@ -203,6 +212,33 @@ bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPer
     for (int i = 0; i < n; ++i)
         dst[i] = sum[i] / a;
     return true;
+}
+
+void prepareTraceBlock()
+{
+    std::vector<char>& block = spareBlock();
+    if (!block.empty())
+        return;
+    block.resize(TraceFileReader::kBlockBytes);
+    zeroedBySystem(block.data(), block.size());
+}
+
+void zeroedBySystem(void* p, size_t bytes)
+{
+    auto* at = static_cast<char*>(p);
+    size_t done = 0;
+    const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    while (zero >= 0 && done < bytes) {
+        const ssize_t r = ::read(zero, at + done, bytes - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    if (zero >= 0)
+        ::close(zero);
+    std::memset(at + done, 0, bytes - done);
 }
 
 namespace {

@@ -74,8 +74,11 @@ public:
     bool readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
                   float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const;
 
-private:
+    // Traces shorter than this are served from a block of this size the
+    // reader keeps; longer ones are read each on their own.
     static constexpr size_t kBlockBytes = size_t{256} << 10;
+
+private:
 
     // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
     bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
@@ -129,6 +132,17 @@ void noteWorkFileReplaced();
 std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path, int64_t expectedBytes = 0);
 // Closes the kept file (tests, and whoever deletes the work file).
 void closePassTraceFile();
+
+// At start-up: the block the first reader of the work file keeps, made now
+// (see zeroedBySystem), for that reader to take.
+void prepareTraceBlock();
+
+// Sets `bytes` bytes at p to zero by reading them from /dev/zero (or, where
+// that cannot be read, in place). Where the kernel has page tables of its
+// own, as on some virtual machines, the first time it writes one of our
+// pages (a read into it) costs a fault besides the one our own first write
+// took; a buffer a read will fill later has that fault taken here.
+void zeroedBySystem(void* p, size_t bytes);
 
 // Byte position of trace t: samplesPerTrace * 4 * t + firstTracePos, in 64 bits.
 inline int64_t tracePosition(int64_t trace, int64_t samplesPerTrace, int64_t firstTracePos)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,17 @@ TEST_F(CutWorkFile, AViewOfTheKeptBlockIsCheckedAsAReadIs)
     EXPECT_EQ(file.view(tracePosition(2, kShort, 1), kShort, failed), nullptr);
     EXPECT_TRUE(failed);
     EXPECT_EQ(heard, 1);
+}
+
+// The zeros a start-up buffer gets from the system are zeros, to the last byte.
+TEST(ZeroedBySystem, EveryByteBecomesZero)
+{
+    for (size_t bytes : {size_t{1}, size_t{4095}, size_t{3} << 20}) {
+        std::vector<char> buffer(bytes + 1, '\x7f');
+        zeroedBySystem(buffer.data(), bytes);
+        EXPECT_EQ(std::count(buffer.begin(), buffer.end() - 1, '\0'), static_cast<std::ptrdiff_t>(bytes));
+        EXPECT_EQ(buffer.back(), '\x7f') << "nothing past the end";
+    }
 }
 
 // A reader opened after the cut holds the file to the size the import wrote,
