@@ -49,6 +49,7 @@
 #include "model/common_settings.h"
 #include "model/settings_file.h"
 #include "pipeline/eofft.h"
+#include "pipeline/fft_frame.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 
@@ -94,12 +95,14 @@ int importChild(const std::string& mode, const std::string& path, const std::str
 {
     if (!startLikeTheProgram())
         return 1;
-    if (mode == "--whole") {
-        // As the program does when it starts; the planner's thread sets up
-        // FFTW and reads the wisdom while the user chooses the file.
+    // As the program does when it starts; the planner's thread sets up FFTW
+    // and reads the wisdom, and the spectrum of the FFT size in VX.ini is
+    // got ready, while the user chooses the file.
+    if (mode == "--whole")
         vx::startFftPlanner(wisdom);
+    vx::prepareSpectrumLength();
+    if (mode == "--whole")
         vx::waitForFftPlanner();
-    }
     const auto filters = vx::import::importFilters(1);
     const auto start = Clock::now();
     bool loaded = false;

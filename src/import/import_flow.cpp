@@ -296,8 +296,8 @@ void finishLoad(LoadKind kind)
     if (kind != LoadKind::Reload)
         SetWindowType();
     SetupFFTFrame();
-    c.TimeSamples.assign(static_cast<size_t>(c.SamplesPerTrace) + 1, 0.0f);
-    c.BottomTimeSamples.assign(static_cast<size_t>(c.SamplesPerTrace) + 1, 0.0f);
+    zeroedArray(c.TimeSamples, static_cast<size_t>(c.SamplesPerTrace) + 1);
+    zeroedArray(c.BottomTimeSamples, static_cast<size_t>(c.SamplesPerTrace) + 1);
     FyllSpData();
     if (kind != LoadKind::Reload)
         c.AutoTopPending = true;

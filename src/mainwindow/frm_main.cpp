@@ -23,6 +23,7 @@
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "model/settings_file.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/view_hooks.h"
 #include "platform/folders.h"
 
@@ -262,6 +263,9 @@ void FrmMain::Form_Load()
     ReadINI();
     c.SpectrumViewOpen = c.PhaseViewOpen = c.TimeViewOpen = c.BscanViewOpen = c.SpareViewOpen = false;
     c.PosiblValue = 3.0f;
+    // While the user chooses a file: the first spectrum of the FFT size set
+    // in the options should not wait for its transform, window and arrays.
+    prepareSpectrumLength();
     setWindowTitle(QString::fromUtf8(kProductName) + ' ' + QString::fromUtf8(kVersionText));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -64,10 +65,24 @@ struct Measured {
     fftwf_plan plan = nullptr;
 };
 
-// A size and direction to measure; n 0 asks for the planner's warm-up.
+// A plan from the stored wisdom with its buffers, made and touched on the
+// planner's thread for a size the program expects (see prepareFftLength),
+// waiting for that size's first set-up.
+struct Prepared {
+    int n = 0;
+    fftwf_plan plan = nullptr;
+    float* real = nullptr;
+    fftwf_complex* half = nullptr;
+};
+
+// A size and direction to measure; n 0 asks for the planner's warm-up. With
+// `prepare` the forward plan of size n is only taken from the wisdom, and
+// with `work` set the job runs that instead.
 struct Job {
     int n = 0;
     int direction = 0;
+    bool prepare = false;
+    std::function<void()> work;
 };
 
 // FFTW's planner (making, destroying plans, wisdom) is not thread-safe; only
@@ -84,6 +99,7 @@ struct Planner {
     std::condition_variable idle;
     std::deque<Job> queue;
     std::vector<Measured> ready;
+    std::vector<Prepared> prepared;
     bool busy = false;
     bool stopping = false;
     std::atomic<int> readyCount{0};
@@ -167,6 +183,36 @@ void warmUp(Planner& pl)
     fftwf_free(half);
 }
 
+// A forward plan of size n from the wisdom, on buffers of its own that are
+// written once, so the first spectrum of that size neither computes twiddle
+// factors nor meets fresh pages. Nothing when the wisdom has no plan for n:
+// the set-up makes a quick one and has it measured, as for any new size.
+void prepare(Planner& pl, int n)
+{
+    Prepared made;
+    made.n = n;
+    {
+        std::lock_guard lock(pl.fftw);
+        readWisdomOnce(pl);
+        made.real = fftwf_alloc_real(static_cast<size_t>(n));
+        made.half = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
+        if (made.real && made.half)
+            made.plan = makePlan(n, kFftForward, made.real, made.half, kMeasureFlags | FFTW_WISDOM_ONLY);
+        if (!made.plan) {
+            fftwf_free(made.real);
+            fftwf_free(made.half);
+            return;
+        }
+    }
+    std::memset(made.real, 0, sizeof(float) * static_cast<size_t>(n));
+    // One transform of the zeros brings in the code and tables it runs on.
+    fftwf_execute_dft_r2c(made.plan, made.real, made.half);
+    std::memset(made.half, 0, sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1));
+    std::lock_guard lock(pl.queueLock);
+    pl.prepared.push_back(made);
+    pl.readyCount.fetch_add(1);
+}
+
 // The planner's thread: measures one size and direction at a time on
 // buffers of its own, and stores the wisdom after each.
 void measureQueued(Planner& pl)
@@ -184,8 +230,16 @@ void measureQueued(Planner& pl)
             pl.queue.pop_front();
             pl.busy = true;
         }
+        if (job.work) {
+            job.work();
+            continue;
+        }
         if (job.n == 0) {
             warmUp(pl);
+            continue;
+        }
+        if (job.prepare) {
+            prepare(pl, job.n);
             continue;
         }
         fftwf_plan made = nullptr;
@@ -219,6 +273,12 @@ void measureQueued(Planner& pl)
     }
 }
 
+void freeBuffers(float* real, fftwf_complex* half)
+{
+    fftwf_free(real);
+    fftwf_free(half);
+}
+
 void destroyRetired(Planner& pl)
 {
     if (pl.retired.empty())
@@ -240,7 +300,17 @@ void adoptMeasured(Planner& pl)
         {
             std::lock_guard lock(pl.queueLock);
             done.swap(pl.ready);
-            pl.readyCount.store(0);
+            // A prepared plan of a size set up before it came is not needed.
+            for (auto it = pl.prepared.begin(); it != pl.prepared.end();) {
+                if (handleOf(it->n, kFftForward) == 0) {
+                    ++it;
+                    continue;
+                }
+                pl.retired.push_back(it->plan);
+                freeBuffers(it->real, it->half);
+                it = pl.prepared.erase(it);
+            }
+            pl.readyCount.store(static_cast<int>(pl.prepared.size()));
         }
         for (const Measured& m : done) {
             Plan* p = planOf(handleOf(m.n, m.direction));
@@ -323,7 +393,7 @@ Plan* made(Plan* p)
         p->failed = !makePlanOf(pl, *p, measureLater);
     }
     if (measureLater)
-        queueMeasurements(pl, {Job{p->n, p->direction}});
+        queueMeasurements(pl, {Job{p->n, p->direction, false, {}}});
     return p->plan ? p : nullptr;
 }
 
@@ -332,6 +402,25 @@ void forwardFromInput(const Plan& p, float* re, float* im)
     execute(p);
     // The input is real, so the upper bins mirror the lower ones.
     kernels::unpackSpectrum(&p.half[0][0], p.n, 1.0f / static_cast<float>(p.n), re, im);
+}
+
+// Gives set-up p the plan and buffers prepared for its size, if any.
+void takePrepared(Planner& pl, Plan& p)
+{
+    if (pl.readyCount.load() == 0)
+        return;
+    std::lock_guard lock(pl.queueLock);
+    for (auto it = pl.prepared.begin(); it != pl.prepared.end(); ++it) {
+        if (it->n != p.n)
+            continue;
+        p.plan = it->plan;
+        p.real = it->real;
+        p.half = it->half;
+        p.measured = true;
+        pl.prepared.erase(it);
+        pl.readyCount.fetch_sub(1);
+        return;
+    }
 }
 
 } // namespace
@@ -348,6 +437,8 @@ int EoFFTInit(int n, int direction)
     auto p = std::make_unique<Plan>();
     p->n = n;
     p->direction = direction;
+    if (direction == kFftForward)
+        takePrepared(pl, *p);
     plans().push_back(std::move(p));
     // A forward set-up is used at once; an inverse one waits for its first use.
     if (direction == kFftForward)
@@ -435,6 +526,22 @@ void startFftPlanner(const std::string& wisdomFile)
     queueMeasurements(pl, {Job{}});
 }
 
+void prepareFftLength(int n)
+{
+    Planner& pl = planner();
+    if (pl.background && n >= 2 && n <= kMaxFftLength && handleOf(n, kFftForward) == 0)
+        queueMeasurements(pl, {Job{n, kFftForward, true, {}}});
+}
+
+bool runOnFftPlanner(std::function<void()> work)
+{
+    Planner& pl = planner();
+    if (!pl.background || !work)
+        return false;
+    queueMeasurements(pl, {Job{0, 0, false, std::move(work)}});
+    return true;
+}
+
 void stopFftPlanner()
 {
     Planner& pl = planner();
@@ -490,6 +597,11 @@ void forgetFftPlans()
     for (const Measured& m : pl.ready)
         fftwf_destroy_plan(m.plan);
     pl.ready.clear();
+    for (const Prepared& m : pl.prepared) {
+        fftwf_destroy_plan(m.plan);
+        freeBuffers(m.real, m.half);
+    }
+    pl.prepared.clear();
     pl.readyCount.store(0);
     for (fftwf_plan p : pl.retired)
         fftwf_destroy_plan(p);

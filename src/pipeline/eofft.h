@@ -30,6 +30,7 @@
 // differ in the last bits of a result; a measured plan from the wisdom file
 // gives exactly what the measurement that stored it gives.
 
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -76,6 +77,18 @@ void EoFFTExecuteRaw(int handle);
 // thread at once sets up FFTW's planner and reads the file, which the first
 // set-up would otherwise wait for.
 void startFftPlanner(const std::string& wisdomFile);
+
+// With the background planner running: the planner's thread makes the
+// forward set-up of length n from the stored wisdom ahead of its first use
+// (the trace length of the settings, while the user chooses a file), so that
+// set-up costs nothing then. Nothing happens for a size the wisdom does not
+// hold, or without the planner.
+void prepareFftLength(int n);
+
+// Runs `work` on the planner's thread after what is queued there (dropped
+// when the planner stops first). False, without running it, when the
+// background planner is not running.
+bool runOnFftPlanner(std::function<void()> work);
 
 // Ends background planning at shutdown: measurements not started are
 // dropped and the wisdom file is not written again. Does not wait for a

@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
 #include "pipeline/levels.h"
+#include "pipeline/spectrum_pass.h"
+#include "pipeline/trace_frames.h"
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/view_hooks.h"
 #include "platform/numbers.h"
@@ -125,11 +128,54 @@ void fillWeights(std::vector<double>& w, int code, int n, int firstIndex)
     }
 }
 
+// Zeroed arrays made at start-up for the FFT size of the settings, each
+// taken by the first array of its size that is zeroed (see zeroedArray):
+// their pages were faulted in then, not after the import. Length 0: none.
+struct SpareArrays {
+    int n = 0;
+    std::vector<std::vector<float>> arrays;
+};
+
+SpareArrays& spareArrays()
+{
+    static SpareArrays spares;
+    return spares;
+}
+
 struct WeightCache {
     int code = -1;
     int n = -1;
     std::vector<double> weights;
 };
+
+// Weights the planner's thread computed ahead of their first use (see
+// prepareSpectrumLength), for windowWeights to take. Never destroyed: the
+// thread may still be at work while the process ends.
+struct PreparedWeights {
+    std::mutex lock;
+    int firstIndex = -1;
+    WeightCache weights; // under lock
+};
+
+PreparedWeights& preparedWeights()
+{
+    static auto* p = new PreparedWeights;
+    return *p;
+}
+
+// Moves the prepared weights of code, n and firstIndex into slot; false
+// when there are none.
+bool takePreparedWeights(WeightCache& slot, int code, int n, int firstIndex)
+{
+    PreparedWeights& p = preparedWeights();
+    std::lock_guard lock(p.lock);
+    if (p.weights.code != code || p.weights.n != n || p.firstIndex != firstIndex)
+        return false;
+    slot.weights.swap(p.weights.weights);
+    p.weights = WeightCache{};
+    p.firstIndex = -1;
+    return true;
+}
 
 // Windows raw[0..n-1] into windowed[0..n-1] (raw itself for in place) and
 // gives the display its copy before or after, as TimeWindowed asks, in one
@@ -192,7 +238,8 @@ const std::vector<double>& windowWeights(int code, int n, int firstIndex)
     static std::array<WeightCache, 2> cache;
     WeightCache& slot = cache[firstIndex == 0 ? 0 : 1];
     if (slot.code != code || slot.n != n) {
-        fillWeights(slot.weights, code, n, firstIndex == 0 ? 0 : 1);
+        if (!takePreparedWeights(slot, code, n, firstIndex == 0 ? 0 : 1))
+            fillWeights(slot.weights, code, n, firstIndex == 0 ? 0 : 1);
         slot.code = code;
         slot.n = n;
     }
@@ -238,12 +285,65 @@ bool SetupFFTFrame()
     const size_t n2 = static_cast<size_t>(n);
     // The levels of the old magnitudes stay until the next pass.
     settleLevels();
-    c.SpectrumMag.assign(2 * n2 + 1, 0.0f);
+    // Arrays made at start-up for another length are not needed.
+    if (spareArrays().n != n)
+        spareArrays() = SpareArrays{};
+    zeroedArray(c.SpectrumMag, 2 * n2 + 1);
     if (c.ScrollBackward)
         c.BottomSpectrumMag.assign(2 * n2 + 1, 0.0f);
-    c.PhaseDeg.assign(n2 + 1, 0.0f);
-    c.PeakHoldMag.assign(static_cast<size_t>(halfBins(n)) + 1, 0.0f);
+    zeroedArray(c.PhaseDeg, n2 + 1);
+    zeroedArray(c.PeakHoldMag, static_cast<size_t>(halfBins(n)) + 1);
     return true;
+}
+
+void zeroedArray(std::vector<float>& v, size_t size)
+{
+    auto& spares = spareArrays().arrays;
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->size() != size)
+            continue;
+        v.swap(*it);
+        spares.erase(it);
+        return;
+    }
+    v.assign(size, 0.0f);
+}
+
+void prepareSpectrumLength()
+{
+    CommonSettings& c = common();
+    const int n = c.FftSizeSetting > 0 ? c.FftSizeSetting : c.SamplesPerTrace;
+    if (n < 2 || n > kMaxFftLength)
+        return;
+    prepareFftLength(n);
+    const int code = c.FftWindow;
+    if (knownWindow(code) && code != WindowUniform) {
+        runOnFftPlanner([code, n] {
+            WeightCache made;
+            fillWeights(made.weights, code, n, 1);
+            made.code = code;
+            made.n = n;
+            PreparedWeights& p = preparedWeights();
+            std::lock_guard lock(p.lock);
+            p.weights = std::move(made);
+            p.firstIndex = 1;
+        });
+    }
+    // The arrays the load and the first pass of this length zero: the
+    // spectrum, the phase, the peak hold and the levels, the time rows and
+    // the frame's parts.
+    const size_t n1 = static_cast<size_t>(n) + 1;
+    const size_t bins = static_cast<size_t>(halfBins(n)) + 1;
+    SpareArrays& spares = spareArrays();
+    spares.n = n;
+    spares.arrays.clear();
+    for (size_t size : {2 * n1 - 1, n1, bins, bins, n1, n1, n1, n1}) {
+        spares.arrays.emplace_back(size, 0.0f);
+        // The trace is read into one of these, or into the reader's block.
+        if (size == n1)
+            zeroedBySystem(spares.arrays.back().data(), n1 * sizeof(float));
+    }
+    prepareTraceBlock();
 }
 
 void WindowFrame()

@@ -1,6 +1,7 @@
 #pragma once
 // Frequency geometry of the spectrum and the ten FFT window functions.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@ int halfBins(int n);
 // spectrum arrays (zeroed). Returns false, changing nothing, when FftLength is
 // not a usable transform length.
 bool SetupFFTFrame();
+
+// At start-up, once the settings are read: gets the spectrum of the FFT
+// size the settings hold ready ahead of the first import, so the first
+// spectrum does not wait for it. The planner's thread (when it runs) makes
+// the transform from the stored wisdom and the weights of the settings'
+// window; zeroed arrays of the sizes the load and the first pass give the
+// spectrum's arrays are made here, for zeroedArray to hand out.
+void prepareSpectrumLength();
+
+// v = `size` zeros, on an array prepareSpectrumLength made when one of that
+// size is left.
+void zeroedArray(std::vector<float>& v, size_t size);
 
 // Windows FftSamples(1..FftLength) in place and copies the trace to
 // TimeSamples(0..N-1), raw or windowed as TimeWindowed asks.

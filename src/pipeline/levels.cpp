@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/filter.h"
 #include "pipeline/level_columns.h"
 #include "pipeline/plot_columns.h"
@@ -75,7 +76,7 @@ int smallestNonZeroBin(const float* mag, int m, float ceiling, int fallback)
 void sizeLevels(std::vector<float>& levels, size_t bins)
 {
     if (levels.size() != bins + 1)
-        levels.assign(bins + 1, 0.0f);
+        zeroedArray(levels, bins + 1);
     else
         levels[bins] = 0.0f;
 }

@@ -39,7 +39,7 @@ void zeroTo(std::vector<float>& v, size_t size)
 void frameSized(std::vector<float>& v, size_t size)
 {
     if (v.size() != size)
-        v.assign(size, 0.0f);
+        zeroedArray(v, size);
     else
         v[0] = 0.0f;
 }
@@ -332,12 +332,20 @@ bool FyllSpData()
     frameSized(st.FftImag, len);
     c.DisplayBins = c.PhaseCount = halfBins(n);
     frameSized(c.PhaseDeg, len);
-    // The trace is read straight into TimeSamples, the time view's copy of
-    // it: the window then only writes the transform's input, and the read's
-    // copy is the one the window would have made anyway.
-    float* raw = c.TimeSamples.data();
-    if (!file.read(c.TracePos, raw, n))
+    // A trace the reader keeps is windowed where it lies, the window writing
+    // the transform's input and TimeSamples, the time view's copy, in one
+    // walk. Any other is read straight into TimeSamples: the window then
+    // only writes the transform's input, and the read's copy is the one the
+    // window would have made anyway.
+    bool failed = false;
+    const float* raw = file.view(c.TracePos, n, failed);
+    if (failed)
         return false;
+    if (!raw) {
+        if (!file.read(c.TracePos, c.TimeSamples.data(), n))
+            return false;
+        raw = c.TimeSamples.data();
+    }
 
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
     st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;

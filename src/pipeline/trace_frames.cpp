@@ -16,6 +16,13 @@ namespace vx {
 
 namespace {
 
+// The block prepareTraceBlock made, until a reader takes it.
+std::vector<char>& spareBlock()
+{
+    static std::vector<char> block;
+    return block;
+}
+
 WorkFileReadCall& readCall()
 {
     static WorkFileReadCall call = &::pread;
@@ -112,6 +119,30 @@ bool TraceFileReader::stillWhole() const
     return true;
 }
 
+const char* TraceFileReader::inBlock(int64_t offset, size_t wanted, size_t& got) const
+{
+    const auto blockEnd = [this] { return blockStart_ + static_cast<int64_t>(kBlockBytes); };
+    if (blockStart_ < 0 || offset < blockStart_ || offset + static_cast<int64_t>(wanted) > blockEnd()) {
+        // Blocks lie on multiples of their size, so stepping either way
+        // finds the neighbouring traces in the block; a trace across a
+        // block's edge starts a block of its own.
+        int64_t start = offset / static_cast<int64_t>(kBlockBytes) * static_cast<int64_t>(kBlockBytes);
+        if (offset + static_cast<int64_t>(wanted) > start + static_cast<int64_t>(kBlockBytes))
+            start = offset;
+        if (block_.size() != kBlockBytes && spareBlock().size() == kBlockBytes)
+            block_.swap(spareBlock());
+        block_.resize(kBlockBytes);
+        blockStart_ = -1;
+        if (!readBytes(start, block_.data(), kBlockBytes, blockHeld_))
+            return nullptr;
+        blockStart_ = start;
+    }
+    const int64_t from = offset - blockStart_;
+    got = static_cast<size_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(blockHeld_) - from, 0, static_cast<int64_t>(wanted)));
+    return block_.data() + from;
+}
+
 bool TraceFileReader::read(int64_t pos, float* dst, int n) const
 {
     if (fd_ < 0 || cut_ || pos < 1 || n < 0 || !stillWhole())
@@ -124,24 +155,10 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
         if (!readBytes(offset, bytes, wanted, got))
             return false;
     } else {
-        const auto blockEnd = [this] { return blockStart_ + static_cast<int64_t>(kBlockBytes); };
-        if (blockStart_ < 0 || offset < blockStart_ || offset + static_cast<int64_t>(wanted) > blockEnd()) {
-            // Blocks lie on multiples of their size, so stepping either way
-            // finds the neighbouring traces in the block; a trace across a
-            // block's edge starts a block of its own.
-            int64_t start = offset / static_cast<int64_t>(kBlockBytes) * static_cast<int64_t>(kBlockBytes);
-            if (offset + static_cast<int64_t>(wanted) > start + static_cast<int64_t>(kBlockBytes))
-                start = offset;
-            block_.resize(kBlockBytes);
-            blockStart_ = -1;
-            if (!readBytes(start, block_.data(), kBlockBytes, blockHeld_))
-                return false;
-            blockStart_ = start;
-        }
-        const int64_t from = offset - blockStart_;
-        got = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(blockHeld_) - from, 0,
-                                                      static_cast<int64_t>(wanted)));
-        std::memcpy(bytes, block_.data() + from, got);
+        const char* held = inBlock(offset, wanted, got);
+        if (!held)
+            return false;
+        std::memcpy(bytes, held, got);
     }
     std::memset(bytes + got, 0, wanted - got);
     if constexpr (std::endian::native == std::endian::big) {
@@ -153,6 +170,29 @@ bool TraceFileReader::read(int64_t pos, float* dst, int n) const
         }
     }
     return true;
+}
+
+const float* TraceFileReader::view(int64_t pos, int n, bool& failed) const
+{
+    failed = false;
+    const size_t wanted = static_cast<size_t>(std::max(n, 0)) * sizeof(float);
+    if (std::endian::native != std::endian::little || fd_ < 0 || pos < 1 || n < 1 || wanted >= kBlockBytes ||
+        (pos - 1) % static_cast<int64_t>(sizeof(float)) != 0)
+        return nullptr;
+    if (cut_ || !stillWhole()) {
+        failed = true;
+        return nullptr;
+    }
+    size_t got = 0;
+    const char* held = inBlock(pos - 1, wanted, got);
+    if (!held) {
+        failed = true;
+        return nullptr;
+    }
+    // A last, partial trace is read into a buffer, which gets its zeros.
+    if (got < wanted || reinterpret_cast<uintptr_t>(held) % alignof(float) != 0)
+        return nullptr;
+    return reinterpret_cast<const float*>(held);
 }
 
 bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
@@ -172,6 +212,33 @@ bool TraceFileReader::readMean(int64_t firstTrace, int count, int64_t samplesPer
     for (int i = 0; i < n; ++i)
         dst[i] = sum[i] / a;
     return true;
+}
+
+void prepareTraceBlock()
+{
+    std::vector<char>& block = spareBlock();
+    if (!block.empty())
+        return;
+    block.resize(TraceFileReader::kBlockBytes);
+    zeroedBySystem(block.data(), block.size());
+}
+
+void zeroedBySystem(void* p, size_t bytes)
+{
+    auto* at = static_cast<char*>(p);
+    size_t done = 0;
+    const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    while (zero >= 0 && done < bytes) {
+        const ssize_t r = ::read(zero, at + done, bytes - done);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    if (zero >= 0)
+        ::close(zero);
+    std::memset(at + done, 0, bytes - done);
 }
 
 namespace {

@@ -55,6 +55,12 @@ public:
     // below 1, a read error, or a file found cut short.
     bool read(int64_t pos, float* dst, int n) const;
 
+    // The n floats at pos where the reader keeps them, valid until its next
+    // read: a trace the kept block holds whole, checked as read checks it.
+    // Null otherwise (a long trace, the file's last one: read those), with
+    // `failed` set when read would fail: a cut or the block's read failed.
+    const float* view(int64_t pos, int n, bool& failed) const;
+
     // A read found the file shorter than expected, or failed.
     bool cut() const { return cut_; }
     // Why: 0 for a file cut short, else the system's error number.
@@ -68,11 +74,18 @@ public:
     bool readMean(int64_t firstTrace, int count, int64_t samplesPerTrace, int64_t firstTracePos,
                   float* dst, float* sum, float* scratch, int n, int64_t& lastPos) const;
 
-private:
+    // Traces shorter than this are served from a block of this size the
+    // reader keeps; longer ones are read each on their own.
     static constexpr size_t kBlockBytes = size_t{256} << 10;
+
+private:
 
     // Reads `wanted` bytes at `offset` into dst; false on an error or a cut.
     bool readBytes(int64_t offset, char* dst, size_t wanted, size_t& got) const;
+    // The kept block's bytes at `offset`, reading the block that holds
+    // `wanted` bytes there first when it is not the kept one; got: how many
+    // of them the file holds. Null when that read fails.
+    const char* inBlock(int64_t offset, size_t wanted, size_t& got) const;
     // False, after noteCut, once the file is shorter than expected.
     bool stillWhole() const;
     void noteCut(int error = 0) const;
@@ -119,6 +132,17 @@ void noteWorkFileReplaced();
 std::shared_ptr<const TraceFileReader> passTraceFile(const std::string& path, int64_t expectedBytes = 0);
 // Closes the kept file (tests, and whoever deletes the work file).
 void closePassTraceFile();
+
+// At start-up: the block the first reader of the work file keeps, made now
+// (see zeroedBySystem), for that reader to take.
+void prepareTraceBlock();
+
+// Sets `bytes` bytes at p to zero by reading them from /dev/zero (or, where
+// that cannot be read, in place). Where the kernel has page tables of its
+// own, as on some virtual machines, the first time it writes one of our
+// pages (a read into it) costs a fault besides the one our own first write
+// took; a buffer a read will fill later has that fault taken here.
+void zeroedBySystem(void* p, size_t bytes);
 
 // Byte position of trace t: samplesPerTrace * 4 * t + firstTracePos, in 64 bits.
 inline int64_t tracePosition(int64_t trace, int64_t samplesPerTrace, int64_t firstTracePos)

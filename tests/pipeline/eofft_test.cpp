@@ -237,6 +237,54 @@ TEST_F(FftWisdom, MeasuredPlanIsKeptBetweenRunsAndGivesTheSameSpectrum)
     EXPECT_EQ(files, 1);
 }
 
+// A length prepared at start-up comes from the wisdom as a set-up of it would,
+// and gives the very same spectrum; a set-up that comes first (the
+// preparation still under way, or asked for after it) or a length the wisdom
+// does not hold works as without preparation.
+TEST_F(FftWisdom, PreparedLengthGivesTheSpectrumOfItsWisdom)
+{
+    constexpr int kOther = 512;
+    const std::string stored = genuineWisdom(kWisdomSize);
+    startWith(stored);
+    const std::vector<float> measured = spectrumOf(kWisdomSize);
+
+    startWith(stored);
+    prepareFftLength(kWisdomSize);
+    prepareFftLength(kOther); // not in the wisdom: nothing to prepare
+    waitForFftPlanner();
+    const int forward = EoFFTInit(kWisdomSize, kFftForward);
+    EXPECT_TRUE(fftPlanMeasured(forward));
+    EXPECT_TRUE(sameBits(spectrumOf(kWisdomSize), measured));
+    EXPECT_EQ(EoFFTInit(kWisdomSize, kFftForward), forward);
+    EXPECT_FALSE(fftPlanMeasured(EoFFTInit(kOther, kFftForward)));
+    waitForFftPlanner();
+    EXPECT_TRUE(fftPlanMeasured(EoFFTInit(kOther, kFftForward)));
+    EXPECT_TRUE(sameBits(spectrumOf(kWisdomSize), measured));
+
+    startWith(stored);
+    prepareFftLength(kWisdomSize);
+    const std::vector<float> early = spectrumOf(kWisdomSize);
+    waitForFftPlanner();
+    prepareFftLength(kWisdomSize);
+    waitForFftPlanner();
+    EXPECT_TRUE(sameBits(early, measured));
+    EXPECT_TRUE(sameBits(spectrumOf(kWisdomSize), measured));
+}
+
+// Work handed to the planner's thread runs there, after what is queued; with
+// the planner stopped it is refused.
+TEST_F(FftWisdom, WorkRunsOnThePlannersThreadOnlyWhileItRuns)
+{
+    startAfresh();
+    int ran = 0;
+    EXPECT_TRUE(runOnFftPlanner([&ran] { ++ran; }));
+    waitForFftPlanner();
+    EXPECT_EQ(ran, 1);
+    stopFftPlanner();
+    EXPECT_FALSE(runOnFftPlanner([&ran] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+}
+
 // A wisdom file that is damaged or comes from another FFTW build is ignored
 // without a message, the transform is right all the same, and the file is
 // replaced by one the next start can use.

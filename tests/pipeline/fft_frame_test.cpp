@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/eofft.h"
 #include "pipeline/levels.h"
 #include "pipeline_support.h"
 
@@ -163,6 +164,44 @@ TEST(WindowWeights, TwoSampleFramesKeepTheMiddleSample)
 {
     EXPECT_EQ(windowWeights(WindowBartlett, 2, 1), (std::vector<double>{0.0, 1.0}));
     EXPECT_EQ(windowWeights(WindowTriangular, 2, 1), (std::vector<double>{1.0, 1.0}));
+}
+
+// What the start-up gets ready for the FFT size of the settings: the frame
+// window's weights, exactly as computed at the first pass, and arrays that
+// the frame set-up of that length takes as its zeroed arrays. The record's
+// arrays stay as they are until then.
+TEST_F(FrameSetup, PreparedLengthHasTheWeightsAndArraysOfItsFirstPass)
+{
+    constexpr int kN = 1000; // a length no other test windows
+    forgetFftPlans();
+    startFftPlanner(freshFolder("prepared_length") + "/fftw.wisdom");
+    for (int window : {WindowBlackmanHarris, WindowHamming}) {
+        resetCommon();
+        resetPipelineState();
+        CommonSettings& c = common();
+        c.FftSizeSetting = kN;
+        c.FftWindow = window;
+        prepareSpectrumLength();
+        waitForFftPlanner();
+        EXPECT_TRUE(c.SpectrumMag.empty());
+        EXPECT_TRUE(c.TimeSamples.empty());
+        const std::vector<double> prepared = windowWeights(window, kN, 1);
+        windowWeights(WindowHann, kN + 2, 1); // the next ask computes them
+        EXPECT_EQ(prepared, windowWeights(window, kN, 1)) << window;
+
+        c.SpectrumMag.assign(7, 1.0f);
+        c.PhaseDeg.assign(2 * kN, 1.0f);
+        c.SampleRate = 48000;
+        c.FftLength = kN;
+        ASSERT_TRUE(SetupFFTFrame());
+        EXPECT_EQ(c.SpectrumMag, std::vector<float>(2 * kN + 1, 0.0f));
+        EXPECT_EQ(c.PhaseDeg, std::vector<float>(kN + 1, 0.0f));
+        EXPECT_EQ(c.PeakHoldMag, std::vector<float>(kN / 2 + 1, 0.0f));
+        std::vector<float> time(3, 1.0f);
+        zeroedArray(time, kN + 1);
+        EXPECT_EQ(time, std::vector<float>(kN + 1, 0.0f));
+    }
+    forgetFftPlans();
 }
 
 // The display copy: raw before windowing with TimeWindowed 0, windowed with 1,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,53 @@ TEST_F(CutWorkFile, ACutIsFoundByAStepInsideTheKeptBlock)
         EXPECT_EQ(heard, 1);
         EXPECT_EQ(lastWorkFileReadError(), 0);
         closePassTraceFile();
+    }
+}
+
+// A short trace is looked at where the kept block holds it, with the same
+// check a read makes: the same samples as a read, none for a trace the block
+// cannot hold whole (a long one, the file's last partial one: those are
+// read), and a failure, heard once, when the file was cut.
+TEST_F(CutWorkFile, AViewOfTheKeptBlockIsCheckedAsAReadIs)
+{
+    constexpr int kShort = 1024;
+    load(numberedTraces(kShort, kTraces));
+    int heard = 0;
+    setWorkFileCutHandler([&] { ++heard; });
+    TraceFileReader file(common().TraceFile, common().WorkFileSize);
+    bool failed = true;
+    for (int t : {3, 0, kTraces - 1}) {
+        const float* seen = file.view(tracePosition(t, kShort, 1), kShort, failed);
+        ASSERT_NE(seen, nullptr) << t;
+        EXPECT_FALSE(failed);
+        std::vector<float> read(kShort);
+        ASSERT_TRUE(file.read(tracePosition(t, kShort, 1), read.data(), kShort));
+        EXPECT_EQ(std::vector<float>(seen, seen + kShort), read) << t;
+        EXPECT_EQ(read, constant(kShort, static_cast<float>(t)));
+    }
+    EXPECT_EQ(file.view(tracePosition(kTraces - 1, kShort, 1), 2 * kShort, failed), nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(file.view(1, 64 * kShort, failed), nullptr);
+    EXPECT_FALSE(failed);
+
+    std::filesystem::resize_file(common().TraceFile, 5 * 4 * kShort);
+    EXPECT_EQ(file.view(tracePosition(2, kShort, 1), kShort, failed), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(file.cut());
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(file.view(tracePosition(2, kShort, 1), kShort, failed), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(heard, 1);
+}
+
+// The zeros a start-up buffer gets from the system are zeros, to the last byte.
+TEST(ZeroedBySystem, EveryByteBecomesZero)
+{
+    for (size_t bytes : {size_t{1}, size_t{4095}, size_t{3} << 20}) {
+        std::vector<char> buffer(bytes + 1, '\x7f');
+        zeroedBySystem(buffer.data(), bytes);
+        EXPECT_EQ(std::count(buffer.begin(), buffer.end() - 1, '\0'), static_cast<std::ptrdiff_t>(bytes));
+        EXPECT_EQ(buffer.back(), '\x7f') << "nothing past the end";
     }
 }
 
