@@ -5,7 +5,7 @@
 // and every view must stand at the position asked for.
 //
 // A failing sequence prints itself; it replays alone with
-//   VX_SEQ_SEED=<seed> test_gui --gtest_also_run_disabled_tests --gtest_filter='*CommandSequences*/0'
+//   VX_SEQ_SEED=<seed> test_gui --gtest_filter='*CommandSequences*/0'
 // Other knobs: VX_SEQ_COUNT=<n> sequences in all (default 300, spread over
 // the shards), VX_SEQ_LENGTH=<n> commands a sequence (default 30),
 // VX_SEQ_ALL=1 runs every sequence and lists every failing one instead of
@@ -1185,11 +1185,8 @@ TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
     }
 }
 
-// The sequences still find views out of step with their refresh (the time
-// and spectral waterfalls' rows and counters, the phase curve, a few switch
-// marks); until they all pass, the shards stay out of the default run. Run
-// them with --gtest_also_run_disabled_tests (VX_SEQ_ALL=1 for the tally).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Shards, CommandSequences, ::testing::Range(0, kShards));
+// Separate shards let ctest run them side by side.
+INSTANTIATE_TEST_SUITE_P(Shards, CommandSequences, ::testing::Range(0, kShards));
 
 // Sequences that once left a view out of step with its refresh, cut down to
 // the commands they need. The seed's parity picks the waterfall in use (even:
