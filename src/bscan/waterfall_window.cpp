@@ -34,6 +34,8 @@ WaterfallWindow::WaterfallWindow(bscan::WaterfallKind kind, QWidget* parent) : Q
     cap_.imageTop = c.TopScan;
     cap_.top = c.TopScan;
     c.BottomScan = 0;
+    // The image starts empty: no bottom row yet for the lower counter to name.
+    cap_.bottomVisible = false;
     c.ScanRowCount = 0;
     c.SelectedPalettePath = bscan::palettePathOf(c.PaletteName);
     c.PalettePath = c.SelectedPalettePath;

@@ -275,6 +275,25 @@ TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
     EXPECT_EQ(w->captions().topText(), "6");
 }
 
+// An opened waterfall's image is empty: its counters are those of a restart
+// at the current trace, with no bottom row for the lower counter to name.
+TEST_F(WaterfallViewTest, AnOpeningShowsTheCountersOfARestartAtTheCurrentTrace)
+{
+    for (const int64_t trace : {0, 40}) {
+        SCOPED_TRACE(trace);
+        setSpectrum(0);
+        common().CurrentTrace = trace;
+        FrmBscan* w = openSpectral();
+        const bscan::ScanCaptions opened = w->captions();
+        w->ReDrawBscan();
+        EXPECT_EQ(opened.topText(), std::to_string(trace));
+        EXPECT_EQ(opened.topText(), w->captions().topText());
+        EXPECT_FALSE(opened.bottomVisible);
+        EXPECT_EQ(opened.bottomVisible, w->captions().bottomVisible);
+        spectral_.reset();
+    }
+}
+
 // A refresh shows the legend of the levels in force, as a window opened now
 // does; the rows stay as the steps drew them.
 TEST_F(WaterfallViewTest, RefreshShowsTheLegendOfTheLevelsInForce)
