@@ -282,14 +282,21 @@ void SamToWidth_Ref()
         GenDrawSpan_Ref();
 }
 
-void GenDraw_Ref()
+bool mapFullReferences()
 {
     for (int slot = 1; slot <= 2; ++slot) {
         const RefSlot s = refSlot(slot);
         if (s.shown && !mapRefFull(s))
-            return; // nothing to draw from: the redraw is left out
+            return false;
     }
-    callDrawRef();
+    return true;
+}
+
+void GenDraw_Ref()
+{
+    // Nothing to draw from: the redraw is left out.
+    if (mapFullReferences())
+        callDrawRef();
 }
 
 bool mapSpanReferences()
@@ -300,6 +307,15 @@ bool mapSpanReferences()
             return false;
     }
     return true;
+}
+
+void mapReferences()
+{
+    const CommonSettings& c = common();
+    if (!c.SpanOn || c.XScale == 2)
+        mapFullReferences();
+    else
+        mapSpanReferences();
 }
 
 void GenDrawSpan_Ref()

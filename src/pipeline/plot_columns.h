@@ -35,5 +35,10 @@ void GenDrawSpan_Ref();
 // The span part of GenDrawSpan_Ref without the redraw: the shown references
 // over SpanFirstBin..SpanLastBin. False when one has nothing to map from.
 bool mapSpanReferences();
+// The same for the whole spectrum (GenDraw_Ref without its redraw).
+bool mapFullReferences();
+// The shown references mapped for the axis in use, span or whole, without a
+// redraw: a view maps them before it draws them.
+void mapReferences();
 
 } // namespace vx

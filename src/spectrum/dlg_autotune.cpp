@@ -28,6 +28,20 @@ void noMarkers()
         frmMain().NoMarkers();
 }
 
+// The pass feeds the phase curve and the waterfalls as well as the spectrum:
+// every open view shows its result.
+void refreshAfterPass()
+{
+    if (frmMainExists()) {
+        frmMain().refreshViews();
+        return;
+    }
+    if (SpectrumView* v = frmFFT_A())
+        v->refresh();
+    else if (common().FftRefsActive)
+        vx::SamToWidth_Ref();
+}
+
 } // namespace
 
 DlgAutotune::DlgAutotune(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, NoKeys)
@@ -73,10 +87,7 @@ bool DlgAutotune::apply()
     markCommand(kAutotuneButton, "mnuAutotune", true);
     noMarkers();
     vx::FyllSpData();
-    if (SpectrumView* v = frmFFT_A())
-        v->refresh();
-    else if (c.FftRefsActive)
-        vx::SamToWidth_Ref();
+    refreshAfterPass();
     restartSpanWaterfall();
     EntriesAccepted = true;
     return true;
@@ -90,8 +101,7 @@ void DlgAutotune::cancel()
     markCommand(kSpanButton, "mnuSpan", false);
     markCommand(kAutotuneButton, nullptr, false);
     vx::FyllSpData();
-    if (SpectrumView* v = frmFFT_A())
-        v->refresh();
+    refreshAfterPass();
     restartSpanWaterfall();
     if (c.MarkersOn)
         noMarkers();

@@ -298,6 +298,10 @@ void FrmFftA::refresh()
     c.SpectrumResizing = true;
     vx::SamToWidth();
     c.SpectrumResizing = resizing;
+    // The references are drawn with the curve: mapped for this state first,
+    // or the drawing shows them as the last state left them.
+    if (c.FftRefsActive)
+        vx::mapReferences();
     Resized();
     if (c.FftRefsActive)
         vx::SamToWidth_Ref();

@@ -1196,6 +1196,8 @@ struct KnownSequence {
     uint64_t seed;
     ViewKind view;
     std::vector<Step> steps;
+    // Found among the generated files alone (the real ones absent).
+    bool generatedOnly = false;
 };
 
 const std::vector<KnownSequence>& knownSequences()
@@ -1234,6 +1236,15 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::RefSet, 174, 726, 93},
           {Op::End, 851, 494, 523},
           {Op::Play, 954, 847, 319}}},
+        {"phase after autotune with a loaded reference's window", 214, ViewPhase,
+         {{Op::Import, 20, 0, 0},
+          {Op::Options, 591, 915, 835},
+          {Op::RefLoad, 390, 545, 504},
+          {Op::Autotune, 295, 891, 400}},
+         true},
+        {"span references after one of them could not be mapped", 11, ViewSpectrum,
+         {{Op::Import, 11, 0, 0}, {Op::RefSet, 81, 896, 799}, {Op::RefLoad, 423, 685, 596}, {Op::Span, 986, 959, 125}},
+         true},
     };
     return cases;
 }
@@ -1244,8 +1255,10 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
 {
     const KnownSequence& k = knownSequences()[static_cast<size_t>(GetParam())];
     SCOPED_TRACE(k.name);
-    const std::vector<DataFile> files = dataFiles(freshFolder("known_sequence_files"));
-    if (files.size() < 6)
+    std::vector<DataFile> files = dataFiles(freshFolder("known_sequence_files"));
+    if (k.generatedOnly)
+        files.resize(2);
+    else if (files.size() < 6)
         GTEST_SKIP() << "the sequences pick among the real files too";
     SequenceRun run(k.seed, files);
     run.checkOnly(k.view);
