@@ -42,10 +42,12 @@ FftSlot fftSlot(int slot)
 
 } // namespace
 
-void ReferenseAktivate()
+namespace {
+
+// The slot's values on the current axis and amplitude scale.
+void rebuildSpectrumSlot(int slot)
 {
-    auto& c = common();
-    const int slot = c.FftRefSlot == 2 ? 2 : 1;
+    const auto& c = common();
     FftSlot s = fftSlot(slot);
     refs::SpectrumRefInput in;
     in.amplitudes = &s.amplitudes;
@@ -59,6 +61,20 @@ void ReferenseAktivate()
     refs::SpectrumRefDisplay d = refs::spectrumRefDisplay(in);
     s.values = std::move(d.values);
     s.bins = d.bins;
+}
+
+} // namespace
+
+void ReferenseAktivate()
+{
+    auto& c = common();
+    const int slot = c.FftRefSlot == 2 ? 2 : 1;
+    rebuildSpectrumSlot(slot);
+    // A new scale reaches both curves: the other slot's values would stay in
+    // the old one.
+    const int other = 3 - slot;
+    if (!fftSlot(other).amplitudes.empty())
+        rebuildSpectrumSlot(other);
     if (slot == 2 && frmMainExists())
         frmMain().setItemMarked("mnuRef", true);
 }

@@ -44,7 +44,8 @@ private:
     void generateColumns();
 };
 
-// dlgRef.ReferenseAktivate: display values of the selected slot.
+// dlgRef.ReferenseAktivate: display values of the selected slot, and of the
+// other one when it holds a curve, on the current axis and scale.
 void ReferenseAktivate();
 
 } // namespace vx::gui

@@ -339,6 +339,34 @@ TEST(ReferenseAktivate, DisplayValuesOnTheCurrentAxis)
     }
 }
 
+// Y lin and Y log rebuild the references through the selected slot; the
+// other slot's curve must take the new scale too.
+TEST(ReferenseAktivate, BothSlotsTakeTheCurrentScale)
+{
+    resetCommon();
+    auto& c = common();
+    c.BinWidth = 10;
+    c.FreqMax = 1000;
+    for (auto* amps : {&c.FftRef1Amplitudes, &c.FftRef2Amplitudes})
+        *amps = {0, 100, 1000, 10, 1, 0};
+    c.FftRef1Bins = c.FftRef2Bins = 5;
+    c.FftRef1BinWidth = c.FftRef2BinWidth = 10;
+    c.FftRef1FreqMax = c.FftRef2FreqMax = 50;
+    c.FftRef1FullScale = c.FftRef2FullScale = 1000;
+    for (const int selected : {1, 2}) {
+        SCOPED_TRACE(selected);
+        c.FftRefSlot = selected;
+        for (const bool linear : {false, true}) {
+            c.YScaleLinear = linear;
+            gui::ReferenseAktivate();
+            ASSERT_EQ(c.FftRef1Values.size(), 6u);
+            EXPECT_EQ(c.FftRef1Values, c.FftRef2Values) << "linear " << linear;
+            EXPECT_NEAR(c.FftRef2Values[2], linear ? 1000.0f : 0.0f, 1e-4);
+        }
+    }
+    resetCommon();
+}
+
 // ---- time ------------------------------------------------------------------------
 
 TEST_F(ReferenceDialogTest, TimeSetWritesTheSlotAndReadingBackTakesTheFile)
