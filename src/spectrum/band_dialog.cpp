@@ -21,6 +21,7 @@
 #include "pipeline/spectrum_pass.h"
 #include "platform/numbers.h"
 #include "platform/seams.h"
+#include "spectrum/spectrum_dialog_parts.h"
 
 namespace vx::gui {
 
@@ -233,18 +234,7 @@ void BandDialog::reject()
 
 void BandDialog::recompute()
 {
-    vx::FyllSpData();
-    // The pass feeds the phase curve and the waterfalls' levels as well as
-    // the spectrum and the time trace: every open view shows the new state.
-    if (frmMainExists()) {
-        frmMain().refreshViews();
-        return;
-    }
-    if (SpectrumView* v = frmFFT_A())
-        v->refresh();
-    if (common().TimeViewOpen)
-        if (TimeView* t = frmTime())
-            t->Draw();
+    recomputeOpenViews();
 }
 
 void BandDialog::markCommand(bool on) const

@@ -28,20 +28,6 @@ void noMarkers()
         frmMain().NoMarkers();
 }
 
-// The pass feeds the phase curve and the waterfalls as well as the spectrum:
-// every open view shows its result.
-void refreshAfterPass()
-{
-    if (frmMainExists()) {
-        frmMain().refreshViews();
-        return;
-    }
-    if (SpectrumView* v = frmFFT_A())
-        v->refresh();
-    else if (common().FftRefsActive)
-        vx::SamToWidth_Ref();
-}
-
 } // namespace
 
 DlgAutotune::DlgAutotune(QWidget* parent) : ApplyDialog(parent, ViewSpectrum, NoKeys)
@@ -86,8 +72,7 @@ bool DlgAutotune::apply()
     // The button shows autotune on however the dialog was opened.
     markCommand(kAutotuneButton, "mnuAutotune", true);
     noMarkers();
-    vx::FyllSpData();
-    refreshAfterPass();
+    recomputeOpenViews();
     restartSpanWaterfall();
     EntriesAccepted = true;
     return true;
@@ -100,8 +85,7 @@ void DlgAutotune::cancel()
     c.SpanOn = false;
     markCommand(kSpanButton, "mnuSpan", false);
     markCommand(kAutotuneButton, nullptr, false);
-    vx::FyllSpData();
-    refreshAfterPass();
+    recomputeOpenViews();
     restartSpanWaterfall();
     if (c.MarkersOn)
         noMarkers();

@@ -3,6 +3,8 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
+#include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_pass.h"
 
 namespace vx::gui {
 
@@ -21,6 +23,24 @@ void markCommand(int button, const char* menuItem, bool on)
         frmMain().setButtonValue(button, on ? 1 : 0);
     if (menuItem)
         frmMain().setItemMarked(menuItem, on);
+}
+
+void recomputeOpenViews()
+{
+    vx::FyllSpData();
+    if (frmMainExists()) {
+        frmMain().refreshViews();
+        return;
+    }
+    // Without the main frame (the dialogs on their own) only the views the
+    // pass draws into directly are brought up to date.
+    if (SpectrumView* v = frmFFT_A())
+        v->refresh();
+    else if (common().FftRefsActive)
+        vx::SamToWidth_Ref();
+    if (common().TimeViewOpen)
+        if (TimeView* t = frmTime())
+            t->Draw();
 }
 
 void restartSpanWaterfall()

@@ -14,6 +14,11 @@ QFont arial9();
 // when the frame exists.
 void markCommand(int button, const char* menuItem, bool on);
 
+// Runs the spectrum pass again and shows its result in every open view: the
+// pass feeds the phase curve, the waterfalls' levels and the time trace as
+// well as the spectrum.
+void recomputeOpenViews();
+
 // The spectral waterfall, when it is the one shown, starts its image again
 // in the band the spectrum shows now: rows of another band would stand
 // under an axis that no longer labels them.
