@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -117,6 +118,13 @@ int programChild(int argc, char** argv, const std::string& file)
 
 enum class Ending { Signal, Exit, Kill };
 
+// Where the program under test writes its standard error.
+std::string childLog()
+{
+    const char* home = std::getenv("VX_HOME");
+    return std::string(home ? home : "/tmp") + "/program-stderr.log";
+}
+
 struct Run {
     double seconds = -1;
     bool cleanedUp = false;
@@ -132,6 +140,11 @@ Run runOnce(const std::string& file, Ending ending)
     if (pid == 0) {
         ::dup2(toChild[0], STDIN_FILENO);
         ::dup2(fromChild[1], STDOUT_FILENO);
+        // The platform plugin's notices would bury the table; they are kept
+        // in a log that a failed run prints.
+        const int log = ::open(childLog().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (log >= 0)
+            ::dup2(log, STDERR_FILENO);
         for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
             ::close(fd);
         std::vector<char*> argv = {const_cast<char*>("/proc/self/exe"), const_cast<char*>("--program"),
@@ -208,7 +221,7 @@ int main(int argc, char** argv)
     std::printf("Exit time: from SIGTERM or File > Exit to the end of the process, %d rounds, median [min-max]; "
                 "baseline: the same program killed (SIGKILL).\n",
                 rounds);
-    std::printf("%-34s %22s %10s %12s %8s\n", "case", "ms", "x killed", "work folder", "goal");
+    std::printf("%-44s %22s %10s %12s %8s\n", "case", "ms", "x killed", "work folder", "goal");
     bool allMet = true;
     for (const bool loaded : {false, true}) {
         const std::string file = loaded ? wav : "";
@@ -232,7 +245,10 @@ int main(int argc, char** argv)
         }
         const char* state = loaded ? "data set loaded (WAV, N 4096)" : "idle, no file";
         if (failed || killed.empty()) {
-            std::printf("%s: a run failed\n", state);
+            std::printf("%s: a run failed; the program's standard error:\n", state);
+            std::fflush(stdout);
+            std::ifstream log(childLog());
+            std::cout << log.rdbuf() << std::flush;
             allMet = false;
             continue;
         }
@@ -244,7 +260,7 @@ int main(int argc, char** argv)
             const bool met = median(v) <= kGoalSeconds && cleaned;
             if (judged)
                 allMet = allMet && met;
-            std::printf("%-34s %22s %10.1f %12s %8s\n", (std::string(state) + ", " + how).c_str(), ms,
+            std::printf("%-44s %22s %10.1f %12s %8s\n", (std::string(state) + ", " + how).c_str(), ms,
                         ratio.empty() ? 1.0 : median(ratio), judged ? (cleaned ? "removed" : "LEFT") : "-",
                         judged ? (met ? "met" : "NOT met") : "");
         };
