@@ -313,27 +313,77 @@ void widenRangePlain(const float* v, std::size_t count, float& maximum, float& m
 }
 #endif
 
+template <std::size_t Lanes>
+struct WordLanes {
+    typedef std::uint32_t Vector __attribute__((vector_size(Lanes * sizeof(std::uint32_t))));
+};
+
+// The exponent bits are all set only in NaN and infinities. The test is
+// ORed over a stretch with no branch per sample, so a clean block (every
+// block, nearly always) costs one quick read at the vector width.
+// `count` floats of this machine's byte order from `v`, at any alignment.
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline bool nonFiniteInLanes(const std::uint8_t* v, std::size_t count)
+{
+    using Vector = typename WordLanes<Lanes>::Vector;
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    constexpr std::size_t kStretch = 16 * Lanes;
+    std::size_t i = 0;
+    for (; i + kStretch <= count; i += kStretch) {
+        Vector found{};
+        for (std::size_t k = 0; k < kStretch; k += Lanes) {
+            Vector x;
+            std::memcpy(&x, v + 4 * (i + k), sizeof x);
+            found |= (x & kExponent) == kExponent;
+        }
+        for (std::size_t j = 0; j < Lanes; ++j)
+            if (found[j])
+                return true;
+    }
+    for (; i < count; ++i) {
+        std::uint32_t x;
+        std::memcpy(&x, v + 4 * i, sizeof x);
+        if ((x & kExponent) == kExponent)
+            return true;
+    }
+    return false;
+}
+
+bool anyNonFinitePlain(const std::uint8_t* v, std::size_t count)
+{
+    return nonFiniteInLanes<4>(v, count);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] bool anyNonFiniteAvx2(const std::uint8_t* v, std::size_t count)
+{
+    return nonFiniteInLanes<8>(v, count);
+}
+
+[[gnu::target("avx512f")]] bool anyNonFiniteAvx512(const std::uint8_t* v, std::size_t count)
+{
+    return nonFiniteInLanes<16>(v, count);
+}
+#endif
+
+bool anyNonFiniteWords(const std::uint8_t* v, std::size_t count)
+{
+#if defined(__x86_64__)
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx512)
+        return anyNonFiniteAvx512(v, count);
+    if (avx2)
+        return anyNonFiniteAvx2(v, count);
+#endif
+    return anyNonFinitePlain(v, count);
+}
+
 } // namespace
 
 bool anyNonFinite(std::span<const float> values)
 {
-    // The exponent bits are all set only in NaN and infinities; the OR over
-    // a block needs no branch per sample, so a clean trace costs one quick
-    // read.
-    constexpr std::uint32_t kExponent = 0x7F800000u;
-    const std::size_t count = values.size();
-    std::size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        std::uint32_t found = 0;
-        for (std::size_t j = 0; j < kLanes; ++j)
-            found |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(values[i + j]) & kExponent) == kExponent);
-        if (found)
-            return true;
-    }
-    for (; i < count; ++i)
-        if (!std::isfinite(values[i]))
-            return true;
-    return false;
+    return anyNonFiniteWords(reinterpret_cast<const std::uint8_t*>(values.data()), values.size());
 }
 
 std::size_t zeroNonFinite(std::span<float> values)
@@ -351,6 +401,13 @@ std::size_t zeroNonFinite(std::span<float> values)
 
 std::size_t zeroNonFiniteStored(std::span<std::uint8_t> bytes)
 {
+    // Stored little-endian, the words are this machine's floats: a clean
+    // trace is found by the vector scan, with no look at each byte.
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::size_t words = bytes.size() / 4;
+        if (!anyNonFiniteWords(bytes.data(), words))
+            return 0;
+    }
     std::size_t zeroed = 0;
     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
         // The exponent: the low 7 bits of the last byte, the top bit of the one before.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ TEST(SampleDecode, RangeIsThatOfAPlainScanOfTheNumbers)
         EXPECT_EQ(minimum, wantMin) << count;
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_EQ(cleaned[i], std::isfinite(v[i]) ? v[i] : 0.0f) << count << " at " << i;
+    }
+}
+
+// One value that is not a number, at every place of a block: in a full
+// stretch of vectors, in the last one and in the tail; the largest finite
+// values and denormals are numbers. As stored bytes (little-endian, at an
+// odd address) the one word is zeroed and nothing else.
+TEST(SampleDecode, AnyNonFiniteFindsOneValueAnywhere)
+{
+    const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::bit_cast<float>(0xFF800001u)};
+    for (std::size_t count : {0, 1, 15, 16, 63, 64, 65, 255, 256, 257, 600}) {
+        std::vector<float> v(count);
+        for (std::size_t i = 0; i < count; ++i)
+            v[i] = i % 3 == 0 ? std::numeric_limits<float>::max()
+                              : (i % 3 == 1 ? -std::numeric_limits<float>::denorm_min() : float(i));
+        ASSERT_FALSE(anyNonFinite(v)) << count;
+        std::vector<std::uint8_t> clean(4 * count + 1);
+        std::memcpy(clean.data() + 1, v.data(), 4 * count);
+        ASSERT_EQ(zeroNonFiniteStored(std::span<std::uint8_t>(clean).subspan(1)), 0u) << count;
+        for (std::size_t at = 0; at < count; ++at)
+            for (float bad : kBad) {
+                const float kept = v[at];
+                v[at] = bad;
+                ASSERT_TRUE(anyNonFinite(v)) << count << " at " << at;
+                std::vector<std::uint8_t> stored(4 * count + 1);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint32_t w = std::bit_cast<std::uint32_t>(v[i]);
+                    for (int b = 0; b < 4; ++b)
+                        stored[1 + 4 * i + b] = static_cast<std::uint8_t>(w >> (8 * b));
+                }
+                ASSERT_EQ(zeroNonFiniteStored(std::span<std::uint8_t>(stored).subspan(1)), 1u) << count << " at " << at;
+                for (std::size_t i = 0; i < count; ++i) {
+                    std::uint32_t w = 0;
+                    for (int b = 0; b < 4; ++b)
+                        w |= std::uint32_t{stored[1 + 4 * i + b]} << (8 * b);
+                    ASSERT_EQ(w, i == at ? 0u : std::bit_cast<std::uint32_t>(v[i])) << count << " at " << at;
+                }
+                v[at] = kept;
+            }
     }
 }
 
