@@ -210,7 +210,8 @@ TEST(SampleDecode, AnyNonFiniteFindsOneValueAnywhere)
                               : (i % 3 == 1 ? -std::numeric_limits<float>::denorm_min() : float(i));
         ASSERT_FALSE(anyNonFinite(v)) << count;
         std::vector<std::uint8_t> clean(4 * count + 1);
-        std::memcpy(clean.data() + 1, v.data(), 4 * count);
+        if (count > 0)
+            std::memcpy(clean.data() + 1, v.data(), 4 * count);
         ASSERT_EQ(zeroNonFiniteStored(std::span<std::uint8_t>(clean).subspan(1)), 0u) << count;
         for (std::size_t at = 0; at < count; ++at)
             for (float bad : kBad) {
