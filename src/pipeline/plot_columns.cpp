@@ -273,10 +273,33 @@ void GenDrawSpan()
     c.SpanPlotLast = c.PlotLast = lastIndex(c.SpanPlotValues);
 }
 
-void SamToWidth_Ref()
+namespace {
+
+// The references follow the full-band axis unless a span is shown on a
+// linear one.
+bool referencesOnFullAxis()
 {
     const CommonSettings& c = common();
-    if (!c.SpanOn || c.XScale == 2)
+    return !c.SpanOn || c.XScale == 2;
+}
+
+// Maps every shown reference with `map`; false at the first one that has
+// nothing to map from.
+bool mapShownReferences(bool (*map)(const RefSlot&))
+{
+    for (int slot = 1; slot <= 2; ++slot) {
+        const RefSlot s = refSlot(slot);
+        if (s.shown && !map(s))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SamToWidth_Ref()
+{
+    if (referencesOnFullAxis())
         GenDraw_Ref();
     else
         GenDrawSpan_Ref();
@@ -284,12 +307,7 @@ void SamToWidth_Ref()
 
 bool mapFullReferences()
 {
-    for (int slot = 1; slot <= 2; ++slot) {
-        const RefSlot s = refSlot(slot);
-        if (s.shown && !mapRefFull(s))
-            return false;
-    }
-    return true;
+    return mapShownReferences(mapRefFull);
 }
 
 void GenDraw_Ref()
@@ -301,18 +319,12 @@ void GenDraw_Ref()
 
 bool mapSpanReferences()
 {
-    for (int slot = 1; slot <= 2; ++slot) {
-        const RefSlot s = refSlot(slot);
-        if (s.shown && !mapRefSpan(s))
-            return false;
-    }
-    return true;
+    return mapShownReferences(mapRefSpan);
 }
 
 void mapReferences()
 {
-    const CommonSettings& c = common();
-    if (!c.SpanOn || c.XScale == 2)
+    if (referencesOnFullAxis())
         mapFullReferences();
     else
         mapSpanReferences();
