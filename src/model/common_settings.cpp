@@ -1,6 +1,5 @@
 #include "model/common_settings.h"
 
-#include "model/scale_setting.h"
 
 #include <algorithm>
 
@@ -39,7 +38,6 @@ double effectiveSampleRate(const CommonSettings& c)
 void resetCommon()
 {
     instance() = CommonSettings{};
-    heldScaleSetting().reset();
 }
 
 } // namespace vx

@@ -13,10 +13,20 @@
 //  - byte offsets, file sizes, trace counts and positions are 64-bit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vx {
+
+// The vertical scale of the time view as VX.ini stores it: ShowVertical,
+// Reference and RefDel.
+struct VerticalScale {
+    int VerticalUnit = 0;
+    float ReferenceVolts = 0;
+    float RefDel = 0;
+    bool operator==(const VerticalScale&) const = default;
+};
 
 enum ActiveViewKind : int {
     ViewTime = 1,
@@ -161,6 +171,10 @@ struct CommonSettings {
     float ReferenceVolts = 0;
     int VerticalUnit = 0;
     float RefDel = 0;
+    // Every import but WAV puts its data's own scale into the three fields
+    // above; the settings' scale is kept here meanwhile, for VX.ini and for
+    // the next import. Empty while the fields hold the settings' scale.
+    std::optional<VerticalScale> HeldScaleSetting;
     int TimeWindowed = 0;
     double TimeRange = 0;
     std::string TimeRangeText;

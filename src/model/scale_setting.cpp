@@ -4,26 +4,20 @@
 
 namespace vx {
 
-std::optional<VerticalScale>& heldScaleSetting()
-{
-    static std::optional<VerticalScale> held;
-    return held;
-}
-
 VerticalScale verticalScaleOf(const CommonSettings& c)
 {
     return {c.VerticalUnit, c.ReferenceVolts, c.RefDel};
 }
 
-void holdScaleSetting(const CommonSettings& c)
+void holdScaleSetting(CommonSettings& c)
 {
-    if (!heldScaleSetting())
-        heldScaleSetting() = verticalScaleOf(c);
+    if (!c.HeldScaleSetting)
+        c.HeldScaleSetting = verticalScaleOf(c);
 }
 
 void restoreScaleSetting(CommonSettings& c)
 {
-    auto& held = heldScaleSetting();
+    auto& held = c.HeldScaleSetting;
     if (!held)
         return;
     c.VerticalUnit = held->VerticalUnit;
@@ -34,7 +28,7 @@ void restoreScaleSetting(CommonSettings& c)
 
 VerticalScale scaleSetting(const CommonSettings& c)
 {
-    return heldScaleSetting().value_or(verticalScaleOf(c));
+    return c.HeldScaleSetting.value_or(verticalScaleOf(c));
 }
 
 } // namespace vx

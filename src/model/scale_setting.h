@@ -6,34 +6,19 @@
 // kept before the reader runs, and they are what VX.ini is written from and
 // what the next import starts from.
 
-#include <optional>
+#include "model/common_settings.h"
 
 namespace vx {
-
-struct CommonSettings;
-
-// The vertical scale of the time view as VX.ini stores it: ShowVertical,
-// Reference and RefDel.
-struct VerticalScale {
-    int VerticalUnit = 0;
-    float ReferenceVolts = 0;
-    float RefDel = 0;
-    bool operator==(const VerticalScale&) const = default;
-};
 
 // The scale the record's fields hold now.
 VerticalScale verticalScaleOf(const CommonSettings& c);
 // Keeps the settings' scale, unless one is kept already (the fields then
 // hold a data set's own scale, not the settings').
-void holdScaleSetting(const CommonSettings& c);
+void holdScaleSetting(CommonSettings& c);
 // Puts the kept settings' scale back into the fields and forgets it.
 void restoreScaleSetting(CommonSettings& c);
 // The scale VX.ini holds for the user: the kept one while a data set shows
 // its own, else the fields.
 VerticalScale scaleSetting(const CommonSettings& c);
-
-// The kept scale, nothing while the fields hold the settings'. The options
-// dialog edits it where the user sets the scale, and puts it back on Cancel.
-std::optional<VerticalScale>& heldScaleSetting();
 
 } // namespace vx

@@ -255,7 +255,7 @@ std::vector<std::string> ReadINI()
 
     c.SamplesPerTrace = c.FftSizeSetting;
     // The vertical scale in the fields is the settings' now.
-    heldScaleSetting().reset();
+    c.HeldScaleSetting.reset();
     if (allOpenMarkHandler())
         allOpenMarkHandler()(allStartViewsOn());
     if (c.DbfsRaw == 0)

@@ -180,7 +180,7 @@ void DlgSettings::FillScopePage()
     snap_.VertHalfRange = c.VertHalfRange;
     snap_.VoltRange = c.VoltRange;
     snap_.BitsRange = c.BitsRange;
-    snap_.ScaleSetting = heldScaleSetting();
+    snap_.ScaleSetting = c.HeldScaleSetting;
 
     Combo1->clear();
     Combo1->addItems({"Windowed", "Not Windowed"});
@@ -258,7 +258,7 @@ bool DlgSettings::ApplyScopeSettings()
     // the settings too, and only what was set: a value per division typed
     // for an oscilloscope table must not make its volts the Reference of
     // every later file.
-    if (auto& held = heldScaleSetting()) {
+    if (auto& held = c.HeldScaleSetting) {
         if (unit != snap_.VerticalUnit)
             held->VerticalUnit = unit;
         if (reference && txtReference->text() != snap_.ReferenceText)
@@ -313,7 +313,7 @@ void DlgSettings::RestoreScopeSettings()
     c.VoltRange = snap_.VoltRange;
     c.VertHalfRange = snap_.VertHalfRange;
     c.BitsRange = snap_.BitsRange;
-    heldScaleSetting() = snap_.ScaleSetting;
+    c.HeldScaleSetting = snap_.ScaleSetting;
     // The domain radio buttons take effect as they are picked; the waterfall
     // in use changes only at Apply, so a cancelled pick goes back with it.
     c.BscanShow = snap_.BscanShow;
