@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <chrono>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "platform/profile.h"
 #include "platform/seams.h"
 #include "phase/frm_fasa.h"
+#include "plot/deferred_draw.h"
 #include "spectrum/frm_fft_a.h"
 #include "support/fixtures_import.h"
 #include "support/test_home.h"
@@ -87,15 +89,17 @@ std::optional<std::string> realDzt()
 class ViewsOnScreen : public FrameTest {
 protected:
     // The frame at `frameWidth` with the spectrum and time views tiled (or
-    // the spectrum alone), the file at `path` imported through Import.
-    void importFile(const std::string& path, int fftSize, bool withTime, int frameWidth = 1400)
+    // the spectrum alone, or the phase view alone), the file at `path`
+    // imported through Import.
+    void importFile(const std::string& path, int fftSize, bool withTime, int frameWidth = 1400,
+                    bool phaseAlone = false)
     {
         vx::platform::programFolder();
         for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
                  {"Sp_Samples", std::to_string(fftSize)},
-                 {"StSp", "1"},
+                 {"StSp", phaseAlone ? "0" : "1"},
                  {"StOs", withTime ? "1" : "0"},
-                 {"StPh", "0"},
+                 {"StPh", phaseAlone ? "1" : "0"},
                  {"StWat", "0"}})
             vx::platform::WriteIni("Gen", key, value, vx::platform::iniPath());
         makeFrame();
@@ -109,14 +113,14 @@ protected:
         });
         frame().TB_ButtonClick(1);
         QApplication::processEvents();
-        ASSERT_TRUE(frmFFT_A());
+        ASSERT_TRUE(phaseAlone ? frmFasa() != nullptr : frmFFT_A() != nullptr);
     }
 
-    void generatedFile(bool withTime, int frameWidth = 1400)
+    void generatedFile(bool withTime, int frameWidth = 1400, bool phaseAlone = false)
     {
         const std::string path = freshFolder("on_screen_data") + "/tones.wav";
         writeBytes(path, noisyTones(24, 512));
-        importFile(path, 512, withTime, frameWidth);
+        importFile(path, 512, withTime, frameWidth, phaseAlone);
     }
 
     // A check button of the toolbar pressed by the user.
@@ -322,14 +326,25 @@ TEST(StatusPanelWidths, ShortBarsTakeFromTheRightAndSpareRoomGoesByDesign)
 }
 
 // A playback whose steps take longer than a frame: every position it
-// computes is on the screen before the next is computed.
-TEST_F(ViewsOnScreen, PlayPaintsEveryPositionEvenWhenFramesAreLate)
+// computes is on the screen before the next is computed. With the spectrum
+// and time views (their scroll bars move at every step) and with the phase
+// view alone (nothing but its put-off drawing asks for a repaint).
+class PlayOnScreen : public ViewsOnScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlayOnScreen, PlayPaintsEveryPositionEvenWhenFramesAreLate)
 {
-    generatedFile(true);
-    sixReadoutsOn();
+    const bool phaseAlone = GetParam();
+    generatedFile(!phaseAlone, 1400, phaseAlone);
+    if (!phaseAlone)
+        sixReadoutsOn();
     auto& c = common();
     frame().TB_ButtonClick(9); // First
     QApplication::processEvents();
+    std::vector<View*> views;
+    for (View* v : {static_cast<View*>(frmFFT_A()), static_cast<View*>(frmTime()), static_cast<View*>(frmFasa())})
+        if (v)
+            views.push_back(v);
+    ASSERT_EQ(views.size(), phaseAlone ? 1u : 2u);
 
     vx::gui::installQtSeams();
     const vx::platform::FrameHandler programs = vx::platform::frameHandler();
@@ -346,8 +361,11 @@ TEST_F(ViewsOnScreen, PlayPaintsEveryPositionEvenWhenFramesAreLate)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         programs();
         ++frames;
-        for (View* v : {static_cast<View*>(frmFFT_A()), static_cast<View*>(frmTime())}) {
-            const std::string rows = differingRows(shownPixels(v->widget()), freshPixels(v->widget()));
+        for (View* v : views) {
+            // What the screen shows first: rendering the view afresh must not
+            // come before it.
+            const QImage shown = shownPixels(v->widget());
+            const std::string rows = differingRows(shown, freshPixels(v->widget()));
             if (!rows.empty())
                 unpainted.push_back(v->caption() + " at trace " + std::to_string(c.CurrentTrace) + ": " + rows);
         }
@@ -357,6 +375,47 @@ TEST_F(ViewsOnScreen, PlayPaintsEveryPositionEvenWhenFramesAreLate)
     EXPECT_EQ(c.CurrentTrace, c.TraceMax);
     EXPECT_GE(frames, c.TraceMax);
     EXPECT_TRUE(unpainted.empty()) << unpainted.size() << " positions not painted, first: " << unpainted.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PlayOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("PhaseAlone") : std::string("SpectrumAndTime");
+                         });
+
+// The program's frame wait itself, with a step whose only drawing is put off
+// to the queue's turn (no scroll bar or label asked for a repaint on the way,
+// whose repaint would carry the drawing along): when the frame is already
+// due, the wait still leaves the drawing on the screen.
+TEST(FrameWait, LeavesAPutOffDrawingOnTheScreenWhenTheFrameIsLate)
+{
+    vx::platform::resetSeams();
+    vx::gui::installQtSeams();
+    const vx::platform::FrameHandler programs = vx::platform::frameHandler();
+    vx::platform::resetSeams();
+    ASSERT_TRUE(programs);
+
+    struct Canvas : QWidget {
+        QColor color = Qt::white;
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color); }
+    } canvas;
+    QColor next = Qt::white;
+    plot::DeferredDraw drawing(&canvas, [&] {
+        canvas.color = next;
+        canvas.update();
+    });
+    canvas.resize(64, 48);
+    canvas.show();
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();
+    for (int step = 1; step <= 6; ++step) {
+        next = QColor(40 * step, 255 - 40 * step, 0);
+        drawing.request();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25)); // the step took longer than a frame
+        programs();
+        const QImage shown = shownPixels(&canvas);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(QColor(shown.pixel(10, 10)).name().toStdString(), next.name().toStdString()) << "step " << step;
+    }
 }
 
 } // namespace
