@@ -157,7 +157,7 @@ FrmFftA::ShownLabel FrmFftA::shownLabel(int index, int textWidth) const
 void FrmFftA::ShowMax()
 {
     const auto& c = common();
-    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs, vx::silentSpectrum());
+    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs, vx::spectrumWithoutPeak());
     if (frmMainExists())
         frmMain().setPanelText(6, r.panel);
     OverlayLabel& peak = overlay_.peak;
