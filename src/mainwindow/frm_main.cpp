@@ -38,6 +38,8 @@ FrmMain*& currentFrame()
 
 // Designed widths of the ten status panels, in twips.
 constexpr int kPanelTwips[kPanelCount] = {1500, 1500, 1500, 1600, 2500, 3000, 2000, 2000, 2500, 1440};
+constexpr int kPeakPanel = 6;
+constexpr int kTwipsPerPixel = 15;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -219,14 +221,19 @@ void FrmMain::buildToolbar()
 void FrmMain::buildStatusBar()
 {
     statusBar()->setSizeGripEnabled(true);
+    auto* row = new StatusPanelRow(this);
     for (int i = 0; i < kPanelCount; ++i) {
-        auto* panel = new StatusPanel(this);
+        auto* panel = new StatusPanel(row);
         panel->setObjectName(QStringLiteral("SB%1").arg(i + 1));
-        // Each panel is at least as wide as its text; the designed widths
-        // share out the rest of the bar.
-        statusBar()->addPermanentWidget(panel, kPanelTwips[i] / 100);
+        // Each panel is as wide as its text; the designed widths share out
+        // the rest of the bar. The peak panel, which follows every step,
+        // keeps at least its designed width in a short bar.
+        if (i + 1 == kPeakPanel)
+            panel->setKeptWidth(kPanelTwips[i] / kTwipsPerPixel);
+        row->addPanel(panel, kPanelTwips[i]);
         panels_.push_back(panel);
     }
+    statusBar()->addPermanentWidget(row, 1);
 }
 
 // ---- start-up and shutdown ------------------------------------------------------

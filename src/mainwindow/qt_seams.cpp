@@ -102,6 +102,13 @@ void waitForNextFrame()
         clock.start();
     // The last step's drawing and its paints, and whatever the user did.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A drawing put off to the queue's turn asks for its repaint during that
+    // turn, and the queue takes what is posted meanwhile only at the next:
+    // without these the position would be painted only after the next step
+    // replaced it, or never, when the frame is already due and no wait
+    // follows. Every position a playback computes reaches the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     pacer.setPeriod(framePeriod());
     const int64_t wait = pacer.waitAt(clock.nsecsElapsed());
     const int ms = static_cast<int>((wait + 500'000) / 1'000'000);

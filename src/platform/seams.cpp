@@ -86,6 +86,7 @@ void yieldEvents()
 }
 
 void setFrameHandler(FrameHandler handler) { seams().frame = std::move(handler); }
+FrameHandler frameHandler() { return seams().frame; }
 
 void waitForFrame()
 {

@@ -62,6 +62,8 @@ void yieldEvents();
 // the one the user sees. Without a handler it yields once (yieldEvents).
 using FrameHandler = std::function<void()>;
 void setFrameHandler(FrameHandler handler);
+// The handler in force, so a test can wrap the program's own.
+FrameHandler frameHandler();
 void waitForFrame();
 
 // When frames fall due, one every `period` nanoseconds: waitAt(now) says how

@@ -238,8 +238,18 @@ private:
     bool picTextVisible_ = true;
     // The peak label's pixels, window coordinates (empty while not shown).
     QRect peakRect_;
-    // The widths of the readout labels as last shown.
-    std::array<int, spectrum::kReadoutCount> shownWidths_{};
+    // A readout label as last marked for repaint: the screen shows it so.
+    struct ShownLabel {
+        bool visible = false;
+        std::string text;
+        QRect rect; // window pixels, with what a glyph may overhang
+        bool operator==(const ShownLabel& o) const
+        {
+            return visible == o.visible && (!visible || (text == o.text && rect == o.rect));
+        }
+    };
+    std::array<ShownLabel, spectrum::kReadoutCount> shownReadouts_{};
+    ShownLabel shownLabel(int index, int textWidth) const;
     // What the readouts were last measured from: the spectrum, its peak and
     // band, the half-width, the THD unit and which readouts are on.
     struct MeasureKey {

@@ -96,30 +96,35 @@ void FrmFftA::UpdateAn()
         visible[size_t(i)] = readoutSwitch(c, i);
         widths[size_t(i)] = textWidth(overlay_.readouts[size_t(i)].text);
     }
-    const auto lefts = readoutLefts(picRect_.left(), widths, visible);
-    // Only the labels that changed are repainted: a step of the playback
-    // repaints the plot and these, not the whole view.
+    // Along the top edge as far as the window's right edge; what does not fit
+    // there goes inside the plot, one line under the other.
+    const auto places = readoutPlaces(picRect_.left(), width() - 2, widths, visible);
     const int h = QFontMetrics(font()).height() + 1;
-    QRegion changed;
     for (int i = 0; i < kReadoutCount; ++i) {
         OverlayLabel& l = overlay_.readouts[size_t(i)];
-        const OverlayLabel before = l;
         l.visible = visible[size_t(i)];
-        if (l.visible) {
-            l.left = lefts[size_t(i)];
-            l.top = kReadoutTop;
-        }
-        const bool same = before.visible == l.visible && (!l.visible || (before.left == l.left &&
-                                                                         before.top == l.top &&
-                                                                         before.text == l.text &&
-                                                                         shownWidths_[size_t(i)] == widths[size_t(i)]));
-        if (same)
+        if (!l.visible)
             continue;
-        if (before.visible)
-            changed += QRect(before.left - 3, before.top, shownWidths_[size_t(i)] + 6, h);
-        if (l.visible)
-            changed += QRect(l.left - 3, l.top, widths[size_t(i)] + 6, h);
-        shownWidths_[size_t(i)] = widths[size_t(i)];
+        const ReadoutPlace& at = places[size_t(i)];
+        l.left = at.row == 0 ? at.left : picRect_.left() + 2;
+        l.top = at.row == 0 ? kReadoutTop : picRect_.top() + 2 + (at.row - 1) * h;
+    }
+    // Each label is compared with what was last put on the screen, not with
+    // what its caption held before this call (the caption is written first):
+    // a label repaints whenever its text or place changed, whatever its width.
+    // Only those repaint: a step of the playback repaints the plot and these,
+    // not the whole view.
+    QRegion changed;
+    for (int i = 0; i < kReadoutCount; ++i) {
+        ShownLabel& shown = shownReadouts_[size_t(i)];
+        const ShownLabel now = shownLabel(i, widths[size_t(i)]);
+        if (shown == now)
+            continue;
+        if (shown.visible)
+            changed += shown.rect;
+        if (now.visible)
+            changed += now.rect;
+        shown = now;
     }
     if (!changed.isEmpty())
         update(changed);
@@ -134,7 +139,19 @@ void FrmFftA::setReadout(int index, const std::string& text, bool visible)
     if (!text.empty())
         l.text = text;
     l.visible = visible;
+    // The whole view repaints, with every readout as it stands now.
+    for (int i = 0; i < kReadoutCount; ++i)
+        shownReadouts_[size_t(i)] = shownLabel(i, textWidth(overlay_.readouts[size_t(i)].text));
     update();
+}
+
+FrmFftA::ShownLabel FrmFftA::shownLabel(int index, int textWidth) const
+{
+    const OverlayLabel& l = overlay_.readouts[size_t(index)];
+    if (!l.visible || l.text.empty())
+        return {};
+    // The pixels a glyph may overhang its advance on either side.
+    return {true, l.text, QRect(l.left - 3, l.top, textWidth + 6, QFontMetrics(font()).height() + 1)};
 }
 
 void FrmFftA::ShowMax()

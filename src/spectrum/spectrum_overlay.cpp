@@ -36,8 +36,13 @@ void paintSpectrumOverlay(QPainter& p, const SpectrumOverlay& o, const QRect& pl
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::black);
     const QFontMetrics fm(p.font());
-    for (const OverlayLabel& l : o.readouts)
+    // Readouts that found no room along the top edge stand inside the plot,
+    // in the colour that shows on its background.
+    for (const OverlayLabel& l : o.readouts) {
+        p.setPen(plotRect.contains(QPoint(l.left, l.top)) ? cursorColor : QColor(Qt::black));
         paintLabel(p, l, {}, exposed, fm);
+    }
+    p.setPen(Qt::black);
     paintLabel(p, o.peak, {}, exposed, fm);
     paintLabel(p, o.freq, {}, exposed, fm);
     paintLabel(p, o.level, {}, exposed, fm);

@@ -1,5 +1,6 @@
 #include "spectrum/spectrum_readouts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/numbers.h"
@@ -52,17 +53,29 @@ std::string readoutCaption(int index, const vx::Measurements& m, bool thdInDb)
     }
 }
 
-std::array<int, kReadoutCount> readoutLefts(int plotLeft, const std::array<int, kReadoutCount>& widths,
-                                            const std::array<bool, kReadoutCount>& visible)
+std::array<ReadoutPlace, kReadoutCount> readoutPlaces(int plotLeft, int right,
+                                                      const std::array<int, kReadoutCount>& widths,
+                                                      const std::array<bool, kReadoutCount>& visible)
 {
-    std::array<int, kReadoutCount> lefts{};
+    std::array<ReadoutPlace, kReadoutCount> places{};
     int x = plotLeft;
-    for (int i = 0; i < kReadoutCount; ++i) {
-        lefts[static_cast<size_t>(i)] = x;
-        if (visible[static_cast<size_t>(i)])
-            x += widths[static_cast<size_t>(i)] + 3;
+    int inside = 0;
+    bool first = true;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (!visible[i])
+            continue;
+        if (first)
+            places[i] = {x + widths[i] <= right ? x : std::max(right - widths[i], 0), 0};
+        else if (inside == 0 && x + widths[i] <= right)
+            places[i] = {x, 0};
+        else {
+            places[i] = {plotLeft, ++inside};
+            continue;
+        }
+        first = false;
+        x = places[i].left + widths[i] + 3;
     }
-    return lefts;
+    return places;
 }
 
 ShownFreq shownFreq(double hz)

@@ -22,10 +22,18 @@ enum ReadoutIndex { ReadSnr = 0, ReadThd, ReadSinad, ReadSfdr, ReadEnob, ReadThd
 // fundamental.
 std::string readoutCaption(int index, const vx::Measurements& m, bool thdInDb);
 
-// Left edges of the readouts: the visible ones in index order from plotLeft,
-// 3 pixels apart. Hidden readouts keep no place (their entry is unused).
-std::array<int, kReadoutCount> readoutLefts(int plotLeft, const std::array<int, kReadoutCount>& widths,
-                                            const std::array<bool, kReadoutCount>& visible);
+// Where the readouts stand: the visible ones in index order from plotLeft,
+// 3 pixels apart, along the top edge (row 0) as far as `right`; the first
+// always there (one too long for it is moved left as far as 0). From the first
+// that does not end by `right` on, they take rows 1, 2, ... inside the plot,
+// from its left edge. Hidden readouts get row -1.
+struct ReadoutPlace {
+    int left = -1;
+    int row = -1;
+};
+std::array<ReadoutPlace, kReadoutCount> readoutPlaces(int plotLeft, int right,
+                                                      const std::array<int, kReadoutCount>& widths,
+                                                      const std::array<bool, kReadoutCount>& visible);
 
 // A frequency as the readouts show it: Hz, kHz above 10^3, MHz above 10^6.
 struct ShownFreq {

@@ -337,7 +337,7 @@ void FrmTime::Draw()
     // The samples under the cursors change with the trace (a step, a filter,
     // whitening): their readouts are read again where the lines stand.
     if (common().TimeCursorOn && cursorsShown_)
-        placeCursors(true);
+        placeCursors(false);
 }
 
 void FrmTime::drawTrace()
@@ -686,7 +686,8 @@ void FrmTime::paintEvent(QPaintEvent* event)
         p.setBrush(QColor(255, 255, 0));
         for (size_t i = 0; i < 2; ++i) {
             const int x = picRect_.left() + cursorLeft_[i];
-            const QPoint tri[3] = {{x - 6, picRect_.top() - 10}, {x + 6, picRect_.top() - 10}, {x, picRect_.top()}};
+            const int top = picRect_.top() - kHandleHeight;
+            const QPoint tri[3] = {{x - 6, top}, {x + 6, top}, {x, picRect_.top()}};
             p.drawPolygon(tri, 3);
         }
     }

@@ -212,6 +212,9 @@ private:
     int clampedZoomEnd() const;
 
     // cursors
+    // The handles stand on the plot's upper edge, this high; the amplitude
+    // row above the plot stays clear of them.
+    static constexpr int kHandleHeight = 10;
     QRect handleRect(int i) const;
     bool cursorPress(QMouseEvent* event);
     bool cursorMove(QMouseEvent* event);
@@ -223,11 +226,15 @@ private:
     // Cursor i at column x: its tick where it meets the trace; the value read.
     float readCursor(int i, int x);
     void crossTick(int i, int x, int row);
-    // Both cursors and their readouts: at their columns (byColumn, which then
-    // set their times) or at their times; a cursor whose time lies outside the
-    // window goes to a third (cursor 1) or half (cursor 2) of the width.
-    // The line, the value and the time always describe one instant.
-    void placeCursors(bool byColumn);
+    // Both cursors and their readouts at their times (retime: first their
+    // times from the columns they stand at); a cursor whose time lies outside
+    // the window stands at a third (cursor 1) or half (cursor 2) of the width,
+    // its time kept. The line, the value and the time describe one instant.
+    void placeCursors(bool retime);
+    // Cursor i's time: that of plot column `column`.
+    void setCursorTime(int i, int column);
+    // The plot column cursor i stands at, from its time.
+    int cursorColumnOf(int i) const;
     // The trace's points for the samples of now; Draw adds the cursor readouts.
     void drawTrace();
     double columnTime(int column) const;
@@ -259,8 +266,8 @@ private:
     bool windowSet_ = false;
     float windowStart_ = 0;
     float windowEnd_ = 0;
-    // The next refresh keeps the cursors in their columns (the window or the
-    // trace changed under them) instead of placing them at their times.
+    // The next refresh keeps the cursors in their columns (a new zoom window
+    // under them) and takes their times from there.
     bool keepCursorColumns_ = false;
 
     // Mouse readout, cross-hair and selection.

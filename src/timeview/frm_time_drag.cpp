@@ -12,7 +12,7 @@ namespace vx::gui {
 QRect FrmTime::handleRect(int i) const
 {
     const int x = picRect_.left() + cursorLeft_[static_cast<size_t>(i)];
-    return QRect(x - 6, picRect_.top() - 10, 13, 10);
+    return QRect(x - 6, picRect_.top() - kHandleHeight, 13, kHandleHeight);
 }
 
 bool FrmTime::cursorPress(QMouseEvent* event)
@@ -53,7 +53,8 @@ bool FrmTime::cursorRelease(QMouseEvent* event)
     dragCursor_ = -1;
     // The drop: the bar stands at the band's column and meets the trace there.
     cursorLeft_[static_cast<size_t>(i)] = dragX_;
-    placeCursors(true);
+    setCursorTime(i, dragX_);
+    placeCursors(false);
     return true;
 }
 

@@ -3,8 +3,10 @@
 // A cursor reads the samples, not the picture: the value of the sample at
 // its column's time, in the view's unit and flipped as the trace is drawn
 // (the gain is in the samples already). Each cursor is kept as the time its
-// line stands at (the zoom window's start included); a new size puts the line
-// at that time's column, and the readout shows that column's time and sample.
+// line stands at (the zoom window's start included), as the user set it; a new
+// size puts the line at that time's column, and the readout shows that
+// column's time and sample. Nothing derived from a column is written back, so
+// widths come and go without moving the cursors.
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -143,7 +145,26 @@ double FrmTime::columnTime(int column) const
     return static_cast<double>(timePerPixel) * column + static_cast<double>(common().TimeStart);
 }
 
-void FrmTime::placeCursors(bool byColumn)
+void FrmTime::setCursorTime(int i, int column)
+{
+    cursorTime_[static_cast<size_t>(i)] = columnTime(column);
+}
+
+int FrmTime::cursorColumnOf(int i) const
+{
+    // The column that holds the cursor's time; a hair of rounding slack keeps
+    // a time taken from a column on that column at the width it was taken.
+    const int gw = static_cast<int>(GraphWidth);
+    const double timePerPixel = GraphWidth > 0 ? static_cast<double>(axis_.shownTime / GraphWidth) : 0.0;
+    const double at =
+        timePerPixel != 0 ? (cursorTime_[static_cast<size_t>(i)] - common().TimeStart) / timePerPixel : -1.0;
+    const int x = at > -1e-3 && at < gw ? static_cast<int>(std::floor(at + 1e-3)) : -1;
+    if (x >= 0 && x < gw)
+        return x;
+    return static_cast<int>(std::trunc(i == 0 ? GraphWidth / 3 : GraphWidth / 2));
+}
+
+void FrmTime::placeCursors(bool retime)
 {
     const auto& c = common();
     if (!c.TimeCursorOn) {
@@ -154,23 +175,16 @@ void FrmTime::placeCursors(bool byColumn)
         repaintCursors();
         return;
     }
-    const int gw = static_cast<int>(GraphWidth);
-    const double timePerPixel = GraphWidth > 0 ? static_cast<double>(axis_.shownTime / GraphWidth) : 0.0;
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<size_t>(i);
-        int x = cursorLeft_[k];
-        if (!byColumn) {
-            // The column of the cursor's time; a hair of rounding slack keeps
-            // a time taken from a column on that column.
-            const double at = timePerPixel != 0 ? (cursorTime_[k] - c.TimeStart) / timePerPixel : -1.0;
-            x = at > -1e-3 && at < gw ? static_cast<int>(std::floor(at + 1e-3)) : -1;
-        }
-        if (x < 0 || x >= gw)
-            x = static_cast<int>(std::trunc(i == 0 ? GraphWidth / 3 : GraphWidth / 2));
-        // The instant the line stands at: its time, and the sample read there.
-        cursorTime_[k] = columnTime(x);
+        // Columns the user set (switched on, a new zoom window) give the
+        // cursors their times; otherwise the time stays as set and the line,
+        // its time and its sample follow from it, whatever the width.
+        if (retime)
+            setCursorTime(i, cursorLeft_[k]);
+        const int x = cursorColumnOf(i);
         CursorX = static_cast<float>(x);
-        MouseTime = static_cast<float>(cursorTime_[k]);
+        MouseTime = static_cast<float>(columnTime(x));
         MouseAmpl = readCursor(i, x);
         const std::string valueText = cursorValueText(MouseAmpl);
         kAmp_[k] = static_cast<float>(num::lenient(valueText));
@@ -189,7 +203,7 @@ void FrmTime::placeCursors(bool byColumn)
 
 void FrmTime::ReloadKursor() { placeCursors(false); }
 
-void FrmTime::CursorRefresh() { placeCursors(true); }
+void FrmTime::CursorRefresh() { placeCursors(false); }
 
 // ---- amplitudes --------------------------------------------------------------------
 
@@ -231,8 +245,9 @@ void FrmTime::UpdateAnalys()
         widths[k] = textWidth(An_[k].text);
         any = any || on[k];
     }
-    // One row above the plot as far as the window's right edge; what does not
-    // fit there goes inside the plot, stacked up from its lower left corner.
+    // One row above the plot, clear of the cursor handles on its upper edge,
+    // as far as the window's right edge; what does not fit there goes inside
+    // the plot, stacked up from its lower left corner.
     const auto places = timeview::amplitudePlaces(lines, widths, picRect_.left(), width() - 2);
     const int h = labelHeight();
     for (size_t k = 0; k < An_.size(); ++k) {
@@ -240,7 +255,7 @@ void FrmTime::UpdateAnalys()
             continue;
         const auto& at = places[k];
         if (at.row == 0)
-            An_[k].rect = QRect(at.left, picRect_.top() - h - 5, widths[k], h);
+            An_[k].rect = QRect(at.left, picRect_.top() - kHandleHeight - 1 - h, widths[k], h);
         else
             An_[k].rect = QRect(std::max(std::min(at.left + 2, width() - widths[k]), 0),
                                 picRect_.bottom() - 1 - at.row * (h + 1) + 1, widths[k], h);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -19,6 +18,7 @@
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
 #include "gui/frame_fixture.h"
+#include "gui/screen_pixels.h"
 #include "mainwindow/import_command.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
@@ -57,34 +57,22 @@ QImage grabOf(gui::View* v)
     return v->widget()->grab().toImage();
 }
 
-// The part of the view that the window shows (the frame's bars may cover
-// its lower edge).
-QRect visiblePart(gui::View* v)
-{
-    return v->widget()->visibleRegion().boundingRect();
-}
-
 // What the window shows of the view: its visible part of the window's backing
 // store, as the step's repaints left it (a grab paints the whole view afresh,
-// so it would hide a change a step drew but never repainted).
+// so it would hide a change a step drew but never repainted). The frame's bars
+// may cover the view's lower edge.
 QImage shownOf(gui::View* v)
 {
     // A drawing put off to the queue's turn repaints at the turn after.
     QApplication::processEvents();
     QApplication::processEvents();
-    QWidget* w = v->widget();
-    QBackingStore* store = w->window()->backingStore();
-    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-    if (!image)
-        return {};
-    const QRect r = visiblePart(v);
-    return image->copy(r.translated(w->mapTo(w->window(), QPoint(0, 0)))).convertToFormat(QImage::Format_RGB32);
+    return shownPixels(v->widget());
 }
 
 // The same part of a grab of the whole view.
 QImage grabbedPart(gui::View* v)
 {
-    return grabOf(v).copy(visiblePart(v)).convertToFormat(QImage::Format_RGB32);
+    return grabOf(v).copy(visiblePart(v->widget())).convertToFormat(QImage::Format_RGB32);
 }
 
 // The current trace drawn from scratch in each view given: static layers,

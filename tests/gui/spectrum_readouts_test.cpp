@@ -55,13 +55,38 @@ TEST(ReadoutLayout, VisibleReadoutsStandInIndexOrderThreePixelsApart)
 {
     const std::array<int, kReadoutCount> widths = {50, 60, 70, 80, 40, 90, 30};
     // SNR hidden: THD takes the first place.
-    auto lefts = readoutLefts(56, widths, {false, true, true, false, true, false, false});
-    EXPECT_EQ(lefts[ReadThd], 56);
-    EXPECT_EQ(lefts[ReadSinad], 56 + 60 + 3);
-    EXPECT_EQ(lefts[ReadEnob], 56 + 60 + 3 + 70 + 3);
-    lefts = readoutLefts(56, widths, {true, true, false, false, false, false, false});
-    EXPECT_EQ(lefts[ReadSnr], 56);
-    EXPECT_EQ(lefts[ReadThd], 109);
+    auto places = readoutPlaces(56, 1000, widths, {false, true, true, false, true, false, false});
+    EXPECT_EQ(places[ReadSnr].row, -1);
+    EXPECT_EQ(places[ReadThd].left, 56);
+    EXPECT_EQ(places[ReadSinad].left, 56 + 60 + 3);
+    EXPECT_EQ(places[ReadEnob].left, 56 + 60 + 3 + 70 + 3);
+    for (int i : {ReadThd, ReadSinad, ReadEnob})
+        EXPECT_EQ(places[size_t(i)].row, 0) << i;
+    places = readoutPlaces(56, 1000, widths, {true, true, false, false, false, false, false});
+    EXPECT_EQ(places[ReadSnr].left, 56);
+    EXPECT_EQ(places[ReadThd].left, 109);
+}
+
+// A narrow view: the row along the top edge ends at the window's right edge,
+// and the readouts from the first that would cross it on go inside the plot,
+// one line each, even those narrow enough to fit after it.
+TEST(ReadoutLayout, ReadoutsThatDoNotFitTheRowGoInsideThePlot)
+{
+    const std::array<int, kReadoutCount> widths = {100, 100, 100, 100, 20, 100, 30};
+    const auto places = readoutPlaces(56, 400, widths, {true, true, true, true, true, true, false});
+    EXPECT_EQ(places[ReadSnr].row, 0);
+    EXPECT_EQ(places[ReadThd].row, 0);
+    EXPECT_EQ(places[ReadSinad].row, 0);   // 262 + 100 ends at 362
+    EXPECT_EQ(places[ReadSfdr].row, 1);    // 365 + 100 would end past 400
+    EXPECT_EQ(places[ReadEnob].row, 2);
+    EXPECT_EQ(places[ReadThdn].row, 3);
+    EXPECT_EQ(places[ReadBandwidth].row, -1);
+    for (int i = ReadSnr; i <= ReadThdn; ++i)
+        EXPECT_LE(places[size_t(i)].left + widths[size_t(i)], 400) << i;
+    // A first readout wider than the room moves left as far as 0.
+    const auto wide = readoutPlaces(56, 300, {400, 0, 0, 0, 0, 0, 0}, {true, false, false, false, false, false, false});
+    EXPECT_EQ(wide[ReadSnr].left, 0);
+    EXPECT_EQ(wide[ReadSnr].row, 0);
 }
 
 TEST(PeakReadout, UnitsSwitchStrictlyAboveThousands)

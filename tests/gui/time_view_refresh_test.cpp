@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/screen_pixels.h"
 #include "mainwindow/view_registry.h"
 #include "model/trace_geometry.h"
 #include "pipeline/pipeline_support.h"
@@ -230,6 +232,69 @@ TEST_F(TimeRefreshTest, CursorOutsideTheWindowReadsWhereItsLineStands)
     resize(700);
     expectOneInstant(v, "a cursor outside the window");
     EXPECT_EQ(v->cursorColumn(1), 294); // half of 588 columns
+}
+
+// What the window last painted of the view (its backing store) against the
+// view rendered afresh: the same pixels.
+bool screenShowsTheView(FrmTime* v)
+{
+    const QImage shown = test::shownPixels(v);
+    return !shown.isNull() && shown == test::freshPixels(v);
+}
+
+// The user drops the cursors at columns of their own choosing; resizes
+// there and back (by 24 pixels, by one pixel, several times, with a trace
+// step at the other width) leave each cursor at the very time it was set:
+// the same column, the same readout. At every width the screen shows what the
+// view holds, and the cursors' readouts tell one instant each.
+TEST_F(TimeRefreshTest, CursorTimesSurviveWidthRoundTrips)
+{
+    loadTraces({ramp(1024), ramp(1024)});
+    common().TimeCursorOn = true;
+    FrmTime* v = open(1024);
+    v->Kursor();
+    // Dragged by their handles to columns that no other width shares.
+    for (auto [i, to] : {std::pair{0, 301}, std::pair{1, 677}}) {
+        const QPoint at(v->plotRect().left() + v->cursorColumn(i), v->plotRect().top() - 4);
+        const QPoint drop(v->plotRect().left() + to, at.y());
+        mouse(v, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        mouse(v, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, drop);
+        mouse(v, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, drop);
+        ASSERT_EQ(v->cursorColumn(i), to);
+    }
+    QApplication::processEvents();
+    const std::vector<std::string> set{v->cursorLabels()[0].text, v->cursorLabels()[1].text,
+                                       v->cursorLabels()[2].text};
+    expectOneInstant(v, "set");
+
+    auto expectAsSet = [&](const std::string& step) {
+        EXPECT_EQ(v->cursorColumn(0), 301) << step;
+        EXPECT_EQ(v->cursorColumn(1), 677) << step;
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(v->cursorLabels()[k].text, set[k]) << step;
+        EXPECT_TRUE(screenShowsTheView(v)) << step;
+    };
+    struct Trip {
+        int width;
+        int times;
+        bool step; // a trace step there and back at the other width
+    };
+    for (const Trip& trip : {Trip{1000, 1, false}, Trip{1023, 3, false}, Trip{1025, 3, false}, Trip{1000, 2, true},
+                             Trip{733, 1, true}}) {
+        const std::string name = "1024 -> " + std::to_string(trip.width) + " -> 1024";
+        for (int k = 0; k < trip.times; ++k) {
+            resize(trip.width);
+            expectOneInstant(v, name + " at the other width");
+            EXPECT_TRUE(screenShowsTheView(v)) << name;
+            if (trip.step) {
+                v->setScrollValue(1);
+                v->setScrollValue(0);
+                QApplication::processEvents();
+            }
+            resize(1024);
+            expectAsSet(name + ", round " + std::to_string(k + 1));
+        }
+    }
 }
 
 // References follow the vertical scale the moment it is applied, zoomed or not.
