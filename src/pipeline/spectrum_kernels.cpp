@@ -682,9 +682,11 @@ inline __attribute__((always_inline)) int groupMaximumIn(const float* v, int fro
 
 #ifdef VX_HAVE_GATHERS
 // GCC 12 takes the intrinsics' deliberately undefined start values for
-// uninitialised variables.
+// uninitialised variables (clang has no such warning, nor its name).
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Sixteen short groups at a time, one per lane, each lane running its
 // group's maximum over gathered values. Returns the groups done.
 __attribute__((target("avx512f"))) int shortGroupMaxima16(const float* v, int groups, int size, float* values,
