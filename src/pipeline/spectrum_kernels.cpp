@@ -83,6 +83,48 @@ inline __attribute__((always_inline)) void magnitudesIn(const float* __restrict 
     }
 }
 
+// magnitudesIn of the parts half[2k] * scale and half[2k + 1] * scale
+// without forming them, for a scale that is a power of two: the squares, the
+// root and the factor then carry the scale exactly, so each magnitude is the
+// one magnitudesIn gives from the scaled parts. The bounds of the squares are
+// moved by the scale's square, and a block holding one outside them takes
+// the double formula from the scaled parts, as magnitudesIn does.
+inline __attribute__((always_inline)) void magnitudesOfHalf(const float* __restrict half, int count, float scale,
+                                                            float gain, float* __restrict mag)
+{
+    const float factor = 2.0f / gain * scale;
+    const float squareScale = scale * scale;
+    const float lo = 0x1p-100f / squareScale;
+    const float hi = std::min(0x1p100f / squareScale, std::numeric_limits<float>::max());
+    constexpr int kBlock = 64;
+    for (int b = 0; b < count; b += kBlock) {
+        const int end = std::min(count, b + kBlock);
+        int outside = 0;
+        for (int k = b; k < end; ++k) {
+            const float x = half[2 * k];
+            const float y = half[2 * k + 1];
+            const float s = x * x + y * y;
+            mag[k] = __builtin_sqrtf(s) * factor;
+            const bool inRange = (s >= lo && s <= hi) || (x == 0.0f && y == 0.0f);
+            outside |= inRange ? 0 : 1;
+        }
+        if (outside)
+            for (int k = b; k < end; ++k)
+                mag[k] = exactMagnitude(half[2 * k] * scale, half[2 * k + 1] * scale, gain);
+    }
+}
+
+// Whether magnitudesOfHalf gives what magnitudesIn gives for this scale and
+// gain: a power of two whose square, and the factor it makes, are normal.
+inline bool scaleFoldsIntoFactor(float scale, float gain)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(scale);
+    const bool powerOfTwo = (bits & 0x807FFFFFu) == 0u && bits != 0u && (bits >> 23) != 0xFFu;
+    const float factor = 2.0f / gain;
+    return powerOfTwo && std::isnormal(scale * scale) && std::isnormal(factor) && std::isnormal(factor * scale) &&
+           std::isnormal(0x1p-100f / (scale * scale));
+}
+
 typedef float Floats16 __attribute__((vector_size(64)));
 typedef int Ints16 __attribute__((vector_size(64)));
 typedef unsigned Unsigned16 __attribute__((vector_size(64)));
@@ -329,6 +371,30 @@ VX_KERNEL void applyWeightsKeeping(const float* samples, const double* __restric
             const float x = samples[i];
             copy[i] = x;
             out[i] = static_cast<float>(weights[i] * x);
+        }
+    }
+}
+
+VX_KERNEL void applySingleWeights(const float* samples, const float* __restrict weights, int n, float* out)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = weights[i] * samples[i];
+}
+
+VX_KERNEL void applySingleWeightsKeeping(const float* samples, const float* __restrict weights, int n, float* out,
+                                         float* __restrict copy, bool copyWindowed)
+{
+    if (copyWindowed) {
+        for (int i = 0; i < n; ++i) {
+            const float p = weights[i] * samples[i];
+            out[i] = p;
+            copy[i] = p;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const float x = samples[i];
+            copy[i] = x;
+            out[i] = weights[i] * x;
         }
     }
 }
@@ -585,6 +651,9 @@ VX_KERNEL void walkBins(BinWalk& w)
     LaneExtremes<false> firstPeak(w.peakFrom);
     LaneExtremes<true> lastPeak(w.peakFrom);
     const float scale = w.scale;
+    // Without the parts wanted, the magnitudes come from the transform's
+    // output as it lies.
+    const bool direct = !w.re && !w.im && scaleFoldsIntoFactor(scale, w.gain);
     // The bytes read ahead are spread over the blocks, so the walk's
     // arithmetic hides the wait for memory.
     constexpr size_t kLine = 64;
@@ -597,15 +666,19 @@ VX_KERNEL void walkBins(BinWalk& w)
         const int len = std::min(kBlock, w.count - b);
         for (const size_t end = std::min(aheadBytes, fetched + aheadPerBlock); fetched < end; fetched += kLine)
             __builtin_prefetch(ahead + fetched);
-        float* __restrict re = w.re ? w.re + b : reBlock;
-        float* __restrict im = w.im ? w.im + b : imBlock;
         const float* __restrict half = w.half + 2 * static_cast<ptrdiff_t>(b);
-        for (int k = 0; k < len; ++k) {
-            re[k] = half[2 * k] * scale;
-            im[k] = half[2 * k + 1] * scale;
-        }
         float* __restrict mag = w.mag + b;
-        magnitudesIn(re, im, len, w.gain, mag);
+        if (direct) {
+            magnitudesOfHalf(half, len, scale, w.gain, mag);
+        } else {
+            float* __restrict re = w.re ? w.re + b : reBlock;
+            float* __restrict im = w.im ? w.im + b : imBlock;
+            for (int k = 0; k < len; ++k) {
+                re[k] = half[2 * k] * scale;
+                im[k] = half[2 * k + 1] * scale;
+            }
+            magnitudesIn(re, im, len, w.gain, mag);
+        }
         if (w.hold) {
             float* __restrict hold = w.hold + b;
             for (int k = 0; k < len; ++k) {
