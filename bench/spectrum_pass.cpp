@@ -11,6 +11,15 @@
 // it), timed alone in the same rounds: at small N it alone can take longer
 // than the transform.
 //
+// Where a goal is missed, a line under the row says where the pass's time
+// goes, each part timed alone in the same rounds against the same transform:
+// the file check, the window (with the time view's copy), the walk over the
+// bins (magnitudes, levels, peak, plot columns), and the rest (reading the
+// trace, the set-ups, the calls between). The file check is timed with a
+// transform after it, less the transform alone: on a virtual machine a system
+// call can leave the caches and address translations cold for the work that
+// follows, and that is part of what the check costs.
+//
 // Usage: spectrum_pass [rounds [N]]   (default 41 rounds, every N)
 
 #include "bench_support.h"
@@ -27,6 +36,8 @@
 
 #include "model/common_settings.h"
 #include "pipeline/eofft.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/trace_frames.h"
 
@@ -39,6 +50,10 @@ constexpr int kTraces = 64;
 
 struct Result {
     double pass, fft, ratio, phaseRatio, check;
+    // The parts of a pass, each over the transform: file check, window,
+    // bin walk, the rest.
+    double checkRatio, windowRatio, walkRatio, restRatio;
+    double checkAlone; // the file check's system call alone, over the transform
 };
 
 Result measure(int n, int rounds)
@@ -64,9 +79,26 @@ Result measure(int n, int rounds)
         struct stat st;
         benchmark::DoNotOptimize(::fstat(fd, &st));
     };
+    auto checkThenFft = [&] {
+        struct stat st;
+        benchmark::DoNotOptimize(::fstat(fd, &st));
+        vx::EoFFTExecuteRaw(handle);
+    };
+
+    // The parts alone: the window of a trace into a scratch frame, and the
+    // level pass from the transform's output as the last pass left it.
+    std::vector<float> trace(static_cast<size_t>(n)), frame(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        trace[static_cast<size_t>(i)] = c.TimeSamples[static_cast<size_t>(i)];
+    auto window = [&] { vx::WindowFrameTo(trace.data(), frame.data()); };
+    const float* half = vx::EoFFTForward(handle);
+    auto walk = [&] {
+        c.DisplayBins = vx::halfBins(n);
+        vx::CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), vx::passWindowGain(), nullptr, nullptr);
+    };
 
     const int calls = std::max(8, 1000000 / n);
-    std::vector<double> ps, fs, rs, phr, cs;
+    std::vector<double> ps, fs, rs, phr, cs, chr, cha, wr, wkr, rr;
     for (int r = 0; r < rounds; ++r) {
         const double f = cpuTimeBatch(calls, fft);
         c.PhaseViewOpen = false;
@@ -74,15 +106,25 @@ Result measure(int n, int rounds)
         // With the phase view open the pass computes the phase as well.
         c.PhaseViewOpen = true;
         const double ph = cpuTimeBatch(calls, pass);
-        cs.push_back(cpuTimeBatch(calls, check));
+        const double ch = cpuTimeBatch(calls, check);
+        const double chf = cpuTimeBatch(calls, checkThenFft) - f;
+        const double w = cpuTimeBatch(calls, window);
+        const double wk = cpuTimeBatch(calls, walk);
+        cs.push_back(ch);
         fs.push_back(f);
         ps.push_back(p);
         rs.push_back(p / f);
         phr.push_back(ph / f);
+        chr.push_back(chf / f);
+        cha.push_back(ch / f);
+        wr.push_back(w / f);
+        wkr.push_back(wk / f);
+        rr.push_back((p - f - chf - w - wk) / f);
     }
     c.PhaseViewOpen = false;
     ::close(fd);
-    return {median(ps), median(fs), median(rs), median(phr), median(cs)};
+    return {median(ps), median(fs), median(rs), median(phr), median(cs), median(chr), median(wr), median(wkr),
+            median(rr), median(cha)};
 }
 
 } // namespace
@@ -104,6 +146,11 @@ int main(int argc, char** argv)
         met = met && r.ratio <= goal;
         std::printf("%8d %12.2f %12.2f %10.2f %16.2f %17.2f %6.1f %s\n", n, r.pass, r.fft, r.ratio, r.phaseRatio,
                     r.check, goal, r.ratio <= goal ? "met" : "NOT met");
+        if (r.ratio > goal)
+            std::printf("%8s where the pass's time goes, x the FFT: 1 FFT, %.2f file check (%.2f its call alone), "
+                        "%.2f window, %.2f bin walk, %.2f the rest%s\n",
+                        "", r.checkRatio, r.checkAlone, r.windowRatio, r.walkRatio, r.restRatio,
+                        r.ratio - r.checkRatio <= goal ? "; without the file check the goal is met" : "");
     }
     std::printf("goal: %s\n", met ? "met" : "NOT met");
     removeScratchFolder();

@@ -10,6 +10,7 @@
 #   VX_FUZZ_FORK     run that many fuzzing processes per target (default: one, in-process)
 #   VX_FUZZ_SEED     libFuzzer's random seed (default: a new one each run); CI fixes it so
 #                    that a run of the same code explores the same inputs
+#   VX_WERROR        ON (as CI sets it): every compiler warning of the build is an error
 # A crash stops the run with its reproducer in build/fuzz-clang/artifacts/;
 # replay it with build/fuzz-clang/fuzz/fuzz_<target> <file>.
 set -euo pipefail
@@ -27,7 +28,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON \
-  -DVX_BUILD_GUI=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVX_BUILD_GUI=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR="${VX_WERROR:-OFF}" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 rm -rf "$build/seeds"

@@ -145,7 +145,6 @@ public:
     // reference dialog calls it after Set and OK).
     virtual void CreateRef() {}
     // Builds the value per division, value labels and unit caption again.
-    virtual void CountNewAmp() {}
     virtual void CountAmpl() {}
 
     virtual void clearPlot() = 0;

@@ -138,9 +138,21 @@ Plan* planOf(int handle)
 int handleOf(int n, int direction)
 {
     const auto& cache = plans();
-    for (size_t i = 0; i < cache.size(); ++i)
-        if (cache[i]->n == n && cache[i]->direction == direction)
-            return static_cast<int>(i) + 1;
+    // Every pass asks for the same two set-ups: the last one found of each
+    // direction is tried first.
+    thread_local int lastFound[2] = {0, 0};
+    int& last = lastFound[direction == kFftForward ? 0 : 1];
+    if (last >= 1 && last <= static_cast<int>(cache.size())) {
+        const Plan& p = *cache[static_cast<size_t>(last - 1)];
+        if (p.n == n && p.direction == direction)
+            return last;
+    }
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i]->n == n && cache[i]->direction == direction) {
+            last = static_cast<int>(i) + 1;
+            return last;
+        }
+    }
     return 0;
 }
 

@@ -146,7 +146,34 @@ struct WeightCache {
     int code = -1;
     int n = -1;
     std::vector<double> weights;
+    // The same weights as floats, when every one of them is a float (Hann,
+    // Bartlett, Triangular, Gaussian): a float times a float is exact in
+    // double, so the float product rounds as the double one does. Empty
+    // otherwise.
+    std::vector<float> single;
 };
+
+// WeightCache::single for the weights the slot holds.
+void keepSingleWhereExact(WeightCache& slot)
+{
+    slot.single.resize(slot.weights.size());
+    for (size_t i = 0; i < slot.weights.size(); ++i) {
+        const float f = static_cast<float>(slot.weights[i]);
+        if (static_cast<double>(f) != slot.weights[i]) {
+            slot.single.clear();
+            return;
+        }
+        slot.single[i] = f;
+    }
+}
+
+// The weights of a known window other than Uniform, as floats where they
+// all are, else as doubles.
+struct Weights {
+    const double* wide;
+    const float* single; // null unless every weight is a float
+};
+Weights weightsOf(int code, int n, int firstIndex);
 
 // Weights the planner's thread computed ahead of their first use (see
 // prepareSpectrumLength), for windowWeights to take. Never destroyed: the
@@ -199,14 +226,20 @@ void windowInto(const float* raw, std::vector<float>& display, float* windowed)
             std::copy_n(raw, n, display.begin());
         return;
     }
-    const double* weights = windowWeights(code, n, 1).data();
+    const Weights weights = weightsOf(code, n, 1);
     if (readIntoDisplay) {
-        kernels::applyWeights(raw, weights, n, windowed);
+        if (weights.single)
+            kernels::applySingleWeights(raw, weights.single, n, windowed);
+        else
+            kernels::applyWeights(raw, weights.wide, n, windowed);
         if (windowedDisplay && windowed != display.data())
             std::copy_n(windowed, n, display.begin());
         return;
     }
-    kernels::applyWeightsKeeping(raw, weights, n, windowed, display.data(), windowedDisplay);
+    if (weights.single)
+        kernels::applySingleWeightsKeeping(raw, weights.single, n, windowed, display.data(), windowedDisplay);
+    else
+        kernels::applyWeightsKeeping(raw, weights.wide, n, windowed, display.data(), windowedDisplay);
 }
 
 // The same from frame(1..n), which must hold the frame.
@@ -231,7 +264,11 @@ const WindowInfo& windowInfo(int code)
     return kWindows[static_cast<size_t>((knownWindow(code) ? code : WindowUniform) - 1)];
 }
 
-const std::vector<double>& windowWeights(int code, int n, int firstIndex)
+namespace {
+
+// The weights of code over n samples from firstIndex, kept per first index
+// until another window or length is asked for.
+const WeightCache& weightSlot(int code, int n, int firstIndex)
 {
     // One slot per first index: the frame windows and the cursor trace window
     // alternate while the time waterfall is open.
@@ -240,10 +277,24 @@ const std::vector<double>& windowWeights(int code, int n, int firstIndex)
     if (slot.code != code || slot.n != n) {
         if (!takePreparedWeights(slot, code, n, firstIndex == 0 ? 0 : 1))
             fillWeights(slot.weights, code, n, firstIndex == 0 ? 0 : 1);
+        keepSingleWhereExact(slot);
         slot.code = code;
         slot.n = n;
     }
-    return slot.weights;
+    return slot;
+}
+
+Weights weightsOf(int code, int n, int firstIndex)
+{
+    const WeightCache& slot = weightSlot(code, n, firstIndex);
+    return {slot.weights.data(), slot.single.empty() ? nullptr : slot.single.data()};
+}
+
+} // namespace
+
+const std::vector<double>& windowWeights(int code, int n, int firstIndex)
+{
+    return weightSlot(code, n, firstIndex).weights;
 }
 
 void applyWindow(float* samples, int n, int code, int firstIndex)
@@ -258,7 +309,11 @@ void applyWindow(const float* samples, int n, int code, int firstIndex, float* o
             std::copy_n(samples, n, out);
         return;
     }
-    kernels::applyWeights(samples, windowWeights(code, n, firstIndex).data(), n, out);
+    const Weights weights = weightsOf(code, n, firstIndex);
+    if (weights.single)
+        kernels::applySingleWeights(samples, weights.single, n, out);
+    else
+        kernels::applyWeights(samples, weights.wide, n, out);
 }
 
 int halfBins(int n)

@@ -126,11 +126,62 @@ __attribute__((target("avx512f"))) int largest(const float* v, int groups, int s
     }
 }
 
+// Groups of kSize (2 to 7) magnitudes, one group a step, the compiler
+// spreading the groups over its vector lanes. False when a magnitude left
+// [lo, hi].
+template <int kSize>
+inline __attribute__((always_inline)) bool largestShort(const float* __restrict v, int groups, float lo, float hi,
+                                                        float* __restrict values)
+{
+    int outside = 0;
+    for (int g = 0; g < groups; ++g) {
+        const float* group = v + static_cast<ptrdiff_t>(g) * kSize;
+        float best = group[0];
+        int out = group[0] >= lo && group[0] <= hi ? 0 : 1;
+        for (int i = 1; i < kSize; ++i) {
+            best = group[i] > best ? group[i] : best;
+            out |= group[i] >= lo && group[i] <= hi ? 0 : 1;
+        }
+        outside |= out;
+        values[g] = best;
+    }
+    return outside == 0;
+}
+
+VX_KERNEL bool largestOfShortGroups(const float* v, int groups, int size, float lo, float hi, float* values)
+{
+    switch (size) {
+    case 2:
+        return largestShort<2>(v, groups, lo, hi, values);
+    case 3:
+        return largestShort<3>(v, groups, lo, hi, values);
+    case 4:
+        return largestShort<4>(v, groups, lo, hi, values);
+    case 5:
+        return largestShort<5>(v, groups, lo, hi, values);
+    case 6:
+        return largestShort<6>(v, groups, lo, hi, values);
+    default:
+        return largestShort<7>(v, groups, lo, hi, values);
+    }
+}
+
+// The levels of the groups' largest magnitudes in values (which hold those
+// magnitudes).
+void levelsOfLargest(float* values, int groups, float fullScale)
+{
+    std::vector<float>& levels = scratch();
+    if (levels.size() < static_cast<size_t>(groups))
+        levels.resize(static_cast<size_t>(groups));
+    levelsDb(values, groups, fullScale, levels.data());
+    std::copy_n(levels.data(), groups, values);
+}
+
 } // namespace
 
 bool levelGroupMaximaApplies(int size)
 {
-    return size >= 8 && size <= 64 && __builtin_cpu_supports("avx512f");
+    return (size >= 2 && size <= 7) || (size >= 8 && size <= 64 && __builtin_cpu_supports("avx512f"));
 }
 
 VX_KERNEL bool levelGroupMaxima(const float* mag, int groups, int size, float fullScale, float* values)
@@ -140,6 +191,12 @@ VX_KERNEL bool levelGroupMaxima(const float* mag, int groups, int size, float fu
     if (groups <= 0)
         return true;
     const NormalRange range = normalRange(fullScale);
+    if (size < 8) {
+        if (!largestOfShortGroups(mag, groups, size, range.lo, range.hi, values))
+            return false;
+        levelsOfLargest(values, groups, fullScale);
+        return true;
+    }
     bool outside = false;
     const int done = largest(mag, groups, size, range.lo, range.hi, values, outside);
     if (outside)
@@ -155,11 +212,7 @@ VX_KERNEL bool levelGroupMaxima(const float* mag, int groups, int size, float fu
         values[g] = best;
     }
     // The largest level of a group is the level of its largest magnitude.
-    std::vector<float>& levels = scratch();
-    if (levels.size() < static_cast<size_t>(groups))
-        levels.resize(static_cast<size_t>(groups));
-    levelsDb(values, groups, fullScale, levels.data());
-    std::copy_n(levels.data(), groups, values);
+    levelsOfLargest(values, groups, fullScale);
     return true;
 }
 

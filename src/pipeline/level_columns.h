@@ -15,8 +15,8 @@ namespace vx::kernels {
 // magnitude: the bin of it alone needs a logarithm.
 bool levelGroupMaxima(const float* mag, int groups, int size, float fullScale, float* values);
 
-// Whether levelGroupMaxima takes groups of `size` bins: 8 to 64, on a
-// processor with AVX-512.
+// Whether levelGroupMaxima takes groups of `size` bins: on x86-64, 2 to 7,
+// and 8 to 64 on a processor with AVX-512.
 bool levelGroupMaximaApplies(int size);
 
 } // namespace vx::kernels

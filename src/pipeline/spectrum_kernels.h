@@ -33,6 +33,13 @@ void applyWeights(const float* samples, const double* weights, int n, float* out
 void applyWeightsKeeping(const float* samples, const double* weights, int n, float* out, float* copy,
                          bool copyWindowed);
 
+// The same with weights that are floats: out[i] = weights[i] * samples[i]
+// in float, which is the double product rounded (a product of two floats is
+// exact in double).
+void applySingleWeights(const float* samples, const float* weights, int n, float* out);
+void applySingleWeightsKeeping(const float* samples, const float* weights, int n, float* out, float* copy,
+                               bool copyWindowed);
+
 // FFTW's half spectrum (n/2 + 1 interleaved re, im pairs) times `scale` into
 // re[0..n/2] and im[0..n/2]; the bins above mirror them (re[k] = re[n-k],
 // im[k] = -im[n-k]) as the spectrum of a real signal does.

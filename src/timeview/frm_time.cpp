@@ -180,14 +180,6 @@ void FrmTime::CountAmpl()
     placeValueLabels(values_.labels);
 }
 
-void FrmTime::CountNewAmp()
-{
-    // RefDel holds volts per division only; in bits the scale is the range.
-    const auto& c = common();
-    const float perDiv = c.VerticalUnit == 2 ? c.VertHalfRange / 4 : c.RefDel;
-    placeValueLabels(timeview::labelsFromRefDel(c.VerticalUnit, perDiv));
-}
-
 void FrmTime::placeValueLabels(const std::array<std::string, 9>& texts)
 {
     for (size_t k = 0; k < lbly_.size(); ++k)

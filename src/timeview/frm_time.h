@@ -39,7 +39,6 @@ public:
 
     // ---- axes and grid ------------------------------------------------------------
     void CountAmpl() override;
-    void CountNewAmp();
     void GridLines() override;
     void TimeAxis();
 

@@ -287,23 +287,6 @@ std::string divisionText(float perDiv, bool bits)
     return num::shortest(num::lenient(num::format(perDiv, pattern(decimals, '0').c_str())));
 }
 
-std::array<std::string, 9> labelsFromRefDel(int verticalUnit, float refDel)
-{
-    std::array<std::string, 9> labels;
-    const int decimals = labelDecimals(refDel);
-    if (verticalUnit == 2 && decimals == 0) {
-        for (int k = 0; k <= 4; ++k)
-            labels[static_cast<size_t>(k)] = truncText(static_cast<float>(4 - k) * refDel);
-        for (int k = 4; k <= 8; ++k)
-            labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * refDel);
-    } else if (verticalUnit == 2) {
-        fineLabels(labels, refDel, decimals);
-    } else {
-        voltLabels(labels, refDel, decimals);
-    }
-    return labels;
-}
-
 // ---- time axis -------------------------------------------------------------------
 
 TimeAxis timeAxis(double sampleRate, int n, int previousExponent)

@@ -124,9 +124,6 @@ ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous);
 // A division as the caption and the vertical scale dialog write it.
 std::string divisionText(float perDiv, bool bits);
 
-// Value labels rewritten from RefDel.
-std::array<std::string, 9> labelsFromRefDel(int verticalUnit, float refDel);
-
 // ---- time axis -------------------------------------------------------------------
 
 struct TimeAxis {

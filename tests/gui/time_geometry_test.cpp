@@ -300,10 +300,6 @@ TEST(TimeGeometry, ValueAxisOfEachKindOfFile)
         for (size_t k = 1; k < a.labels.size(); ++k)
             EXPECT_NE(a.labels[k], a.labels[k - 1]) << c.file;
     }
-    EXPECT_EQ(labelsFromRefDel(2, 100),
-              (std::array<std::string, 9>{"400", "300", "200", "100", "0", "-100", "-200", "-300", "-400"}));
-    EXPECT_EQ(labelsFromRefDel(2, 0.25f)[1], "0.75");
-    EXPECT_EQ(labelsFromRefDel(1, 0.5f)[0], "2.00");
     EXPECT_EQ(divisionText(8191.75f, true), "8191");
     EXPECT_EQ(divisionText(0.25f, true), "0.25");
     EXPECT_FLOAT_EQ(voltHalfRange(true, 5, 1.5f, 5), 2.5f);

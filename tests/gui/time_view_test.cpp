@@ -152,10 +152,13 @@ TEST_F(TimeViewTest, BitsLabelsComeFromTheBitsRangeNotTheVoltsPerDivision)
     c.VerticalUnit = 2;
     c.VertHalfRange = 400;
     c.RefDel = 0.625f; // volts per division, kept for the Volt/Div scale
-    v->CountNewAmp();
+    v->CountAmpl();
     EXPECT_EQ(v->valueLabels()[0].text, "400");
     EXPECT_EQ(v->valueLabels()[3].text, "100");
-    EXPECT_EQ(v->valueLabels()[8].text, "-400");
+    // Whole bits: the rows below zero end one lower, as a full scale of
+    // 2^k - 1 reaches -2^k.
+    EXPECT_EQ(v->valueLabels()[8].text, "-401");
+    EXPECT_FLOAT_EQ(c.RefDel, 0.625f);
 }
 
 TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)

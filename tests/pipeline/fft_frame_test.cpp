@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,37 @@ TEST(WindowWeights, EndsAndExtremes)
         EXPECT_LT(flat.front(), 0.0);
         const auto& harris = windowWeights(WindowBlackmanHarris, n, 0);
         EXPECT_GT(harris.front(), 0.0);
+    }
+}
+
+TEST(WindowWeights, EveryProductIsTheDoubleProductRoundedToFloat)
+{
+    // Samples of every magnitude, subnormals, zeros of both signs and the
+    // extremes; the product of each with each weight, formed in double and
+    // rounded once, whatever form the weights are kept in.
+    std::vector<float> samples;
+    unsigned x = 2024;
+    for (int i = 0; i < 4093; ++i) {
+        x = x * 1664525u + 1013904223u;
+        float v;
+        const unsigned bits = x;
+        std::memcpy(&v, &bits, sizeof v);
+        samples.push_back(std::isfinite(v) ? v : 1.0f);
+    }
+    for (float v : {0.0f, -0.0f, 1e-45f, -1e-40f, 3.4e38f, -3.4e38f, 1.0f, -0.5f})
+        samples.push_back(v);
+    for (int code = 1; code <= 10; ++code) {
+        for (int first : {0, 1}) {
+            const int n = static_cast<int>(samples.size());
+            const std::vector<double> w = windowWeights(code, n, first);
+            std::vector<float> out(samples.size());
+            applyWindow(samples.data(), n, code, first, out.data());
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const float want = code == WindowUniform ? samples[i] : static_cast<float>(w[i] * samples[i]);
+                ASSERT_EQ(std::memcmp(&out[i], &want, sizeof want), 0)
+                    << "window " << code << " from " << first << " sample " << i << ": " << out[i] << " " << want;
+            }
+        }
     }
 }
 

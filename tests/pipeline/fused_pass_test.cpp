@@ -63,7 +63,7 @@ using FusedPass = PipelineTest;
 
 TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
 {
-    // With 8 to 64 bins to a plot column the dB levels are left to the
+    // With 2 to 64 bins to a plot column the dB levels are left to the
     // columns (leaves): the points come from the magnitudes, the levels when
     // asked for. A spectrum with a zero, infinite or NaN magnitude takes
     // every level at once.
@@ -79,15 +79,15 @@ TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
         {9, WindowBlackmanHarris, true, false, false, false, 3, false},
         {64, WindowBlackmanHarris, false, false, true, false, 400, false},
         {64, WindowHann, true, true, false, true, 7, false},
-        {64, WindowHann, false, true, false, true, 7, false},
-        {1000, WindowGaussian3, false, true, false, false, 400, false},
+        {64, WindowHann, false, true, false, true, 7, true},
+        {1000, WindowGaussian3, false, true, false, false, 400, true},
         {1000, WindowBartlett, true, false, true, true, 100, false},
         {1000, WindowBartlett, false, false, true, false, 50, true},
         {1024, WindowHann, false, false, false, true, 9, true},
         {1024, WindowBlackmanHarris, false, false, false, false, 600, false},
         {1024, WindowFlatTop, false, true, true, true, 600, false},
         {1024, WindowUniform, true, false, false, false, 37, false},
-        {4096, WindowBlackmanHarris, false, false, false, false, 600, false},
+        {4096, WindowBlackmanHarris, false, false, false, false, 600, true},
         {4096, WindowBlackmanHarris, false, true, false, false, 200, true},
         {4096, WindowHamming, false, true, false, false, 1, false},
     };

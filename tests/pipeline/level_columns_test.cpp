@@ -75,11 +75,11 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
     // the largest or the smallest magnitudes' quotients leave the normals.
     int compared = 0;
     for (const float fullScale : {32768.0f, 32767.0f, 1.0f, 3.0f, 2.5e-3f, 0x1p100f, 0x1p-30f}) {
-        for (const int size : {2, 7, 8, 9, 15, 16, 17, 55, 64, 65, 219}) {
+        for (const int size : {2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 55, 64, 65, 219}) {
             const int groups = static_cast<int>(mags.size()) / size;
             const std::vector<float> want = fromEveryLevel(mags, groups, size, fullScale);
             std::vector<float> got(want.size());
-            // Groups of 8 to 64 bins, on a processor with AVX-512.
+            // Groups of 2 to 7 bins, and of 8 to 64 on a processor with AVX-512.
             const bool taken = kernels::levelGroupMaximaApplies(size) &&
                                std::all_of(mags.begin(), mags.begin() + groups * size, [&](float m) {
                                    const float q = m / fullScale;
@@ -94,9 +94,11 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
                 ASSERT_TRUE(sameBits(got[g], want[g])) << "group " << g << ", " << what;
         }
     }
-    if (kernels::levelGroupMaximaApplies(8)) {
-        EXPECT_EQ(compared, 4 * 7); // four full scales keep every quotient normal, seven sizes apply
-    }
+    // Four full scales keep every quotient normal; on x86-64 the six short
+    // sizes apply, and seven more with AVX-512.
+#if defined(__x86_64__)
+    EXPECT_EQ(compared, 4 * (kernels::levelGroupMaximaApplies(8) ? 13 : 6));
+#endif
 }
 
 TEST(LevelColumns, RefuseOnlyQuotientsThatAreNoNormalFloats)

@@ -163,7 +163,7 @@ struct Seg2Spec {
         Stored stored;
         std::uint32_t samples;
     };
-    std::vector<OtherTrace> others;
+    std::vector<OtherTrace> others{}; // none unless set
 };
 
 // File descriptor, pointer table, then per trace a descriptor (block id 4422,
