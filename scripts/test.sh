@@ -9,4 +9,15 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR="${VX_WERROR:-OFF}"
 cmake --build build/test -j "$jobs"
 cd build/test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+# The random command sequences take a block of seeds that follows the commit;
+# the log names it first and, at the end, how many sequences ran.
+summary="$PWD/command_sequences"
+rm -rf "$summary"
+QT_QPA_PLATFORM=offscreen ./tests/test_gui --gtest_filter='CommandSequenceSeeds.*' | grep '^command sequences:' || true
+status=0
+QT_QPA_PLATFORM=offscreen VX_SEQ_SUMMARY_DIR="$summary" ctest --output-on-failure -j "$jobs" || status=$?
+if compgen -G "$summary/shard*.txt" > /dev/null; then
+  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4}
+    END {printf "command sequences: %d run, %d failed, %d markers placed, %d commands from menus\n", ran, failed, markers, menus}'
+fi
+exit "$status"
