@@ -1223,9 +1223,14 @@ private:
             const Shown after = shownOf(v);
             if (before.texts != after.texts)
                 return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
-            if (before.picture != after.picture)
+            if (before.picture != after.picture) {
+                if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                    before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+                    after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
+                }
                 return Failure{0, std::string("picture: ") + kViewNames[k],
                                differingArea(before.picture, after.picture)};
+            }
         }
 
         if (only_)
