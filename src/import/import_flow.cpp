@@ -12,6 +12,7 @@
 #include "import/wav_reader.h"
 #include "import/work_file.h"
 #include "import/zon_reader.h"
+#include "model/scale_setting.h"
 #include "model/settings_file.h"
 #include "platform/folders.h"
 #include "model/trace_geometry.h"
@@ -172,6 +173,9 @@ bool loadInProgress()
 
 void beginLoad(CommonSettings& c)
 {
+    // The data set before brought its own scale, if any; this one starts
+    // from the settings'.
+    restoreScaleSetting(c);
     c.ReadFailed = false;
     c.SpanOn = false;
     c.ImportCancelled = false;
@@ -221,6 +225,8 @@ LoadOutcome importFile(const std::string& path, int selectedPosition, const Impo
         return LoadOutcome::Failed;
     }
     setFileKindFlags(c, kind);
+    if (kind != FileKind::Wav)
+        holdScaleSetting(c);
     if (kind == FileKind::Sht || kind == FileKind::Csv || kind == FileKind::Dat)
         c.VerticalUnit = 1;
     else if (kind != FileKind::Wav)
@@ -274,6 +280,10 @@ LoadOutcome reloadFile()
         failRead(kFormatNotSupported);
         return LoadOutcome::Failed;
     }
+    // The settings were read again above; the reader puts the file's own
+    // scale over them once more.
+    if (kind != FileKind::Wav)
+        holdScaleSetting(c);
     return settle(runReader(kind, true), kind);
 }
 

@@ -42,6 +42,22 @@ bool isPcm(const ByteSource& src, std::int64_t body, std::uint32_t size)
     return guid[0] == kTagPcm && guid[1] == 0 && std::equal(std::begin(kSubFormatTail), std::end(kSubFormatTail), guid + 2);
 }
 
+// How many of the `count` frames from frame `first` hold a whole sample of
+// `channel` within the data's `dataBytes`. The rest of a last, partly
+// present block reads as the value 0: a zero-filled byte would decode as
+// -128 in 8 bits (the unsigned bytes are centred on 128), and a sample cut
+// in two would read as its low byte alone.
+std::int64_t presentFrames(std::int64_t dataBytes, std::int64_t first, std::int64_t count, int channels, int bytes,
+                           int channel)
+{
+    const std::int64_t frameBytes = std::int64_t{channels} * bytes;
+    const std::int64_t end = std::int64_t{channel + 1} * bytes; // bytes of frame 0 up to the sample's end
+    if (dataBytes < end)
+        return 0;
+    const std::int64_t whole = (dataBytes - end) / frameBytes + 1;
+    return std::clamp<std::int64_t>(whole - first, 0, count);
+}
+
 // Channels 0 and 1 (the right only when `right` is given) of frames
 // [first, first + count) of the sample stream, as floats.
 bool readChannels(const ByteSource& data, std::int64_t first, std::int64_t count, int channels, int bytes,
@@ -72,6 +88,13 @@ bool readChannels(const ByteSource& data, std::int64_t first, std::int64_t count
         }
         done += n;
     }
+    const auto zeroMissing = [&](std::vector<float>& values, int channel) {
+        const std::int64_t present = presentFrames(data.size(), first, count, channels, bytes, channel);
+        std::fill(values.begin() + present, values.end(), 0.0f);
+    };
+    zeroMissing(left, 0);
+    if (right)
+        zeroMissing(*right, 1);
     return true;
 }
 
@@ -219,6 +242,9 @@ ReadResult ReadWavFrom(const ByteSource& src, bool reload)
             auto channel = [&](int which) {
                 return [&, which](std::span<float> out) {
                     decodeChannel(frames, out.size(), channels, bytes, which, out.data());
+                    const std::int64_t present =
+                        presentFrames(data.size(), t * blockFrames, blockFrames, channels, bytes, which);
+                    std::fill(out.begin() + present, out.end(), 0.0f);
                 };
             };
             if (stereo && !right->appendFloats(static_cast<std::size_t>(n), channel(1)))

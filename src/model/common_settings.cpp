@@ -1,5 +1,7 @@
 #include "model/common_settings.h"
 
+#include "model/scale_setting.h"
+
 #include <algorithm>
 
 namespace vx {
@@ -37,6 +39,7 @@ double effectiveSampleRate(const CommonSettings& c)
 void resetCommon()
 {
     instance() = CommonSettings{};
+    heldScaleSetting().reset();
 }
 
 } // namespace vx

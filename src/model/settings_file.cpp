@@ -12,6 +12,7 @@
 
 #include "model/common_settings.h"
 #include "model/default_ini.h"
+#include "model/scale_setting.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
@@ -253,6 +254,8 @@ std::vector<std::string> ReadINI()
     }
 
     c.SamplesPerTrace = c.FftSizeSetting;
+    // The vertical scale in the fields is the settings' now.
+    heldScaleSetting().reset();
     if (allOpenMarkHandler())
         allOpenMarkHandler()(allStartViewsOn());
     if (c.DbfsRaw == 0)
@@ -289,11 +292,6 @@ std::vector<std::string> ReadINI()
 
 bool SaveOptions()
 {
-    return SaveOptions(std::vector<std::string>{});
-}
-
-bool SaveOptions(const std::vector<std::string>& keepStored)
-{
     CommonSettings& c = common();
     // Sp_Samples is the FFT size the user chose, not the trace length of the
     // file that happens to be loaded.
@@ -304,20 +302,48 @@ bool SaveOptions(const std::vector<std::string>& keepStored)
     if (c.FftWindow < 1 || c.FftWindow > 10)
         c.FftWindow = WindowUniform;
 
+    // The vertical scale as the settings hold it, not a loaded data set's own.
+    CommonSettings stored;
+    const VerticalScale scale = scaleSetting(c);
+    const auto textFor = [&](const Key& key) {
+        if (auto f = std::get_if<FloatField>(&key.field); f && *f == &CommonSettings::ReferenceVolts)
+            return num::shortest(scale.ReferenceVolts);
+        if (auto f = std::get_if<FloatField>(&key.field); f && *f == &CommonSettings::RefDel)
+            return num::shortest(scale.RefDel);
+        if (auto f = std::get_if<IntField>(&key.field); f && *f == &CommonSettings::VerticalUnit)
+            return std::to_string(scale.VerticalUnit);
+        return textOf(key, c);
+    };
+
     const std::string path = platform::iniPath();
-    auto file = platform::ProfileFile::loadForUpdate(path);
-    if (!file)
-        return false;
-    for (const char* name : kWriteOrder) {
-        const Key* key = keyByWriteName(name);
-        if (!key)
-            continue;
-        if (std::find(keepStored.begin(), keepStored.end(), name) != keepStored.end() &&
-            file->value(key->section, key->name))
-            continue;
-        file->set(key->section, key->writeName, textOf(*key, c));
+    int error = 0;
+    {
+        auto file = platform::ProfileFile::loadForUpdate(path);
+        if (!file) {
+            error = errno != 0 ? errno : EIO;
+        } else {
+            for (const char* name : kWriteOrder) {
+                const Key* key = keyByWriteName(name);
+                if (!key)
+                    continue;
+                const std::string text = textFor(*key);
+                // A value the file holds already keeps the text it is held
+                // in ("5.0" stays "5.0"): a setting the user did not change
+                // is not written again. (The keys read under another
+                // spelling are written in the program's own.)
+                if (auto held = file->value(key->section, key->name);
+                    held && std::string_view(key->name) == key->writeName &&
+                    apply(*key, cutLikeProfileBuffer(*held), stored) && textOf(*key, stored) == text)
+                    continue;
+                file->set(key->section, key->writeName, text);
+            }
+            if (!file->save(path))
+                error = errno;
+        }
     }
-    return file->save(path);
+    // The caller names the reason; nothing above may replace it.
+    errno = error;
+    return error == 0;
 }
 
 bool SaveReferColors_toINI()

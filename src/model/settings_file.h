@@ -15,11 +15,10 @@ namespace vx {
 // first recreated from the shipped one. Returns the names of replaced keys.
 std::vector<std::string> ReadINI();
 
-// Writes every key from common(). False when the file could not be written.
+// Writes every key from common(), the vertical scale as the settings hold it
+// (scaleSetting). A key whose stored text reads as the value to write keeps
+// its text. False, errno telling why, when the file could not be written.
 bool SaveOptions();
-// The same, but the keys named in `keepStored` (as SaveOptions writes them)
-// keep the text the file holds; one the file lacks is written from common().
-bool SaveOptions(const std::vector<std::string>& keepStored);
 
 // Writes the six reference-curve colour keys.
 bool SaveReferColors_toINI();

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 
 #include "bscan/palette_frame.h"
 #include "mainwindow/dialog_placement.h"
@@ -245,8 +247,7 @@ void DlgSettings::Command3_Click()
     // for the user to correct and confirm again.
     if (refused_)
         return;
-    if (!host_.saveOptions(keysLeftAsStored()))
-        platform::showError("The settings could not be written to VX.ini.");
+    saveSettings();
     closing_ = true;
     accept();
 }
@@ -282,15 +283,17 @@ void DlgSettings::Command1_Click()
     QDialog::reject();
 }
 
-std::vector<std::string> DlgSettings::keysLeftAsStored() const
+void DlgSettings::saveSettings()
 {
-    // Samples that are volts already bring their own scale (an oscilloscope
-    // table's volts per division, a text column's volts), which the views
-    // keep in the scale settings: unless the user set the scale here, the
-    // next data set keeps the scale the settings held.
-    if (samplesAreVolts(common()) && !scopeScaleEdited())
-        return {"Reference", "RefDel", "ShowVertical"};
-    return {};
+    if (host_.saveOptions())
+        return;
+    // The write's own reason (a full disk, a folder made read-only); the
+    // file is left as it was.
+    const int error = errno;
+    std::string text = "The settings could not be written to VX.ini";
+    if (error != 0)
+        text += std::string(": ") + std::strerror(error);
+    platform::showError(text + ".");
 }
 
 void DlgSettings::refuse(QWidget* entry, const char* message)

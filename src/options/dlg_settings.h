@@ -9,9 +9,11 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/scale_setting.h"
 #include "options/options_host.h"
 
 class QCheckBox;
@@ -112,6 +114,7 @@ private:
         QString ReferenceText, PerDivisionText;
         float RefDel = 0, VertHalfRange = 0, VoltRange = 0;
         int BitsRange = 0;
+        std::optional<VerticalScale> ScaleSetting;
         int TimeWindowedApply = 0, TimeWindowedCancel = 0;
         std::string PhaseLineColor, PhaseBackColor, PhaseGridColor;
         int PhaseShowGrid = 0;
@@ -161,8 +164,6 @@ private:
     // The unit, Reference or value per division differs from what the page
     // showed at opening.
     bool scopeScaleEdited() const;
-    // The VX.ini keys that OK leaves as the file holds them.
-    std::vector<std::string> keysLeftAsStored() const;
     void RestoreScopeSettings();
 
     // Apply's recomputations; false when it ended the dialog.
@@ -174,6 +175,8 @@ private:
     void refuse(QWidget* entry, const char* message);
     void showRefusedEntry();
     bool dataLoaded() const;
+    // SaveOptions through the host; a failed write says why.
+    void saveSettings();
     void showColorButton(int index, const std::string& colour);
 
     OptionsHost& host_;

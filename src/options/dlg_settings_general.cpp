@@ -247,8 +247,7 @@ bool DlgSettings::ApplyFFTSize()
     if (c.DownsampleOn != snap_.DownsampleOn || c.DownsampleMode != snap_.DownsampleMode)
         ReloadPending = true;
     if (dataLoaded() && (c.DownsampleStep != snap_.DownsampleStep || c.DownsampleMode != snap_.DownsampleMode)) {
-        if (!host_.saveOptions(keysLeftAsStored()))
-            platform::showError("The settings could not be written to VX.ini.");
+        saveSettings();
         reimport_ = true;
         closing_ = true;
         accept();

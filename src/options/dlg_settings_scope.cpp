@@ -16,6 +16,7 @@
 
 #include "bscan/palette_frame.h"
 #include "model/common_settings.h"
+#include "model/scale_setting.h"
 #include "options/dlg_settings.h"
 #include "options/options_logic.h"
 #include "platform/numbers.h"
@@ -154,6 +155,9 @@ void DlgSettings::FillScopePage()
     cmbShowVertical->clear();
     cmbShowVertical->addItems({"Volt", "Bits"});
     if (c.FileIsSht || c.FileIsCsv) {
+        // The file's volts are shown in volts; the unit the settings hold
+        // stays theirs.
+        holdScaleSetting(c);
         c.VerticalUnit = 1;
         cmbShowVertical->setEnabled(false);
     }
@@ -176,6 +180,7 @@ void DlgSettings::FillScopePage()
     snap_.VertHalfRange = c.VertHalfRange;
     snap_.VoltRange = c.VoltRange;
     snap_.BitsRange = c.BitsRange;
+    snap_.ScaleSetting = heldScaleSetting();
 
     Combo1->clear();
     Combo1->addItems({"Windowed", "Not Windowed"});
@@ -194,6 +199,7 @@ void DlgSettings::cmbShowVertical_Click()
         } else {
             txtReference->setText(numberText(c.ReferenceVolts));
             cmbShowVertical->setEnabled(false);
+            holdScaleSetting(c);
             c.VerticalUnit = 1;
         }
         txtRefTime->setText(QString::fromStdString(num::format(c.ReferenceVolts / 8.0, "#0.000")));
@@ -205,8 +211,8 @@ void DlgSettings::cmbShowVertical_Click()
 
 void DlgSettings::txtReference_Change()
 {
-    if (auto v = num::strict(txtReference->text().toStdString()); v && std::isfinite(*v))
-        txtRefTime->setText(numberText(*v / 8));
+    if (auto division = perDivisionTextFor(txtReference->text().toStdString()))
+        txtRefTime->setText(QString::fromStdString(*division));
 }
 
 bool DlgSettings::ApplyScopeSettings()
@@ -248,6 +254,18 @@ bool DlgSettings::ApplyScopeSettings()
         return false;
     }
 
+    // While a data set shows its own scale, what is set here is kept for
+    // the settings too, and only what was set: a value per division typed
+    // for an oscilloscope table must not make its volts the Reference of
+    // every later file.
+    if (auto& held = heldScaleSetting()) {
+        if (unit != snap_.VerticalUnit)
+            held->VerticalUnit = unit;
+        if (reference && txtReference->text() != snap_.ReferenceText)
+            held->ReferenceVolts = *reference;
+        if (volt && txtRefTime->text() != snap_.PerDivisionText)
+            held->RefDel = *d;
+    }
     if (reference) {
         txtReference->setText(numberText(*reference));
         c.ReferenceVolts = *reference;
@@ -295,6 +313,7 @@ void DlgSettings::RestoreScopeSettings()
     c.VoltRange = snap_.VoltRange;
     c.VertHalfRange = snap_.VertHalfRange;
     c.BitsRange = snap_.BitsRange;
+    heldScaleSetting() = snap_.ScaleSetting;
     // The domain radio buttons take effect as they are picked; the waterfall
     // in use changes only at Apply, so a cancelled pick goes back with it.
     c.BscanShow = snap_.BscanShow;

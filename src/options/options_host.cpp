@@ -22,7 +22,7 @@ public:
     void statusBarSet() override { frmMain().StatusBarSet(); }
     void reloadForms() override { frmMain().ReloadForms(); }
     void reimport() override { ChNewDS(frmMain()); }
-    bool saveOptions(const std::vector<std::string>& keepStored) override { return SaveOptions(keepStored); }
+    bool saveOptions() override { return SaveOptions(); }
     void fyllSpData() override
     {
         if (!common().WorkFile.empty())

@@ -20,9 +20,9 @@ public:
     virtual void reloadForms() = 0;
     // Closes the views and reads the current file again with the saved settings.
     virtual void reimport() = 0;
-    // Writes the whole of VX.ini but the keys named in `keepStored`, which
-    // keep the text the file holds; false when it could not be written.
-    virtual bool saveOptions(const std::vector<std::string>& keepStored) = 0;
+    // Writes the whole of VX.ini (SaveOptions); false, errno telling why,
+    // when it could not be written.
+    virtual bool saveOptions() = 0;
     // The spectrum pass over the current trace.
     virtual void fyllSpData() = 0;
     // The full refresh of every open view (the frame's), which the dialog

@@ -134,10 +134,22 @@ std::optional<float> parsePositiveMagnitude(std::string_view text)
     return f;
 }
 
+std::optional<std::string> perDivisionTextFor(std::string_view referenceText)
+{
+    const auto v = finiteNumber(referenceText);
+    if (!v)
+        return std::nullopt;
+    return num::shortest(*v / 8);
+}
+
 std::optional<float> parseReference(std::string_view text)
 {
     const auto v = parsePositiveMagnitude(text);
     if (!v || *v < kMinReferenceVolts || *v > kMaxReferenceVolts)
+        return std::nullopt;
+    // At the bounds a float rounding can put the eighth on the other side.
+    const auto division = perDivisionTextFor(text);
+    if (!division || !parsePerDivision(*division, 1))
         return std::nullopt;
     return v;
 }
@@ -150,7 +162,7 @@ std::optional<float> parsePerDivision(std::string_view text, int verticalUnit)
     if (verticalUnit == 2) {
         if (*d < 1 || static_cast<double>(*d) * 4 > std::numeric_limits<int32_t>::max())
             return std::nullopt;
-    } else if (*d < 0.01f || *d > 10000) {
+    } else if (*d < kMinVoltsPerDivision || *d > kMaxVoltsPerDivision) {
         return std::nullopt;
     }
     return d;

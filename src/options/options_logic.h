@@ -61,17 +61,23 @@ std::optional<float> parseOffset(std::string_view text, bool integral);
 // value is taken as its absolute value; text that is not a number, 0 and
 // values that are not finite as floats are refused.
 std::optional<float> parsePositiveMagnitude(std::string_view text);
-// The Reference in volts: the volts the full sample range spans, so the
-// eight divisions' worth of the values per division the time view labels
-// (0.01 to 10000 V each); a value outside that range draws the trace as a
-// comb of full-height lines or as a flat line.
-inline constexpr float kMinReferenceVolts = 0.01f;
-inline constexpr float kMaxReferenceVolts = 80000.0f;
-std::optional<float> parseReference(std::string_view text);
 // The value per division as the time view can label it: volts (unit 1)
 // from 0.01 to 10000, labelled with two decimals; bits (unit 2) from 1 up
 // to the value whose four divisions still fit a 32-bit range.
+inline constexpr float kMinVoltsPerDivision = 0.01f;
+inline constexpr float kMaxVoltsPerDivision = 10000.0f;
 std::optional<float> parsePerDivision(std::string_view text, int verticalUnit);
+// The value per division the page writes for a Reference text: an eighth
+// of it; nothing when the text is not a finite number.
+std::optional<std::string> perDivisionTextFor(std::string_view referenceText);
+// The Reference in volts: the volts the full sample range spans, so the
+// eight divisions' worth of a value per division the time view labels; a
+// value outside that range draws the trace as a comb of full-height lines
+// or as a flat line. A Reference is taken only when the value per division
+// the page writes for it is taken too.
+inline constexpr float kMinReferenceVolts = 8 * kMinVoltsPerDivision;
+inline constexpr float kMaxReferenceVolts = 8 * kMaxVoltsPerDivision;
+std::optional<float> parseReference(std::string_view text);
 
 // The list items of the Offset list: 50..300 by 50 (linear), 20..-20 by -5 (dB).
 std::vector<std::string> offsetItems(bool linear);

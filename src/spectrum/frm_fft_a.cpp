@@ -134,6 +134,10 @@ FrmFftA::~FrmFftA()
 
 void FrmFftA::unload()
 {
+    // A step's drawing put off is dropped: a closed view draws and writes
+    // nothing more (its peak text would stand in the status bar that the
+    // close of the data set has just emptied).
+    drawing_.cancel();
     auto& c = common();
     if (frmMainExists())
         frmMain().setItemMarked("mnuOlOp", false);

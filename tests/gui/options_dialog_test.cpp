@@ -12,11 +12,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "model/common_settings.h"
+#include "model/scale_setting.h"
 #include "model/settings_file.h"
 #include "options/colour_choosers.h"
 #include "options/dlg_settings.h"
@@ -26,8 +31,10 @@
 #include "pipeline/fft_frame.h"
 #include "timeview/time_dialogs.h"
 #include "platform/folders.h"
+#include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/seams.h"
+#include "support/file_growth_limit.h"
 
 namespace vx::test {
 namespace {
@@ -156,10 +163,10 @@ struct RecordingHost : vx::options::OptionsHost {
         reloadedAt.push_back(common().CurrentTrace);
     }
     void reimport() override { calls.push_back("reimport"); }
-    bool saveOptions(const std::vector<std::string>& keepStored) override
+    bool saveOptions() override
     {
         calls.push_back("saveOptions");
-        return realSave ? vx::SaveOptions(keepStored) : true;
+        return realSave ? vx::SaveOptions() : true;
     }
     void fyllSpData() override { calls.push_back("fyllSpData"); }
     void refreshViews() override { calls.push_back("refreshViews"); }
@@ -389,6 +396,86 @@ TEST_F(OptionsDialogTest, VoltReferenceTakenAsItsMagnitudeAndZeroRefused)
     dialog.Command2_Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Wrong Reference Value! "});
     EXPECT_EQ(c.ReferenceVolts, 2.0f);
+}
+
+// The page writes an eighth of a typed Reference into the value per
+// division: a Reference is refused as the Reference, never taken and then
+// its division refused as another field's fault.
+TEST_F(OptionsDialogTest, AReferenceTakenGivesAValuePerDivisionTaken)
+{
+    struct Case {
+        const char* typed;
+        const char* message; // nullptr: taken
+        float reference;     // the record's after Apply
+        float refDel;
+    } cases[] = {
+        {"0.05", "Wrong Reference Value! ", 5, 0.625f},
+        {"0.0799", "Wrong Reference Value! ", 5, 0.625f},
+        {"-0.05", "Wrong Reference Value! ", 5, 0.625f},
+        {"0.08", nullptr, 0.08f, 0.01f},
+        {"-0.08", nullptr, 0.08f, 0.01f},
+        {"0.1", nullptr, 0.1f, 0.0125f},
+        {"80000", nullptr, 80000, 10000},
+        {"80001", "Wrong Reference Value! ", 5, 0.625f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        resetCommon();
+        vx::ReadINI();
+        loadDataSet(100);
+        CommonSettings& c = common();
+        c.VerticalUnit = 1;
+        c.ReferenceVolts = 5;
+        c.RefDel = 0.625f;
+        messages.clear();
+        DlgSettings dialog(host);
+        dialog.txtReference->setText(k.typed);
+        dialog.Command2_Click();
+        EXPECT_EQ(messages, k.message ? std::vector<std::string>{k.message} : std::vector<std::string>{});
+        EXPECT_FLOAT_EQ(c.ReferenceVolts, k.reference);
+        EXPECT_FLOAT_EQ(c.RefDel, k.refDel);
+    }
+    // Near both bounds, in the last digits a float can hold: whatever the
+    // Reference, never the other field's message.
+    std::vector<std::string> near;
+    for (double bound : {0.08, 80000.0})
+        for (int step = -40; step <= 40; ++step)
+            near.push_back(vx::num::shortest(bound * (1 + step * 1e-8)));
+    for (const std::string& typed : near) {
+        SCOPED_TRACE(typed);
+        resetCommon();
+        vx::ReadINI();
+        loadDataSet(100);
+        common().VerticalUnit = 1;
+        messages.clear();
+        DlgSettings dialog(host);
+        dialog.txtReference->setText(QString::fromStdString(typed));
+        dialog.Command2_Click();
+        for (const std::string& m : messages)
+            EXPECT_EQ(m, "Wrong Reference Value! ");
+    }
+}
+
+// OK that cannot write VX.ini (no file may grow, as on a full disk) says
+// why, as a failed import or export does, and the file stays as it was.
+TEST_F(OptionsDialogTest, OkThatCannotWriteGivesTheWritesReason)
+{
+    const auto readAll = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ini = vx::platform::iniPath();
+    const std::string before = readAll(ini);
+    host.realSave = true;
+    DlgSettings dialog(host);
+    pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
+    {
+        vx::test::FileGrowthLimit noGrowth;
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{std::string("The settings could not be written to VX.ini: ") +
+                                                 std::strerror(EFBIG) + "."});
+    EXPECT_EQ(readAll(ini), before);
 }
 
 TEST_F(OptionsDialogTest, OkWritesTheSettingsWithTheStartupBoxes)
@@ -740,6 +827,8 @@ TEST_F(OptionsDialogTest, OkLeavesTheScaleOfSamplesThatAreVoltsAsStoredUnlessSet
         c.FileIsWav = !k.sht && !k.csv;
         c.FileIsSht = k.sht;
         c.FileIsCsv = k.csv;
+        if (k.sht || k.csv)
+            vx::holdScaleSetting(c); // as the import does before the reader puts the file's scale in
         c.VerticalUnit = 1;
         c.ReferenceVolts = 4;
         c.RefDel = 5;
@@ -753,7 +842,8 @@ TEST_F(OptionsDialogTest, OkLeavesTheScaleOfSamplesThatAreVoltsAsStoredUnlessSet
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(vx::platform::GetIni("TimeWindow", "Reference", "", ini), k.reference);
         EXPECT_EQ(vx::platform::GetIni("TimeWindow", "RefDel", "", ini), k.refDel);
-        EXPECT_EQ(vx::platform::GetIni("TimeWindow", "ShowVertical", "", ini), k.sht || k.csv ? (k.typedReference ? "1" : "2") : "1");
+        // The unit list is not offered for such a file: the unit stays the settings'.
+        EXPECT_EQ(vx::platform::GetIni("TimeWindow", "ShowVertical", "", ini), k.sht || k.csv ? "2" : "1");
     }
 }
 

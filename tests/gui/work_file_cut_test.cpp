@@ -324,6 +324,10 @@ TEST_P(WorkFileCutPaths, TheMessageEveryViewClosedTheDataSetDroppedNothingExport
     EXPECT_TRUE(c.WorkFile.empty());
     EXPECT_FALSE(gui::frmFFT_A() || gui::frmTime() || gui::frmFasa() || gui::frmBscan() || gui::frmBscan_Time());
     EXPECT_EQ(visibleButtons(), (std::vector<int>{1, 2, 3}));
+    // The status bar of no data set, as at start-up, whichever path closed it.
+    EXPECT_EQ(frame().panelText(1), "Kelterbrook AB");
+    for (int panel = 2; panel <= 9; ++panel)
+        EXPECT_EQ(frame().panelText(panel), "") << "panel " << panel;
     EXPECT_TRUE(std::filesystem::is_empty(exportFolder_)) << "an export left a file behind";
 }
 

@@ -76,6 +76,79 @@ TEST_F(WavReader, LastPartialTraceEndsInZeros)
     EXPECT_EQ(work.back(), 0.0f);
 }
 
+// The missing end of the last, partly present block reads as the value 0 in
+// every word size and channel (an unsigned 8-bit byte of 0 would be -128),
+// and so does a sample the file cuts in two. Read whole blocks at a time and,
+// on a reload that down-samples (every M-th value), through the block path.
+struct PaddedEndCase {
+    const char* name;
+    int bits;
+    int channels;
+    int frames;     // whole frames in the data chunk
+    int extraBytes; // bytes of one more, incomplete frame
+    int step;       // down-sampling step M (picking every M-th value)
+};
+
+class WavPaddedEnd : public WavReader, public ::testing::WithParamInterface<PaddedEndCase> {};
+
+TEST_P(WavPaddedEnd, MissingSamplesAreExactlyZero)
+{
+    const PaddedEndCase& k = GetParam();
+    constexpr int kN = 8;
+    CommonSettings& c = common();
+    c.SamplesPerTrace = kN;
+    c.DownsampleStep = k.step;
+    c.DownsampleMode = 1;
+    const int bytes = k.bits / 8;
+    // Sample value of frame i, channel ch: small, non-zero and of either sign.
+    const auto value = [&](int i, int ch) { return ch == 0 ? i + 1 : -(i + 1); };
+    Bytes data;
+    for (int i = 0; i <= k.frames; ++i)
+        for (int ch = 0; ch < k.channels; ++ch) {
+            const int v = value(i, ch);
+            if (bytes == 1)
+                data.push_back(static_cast<std::uint8_t>(v + 128));
+            else
+                for (std::uint8_t b : pcm16({v}))
+                    data.push_back(b);
+        }
+    data.resize(static_cast<std::size_t>((k.frames * k.channels) * bytes + k.extraBytes));
+    WavSpec spec;
+    spec.bits = k.bits;
+    spec.channels = k.channels;
+    spec.samples = data;
+    ASSERT_TRUE(read(spec).ok());
+    ASSERT_EQ(c.SamplesPerTrace, kN);
+    // Two blocks: one whole, one at least half present.
+    ASSERT_EQ(c.TraceCount, 2);
+
+    for (int ch = 0; ch < k.channels; ++ch) {
+        SCOPED_TRACE(ch == 0 ? "left" : "right");
+        std::vector<float> expected(2 * kN, 0.0f);
+        for (int j = 0; j < 2 * kN; ++j) {
+            const int i = j * k.step; // the frame picked for work-file sample j
+            const int end = (i * k.channels + ch + 1) * bytes;
+            if (end <= static_cast<int>(data.size()))
+                expected[static_cast<std::size_t>(j)] = static_cast<float>(value(i, ch));
+        }
+        const std::string& file = k.channels == 1 ? c.WorkFile : ch == 0 ? c.WorkFileLeft : c.WorkFileRight;
+        EXPECT_EQ(readFloats(file), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordSizes, WavPaddedEnd,
+    ::testing::Values(PaddedEndCase{"EightBitMono", 8, 1, 13, 0, 1}, PaddedEndCase{"EightBitStereo", 8, 2, 13, 0, 1},
+                      PaddedEndCase{"SixteenBitMono", 16, 1, 13, 0, 1},
+                      PaddedEndCase{"SixteenBitStereo", 16, 2, 13, 0, 1},
+                      PaddedEndCase{"EightBitStereoLeftOfLastFrame", 8, 2, 12, 1, 1},
+                      PaddedEndCase{"SixteenBitMonoHalfASample", 16, 1, 12, 1, 1},
+                      PaddedEndCase{"SixteenBitStereoLeftAndHalfRight", 16, 2, 12, 3, 1},
+                      PaddedEndCase{"EightBitMonoReloadStepTwo", 8, 1, 26, 0, 2},
+                      PaddedEndCase{"EightBitStereoReloadStepTwo", 8, 2, 25, 1, 2},
+                      PaddedEndCase{"SixteenBitStereoReloadStepTwo", 16, 2, 25, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WavReader, FitWavBlockShortensTheTraceForAShortFile)
 {
     WavSpec spec;

@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
+#include <utility>
+#include <vector>
 
 #include "model/common_settings.h"
 #include "model/default_ini.h"
+#include "model/scale_setting.h"
 #include "model/settings_file.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/seams.h"
 #include "support/fifo_guard.h"
+#include "support/file_growth_limit.h"
 #include "support/test_home.h"
 
 namespace vx {
@@ -294,15 +296,10 @@ TEST_F(SettingsFile, AFirstStartThatCannotWriteTheFileGivesTheWritesReason)
     ReadINI(); // the shipped file: nothing replaced, nothing reported
     const std::string path = platform::iniPath();
     fs::remove(path);
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit none = old;
-    none.rlim_cur = 0;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    ReadINI();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        test::FileGrowthLimit noGrowth;
+        ReadINI();
+    }
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, std::string("VX.ini could not be written (") + std::strerror(EFBIG) +
                                      "); every setting has its default value.");
@@ -384,6 +381,65 @@ TEST_F(SettingsFile, TheFftSizeWrittenIsTheSettingNotTheLoadedTraceLength)
     EXPECT_EQ(c.FftSizeSetting, 1024);
     ReadINI();
     EXPECT_EQ(c.SamplesPerTrace, 1024);
+}
+
+// A setting nobody changed is not written again: the file stays byte for
+// byte as it was, also where its texts are not the ones the program writes,
+// and also while a data set shows its own vertical scale in the fields.
+TEST_F(SettingsFile, SavingWhatWasReadLeavesTheFileByteIdentical)
+{
+    std::string text = shippedIniText();
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\nReference=5", "\nReference = 5.0"}, {"\nRefDel=0.625", "\nRefDel=0.6250"},
+             {"\nAverVal=", "\naverval= "}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    writeIni(text);
+    ReadINI();
+    ASSERT_TRUE(messages_.empty());
+    ASSERT_TRUE(SaveOptions());
+    EXPECT_EQ(readAll(platform::iniPath()), text);
+
+    CommonSettings& c = common();
+    holdScaleSetting(c); // as an import does before a reader puts in its file's scale
+    c.VerticalUnit = 2;
+    c.ReferenceVolts = 4;
+    c.RefDel = 5;
+    ASSERT_TRUE(SaveOptions());
+    EXPECT_EQ(readAll(platform::iniPath()), text);
+
+    // A changed setting is written, in the program's form.
+    restoreScaleSetting(c);
+    c.RefDel = 0.5f;
+    ASSERT_TRUE(SaveOptions());
+    EXPECT_EQ(platform::GetIni("TimeWindow", "RefDel", "", platform::iniPath()), "0.5");
+    EXPECT_EQ(platform::GetIni("TimeWindow", "Reference", "", platform::iniPath()), "5.0");
+}
+
+// A write the system refuses (no file may grow, as on a full disk) leaves
+// the file as it was and the reason in errno for the caller's message.
+TEST_F(SettingsFile, ASaveThatCannotWriteKeepsTheFileAndTellsWhy)
+{
+    ReadINI();
+    const std::string path = platform::iniPath();
+    const std::string before = readAll(path);
+    common().FftWindow = common().FftWindow == 8 ? 7 : 8;
+    bool saved = true;
+    int error = 0;
+    {
+        test::FileGrowthLimit noGrowth;
+        errno = 0;
+        saved = SaveOptions();
+        error = errno;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(readAll(path), before);
+    for (const auto& entry : fs::directory_iterator(home_))
+        EXPECT_TRUE(entry.path().filename() == "VX.ini" || entry.path().filename().string().rfind("VX.ini", 0) != 0)
+            << "left behind: " << entry.path();
 }
 
 TEST_F(SettingsFile, ReferenceColoursAreWrittenAloneAndOtherLinesKept)
