@@ -1731,6 +1731,13 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Play, 667, 123, 590},
           {Op::Options, 700, 77, 493},
           {Op::Scroll, 898, 690, 419}}},
+        {"position after an average too large for the data set", 749, ViewSpectrum,
+         {{Op::Import, 70, 0, 0},
+          {Op::CloseView, 564, 719, 220},
+          {Op::Options, 710, 831, 727},
+          {Op::Play, 186, 915, 62},
+          {Op::Options, 652, 947, 257}},
+         true},
     };
     return cases;
 }
