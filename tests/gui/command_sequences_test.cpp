@@ -74,6 +74,7 @@
 #include "model/common_settings.h"
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
+#include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -1370,6 +1371,7 @@ private:
     {
         FrmMain& f = frame();
         const CommonSettings state = common();
+        const PipelineState pipeline = pipelineState();
         const ViewHooks hooks = viewHooks();
         const DialogHooks dialogHooks = dialogs();
         const spectrum::MarkerRows rows = markerRows();
@@ -1389,6 +1391,7 @@ private:
             panels.push_back(f.panelText(i));
         const auto putBack = [&] {
             common() = state;
+            pipelineState() = pipeline;
             viewHooks() = hooks;
             dialogs() = dialogHooks;
             markerRows() = rows;
@@ -1409,6 +1412,16 @@ private:
                 f.setPanelText(i, panels[size_t(i - 1)]);
         };
 
+        // While it lives the open views are out of its reach: its load steps
+        // would otherwise step and redraw them (its scroll bar set to the
+        // current trace runs the scroll handling) in a state it changed.
+        static const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscan, ViewBscanTime};
+        std::map<ViewKind, View*> open;
+        for (ViewKind kind : kinds)
+            if (View* v = view(kind)) {
+                open[kind] = v;
+                detail::forgetOpenView(kind);
+            }
         std::unique_ptr<View> other(detail::viewFactory(k)());
         // The load steps switch some of the state off (the spectrum view's
         // processing, say): the state comes back before anything is drawn.
@@ -1427,6 +1440,8 @@ private:
         c.BoxFilterOn = c.WhiteningOn = c.AutotuneOn = c.SpanOn = false;
         dialogs().closeSpan = dialogs().closeBoxFilter = dialogs().closeWhitening = nullptr;
         other.reset();
+        for (const auto& [kind, v] : open)
+            detail::setOpenView(kind, v);
         putBack();
         settle();
         return anew;
