@@ -293,6 +293,9 @@ void FrmFftA::FromSettings()
         t->refresh();
     if (PhaseView* p = c.PhaseViewOpen ? frmFasa() : nullptr)
         p->refresh();
+    // The time waterfall reads its rows through the same processing.
+    if (WaterfallView* w = c.BscanTimeViewOpen ? frmBscan_Time() : nullptr)
+        w->refresh();
 }
 
 void FrmFftA::refresh()

@@ -1671,6 +1671,10 @@ struct KnownSequence {
     std::vector<Step> steps;
     // Found among the generated files alone (the real ones absent).
     bool generatedOnly = false;
+    // Runs the commands that have a menu twin as the random run chose.
+    bool menus = false;
+    // Every check, not only the view's (a switch's marks, the menus).
+    bool allChecks = false;
 };
 
 const std::vector<KnownSequence>& knownSequences()
@@ -1753,6 +1757,17 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Play, 186, 915, 62},
           {Op::Options, 652, 947, 257}},
          true},
+        {"FFT filter's marks after the reference menu item opens its dialog", 66, ViewSpectrum,
+         {{Op::Import, 66, 0, 0}, {Op::Filter, 859, 686, 627}, {Op::RefLoad, 597, 117, 661}},
+         false, true, true},
+        {"time waterfall after the reference menu item ends the filter", 393, ViewBscanTime,
+         {{Op::Import, 5, 0, 0},
+          {Op::Import, 68, 417, 2},
+          {Op::Filter, 859, 106, 214},
+          {Op::Scroll, 724, 116, 0},
+          {Op::Options, 336, 979, 731},
+          {Op::RefLoad, 552, 191, 492}},
+         true, true},
     };
     return cases;
 }
@@ -1769,8 +1784,9 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
     else if (files.size() < 6)
         GTEST_SKIP() << "the sequences pick among the real files too";
     SequenceRun run(k.seed, files);
-    run.checkOnly(k.view);
-    run.useMenus(false);
+    if (!k.allChecks)
+        run.checkOnly(k.view);
+    run.useMenus(k.menus);
     const auto f = run.run(k.steps);
     EXPECT_FALSE(f) << "command " << f->step << " " << describe(k.steps[f->step]) << ": " << f->kind << "\n"
                     << f->detail;
