@@ -195,18 +195,22 @@ void FrmBscan::imageResized(const QImage& old)
         c.PlotColumns = std::max(imageRect_.width() / 2, 1);
     if (!c.SpanOn)
         vx::GenDraw();
-    c.BottomFillRows = image_.rows();
-    if (cap_.fillFromBottom) {
-        BackFram();
-    } else if (c.ScanRowCount != 0 && !old.isNull()) {
-        // The newest rows survive: each keeps its height and takes the new width.
-        const int keep = static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), image_.rows()}));
-        if (keep > 0) {
-            QPainter p(&image_.pixels());
-            p.drawImage(QRect(0, 0, image_.size().width(), keep), old, QRect(0, 0, old.width(), keep));
-        }
-        bscan::afterResize(c, cap_, image_.rows(), kind_);
+    const int64_t rows = image_.rows();
+    if (!c.BottomFillOn)
+        c.BottomFillRows = rows;
+    // The rows that hold traces survive, each keeping its height and taking
+    // the new width: the newest ones at the top, or after End the ones at
+    // the bottom edge.
+    const int keep = old.isNull() ? 0 : static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), rows}));
+    if (keep > 0) {
+        QPainter p(&image_.pixels());
+        const int from = c.BottomFillOn ? old.height() - keep : 0;
+        const int to = c.BottomFillOn ? static_cast<int>(rows) - keep : 0;
+        p.drawImage(QRect(0, to, image_.size().width(), keep), old, QRect(0, from, old.width(), keep));
     }
+    c.ScanRowCount = keep;
+    bscan::settleCounters(c, rows, kind_);
+    drawnTop_ = c.TopScan;
     DrawBMP();
 }
 

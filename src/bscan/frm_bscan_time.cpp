@@ -122,13 +122,18 @@ void FrmBscanTime::paintAxes(QPainter& p)
 void FrmBscanTime::imageResized(const QImage& old)
 {
     auto& c = common();
-    c.BottomFillRows = image_.rows();
+    const int64_t rows = image_.rows();
     if (parentWidget() && parentWidget()->isMaximized())
         c.AllOpenTiled = false;
-    if (cap_.fillFromBottom) {
-        BackFram();
-        return;
+    // The counters name the rows of the new height at once; the rows follow
+    // from the work file.
+    if (c.BottomFillOn) {
+        c.ScanRowCount = std::min(c.ScanRowCount, rows);
+    } else {
+        c.BottomFillRows = rows;
+        c.ScanRowCount = std::clamp<int64_t>(c.TopScan, 0, rows);
     }
+    bscan::settleCounters(c, rows, kind_);
     if (old.isNull())
         return; // the first layout: the opening's refresh reads the rows
     if (c.ScanRowCount == 0) {
@@ -149,8 +154,10 @@ void FrmBscanTime::imageResized(const QImage& old)
 void FrmBscanTime::ScrallBScan()
 {
     const auto& c = common();
-    const bool nextToTop = c.CurrentTrace == cap_.imageTop + (c.ScrollBackward ? -1 : 1);
-    const bool byOneRow = cap_.fillFromBottom ? c.ScrollBackward : nextToTop;
+    // The rows must stay those of consecutive traces, which the work file
+    // gives again at every refresh and opening.
+    const bool byOneRow = c.BottomFillOn ? c.ScrollBackward && c.CurrentTrace == c.BottomFillTrace - 1
+                                         : c.CurrentTrace == drawnTop_ + (c.ScrollBackward ? -1 : 1);
     if (byOneRow || image_.rows() <= 1)
         WaterfallWindow::ScrallBScan();
     else
@@ -174,27 +181,45 @@ void FrmBscanTime::rebuildRows()
 {
     auto& c = common();
     rebuild_.stop();
-    bscan::afterResize(c, cap_, image_.rows(), kind_);
+    const int64_t rows = image_.rows();
+    // Anchored at the top: TopScan and the traces below it, down to trace 1.
+    // After End: BottomFillTrace in the bottom row and the held rows above.
+    int64_t top = c.TopScan;
+    int64_t firstRow = 0;
+    if (c.BottomFillOn) {
+        c.ScanRowCount = std::min(c.ScanRowCount, rows);
+        top = c.BottomFillTrace + c.ScanRowCount - 1;
+        firstRow = rows - c.ScanRowCount;
+    } else {
+        c.BottomFillRows = rows;
+        c.ScanRowCount = std::clamp<int64_t>(c.TopScan, 0, rows);
+    }
+    bscan::settleCounters(c, rows, kind_);
+    drawnTop_ = c.TopScan;
     image_.clear();
     bscan::TimeRowReader reader(c);
     QImage& img = image_.pixels();
     const int width = img.width();
-    reader.rows(cap_.imageTop, std::min<int64_t>(c.ScanRowCount, image_.rows()),
-                [&](int64_t r, const std::vector<uint8_t>& indices) {
-                    bscan::WaterfallImage::stretchRow(indices, static_cast<int>(indices.size()), image_.palette(),
-                                                      width, reinterpret_cast<QRgb*>(img.scanLine(int(r))));
-                });
+    reader.rows(top, c.ScanRowCount, [&](int64_t r, const std::vector<uint8_t>& indices) {
+        bscan::WaterfallImage::stretchRow(indices, static_cast<int>(indices.size()), image_.palette(), width,
+                                          reinterpret_cast<QRgb*>(img.scanLine(int(firstRow + r))));
+    });
     updateRows();
 }
 
 void FrmBscanTime::refreshRows()
 {
-    // While the image fills from its bottom after End its rows are the steps'
-    // own; otherwise the top row is the current trace and the rows below it
-    // follow from the work file.
-    if (cap_.fillFromBottom || image_.rows() <= 1)
+    // The rows follow from the work file: from the current trace down, or
+    // after End from the current trace in the bottom row up. An image
+    // anchored at a trace that is no longer the current one (the position
+    // moved behind its back) restarts at the current trace.
+    auto& c = common();
+    if (image_.rows() <= 1)
         return;
-    cap_.imageTop = common().CurrentTrace;
+    if (c.BottomFillOn && c.BottomFillTrace != c.CurrentTrace)
+        c.BottomFillOn = false;
+    if (!c.BottomFillOn)
+        c.TopScan = c.CurrentTrace;
     rebuildRows();
 }
 
@@ -204,10 +229,7 @@ void FrmBscanTime::UpdateSamp()
     RowSamples = c.SamplesPerTrace;
     layoutAxes();
     invalidateFrame();
-    c.BottomFillRows = image_.rows();
-    if (cap_.fillFromBottom)
-        BackFram();
-    else if (c.ScanRowCount != 0)
+    if (c.ScanRowCount != 0)
         StretchRebuilt();
 }
 

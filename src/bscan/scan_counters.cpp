@@ -16,47 +16,12 @@ std::string ScanCaptions::bottomText() const
     return std::to_string(bottom);
 }
 
-AppendPlan planAppend(const CommonSettings& c, const ScanCaptions& cap, int64_t rows)
-{
-    if (!c.ScrollBackward)
-        return {RowEdit::NewRowAtTop, RowSource::Current, cap.fillFromBottom, 0};
-    if (cap.fillFromBottom)
-        return {RowEdit::NewRowAtBottom, RowSource::Current, false, 0};
-    // Stepping back while the image is not full: no trace enters at the bottom.
-    const int64_t entering = cap.imageTop - rows;
-    if (entering < 1)
-        return {RowEdit::WhiteAtBottom, RowSource::None, false, 0};
-    return {RowEdit::NewRowAtBottom, RowSource::Bottom, false, entering};
-}
-
-void setTopCaption(CommonSettings&, ScanCaptions& cap, int64_t value, bool& clearImage)
-{
-    cap.topNotAvailable = false;
-    cap.top = value;
-    if (value <= 0) {
-        clearImage = true;
-        cap.top = 0;
-    }
-}
-
-void setTopNotAvailable(ScanCaptions& cap)
-{
-    cap.topNotAvailable = true;
-}
-
-void setBottomCaption(CommonSettings& c, ScanCaptions& cap, int64_t value, WaterfallKind kind)
-{
-    cap.bottom = value;
-    cap.bottomVisible = value >= 0;
-    if (value < 0) {
-        if (kind == WaterfallKind::Spectral)
-            c.BottomScan = 0;
-        else
-            c.BscanTimeBottomTrace = 0;
-    }
-}
-
 namespace {
+
+bool imageFull(const CommonSettings& c, int64_t rows)
+{
+    return c.ScanRowCount >= rows;
+}
 
 // The trace the next backward step brings in at the bottom edge; the
 // spectrum pass prepares its spectrum for the spectral waterfall.
@@ -70,100 +35,179 @@ void nextBottomTrace(CommonSettings& c, WaterfallKind kind)
         c.BscanTimeBottomTrace = c.BottomScan;
 }
 
-// TopScan names the top row: the bottom counter, the rows that hold traces
-// and both captions follow from it.
-void countersFromTop(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind, bool& clearImage)
-{
-    cap.imageTop = c.TopScan;
-    c.BottomScan = waterfallBottomScan(c.TopScan, rows);
-    c.ScanRowCount = c.BottomScan <= 0 ? std::max<int64_t>(c.TopScan, 0) : rows;
-    setBottomCaption(c, cap, c.BottomScan, kind);
-    setTopCaption(c, cap, c.TopScan, clearImage);
-    nextBottomTrace(c, kind);
-}
-
 } // namespace
 
-void finishAppend(CommonSettings& c, ScanCaptions& cap, const AppendPlan& plan, int64_t rows, WaterfallKind kind,
-                  bool& clearImage)
+ScanCaptions scanCaptions(const CommonSettings& c, int64_t rows)
+{
+    ScanCaptions cap;
+    cap.fillFromBottom = c.BottomFillOn;
+    cap.topNotAvailable = c.BottomFillOn && !imageFull(c, rows);
+    cap.top = std::max<int64_t>(c.TopScan, 0);
+    cap.bottom = c.BottomScan;
+    // While the image fills from its bottom the lower counter counts the rows
+    // in from the end of the data set; otherwise it names the trace below the
+    // bottom row only once the rows reach the bottom edge.
+    cap.bottomVisible = c.BottomScan >= 0 && (cap.topNotAvailable || imageFull(c, rows));
+    return cap;
+}
+
+AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows)
+{
+    if (!c.ScrollBackward)
+        return {RowEdit::NewRowAtTop, RowSource::Current, c.BottomFillOn, 0};
+    if (c.BottomFillOn)
+        return {RowEdit::NewRowAtBottom, RowSource::Current, false, 0};
+    // A trace enters at the bottom only below a full image: while the lower
+    // rows are empty (an image opened late, or not yet grown to its height)
+    // the image moves up over a white row.
+    const int64_t entering = drawnTop - rows;
+    if (!imageFull(c, rows) || entering < 1)
+        return {RowEdit::WhiteAtBottom, RowSource::None, false, 0};
+    return {RowEdit::NewRowAtBottom, RowSource::Bottom, false, entering};
+}
+
+void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind)
+{
+    c.ScanRowCount = std::clamp<int64_t>(c.ScanRowCount, 0, std::max<int64_t>(rows, 0));
+    if (c.BottomFillOn) {
+        c.BottomFillRows = c.ScanRowCount;
+        if (imageFull(c, rows)) {
+            // Full: the counters name the top row again, and the bottom one
+            // follows from it as for any full image.
+            c.TopScan = c.BottomFillTrace + rows - 1;
+            c.BottomScan = waterfallBottomScan(c.TopScan, rows);
+        } else {
+            c.TopScan = 0;
+            c.BottomScan = c.TraceCount - c.BottomFillRows;
+        }
+    } else {
+        c.BottomScan = waterfallBottomScan(c.TopScan, rows);
+        // The spectral waterfall keeps 0 while no trace lies below its bottom row.
+        if (kind == WaterfallKind::Spectral && (c.BottomScan < 0 || !imageFull(c, rows)))
+            c.BottomScan = 0;
+    }
+    if (kind == WaterfallKind::Time && c.BottomScan < 0)
+        c.BscanTimeBottomTrace = 0;
+}
+
+void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage)
 {
     if (plan.edit == RowEdit::None)
         return;
     if (kind == WaterfallKind::Time)
         c.BscanTimeBottomOn = false; // the time waterfall reads its bottom rows itself
-    if (cap.fillFromBottom && plan.edit == RowEdit::NewRowAtBottom) {
+    if (c.BottomFillOn && plan.edit == RowEdit::NewRowAtBottom) {
         // The new bottom row is the current trace; the rows above it move up.
-        cap.fillBottomTrace = c.CurrentTrace;
-        c.BottomFillRows = std::min(c.BottomFillRows + 1, rows);
-        if (c.BottomFillRows >= rows) {
-            // Full: the counters name the top row again, and the bottom one
-            // follows from it as for any full image.
-            c.TopScan = c.CurrentTrace + rows - 1;
-            countersFromTop(c, cap, rows, kind, clearImage);
-            return;
-        }
-        // While filling, the bottom counter counts the rows in from the end
-        // of the data set.
-        c.TopScan = 0;
-        setTopNotAvailable(cap);
-        c.BottomScan = c.TraceCount - c.BottomFillRows;
-        setBottomCaption(c, cap, c.BottomScan, kind);
+        c.BottomFillTrace = c.CurrentTrace;
+        c.ScanRowCount = std::min(c.ScanRowCount + 1, rows);
+        settleCounters(c, rows, kind);
         nextBottomTrace(c, kind);
         return;
     }
-    cap.fillFromBottom = false;
+    c.BottomFillOn = false;
+    switch (plan.edit) {
+    case RowEdit::NewRowAtTop:
+        c.ScanRowCount = std::min(c.ScanRowCount + 1, rows);
+        break;
+    case RowEdit::WhiteAtBottom:
+        // The top row moved out; the white row holds no trace.
+        c.ScanRowCount = std::max<int64_t>(c.ScanRowCount - 1, 0);
+        break;
+    default:
+        break;
+    }
     // Whichever edge the row entered at, the top row now shows the current trace.
     c.TopScan = c.CurrentTrace;
-    countersFromTop(c, cap, rows, kind, clearImage);
+    if (c.TopScan <= 0) {
+        // A top number of 0 empties the image.
+        clearImage = true;
+        c.TopScan = 0;
+        c.ScanRowCount = 0;
+    }
+    settleCounters(c, rows, kind);
+    nextBottomTrace(c, kind);
 }
 
-void startFillFromBottom(CommonSettings& c, ScanCaptions& cap, WaterfallKind kind)
+void setTopCaption(CommonSettings& c, int64_t value, int64_t rows, WaterfallKind kind, bool& clearImage)
 {
-    c.TopScan = 0;
+    if (!c.BottomFillOn && value <= 0) {
+        clearImage = true;
+        c.TopScan = 0;
+        c.ScanRowCount = 0;
+    }
+    settleCounters(c, rows, kind);
+}
+
+void setBottomCaption(CommonSettings& c, int64_t value, int64_t rows, WaterfallKind kind)
+{
+    if (value < 0) {
+        if (kind == WaterfallKind::Spectral)
+            c.BottomScan = 0;
+        else
+            c.BscanTimeBottomTrace = 0;
+    }
+    settleCounters(c, rows, kind);
+}
+
+void imageCleared(CommonSettings& c, int64_t rows, WaterfallKind kind)
+{
+    c.BottomFillOn = false;
     c.ScanRowCount = 0;
-    c.BottomFillRows = 0;
-    c.BottomScan = c.TraceCount;
-    cap.imageTop = 0;
-    cap.fillBottomTrace = c.CurrentTrace;
-    setBottomCaption(c, cap, c.TraceCount, kind);
-    setTopNotAvailable(cap);
-    cap.fillFromBottom = true;
+    settleCounters(c, rows, kind);
 }
 
-void backFram(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind)
+void startFillFromBottom(CommonSettings& c, int64_t rows, WaterfallKind kind)
 {
-    bool clear = false;
-    cap.fillFromBottom = false;
+    c.BottomFillOn = true;
+    c.BottomFillTrace = c.CurrentTrace;
+    c.ScanRowCount = 0;
+    settleCounters(c, rows, kind);
+}
+
+void backFram(CommonSettings& c, int64_t rows, WaterfallKind kind)
+{
+    c.BottomFillOn = false;
     c.TopScan = c.CurrentTrace;
-    countersFromTop(c, cap, rows, kind, clear);
+    c.ScanRowCount = 0;
     c.BottomFillRows = rows;
+    settleCounters(c, rows, kind);
+    nextBottomTrace(c, kind);
 }
 
-void afterResize(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind)
+void loadCounters(CommonSettings& c, WaterfallKind kind)
 {
-    bool clear = false;
-    c.TopScan = cap.imageTop;
-    countersFromTop(c, cap, rows, kind, clear);
-    c.BottomFillRows = rows;
+    // The bottom rows are those of the current trace up; a spectral window
+    // cannot compute them again, and shows them only while there are none.
+    const bool keep = c.BottomFillOn && c.BottomFillTrace == c.CurrentTrace &&
+                      (kind == WaterfallKind::Time || c.ScanRowCount == 0);
+    if (keep)
+        return;
+    c.BottomFillOn = false;
+    c.TopScan = c.CurrentTrace;
+    c.BottomScan = 0;
+    c.ScanRowCount = 0;
 }
 
-CursorRow cursorRow(const CommonSettings& c, const ScanCaptions& cap, int64_t rows, double y)
+CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y)
 {
     CursorRow r;
-    if (cap.fillFromBottom && rows > c.BottomFillRows) {
-        // The filled rows are the lowest ones, the lowest showing the trace
-        // above BottomScan.
-        const double empty = static_cast<double>(rows - c.BottomFillRows);
-        if (y < empty) {
+    const double held = static_cast<double>(std::clamp<int64_t>(c.ScanRowCount, 0, rows));
+    if (c.BottomFillOn) {
+        // The held rows are the lowest ones, the lowest showing BottomFillTrace.
+        if (y < static_cast<double>(rows) - held) {
             r.overEmptyRows = true;
             return r;
         }
-        r.trace = static_cast<double>(cap.fillBottomTrace + (rows - 1)) - y;
-    } else {
-        r.trace = static_cast<double>(cap.imageTop) - y;
+        r.trace = static_cast<double>(c.BottomFillTrace + (rows - 1)) - y;
+        r.valid = r.trace >= 0;
+        return r;
     }
-    const double upper = cap.topNotAvailable ? static_cast<double>(c.TraceMax) : static_cast<double>(cap.imageTop);
-    r.valid = r.trace > 0 && r.trace <= upper;
+    if (y >= held) {
+        r.overEmptyRows = true;
+        return r;
+    }
+    r.trace = static_cast<double>(c.TopScan) - y;
+    r.valid = r.trace > 0 && r.trace <= static_cast<double>(c.TopScan);
     return r;
 }
 

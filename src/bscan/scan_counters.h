@@ -1,11 +1,17 @@
 #pragma once
 // The trace counters of a waterfall: which trace the top and bottom rows show,
 // how many rows hold traces, and how the image moves on each step. Plain code
-// over the shared record; the windows apply the image edit it names.
+// over the shared record, which holds the whole state the picture depends on;
+// the windows apply the image edit it names.
 //
-// Rows: row 0 is the top row and shows trace TopScan; each row below shows the
-// trace one lower. BottomScan = TopScan - image rows is the trace that enters
-// next at the bottom edge when the user steps back.
+// Rows: normally the image is anchored at its top edge. Row 0 shows trace
+// TopScan, each row below the trace one lower, and the ScanRowCount rows from
+// the top hold traces. BottomScan = TopScan - image rows is the trace that
+// enters next at the bottom edge when the user steps back.
+//
+// After End the image is anchored at its bottom edge (BottomFillOn): the
+// bottom row shows BottomFillTrace, the ScanRowCount rows above it the traces
+// after it; the top caption reads "N/A" until those rows fill the image.
 
 #include <cstdint>
 #include <string>
@@ -16,26 +22,18 @@ namespace vx::bscan {
 
 enum class WaterfallKind { Spectral, Time };
 
-// The two counter captions, kept as numbers. The top caption reads "N/A"
-// while the image fills from its bottom after the End command.
+// The two counter captions as the record gives them for an image `rows` high.
 struct ScanCaptions {
     int64_t top = 0;
     bool topNotAvailable = false;
-    // After End the current trace enters at the bottom edge and the image
-    // fills upwards; the top caption turns back into a number once the image
-    // is full, and a forward step starts the image afresh.
-    bool fillFromBottom = false;
-    // While filling from the bottom: the trace of the bottom row.
-    int64_t fillBottomTrace = 0;
-    // The trace of the image's top row as the waterfall drew it, whatever
-    // callers have since written into TopScan or the captions.
-    int64_t imageTop = 0;
+    bool fillFromBottom = false; // the image is anchored at its bottom edge
     int64_t bottom = 0;
     bool bottomVisible = true;
 
     std::string topText() const;
     std::string bottomText() const;
 };
+ScanCaptions scanCaptions(const CommonSettings& c, int64_t rows);
 
 // What a step does to the image.
 enum class RowEdit {
@@ -56,38 +54,48 @@ struct AppendPlan {
 };
 
 // The row a step appends: forward steps add the current trace at the top
-// (after a restart when the image was filling from its bottom); backward
-// steps add the trace entering at the bottom, a white row while the image is
-// not full, and the current trace while the image fills from its bottom.
-AppendPlan planAppend(const CommonSettings& c, const ScanCaptions& cap, int64_t rows);
+// (after a restart when the image is anchored at its bottom); backward steps
+// add the trace entering below a full image, a white row while the image is
+// not full, and the current trace while the image is anchored at its bottom.
+// `drawnTop` is the trace of the top row as the window drew it (callers write
+// TopScan before the step).
+AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows);
 
 // Counter updates after the row of `plan` went into an image `rows` high.
 // Sets clearImage when the top number reached 0, which empties the image.
-void finishAppend(CommonSettings& c, ScanCaptions& cap, const AppendPlan& plan, int64_t rows, WaterfallKind kind,
-                  bool& clearImage);
+void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage);
 
-// Caption changes and what they set off: a top number of 0 or below empties
-// the image and reads "0"; a negative bottom number is hidden (the spectral
-// waterfall then takes BottomScan as 0).
-void setTopCaption(CommonSettings& c, ScanCaptions& cap, int64_t value, bool& clearImage);
-void setTopNotAvailable(ScanCaptions& cap);
-void setBottomCaption(CommonSettings& c, ScanCaptions& cap, int64_t value, WaterfallKind kind);
+// TopScan (while anchored at the bottom) and BottomScan from the rows held,
+// and what a negative bottom number sets off. Every change of the counters
+// ends here, so the record always names the picture.
+void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind);
 
+// A caller wrote a top number (the scroll handlers before their step, First):
+// one of 0 or below empties the image. Ignored while the image is anchored at
+// its bottom, whose captions follow its own rows.
+void setTopCaption(CommonSettings& c, int64_t value, int64_t rows, WaterfallKind kind, bool& clearImage);
+// A caller wrote a bottom number: a negative one is hidden (the spectral
+// waterfall then takes BottomScan as 0, the time one no bottom trace).
+void setBottomCaption(CommonSettings& c, int64_t value, int64_t rows, WaterfallKind kind);
+
+// The image was emptied (First, End).
+void imageCleared(CommonSettings& c, int64_t rows, WaterfallKind kind);
 // Bottom filling after End (the image is emptied by the caller).
-void startFillFromBottom(CommonSettings& c, ScanCaptions& cap, WaterfallKind kind);
+void startFillFromBottom(CommonSettings& c, int64_t rows, WaterfallKind kind);
+// Restart at the current trace with an empty image.
+void backFram(CommonSettings& c, int64_t rows, WaterfallKind kind);
 
-// Restart at the current trace (the image is emptied by the caller).
-void backFram(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind);
-
-// The counters after a resize that kept (or rebuilt) the image's rows.
-void afterResize(CommonSettings& c, ScanCaptions& cap, int64_t rows, WaterfallKind kind);
+// The load of a window: the record's state when a window opened in it can
+// show it (the time waterfall reads any rows again; the spectral one only an
+// empty image after End), otherwise a restart at the current trace.
+void loadCounters(CommonSettings& c, WaterfallKind kind);
 
 // The trace under row y of the image, for the cursor readouts.
 struct CursorRow {
-    bool overEmptyRows = false; // the image fills from its bottom and y is above the filled rows
+    bool overEmptyRows = false; // y lies on a row that holds no trace
     bool valid = false;         // a trace that the image holds: show the readouts
     double trace = 0;
 };
-CursorRow cursorRow(const CommonSettings& c, const ScanCaptions& cap, int64_t rows, double y);
+CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y);
 
 } // namespace vx::bscan

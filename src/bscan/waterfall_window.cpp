@@ -29,14 +29,10 @@ WaterfallWindow::WaterfallWindow(bscan::WaterfallKind kind, QWidget* parent) : Q
     auto& c = common();
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The load: counters at the current trace, the palette named in the settings.
-    c.TopScan = c.CurrentTrace;
-    cap_.imageTop = c.TopScan;
-    cap_.top = c.TopScan;
-    c.BottomScan = 0;
-    // The image starts empty: no bottom row yet for the lower counter to name.
-    cap_.bottomVisible = false;
-    c.ScanRowCount = 0;
+    // The load: counters at the current trace (or the state after End that
+    // this window can show), the palette named in the settings.
+    bscan::loadCounters(c, kind_);
+    drawnTop_ = c.TopScan;
     c.SelectedPalettePath = bscan::palettePathOf(c.PaletteName);
     c.PalettePath = c.SelectedPalettePath;
     loadPalette(true);
@@ -76,7 +72,7 @@ void WaterfallWindow::DrawBMP()
 void WaterfallWindow::ScrallBScan()
 {
     auto& c = common();
-    const bscan::AppendPlan plan = bscan::planAppend(c, cap_, image_.rows());
+    const bscan::AppendPlan plan = bscan::planAppend(c, drawnTop_, image_.rows());
     if (plan.restartFirst)
         BackFram();
     loadPalette(false);
@@ -104,37 +100,42 @@ void WaterfallWindow::ScrallBScan()
         break;
     }
     bool clear = false;
-    bscan::finishAppend(c, cap_, plan, image_.rows(), kind_, clear);
+    bscan::finishAppend(c, plan, image_.rows(), kind_, clear);
     if (clear)
         image_.clear();
+    drawnTop_ = c.TopScan;
     updateRows();
 }
 
 void WaterfallWindow::BackFram()
 {
     image_.clear();
-    bscan::backFram(common(), cap_, image_.rows(), kind_);
+    bscan::backFram(common(), image_.rows(), kind_);
+    drawnTop_ = common().TopScan;
     updateRows();
 }
 
 void WaterfallWindow::clearImage()
 {
     image_.clear();
+    bscan::imageCleared(common(), image_.rows(), kind_);
+    drawnTop_ = common().TopScan;
     updateRows();
 }
 
 void WaterfallWindow::setTopLabel(const std::string& text)
 {
+    auto& c = common();
     if (text == "N/A") {
         // The frame's End: the image fills from its bottom from now on.
-        bscan::startFillFromBottom(common(), cap_, kind_);
+        bscan::startFillFromBottom(c, image_.rows(), kind_);
     } else if (const auto v = num::strictInt(text, INT64_MIN / 2, INT64_MAX / 2)) {
         bool clear = false;
-        bscan::setTopCaption(common(), cap_, *v, clear);
-        if (common().TopScan == 0 && *v == 0)
-            cap_.imageTop = 0; // the frame's First
-        if (clear)
+        bscan::setTopCaption(c, *v, image_.rows(), kind_, clear);
+        if (clear) {
             image_.clear();
+            drawnTop_ = 0;
+        }
     }
     updateRows();
 }
@@ -142,7 +143,7 @@ void WaterfallWindow::setTopLabel(const std::string& text)
 void WaterfallWindow::setBottomLabel(const std::string& text)
 {
     if (const auto v = num::strictInt(text, INT64_MIN / 2, INT64_MAX / 2))
-        bscan::setBottomCaption(common(), cap_, *v, kind_);
+        bscan::setBottomCaption(common(), *v, image_.rows(), kind_);
     updateRows();
 }
 
@@ -240,9 +241,10 @@ void WaterfallWindow::paintEvent(QPaintEvent* event)
     image_.paint(p, imageRect_, event->rect());
 
     p.setPen(Qt::black);
-    p.drawText(counterRect(imageRect_.top()), Qt::AlignRight, QString::fromStdString(cap_.topText()));
-    if (cap_.bottomVisible)
-        p.drawText(counterRect(imageRect_.bottom()), Qt::AlignRight, QString::fromStdString(cap_.bottomText()));
+    const bscan::ScanCaptions cap = captions();
+    p.drawText(counterRect(imageRect_.top()), Qt::AlignRight, QString::fromStdString(cap.topText()));
+    if (cap.bottomVisible)
+        p.drawText(counterRect(imageRect_.bottom()), Qt::AlignRight, QString::fromStdString(cap.bottomText()));
 
     if (crossHair_) {
         p.setClipRect(imageRect_);
@@ -272,15 +274,12 @@ void WaterfallWindow::cursorAt(QPointF pos, bool press)
     auto& c = common();
     cursorPos_ = pos;
     crossHair_ = true;
-    const bscan::CursorRow row = bscan::cursorRow(c, cap_, image_.rows(), std::floor(pos.y()));
-    if (row.overEmptyRows) {
-        updateRows();
-        return;
-    }
+    // Over a row that holds no trace the readouts name nothing.
+    const bscan::CursorRow row = bscan::cursorRow(c, image_.rows(), std::floor(pos.y()));
     const bool outside = pos.x() <= 0 || pos.x() >= imageRect_.width();
     if (!press && outside)
         readouts_.assign(readouts_.size(), "");
-    else if (row.valid)
+    else if (row.valid && !row.overEmptyRows)
         readouts_ = readoutsAt(row.trace, pos);
     else
         readouts_.assign(readouts_.size(), "");

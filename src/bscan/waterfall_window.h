@@ -44,7 +44,8 @@ public:
     QRect imageRect() const { return imageRect_; }
     QRect plotRect() const override { return imageRect_; }
     plot::AnnotationLabels* annotations() override { return lblSText_; }
-    const bscan::ScanCaptions& captions() const { return cap_; }
+    // The counters as the record gives them for this image.
+    bscan::ScanCaptions captions() const { return bscan::scanCaptions(common(), image_.rows()); }
     const std::vector<std::string>& readoutTexts() const { return readouts_; }
     bool crossHairShown() const { return crossHair_; }
     const bscan::Palette& palette() const { return image_.palette(); }
@@ -87,7 +88,9 @@ protected:
 
     bscan::WaterfallKind kind_;
     bscan::WaterfallImage image_;
-    bscan::ScanCaptions cap_;
+    // The trace of the top row as the image was drawn: callers write TopScan
+    // before they ask for the step that follows it.
+    int64_t drawnTop_ = 0;
     QRect imageRect_;
     // The text annotations on the image; deleted with the widget.
     plot::AnnotationLabels* lblSText_ = new plot::AnnotationLabels(this, [this] { return imageRect_; }, 4);

@@ -289,6 +289,12 @@ struct CommonSettings {
     int64_t BottomScan = 0;
     int64_t BottomFillRows = 0;
     int64_t ScanRowCount = 0;
+    // After End the image is anchored at its bottom edge: its bottom row
+    // shows BottomFillTrace and the rows above it the traces after that one.
+    // Kept here, not in the window, so that a waterfall opened in this state
+    // shows what the open one shows.
+    bool BottomFillOn = false;
+    int64_t BottomFillTrace = 0;
     int64_t BscanBottomTrace = 0;
     bool BscanTimeBottomOn = false;
     int64_t BscanTimeBottomTrace = 0;

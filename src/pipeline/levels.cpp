@@ -124,6 +124,15 @@ bool silentSpectrum()
                         c.SpectrumMag.begin() + static_cast<std::ptrdiff_t>(bins), [](float m) { return m > 0; });
 }
 
+bool spectrumWithoutPeak()
+{
+    const CommonSettings& c = common();
+    const size_t bins = std::min(static_cast<size_t>(std::max(c.AnalysisBins, 0)), c.SpectrumMag.size());
+    // With no bin above the ones the peak search leaves out (N of 2 or 4 in
+    // the dB display), its fallback "peak" is DC or its leakage.
+    return silentSpectrum() || (bins > 0 && bins <= static_cast<size_t>(peakFrom()));
+}
+
 float plotTopDb()
 {
     const CommonSettings& c = common();

@@ -29,6 +29,9 @@ float levelDb(float magnitude);
 // silent trace (leading silence, a dead channel). Its levels are the floor
 // value, which lies on no axis, and its peak is no signal.
 bool silentSpectrum();
+// True when the spectrum is silent or has no bin the peak search may take:
+// its peak readout names no bin.
+bool spectrumWithoutPeak();
 
 // The dB level on the top edge of the spectrum plot: OffsetLog in dBFS
 // mode, the peak's level in dBc mode (0 for a silent spectrum, which has no

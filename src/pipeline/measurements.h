@@ -32,14 +32,19 @@ struct MeasurementBins {
 MeasurementBins measurementBins(int peakBin, int bins, int halfWidth);
 
 // The bin of the largest spur at or above twice the fundamental: the bin
-// that stands highest above the mean of its neighbourhood. None when no bin
-// of that range stands above its neighbourhood.
+// that stands highest above the mean of its neighbourhood, the fundamental's
+// window left out of that mean. None when no bin of that range stands above
+// its neighbourhood.
 std::optional<int> largestSpurBin(std::span<const float> mag, int peakBin, int bins, int halfWidth);
 
-// The six figures; an empty one is undefined for this spectrum (no noise
-// bins, a zero fundamental, no harmonic in range for a dB figure, no spur).
-// When the harmonics in range all lie inside the fundamental's window, THD,
-// THD+N, SINAD and ENOB are empty: the distortion cannot be measured.
+// The six figures; an empty one is undefined for this spectrum, in dB and in
+// per cent alike. All are empty when the peak is no tone (DC, a flank of a
+// stronger bin inside its window, or no more power than the rest of the
+// measured bins); SNR, SINAD, ENOB and THD+N when too few noise bins are left
+// to measure noise; THD with no harmonic in range or a zero harmonic power;
+// SFDR with no spur. When a harmonic lies inside the fundamental's window
+// (a tone in the lowest bins), THD, THD+N, SINAD and ENOB are empty: the
+// distortion cannot be measured. ENOB is never below 0.
 struct Measurements {
     std::optional<double> snr;   // dB
     std::optional<double> thd;   // dB or per cent

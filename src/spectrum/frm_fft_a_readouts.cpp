@@ -140,7 +140,7 @@ void FrmFftA::setReadout(int index, const std::string& text, bool visible)
 void FrmFftA::ShowMax()
 {
     const auto& c = common();
-    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs, vx::silentSpectrum());
+    const PeakReadout r = peakReadout(c.PeakFreq, c.PeakDb, c.ShowAsDbfs, vx::spectrumWithoutPeak());
     if (frmMainExists())
         frmMain().setPanelText(6, r.panel);
     OverlayLabel& peak = overlay_.peak;

@@ -62,19 +62,24 @@ private:
     const CurveScale& s_;
 };
 
-Range lineRange(const CurveRequest& r, const CurveScale& s)
+// The whole spectrum is drawn to its last point, so that every bin the peak
+// readout can name is on the curve (at N 64 the curve ended a bin below the
+// peak it named). The span's last point is the bin after the span.
+Range lineRange(const CurveRequest& r)
 {
     const int last = r.last;
-    if (r.kind == CurveKind::Linear && s.yLinear)
-        return {0, last - 2};
+    if (r.kind != CurveKind::Span)
+        return {0, last};
     return {0, last - 1};
 }
 
+// Points whose bars the walk draws, each bar ending where the next point's
+// begins; the whole spectrum's last point gets a bar of its own after it.
 Range barRange(const CurveRequest& r)
 {
     const int last = r.last;
     if (r.kind != CurveKind::Span)
-        return {1, last - 1};
+        return {1, last};
     return r.stacked ? Range{0, last - 2} : Range{0, last - 1};
 }
 
@@ -134,7 +139,7 @@ void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
     };
 
     if (r.style == CurveStyle::Line) {
-        const Range range = lineRange(r, s);
+        const Range range = lineRange(r);
         if (!fits(r, range) || (logDb && r.stacked && !fits(r, {1, 1})))
             return;
         if (r.stacked) {
@@ -145,18 +150,32 @@ void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
             const WalkPoint p = walk.point(j);
             shape.line.push_back({toPixel(p.x), p.y});
         }
+        // A line leaves its end pixel out: the whole spectrum's line goes on
+        // one pixel at the last point's level, so that point is painted too.
+        if (r.kind != CurveKind::Span && range.first <= range.last) {
+            const IPoint end = shape.line.back();
+            shape.line.push_back({end.x + 1, end.y});
+        }
         return;
     }
 
     const Range range = barRange(r);
     if (!fits(r, range) || (logDb && !fits(r, {1, 1})))
         return;
-    WalkPoint prev = start();
+    const bool whole = r.kind != CurveKind::Span;
+    // On the linear axis the whole spectrum's walk starts at point 0 (DC has
+    // a bar like every bin); the log axis has no place for bin 0.
+    const bool fromPointZero = whole && r.kind == CurveKind::Linear && range.first <= range.last;
+    WalkPoint prev = fromPointZero ? walk.point(0) : start();
+    double step = 0; // the distance between the last two points
     for (int j = range.first; j <= range.last; ++j) {
         const WalkPoint next = walk.point(j);
         addBar(shape.bars, prev, next, s.plotHeight);
+        step = next.x - prev.x;
         prev = next;
     }
+    if (whole && range.first <= range.last)
+        addBar(shape.bars, prev, {prev.x + step, prev.y}, s.plotHeight);
     return;
 }
 

@@ -17,14 +17,16 @@ constexpr int64_t kWhite = -2;
 // scroll handlers drive the windows.
 class Waterfall {
 public:
-    Waterfall(int64_t rows, int64_t traceCount, WaterfallKind kind = WaterfallKind::Spectral)
+    Waterfall(int64_t rows, int64_t traceCount, WaterfallKind kind = WaterfallKind::Spectral, int64_t openAt = 0)
         : rows_(rows), kind_(kind), image_(static_cast<size_t>(rows), kEmpty)
     {
         resetCommon();
         c().TraceCount = traceCount;
         c().TraceMax = traceCount - 1;
-        c().TopScan = c().CurrentTrace; // the window's load
-        c().BottomFillRows = rows;      // its first layout
+        c().CurrentTrace = openAt;
+        loadCounters(c(), kind_); // the window's load
+        c().BottomFillRows = rows; // its first layout
+        drawnTop_ = c().TopScan;
     }
     static CommonSettings& c() { return common(); }
 
@@ -32,10 +34,10 @@ public:
     {
         c().ScrollBackward = to < c().CurrentTrace;
         c().CurrentTrace = to;
-        const AppendPlan plan = planAppend(c(), cap_, rows_);
+        const AppendPlan plan = planAppend(c(), drawnTop_, rows_);
         if (plan.restartFirst) {
             clear();
-            backFram(c(), cap_, rows_, kind_);
+            backFram(c(), rows_, kind_);
         }
         int64_t row = kWhite;
         if (plan.source == RowSource::Current)
@@ -53,31 +55,35 @@ public:
             image_.push_back(row);
         }
         bool clearImage = false;
-        finishAppend(c(), cap_, plan, rows_, kind_, clearImage);
+        finishAppend(c(), plan, rows_, kind_, clearImage);
         if (clearImage)
             clear();
+        drawnTop_ = c().TopScan;
     }
     void first() // the frame's First after CurrentTrace = 0
     {
         c().CurrentTrace = 0;
         clear();
+        imageCleared(c(), rows_, kind_);
         c().TopScan = c().ScanRowCount = c().BottomFillRows = 0;
         bool ignored = false;
-        setTopCaption(c(), cap_, 0, ignored);
-        setBottomCaption(c(), cap_, 0, kind_);
-        cap_.imageTop = 0;
+        setTopCaption(c(), 0, rows_, kind_, ignored);
+        setBottomCaption(c(), 0, rows_, kind_);
+        drawnTop_ = 0;
     }
     void end()
     {
         c().CurrentTrace = c().TraceMax;
         clear();
-        startFillFromBottom(c(), cap_, kind_);
+        imageCleared(c(), rows_, kind_);
+        startFillFromBottom(c(), rows_, kind_);
     }
     void fwdCommand()
     {
         if (rows_ > c().BottomFillRows) {
             clear();
-            backFram(c(), cap_, rows_, kind_);
+            backFram(c(), rows_, kind_);
+            drawnTop_ = c().TopScan;
         }
     }
 
@@ -88,20 +94,29 @@ public:
             const int64_t shown = image_[static_cast<size_t>(y)];
             if (shown < 0)
                 continue;
-            const CursorRow r = cursorRow(c(), cap_, rows_, static_cast<double>(y));
+            const CursorRow r = cursorRow(c(), rows_, static_cast<double>(y));
             EXPECT_FALSE(r.overEmptyRows) << "row " << y;
             EXPECT_EQ(r.trace, static_cast<double>(shown)) << "row " << y;
         }
     }
+    // Rows that hold no trace name none.
+    void expectEmptyRowsNameNoTrace() const
+    {
+        for (int64_t y = 0; y < rows_; ++y) {
+            if (image_[static_cast<size_t>(y)] < 0) {
+                EXPECT_FALSE(cursorRow(c(), rows_, static_cast<double>(y)).valid) << "row " << y;
+            }
+        }
+    }
     std::vector<int64_t> image() const { return {image_.begin(), image_.end()}; }
-    const ScanCaptions& captions() const { return cap_; }
+    ScanCaptions captions() const { return scanCaptions(c(), rows_); }
 
 private:
     void clear() { std::fill(image_.begin(), image_.end(), kEmpty); }
 
     int64_t rows_;
     WaterfallKind kind_;
-    ScanCaptions cap_;
+    int64_t drawnTop_ = 0;
     std::deque<int64_t> image_;
 };
 
@@ -168,7 +183,7 @@ TEST(ScanCounters, EndFillsFromTheBottomUntilTheImageIsFull)
     // While filling the bottom counter is TraceCount minus the rows filled.
     EXPECT_EQ(w.captions().bottomText(), "19");
     // A press over the empty rows changes no readout.
-    EXPECT_TRUE(cursorRow(common(), w.captions(), 5, 1).overEmptyRows);
+    EXPECT_TRUE(cursorRow(common(), 5, 1).overEmptyRows);
     w.expectRowsMatchCounters();
     w.step(17);
     w.step(16);
@@ -253,10 +268,70 @@ TEST(ScanCounters, CursorNamesTheTraceUnderTheRowOnlyWhereTheImageHoldsOne)
     Waterfall w(300, 1000);
     for (int t = 1; t <= 40; ++t)
         w.step(t);
-    EXPECT_FALSE(cursorRow(common(), w.captions(), 300, 100).valid); // trace -60
-    const CursorRow r = cursorRow(common(), w.captions(), 300, 39);
+    EXPECT_FALSE(cursorRow(common(), 300, 100).valid); // trace -60
+    const CursorRow r = cursorRow(common(), 300, 39);
     EXPECT_TRUE(r.valid);
     EXPECT_EQ(r.trace, 1);
+}
+
+// A waterfall opened past the first trace holds only the rows of the steps
+// since: the bottom counter stays hidden and the rows below name no trace
+// until the rows reach the bottom edge, whichever way the steps go.
+TEST(ScanCounters, AnImageOpenedLateNamesOnlyTheRowsItHolds)
+{
+    Waterfall w(5, 100, WaterfallKind::Spectral, 40);
+    w.step(41);
+    w.step(42);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{42, 41, kEmpty, kEmpty, kEmpty}));
+    EXPECT_EQ(common().ScanRowCount, 2);
+    EXPECT_FALSE(w.captions().bottomVisible);
+    EXPECT_EQ(common().BottomScan, 0);
+    w.expectRowsMatchCounters();
+    w.expectEmptyRowsNameNoTrace();
+    // Back: no trace can enter below the empty rows.
+    w.step(41);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{41, kEmpty, kEmpty, kEmpty, kWhite}));
+    EXPECT_FALSE(w.captions().bottomVisible);
+    w.expectEmptyRowsNameNoTrace();
+    for (int t = 42; t <= 46; ++t)
+        w.step(t);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{46, 45, 44, 43, 42}));
+    EXPECT_TRUE(w.captions().bottomVisible);
+    EXPECT_EQ(w.captions().bottomText(), "41");
+    w.step(45); // full: now the trace below enters
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{45, 44, 43, 42, 41}));
+    w.expectRowsMatchCounters();
+}
+
+// The state after End lives in the record: a window opened in it shows the
+// same counters, as far as it can show the rows (the spectral one has no
+// rows but those of its steps; the time one reads them again).
+TEST(ScanCounters, AWindowOpenedAfterEndKeepsTheBottomFill)
+{
+    for (const auto kind : {WaterfallKind::Spectral, WaterfallKind::Time}) {
+        SCOPED_TRACE(kind == WaterfallKind::Spectral ? "spectral" : "time");
+        Waterfall w(5, 20, kind);
+        w.end();
+        const ScanCaptions atEnd = w.captions();
+        loadCounters(common(), kind);
+        EXPECT_EQ(w.captions().topText(), "N/A");
+        EXPECT_EQ(w.captions().bottomText(), atEnd.bottomText());
+        EXPECT_TRUE(w.captions().bottomVisible);
+        w.step(18);
+        w.step(17);
+        loadCounters(common(), kind);
+        if (kind == WaterfallKind::Time) {
+            EXPECT_TRUE(common().BottomFillOn);
+            EXPECT_EQ(w.captions().topText(), "N/A");
+            EXPECT_EQ(w.captions().bottomText(), "18");
+            w.expectRowsMatchCounters();
+        } else {
+            // Rows it cannot show again: a restart at the current trace.
+            EXPECT_FALSE(common().BottomFillOn);
+            EXPECT_EQ(w.captions().topText(), "17");
+            EXPECT_FALSE(w.captions().bottomVisible);
+        }
+    }
 }
 
 } // namespace

@@ -90,13 +90,13 @@ TEST_F(ReadoutWordSize, AFileReadsTheSameAfterAFreshStartAndAfterAnyOtherFile)
         const char* name;
         std::string file;
         Bytes (ReadoutWordSize::*bytes)();
-        std::string shown; // from tests/pipeline/low_bin_readouts.py; empty: not computed apart
+        std::string shown; // from tests/pipeline/tone_readouts.py; empty: not computed apart
     };
     // 16-bit words: windows of 20 bins; 8-bit words and text columns, whose
     // word size is unknown: 10 bins.
     const Case cases[] = {
-        {"wav16", "tone.wav", nullptr, "SNR: 28.64dB  THD: -26.4dB  SINAD: 24.37dB  "},
-        {"wav8", "tone8.wav", nullptr, "SNR: 27.46dB  THD: -23.02dB  SINAD: 21.69dB  "},
+        {"wav16", "tone.wav", nullptr, "SNR: 28.64dB  THD: N/A  SINAD: N/A  "},
+        {"wav8", "tone8.wav", nullptr, "SNR: 27.46dB  THD: N/A  SINAD: N/A  "},
         {"csv", "tone.csv", &ReadoutWordSize::csv, ""},
     };
     for (const Case& c : cases) {

@@ -424,21 +424,24 @@ TEST_P(CurveLineTest, PointsOfTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CurveLineTest,
     testing::Values(
-        // dB: points 0..last-1, x = spacing * j
-        LineCase{"lin dB", CurveKind::Linear, false, false, {{0, 0}, {10, 20}, {20, 40}, {30, 60}}},
-        // linear levels: one point fewer
-        LineCase{"lin linear", CurveKind::Linear, true, false, {{0, 200}, {10, 190}, {20, 180}}},
+        // dB: every point to the last, x = spacing * j, and on one pixel at
+        // the last level so that the last point's pixel is painted
+        LineCase{"lin dB", CurveKind::Linear, false, false, {{0, 0}, {10, 20}, {20, 40}, {30, 60}, {40, 80}, {41, 80}}},
+        // linear levels: every point as well
+        LineCase{"lin linear", CurveKind::Linear, true, false,
+                 {{0, 200}, {10, 190}, {20, 180}, {30, 170}, {40, 160}, {41, 160}}},
         // log: x = log10(bin) * decade width; bin 0 far left of the picture
-        LineCase{"log dB", CurveKind::Log, false, false, {{-500, 0}, {0, 20}, {30, 40}, {48, 60}}},
+        LineCase{"log dB", CurveKind::Log, false, false, {{-500, 0}, {0, 20}, {30, 40}, {48, 60}, {60, 80}, {61, 80}}},
         // span: x = spacing * j as well, each point at its bin's frequency
         // (the view passes the spacing of the span's bins), none pulled to
         // the right edge
         LineCase{"span dB", CurveKind::Span, false, false, {{0, 0}, {10, 20}, {20, 40}, {30, 60}}},
         // stacked: a segment from the bottom left corner first
-        LineCase{"lin dB stacked", CurveKind::Linear, false, true, {{0, 200}, {0, 0}, {10, 20}, {20, 40}, {30, 60}}},
+        LineCase{"lin dB stacked", CurveKind::Linear, false, true,
+                 {{0, 200}, {0, 0}, {10, 20}, {20, 40}, {30, 60}, {40, 80}, {41, 80}}},
         // stacked log in dB: from the level of point 1 on the left edge
         LineCase{"log dB stacked", CurveKind::Log, false, true,
-                 {{0, 20}, {-500, 0}, {0, 20}, {30, 40}, {48, 60}}}),
+                 {{0, 20}, {-500, 0}, {0, 20}, {30, 40}, {48, 60}, {60, 80}, {61, 80}}}),
     [](const testing::TestParamInfo<LineCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -456,11 +459,14 @@ TEST(CurveBars, OutlinesCentredOnTheirPoints)
     r.style = CurveStyle::Bars;
     r.values = &db;
     r.last = 3;
-    // Walk: start (0, 200), then points 1 and 2 at x 10 and 20. The start's bar
-    // has no height; point 1's bar spans 5..15 at y 100; point 2 gets none.
+    // Every point has its bar, centred on it, DC and the last point
+    // included: point 0 spans -5..5 at y 0, point 1 5..15 at y 100, point 2
+    // 15..25 at y 50, and the last 25..35 at y 150.
     const std::vector<Segment> expected{
-        {{-5, 200}, {-5, 200}}, {{-5, 200}, {5, 200}},   {{5, 200}, {5, 200}},
+        {{-5, 0}, {-5, 200}},   {{-5, 0}, {5, 0}},     {{5, 0}, {5, 200}},
         {{5, 100}, {5, 200}},   {{5, 100}, {15, 100}}, {{15, 100}, {15, 200}},
+        {{15, 50}, {15, 200}},  {{15, 50}, {25, 50}},  {{25, 50}, {25, 200}},
+        {{25, 150}, {25, 200}}, {{25, 150}, {35, 150}}, {{35, 150}, {35, 200}},
     };
     EXPECT_EQ(curveShape(r, s).bars, expected);
 }

@@ -324,7 +324,8 @@ TEST_F(SpectrumRefresh, SpanAxisLabelsTheBinsTheCurveSpreads)
 }
 
 // On the whole linear axis each point lies at its own frequency: bin k at
-// k / (N / 2) of the width, the last one short of the FreqMax edge.
+// k / (N / 2) of the width, the last one short of the FreqMax edge; the line
+// runs on one pixel past the last point, at its level, to paint it.
 TEST_F(SpectrumRefresh, WholeSpectrumPointsLieAtTheirFrequencies)
 {
     const auto& curve = view()->storedCurve();
@@ -332,8 +333,12 @@ TEST_F(SpectrumRefresh, WholeSpectrumPointsLieAtTheirFrequencies)
     const int w = view()->plotRect().width();
     const int b = std::max(pipelineState().PlotPoints.binsPerPoint, 1);
     const int half = halfBins(common().FftLength);
-    for (size_t j = 0; j < curve.size(); ++j)
+    const size_t points = curve.size() - 1;
+    EXPECT_EQ(points, static_cast<size_t>(common().PlotLast) + 1);
+    for (size_t j = 0; j < points; ++j)
         EXPECT_NEAR(curve[j].x, double(j) * b * w / half, 0.51) << "point " << j;
+    EXPECT_EQ(curve.back().x, curve[points - 1].x + 1);
+    EXPECT_EQ(curve.back().y, curve[points - 1].y);
 }
 
 // The peak text follows the spectrum shown also where the span draws it.

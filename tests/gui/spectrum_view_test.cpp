@@ -201,7 +201,9 @@ TEST_F(SpectrumViewTest, DbcPeakOnTheTopEdgeLinearLevelAtItsHeight)
     // dBc: the peak is the top of the scale.
     EXPECT_EQ(pixel(linearX(50), 0), kLine);
     EXPECT_EQ(redInRow(0), 1);
-    EXPECT_EQ(v->storedCurve().size(), static_cast<size_t>(common().PlotLast));
+    // Every point is drawn, the last included (the line runs on one pixel
+    // past it, so that its own pixel is painted).
+    EXPECT_EQ(v->storedCurve().size(), static_cast<size_t>(common().PlotLast) + 2);
 
     // Linear levels: magnitude 0.5 of full scale 1 with the top at 100 % lies half-way.
     common().YScaleLinear = true;
@@ -230,6 +232,35 @@ TEST_F(SpectrumViewTest, SilentTraceSaysSoLiesOnTheBottomAndKeepsTheRange)
             // Autoscale finds no level above the floor: the range stays.
             gui::autoscaleSpectrum();
             EXPECT_EQ(c.PlotRange, 100) << offset << " " << dbfs;
+            view_.reset();
+        }
+    }
+}
+
+TEST_F(SpectrumViewTest, TheCurveShowsTheLastBinAndFramesWithoutABinAboveTheLowestHaveNoPeak)
+{
+    // N 64 at 40 kHz: a tone on the last bin, 31 (19375 Hz), which the peak
+    // readout names; the curve, in lines and in bars, reaches it on the top
+    // edge (dBc).
+    loadTraces({test::tone(64, 31, 0.5)}, 1.0f, 40000);
+    auto& c = common();
+    c.ShowAsDbfs = false;
+    c.FftShowGrid = 0;
+    for (int style : {0, 1}) {
+        c.CurveStyle = style;
+        FrmFftA* v = open();
+        EXPECT_EQ(c.PeakBin, 31);
+        EXPECT_EQ(v->overlay().peak.text, "Peak: = 19.38kHz");
+        EXPECT_EQ(pixel(linearX(31), 0), kLine) << "style " << style;
+        view_.reset();
+    }
+    // N 2 and N 4: no bin above the ones the peak search leaves out.
+    for (const Trace& t : {Trace{0.25f, -0.5f}, Trace{0.5f, 0.25f, -0.5f, 0.125f}}) {
+        loadTraces({t}, 1.0f, 40000);
+        for (bool dbfs : {true, false}) {
+            c.ShowAsDbfs = dbfs;
+            FrmFftA* v = open();
+            EXPECT_EQ(v->overlay().peak.text, "Peak: no signal") << t.size() << " " << dbfs;
             view_.reset();
         }
     }

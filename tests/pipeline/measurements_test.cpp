@@ -209,9 +209,9 @@ TEST(MeasurementBins, EveryBinStaysBelowTheComputedBins)
                 EXPECT_GE(k, 0) << peak;
                 EXPECT_LT(k, 512) << peak;
             }
-        // Near the top the window does not fit: the peak bin alone.
+        // Near the top the window is clipped at the last bin.
         if (peak > 501) {
-            EXPECT_EQ(b.fundamental, std::vector<int>{peak});
+            EXPECT_EQ(b.fundamental, span(peak - 10, 511));
         }
     }
 }
@@ -238,9 +238,10 @@ TEST(Measurements, UndefinedFiguresAreEmpty)
         // A zero fundamental: nothing can be related to it.
         {"silence", quiet, 100, true, false, false, false, false, false},
         // Nothing but the tone: no noise power, no spur; the harmonic power
-        // is 0, which a dB THD cannot show and a per-cent THD shows as 0.
+        // is 0, which a dB THD cannot show, and a per-cent THD reads N/A
+        // where the dB one does.
         {"toneOnly", toneOnly, 100, true, false, false, false, false, false},
-        {"toneOnlyPercent", toneOnly, 100, false, false, true, false, false, true},
+        {"toneOnlyPercent", toneOnly, 100, false, false, false, false, false, false},
         {"toneAndHarmonic", toneHarm, 100, true, false, true, true, true, true},
         // Peak on the last bin: no room for a spur above it.
         {"topPeak", topPeak, 511, true, true, false, false, true, true},
@@ -305,19 +306,21 @@ TEST(Measurements, NoiseIsEveryBinOutsideTheFundamentalAndHarmonicWindows)
         std::vector<Range> fundamental; // worked out by hand
         std::vector<Range> noise;
         bool thd, sfdr;                 // figures that have a set here
+        bool distortion;                // no multiple inside the fundamental's window
     };
     const Case cases[] = {
         // A radar trace's peak below W + 1: the window from bin 1 up is the
-        // fundamental (1..36, multiple 32 inside it); harmonics 3..7 cover
-        // 37..133.
-        {"lowPeakWide", 512, 16, 16, {{1, 36}}, {{134, 255}}, true, true},
-        // A 1 kHz tone at N 256: fundamental 1..25, harmonics 6 and 7 26..56.
-        {"bin5", 256, 16, 5, {{1, 25}}, {{57, 127}}, true, true},
+        // fundamental (1..36); harmonics 3..7 cover 37..133, but the 2nd
+        // (32) lies inside the fundamental's window: no distortion figure.
+        {"lowPeakWide", 512, 16, 16, {{1, 36}}, {{134, 255}}, false, true, false},
+        // A 1 kHz tone at N 256: fundamental 1..25, harmonics 6 and 7 26..56,
+        // 2 to 5 inside the fundamental's window.
+        {"bin5", 256, 16, 5, {{1, 25}}, {{57, 127}}, false, true, false},
         // The middle: harmonics 2..5 fit (6 x 100 + 11 is not below 512).
-        {"middle", 1024, 8, 100, {{90, 110}}, {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}}, true, true},
+        {"middle", 1024, 8, 100, {{90, 110}}, {{2, 89}, {111, 188}, {212, 288}, {312, 388}, {412, 488}}, true, true, true},
         // Near the top: no harmonic and no spur fits above the peak; the
-        // window reaches past the last bin, the peak bin alone counts.
-        {"nearTop", 256, 8, 120, {{120, 120}}, {{2, 109}}, false, false},
+        // window is clipped at the last bin.
+        {"nearTop", 256, 8, 120, {{110, 127}}, {{2, 109}}, false, false, true},
     };
     for (const Case& c : cases) {
         const std::vector<float> mag = toneMagnitudes(c.n, c.peak, 1e-4);
@@ -325,13 +328,17 @@ TEST(Measurements, NoiseIsEveryBinOutsideTheFundamentalAndHarmonicWindows)
         const int bins = c.n / 2;
         const int w = measurementHalfWidth(c.dataBits, false);
         const Measurements m = measureSpectrum({mag, c.peak, bins, w, true});
-        ASSERT_TRUE(m.snr && m.sinad && m.enob && m.thdn) << c.name;
+        ASSERT_TRUE(m.snr) << c.name;
+        ASSERT_EQ(m.sinad && m.enob && m.thdn, c.distortion) << c.name;
+        ASSERT_EQ(m.sinad || m.enob || m.thdn, c.distortion) << c.name;
         EXPECT_EQ(m.thd.has_value(), c.thd) << c.name;
         EXPECT_EQ(m.sfdr.has_value(), c.sfdr) << c.name;
         const double ps = powerOver(mag, c.fundamental);
         const double pn = powerOver(mag, c.noise);
         EXPECT_NEAR(*m.snr, db(ps / pn), 0.01) << c.name;
-        EXPECT_NEAR(*m.enob, (*m.sinad - 1.76) / 6.02, 1e-9) << c.name;
+        if (c.distortion) {
+            EXPECT_NEAR(*m.enob, (*m.sinad - 1.76) / 6.02, 1e-9) << c.name;
+        }
         if (c.thd) {
             EXPECT_LE(*m.sinad, *m.snr) << c.name;
             EXPECT_NEAR(*m.thdn, -*m.sinad, 1e-9) << c.name;

@@ -1,0 +1,315 @@
+// What a waterfall shows on the screen (the window's backing store) against a
+// waterfall opened anew in the same state: after End, after End and Rew,
+// opened late, and through a resize and back. The counters and the cursor
+// name only rows that hold a trace.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "bscan/frm_bscan.h"
+#include "bscan/frm_bscan_time.h"
+#include "gui/frame_fixture.h"
+#include "mainwindow/views.h"
+#include "platform/seams.h"
+#include "support/fixtures_import.h"
+#include "timeview/frm_time.h"
+
+namespace vx::bscan_test {
+namespace {
+
+using gui::WaterfallWindow;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The pixels the window last put on the screen, clipped to `w`.
+QImage onScreen(QWidget* w)
+{
+    settle();
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows in which two pictures of one size differ, for the failure message.
+std::string differingArea(const QImage& a, const QImage& b)
+{
+    std::ostringstream o;
+    int rows = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        if (a.copy(0, y, a.width(), 1) != b.copy(0, y, b.width(), 1)) {
+            if (rows++ == 0)
+                o << "first differing row " << y;
+        }
+    o << ", " << rows << " rows differ";
+    return o.str();
+}
+
+// Every view open on a WAV of 400 traces, each its own tone, the waterfall
+// sized to an image of about 200 rows.
+class WaterfallScreenTest : public test::FrameTest {
+protected:
+    static constexpr int kSamples = 64;
+    static constexpr int kTraces = 400;
+
+    void TearDown() override
+    {
+        platform::setFrameHandler({});
+        test::FrameTest::TearDown();
+    }
+    void open(int bscanShow)
+    {
+        kind_ = bscanShow == 1 ? ViewBscanTime : ViewBscan;
+        std::vector<int> v;
+        for (int t = 0; t < kTraces; ++t)
+            for (int i = 0; i < kSamples; ++i)
+                v.push_back(static_cast<int>((1500 + 70 * t) * std::sin(2 * M_PI * (2 + t % 27) * i / kSamples)));
+        const std::string path = programFolder() + "/tones.wav";
+        test::writeBytes(path, test::wavFile({.channels = 1, .samples = test::pcm16(v)}));
+        importWithEveryView(path, kSamples, bscanShow);
+        ASSERT_EQ(common().TraceMax, kTraces - 1);
+        ASSERT_NE(waterfall(), nullptr);
+        place(QSize(440, 330));
+    }
+    WaterfallWindow* waterfall() const
+    {
+        return dynamic_cast<WaterfallWindow*>(kind_ == ViewBscanTime ? gui::frmBscan_Time() : gui::frmBscan());
+    }
+    // The waterfall's window at the top left, above the other views.
+    void place(QSize size)
+    {
+        QMdiSubWindow* sub = frame().viewWindow(kind_);
+        ASSERT_NE(sub, nullptr);
+        sub->setGeometry(QRect(QPoint(0, 0), size));
+        sub->raise();
+        settle();
+    }
+    QSize windowSize() { return frame().viewWindow(kind_)->size(); }
+    void reopen()
+    {
+        const QSize size = windowSize();
+        frame().closeView(kind_);
+        settle();
+        frame().mnuBscan_Click();
+        settle();
+        place(size);
+    }
+    // `steps` steps of a play in either direction, then Pause.
+    void play(bool forward, int steps)
+    {
+        int frames = 0;
+        platform::setFrameHandler([&] {
+            QApplication::processEvents();
+            if (++frames > steps)
+                frame().commandPause();
+        });
+        forward ? frame().commandFwd() : frame().commandRew();
+        platform::setFrameHandler({});
+        settle();
+    }
+    void moveTo(int64_t trace)
+    {
+        auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+        ASSERT_NE(time, nullptr);
+        time->findChildren<QScrollBar*>().front()->setValue(static_cast<int>(trace));
+        settle();
+        ASSERT_EQ(common().CurrentTrace, trace);
+    }
+    // The waterfall opened at trace 380 and played on 15 traces.
+    void openLate()
+    {
+        frame().closeView(kind_);
+        settle();
+        moveTo(380);
+        frame().mnuBscan_Click();
+        settle();
+        place(QSize(440, 330));
+        play(true, 15);
+    }
+    // The screen now and the screen of a waterfall opened anew in this state.
+    void expectReopenedShowsTheSame(const char* what)
+    {
+        SCOPED_TRACE(what);
+        const QImage shown = onScreen(waterfall());
+        const bscan::ScanCaptions counters = waterfall()->captions();
+        reopen();
+        const QImage anew = onScreen(waterfall());
+        EXPECT_EQ(counters.topText(), waterfall()->captions().topText());
+        EXPECT_EQ(counters.bottomVisible, waterfall()->captions().bottomVisible);
+        if (counters.bottomVisible) {
+            EXPECT_EQ(counters.bottomText(), waterfall()->captions().bottomText());
+        }
+        EXPECT_TRUE(shown == anew) << differingArea(shown, anew);
+    }
+    // The rows that hold traces: from the top, or after End from the bottom.
+    int64_t heldRows() { return waterfall()->captions().fillFromBottom ? common().BottomFillRows : common().ScanRowCount; }
+    // The image rows on the screen that show anything but white.
+    int64_t rowsShown()
+    {
+        const QImage screen = onScreen(waterfall());
+        const QRect r = waterfall()->imageRect();
+        int64_t n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (screen.pixel(x, y) != 0xffffffffu) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+    // No row that holds no trace is named by the cursor.
+    void expectCursorNamesNothingOverEmptyRows()
+    {
+        WaterfallWindow* w = waterfall();
+        const int64_t rows = w->imageRows();
+        const int64_t held = heldRows();
+        const bool fromBottom = w->captions().fillFromBottom;
+        const int64_t firstEmpty = fromBottom ? 0 : held;
+        const int64_t lastEmpty = fromBottom ? rows - held - 1 : rows - 1;
+        if (firstEmpty > lastEmpty)
+            return;
+        const QImage before = onScreen(w);
+        for (const int64_t y : {firstEmpty, (firstEmpty + lastEmpty) / 2, lastEmpty}) {
+            const QPoint at = w->imageRect().topLeft() + QPoint(w->imageRect().width() / 2, static_cast<int>(y));
+            QTest::mousePress(w, Qt::LeftButton, {}, at);
+            for (const std::string& s : w->readoutTexts())
+                EXPECT_EQ(s, "") << "row " << y;
+            // Nothing above the image: the readouts' place is as before.
+            const QImage pressed = onScreen(w);
+            const QRect above(0, 0, w->width(), w->imageRect().top());
+            EXPECT_TRUE(pressed.copy(above) == before.copy(above)) << "row " << y;
+            QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        }
+    }
+
+    gui::ViewKind kind_ = ViewBscan;
+};
+
+// End empties the image: top "N/A", the trace count at the bottom, and a
+// waterfall opened then shows the same. The rows that Rew adds at the bottom
+// are those a waterfall opened then reads again, before and after the image
+// fills up and through a resize and back.
+TEST_F(WaterfallScreenTest, TimeWaterfallAfterEndShowsWhatOneOpenedNowShows)
+{
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"End", [this] { frame().commandEnd(); }},
+        {"End and a short Rew",
+         [this] {
+             frame().commandEnd();
+             play(false, 30);
+         }},
+        {"End and a Rew past the image height",
+         [this] {
+             frame().commandEnd();
+             play(false, static_cast<int>(waterfall()->imageRows()) + 12);
+         }},
+        {"End, Rew, a resize and back",
+         [this] {
+             frame().commandEnd();
+             play(false, 30);
+             const QSize size = windowSize();
+             place(size - QSize(60, 50));
+             place(size);
+         }},
+        {"opened late", [this] { openLate(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        open(1);
+        k.run();
+        EXPECT_EQ(rowsShown(), heldRows());
+        const bscan::ScanCaptions counters = waterfall()->captions();
+        if (std::string(k.name) == "End") {
+            EXPECT_EQ(counters.topText(), "N/A");
+            EXPECT_EQ(counters.bottomText(), std::to_string(kTraces));
+        }
+        expectReopenedShowsTheSame("reopened");
+        expectCursorNamesNothingOverEmptyRows();
+        // And a second round: the reopened waterfall is itself a state.
+        expectReopenedShowsTheSame("reopened again");
+    }
+}
+
+// The spectral waterfall keeps no rows but those of its steps, so a window
+// opened anew can only show an empty image: after End the two agree; opened
+// late, the counters agree and the rows below the held ones stay empty, with
+// the bottom counter hidden and no cursor readout over them.
+TEST_F(WaterfallScreenTest, SpectralWaterfallNamesOnlyTheRowsItHolds)
+{
+    {
+        SCOPED_TRACE("End");
+        open(0);
+        frame().commandEnd();
+        EXPECT_EQ(waterfall()->captions().topText(), "N/A");
+        EXPECT_EQ(waterfall()->captions().bottomText(), std::to_string(kTraces));
+        expectCursorNamesNothingOverEmptyRows();
+        expectReopenedShowsTheSame("reopened");
+    }
+    {
+        SCOPED_TRACE("End, a short Rew, a resize of the height and back");
+        open(0);
+        frame().commandEnd();
+        play(false, 30);
+        const QImage filled = onScreen(waterfall());
+        EXPECT_EQ(waterfall()->captions().topText(), "N/A");
+        EXPECT_EQ(waterfall()->captions().bottomText(), std::to_string(kTraces - 30));
+        expectCursorNamesNothingOverEmptyRows();
+        const QSize size = windowSize();
+        place(size - QSize(0, 50));
+        place(size);
+        const QImage back = onScreen(waterfall());
+        EXPECT_TRUE(filled == back) << differingArea(filled, back);
+    }
+    {
+        SCOPED_TRACE("opened late");
+        open(0);
+        openLate();
+        WaterfallWindow* w = waterfall();
+        ASSERT_LT(15, w->imageRows());
+        EXPECT_EQ(w->captions().topText(), "395");
+        EXPECT_FALSE(w->captions().bottomVisible);
+        EXPECT_EQ(common().ScanRowCount, 15);
+        // The rows of the 15 steps hold colour, those below are empty.
+        const QImage image = w->image();
+        for (int y = 0; y < image.height(); ++y) {
+            bool white = true;
+            for (int x = 0; x < image.width() && white; ++x)
+                white = image.pixel(x, y) == 0xffffffffu;
+            EXPECT_EQ(white, y >= 15) << "row " << y;
+        }
+        expectCursorNamesNothingOverEmptyRows();
+        // Beside the image (counters, axes, legend) a window opened now
+        // shows the same.
+        const QImage shown = onScreen(w);
+        const QRect image0 = w->imageRect();
+        reopen();
+        const QImage anew = onScreen(waterfall());
+        QImage a = shown, b = anew;
+        for (QImage* p : {&a, &b})
+            for (int y = image0.top(); y <= image0.bottom(); ++y)
+                for (int x = image0.left(); x <= image0.right(); ++x)
+                    p->setPixel(x, y, 0xffffffffu);
+        EXPECT_TRUE(a == b) << differingArea(a, b);
+    }
+}
+
+} // namespace
+} // namespace vx::bscan_test
