@@ -7,7 +7,9 @@
 //   and what the same view opened anew on that state shows;
 // - the menus, buttons and status-bar panels are what a fresh activation of
 //   the active view sets, and every view stands at the position asked for;
-// - VX.ini is unchanged unless the command changed a setting the user picked.
+// - VX.ini is written only by the options dialog's OK, and only when a
+//   setting changed (a pick there, or a command since the last read or write
+//   that may change one).
 //
 // The seeds: 0..299, and a block of 900 more that follows the commit (the
 // commit id picks it, so every commit explores new sequences and a local run
@@ -1306,14 +1308,39 @@ private:
 
     // VX.ini changes only when the user changed a setting and kept it: the
     // options dialog ended with OK after a pick that changed something.
+    // The commands that keep no setting of VX.ini: stepping, playing, sizes,
+    // zoom, cursors, markers, opening and closing views. Every other command
+    // may change a setting in memory that the next OK of the options writes.
+    static bool keepsNoSetting(Op op)
+    {
+        switch (op) {
+        case Op::Scroll: case Op::First: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::End:
+        case Op::Play: case Op::ResizeView: case Op::ResizeFrame: case Op::ZoomIn: case Op::ZoomOut:
+        case Op::NoZoom: case Op::Cursor: case Op::CursorDrag: case Op::Markers: case Op::PlaceMarker:
+        case Op::CloseView: case Op::OpenView: case Op::AllOpen:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // VX.ini is written only by the options dialog's OK, and leaves the file
+    // as it was unless a setting changed: a pick in the dialog, or a command
+    // since the file was last read or written that may have changed one.
     std::optional<Failure> checkIni(const Step& s, const std::string& before)
     {
         const std::string after = iniText();
+        const bool changedBefore = settingsTouched_;
+        if (s.op == Op::Import)
+            settingsTouched_ = false; // the settings are read again
+        else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
+            settingsTouched_ = true;
         if (after == before)
             return std::nullopt;
+        settingsTouched_ = false;
         // Ends 1 and 3 leave with OK (the second after Apply).
-        const bool kept = s.op == Op::Options && optionsChanged_ && (optionsEnd_ == 1 || optionsEnd_ == 3);
-        if (kept)
+        const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3);
+        if (ok && (optionsChanged_ || changedBefore))
             return std::nullopt;
         std::istringstream a(before), b(after);
         std::vector<std::string> la, lb;
@@ -1321,9 +1348,10 @@ private:
             la.push_back(line);
         for (std::string line; std::getline(b, line);)
             lb.push_back(line);
-        std::string detail = s.op == Op::Options ? (optionsChanged_ ? "the dialog was not left with OK\n"
-                                                                    : "no pick changed a setting\n")
-                                                 : "";
+        std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
+                             : !ok              ? "the dialog was not left with OK\n"
+                                                : "no pick and no command since the file was last read or "
+                                                  "written changed a setting\n";
         for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
             const std::string x = i < la.size() ? la[i] : "(none)", y = i < lb.size() ? lb[i] : "(none)";
             if (x != y)
@@ -1470,6 +1498,9 @@ private:
     // and how the dialog ended.
     bool optionsChanged_ = false;
     int optionsEnd_ = -1;
+    // A command since VX.ini was last read or written may have changed a
+    // setting in memory.
+    bool settingsTouched_ = false;
 };
 
 // ---- the test ----------------------------------------------------------------------
