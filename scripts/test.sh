@@ -9,13 +9,22 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR="${VX_WERROR:-OFF}"
 cmake --build build/test -j "$jobs"
 cd build/test
+# The random command sequences take a block of seeds that follows the commit;
+# the log names it first and, at the end, how many sequences ran.
+summary="$PWD/command_sequences"
+rm -rf "$summary"
+QT_QPA_PLATFORM=offscreen ./tests/test_gui --gtest_filter='CommandSequenceSeeds.*' | grep '^command sequences:' || true
 # CTest counts a skipped test among those that passed ("100% tests passed"):
 # the tests that need the real instrument files skip without them. The count
 # of skipped tests is printed last, so that it is not missed.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" | tee "$log" || status=$?
+QT_QPA_PLATFORM=offscreen VX_SEQ_SUMMARY_DIR="$summary" ctest --output-on-failure -j "$jobs" | tee "$log" || status=$?
+if compgen -G "$summary/shard*.txt" > /dev/null; then
+  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4}
+    END {printf "command sequences: %d run, %d failed, %d markers placed, %d commands from menus\n", ran, failed, markers, menus}'
+fi
 skipped=$(grep -c '(Skipped)$' "$log" || true)
 echo "Skipped tests: $skipped"
 exit "$status"

@@ -169,7 +169,12 @@ void DlgSettings::Command2_Click()
         host_.setPanelText(8, "Average");
         if (averageTooLarge(c.TraceCount, c.AverageCount)) {
             platform::showError("Change Averege value!");
-            // Nothing is recomputed, but the views show the picks taken.
+            // Nothing is recomputed, but the views show the picks taken. The
+            // pick put the averaged trace count in force: a position past
+            // its last trace goes back as a reload puts it, or the views
+            // would stand where no scroll bar reaches.
+            if (dataLoaded() && c.CurrentTrace > c.TraceMax)
+                reloadKeepingTrace();
             host_.refreshViews();
             return;
         }

@@ -194,14 +194,20 @@ void DlgSettings::cmbBins_Click()
 void DlgSettings::newFftSize(int n)
 {
     CommonSettings& c = common();
+    // The size in force picked again changes nothing: the pass's frames keep
+    // the trace the views show. Cleared frames make the next Apply or Cancel
+    // run the pass again, also where the size ends as it was (picked away and
+    // back): the views would show a flat line until some later pass.
+    const bool same = c.SamplesPerTrace == n && c.FftLength == n;
     c.SamplesPerTrace = n;
     c.FftLength = n;
     c.FftSizeSetting = n;
-    if (!dataLoaded())
+    if (!dataLoaded() || same)
         return;
     c.FftSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
     c.TimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
     c.BottomTimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
+    ReloadPending = true;
     SetupFFTFrame();
     ShowFFTResolution();
     ShowMaxFrequency();

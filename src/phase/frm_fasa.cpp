@@ -228,6 +228,10 @@ QRect FrmFasa::drawCurveNow()
     if (layer_.staticStale(staticKey()))
         paintStaticLayer();
     vx::ensurePhase();
+    // The bins a pixel takes follow the spectrum drawn now: a pass for a new
+    // FFT length (an Average-mode pass sets the count itself) changes them
+    // after the last refresh.
+    scale_ = phase::plotScale(layout_.plotWidth, layout_.plotHeight, c.PhaseCount);
     phase::phaseCurve(c.PhaseDeg, c.PhaseCount, scale_, CurvePoints);
     layer_.begin();
     drawPoints(CurvePoints, rgbOf(c.PhaseLineColor));

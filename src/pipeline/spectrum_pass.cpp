@@ -321,7 +321,12 @@ bool FyllSpData()
         return false;
     const TraceFileReader& file = *opened;
 
-    if (c.FftMode == ModeAverage && c.BscanTimeBottomTrace <= 0) {
+    // Average mode reads the group's mean, unless this pass also prepares
+    // the time waterfall's bottom row, which the single-trace route reads. A
+    // bottom trace that no pass prepares (the time waterfall reads its rows
+    // itself, or has closed) must not turn the spectrum into a single trace's.
+    const bool bottomTimeRow = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
+    if (c.FftMode == ModeAverage && !bottomTimeRow) {
         c.DisplayBins = halfBins(n);
         return FyllSpDataAverage(file);
     }
@@ -348,7 +353,7 @@ bool FyllSpData()
     }
 
     st.BottomSpectralThisPass = c.ScrollBackward && c.BottomScan > 0;
-    st.BottomTimeThisPass = c.BscanTimeBottomOn && c.BscanTimeBottomTrace > 0;
+    st.BottomTimeThisPass = bottomTimeRow;
     if (st.BottomSpectralThisPass || st.BottomTimeThisPass)
         prepareBottomRows(n);
 

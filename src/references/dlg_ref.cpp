@@ -84,6 +84,11 @@ DlgRef::DlgRef(QWidget* parent) : RefDialogBase(import::RefKind::Spectrum, true,
 void DlgRef::Form_Load()
 {
     auto& c = common();
+    // The curves are taken from unfiltered spectra: a filter still on (the
+    // menu command opens the dialog without the toolbar's refusal) ends as
+    // its own command ends it, button, check mark and the views' trace too.
+    if (c.BoxFilterOn && frmMainExists() && frmMain().menuCommandAvailable("mnuBCF"))
+        frmMain().clickMenu("mnuBCF");
     c.BoxFilterOn = false;
     c.FftRef1Loaded = c.FftRef2Loaded = false;
     placeBeside(frmFFT_A());

@@ -287,6 +287,15 @@ void FrmFftA::FromSettings()
         if (const auto& activate = dialogs().referenseAktivate)
             activate();
     refresh();
+    // The pass feeds the time and phase views as well: a setting that changed
+    // what it computes (the window a loaded reference brings) reaches them too.
+    if (TimeView* t = c.TimeViewOpen ? frmTime() : nullptr)
+        t->refresh();
+    if (PhaseView* p = c.PhaseViewOpen ? frmFasa() : nullptr)
+        p->refresh();
+    // The time waterfall reads its rows through the same processing.
+    if (WaterfallView* w = c.BscanTimeViewOpen ? frmBscan_Time() : nullptr)
+        w->refresh();
 }
 
 void FrmFftA::refresh()

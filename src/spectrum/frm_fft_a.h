@@ -85,6 +85,9 @@ public:
     void Invert() override;
     void InvertText();
     void NyttPosY() override;
+    // The placed markers' crosses and labels put on the curve at the
+    // frequencies they keep (NyttPosY without rebuilding the marker list).
+    void placeMarkersOnCurve();
     void hideMarker(int index) override;
     void hideMarkerSelection(int index) override;
     void clearMarkerList() override;

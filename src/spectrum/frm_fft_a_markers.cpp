@@ -230,6 +230,12 @@ void FrmFftA::placeMarker(float x)
     c.MarkerCount = k;
     if (k < kMarkerSlots)
         overlay_.markers[size_t(k)].label.visible = false;
+    // The new cross stands where every later drawing puts it, on the curve at
+    // the frequency it keeps, not on the row the press found in the picture
+    // (near a steep flank the two lie pixels apart).
+    // The list keeps the row as placed until the next redraw rebuilds it.
+    if (c.MarkersOn && !c.MarkersFrozen)
+        placeMarkersOnCurve();
     overlay_.vertShown = overlay_.horzShown = false;
     ShowCursorValue();
 }
@@ -301,9 +307,16 @@ void FrmFftA::NyttPosY()
 {
     // The markers sit on the curve of the last step, not on the one before.
     drawing_.flush();
-    const auto& c = common();
-    if (c.MarkersFrozen)
+    if (common().MarkersFrozen)
         return;
+    placeMarkersOnCurve();
+    if (DlgMarkers* list = dlgMarkers())
+        list->UpdateList();
+}
+
+void FrmFftA::placeMarkersOnCurve()
+{
+    const auto& c = common();
     for (int i = 0; i <= kMaxMarkers; ++i)
         hideMarker(i);
     MarkerLevelInput in;
@@ -342,8 +355,6 @@ void FrmFftA::NyttPosY()
         m.frameTop = shape.frameTop;
         m.label = {number, shape.labelLeft, shape.labelTop, true};
     }
-    if (DlgMarkers* list = dlgMarkers())
-        list->UpdateList();
     update();
 }
 

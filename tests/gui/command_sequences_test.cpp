@@ -1,20 +1,39 @@
 // Seeded random sequences of user commands on the real program (every view,
-// the real dialogs, real and generated files). After every command each open
-// view must show what its full refresh from the current state shows, the
-// menus and buttons must be what a fresh activation of the active view sets,
-// and every view must stand at the position asked for.
+// the real dialogs, real and generated files, commands from the toolbar and
+// from their menu twins). After every command
+// - what each open view last painted on the screen (the window's backing
+//   store) is what the view paints now, so a change no repaint reached shows;
+// - each open view shows what its full refresh from the current state shows,
+//   and what the same view opened anew on that state shows;
+// - the menus, buttons and status-bar panels are what a fresh activation of
+//   the active view sets, and every view stands at the position asked for;
+// - VX.ini is written only by the options dialog's OK, and only when a
+//   setting changed (a pick there, or a command since the last read or write
+//   that may change one).
 //
-// A failing sequence prints itself; it replays alone with
+// The seeds: 0..299, and a block of 900 more that follows the commit (the
+// commit id picks it, so every commit explores new sequences and a local run
+// on the same commit sees the same block); the first shard prints the block.
+// A failing sequence prints itself and its replay line; it replays alone with
 //   VX_SEQ_SEED=<seed> test_gui --gtest_filter='*CommandSequences*/0'
-// Other knobs: VX_SEQ_COUNT=<n> sequences in all (default 300, spread over
-// the shards), VX_SEQ_LENGTH=<n> commands a sequence (default 30),
-// VX_SEQ_ALL=1 runs every sequence and lists every failing one instead of
-// stopping at the first, VX_SEQ_SHRINK=1 cuts a failing sequence down to the
-// commands it needs before printing it, VX_SEQ_CONTINUE=1 plays every
-// sequence to its end after its first failure (to time a whole run).
+// Other knobs: VX_SEQ_COUNT=<n> fixed seeds 0..n-1 (default 300),
+// VX_SEQ_FRESH=<n> seeds in the fresh block (default 900), VX_SEQ_BLOCK=<first>
+// the block's first seed (instead of the commit's), VX_SEQ_LENGTH=<n> commands
+// a sequence (default 30), VX_SEQ_FRESH_LENGTH=<n> in the fresh block
+// (default 16, or VX_SEQ_LENGTH), VX_SEQ_GENERATED=1 the generated files alone (as on a machine
+// without the real ones), VX_SEQ_ALL=1 runs every sequence and lists every
+// failing one instead of stopping at the first, VX_SEQ_SHRINK=1 cuts a failing
+// sequence down to the commands it needs before printing it,
+// VX_SEQ_CONTINUE=1 plays every sequence to its end after its first failure
+// (to time a whole run), VX_SEQ_ANEW=0 and VX_SEQ_CHECKS=0 leave out the
+// comparison with a view opened anew and every check (to time them),
+// VX_SEQ_DUMP=<folder> saves the screen and the view's painting where they
+// differ, VX_SEQ_SUMMARY_DIR=<folder> each shard writes there
+// how many sequences it ran (CI prints the sum).
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -24,14 +43,21 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -46,9 +72,11 @@
 #include "mainwindow/import_command.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/toolbar_table.h"
+#include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
+#include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -61,6 +89,7 @@
 #include "spectrum/dlg_box_filter.h"
 #include "spectrum/dlg_db.h"
 #include "spectrum/dlg_filter_sel.h"
+#include "spectrum/dlg_markers.h"
 #include "spectrum/dlg_white.h"
 #include "spectrum/filter_dialogs.h"
 #include "spectrum/frm_fft_a.h"
@@ -207,14 +236,20 @@ std::vector<std::string> textsOf(View* v)
 {
     std::vector<std::string> out;
     QWidget* w = v->widget();
+    // The child window's title; a view opened anew for comparison has none
+    // and gives the title the open command would put there.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
         out.push_back("caption: " + sub->windowTitle().toStdString());
+    else
+        out.push_back("caption: " + v->caption());
+    // Visible within the view: a view opened anew for comparison is not on
+    // the screen itself.
     for (QLabel* l : w->findChildren<QLabel*>())
-        addTextItem(out, "label " + l->objectName().toStdString(), l->text().toStdString(), l->isVisible());
+        addTextItem(out, "label " + l->objectName().toStdString(), l->text().toStdString(), l->isVisibleTo(w));
     for (QScrollBar* b : w->findChildren<QScrollBar*>()) {
         std::ostringstream o;
         o << b->value() << " of " << b->minimum() << ".." << b->maximum() << (b->isEnabled() ? "" : " disabled");
-        addTextItem(out, "scroll bar", o.str(), b->isVisible());
+        addTextItem(out, "scroll bar", o.str(), b->isVisibleTo(w));
     }
     if (auto* s = dynamic_cast<FrmFftA*>(v)) {
         const SpectrumOverlay& o = s->overlay();
@@ -223,6 +258,8 @@ std::vector<std::string> textsOf(View* v)
         addTextItem(out, "peak", o.peak.text, o.peak.visible);
         addTextItem(out, "frequency", o.freq.text, o.freq.visible);
         addTextItem(out, "level", o.level.text, o.level.visible);
+        // The spectrum view writes the peak into the frame's status bar too.
+        out.push_back("status bar peak: " + frmMain().panelText(6));
         for (size_t i = 0; i < o.markers.size(); ++i)
             if (o.markers[i].cross)
                 out.push_back("marker " + std::to_string(i) + " at " + std::to_string(o.markers[i].x) + "," +
@@ -289,7 +326,71 @@ std::string differingArea(const QImage& a, const QImage& b)
     return o.str();
 }
 
-std::string textDiff(const std::vector<std::string>& before, const std::vector<std::string>& after)
+// What the window last painted of the view: its part of the top-level
+// window's backing store. Where the view is covered (another child window, the
+// frame's edge) `visible` is false.
+struct OnScreen {
+    QImage picture;
+    QImage visible; // 255 where the view shows on the screen
+};
+
+OnScreen onScreen(QWidget* w)
+{
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    OnScreen s;
+    QScreen* screen = top->screen();
+    if (!screen)
+        return s;
+    // The whole window, then the view's rectangle of it: a view reaching past
+    // the window's edge gets the part on the screen and the rest empty.
+    s.picture = screen->grabWindow(top->winId())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32)
+                    .copy(QRect(at, w->size()));
+    s.visible = QImage(w->size(), QImage::Format_Grayscale8);
+    s.visible.fill(0);
+    const QRegion shown = w->visibleRegion() & QRegion(top->rect().translated(-at));
+    for (const QRect& r : shown)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(s.visible.scanLine(y) + r.left(), r.width(), uchar(255));
+    return s;
+}
+
+// Where the screen differs from the picture the view paints now, within the
+// part of the view that is on the screen.
+std::optional<std::string> screenDiffers(const OnScreen& screen, const QImage& painted)
+{
+    if (screen.picture.size() != painted.size())
+        return screen.picture.isNull() ? std::nullopt
+                                       : std::optional<std::string>(differingArea(screen.picture, painted));
+    const int width = painted.width(), height = painted.height();
+    int x0 = width, y0 = height, x1 = -1, y1 = -1, n = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(screen.picture.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        if (std::memcmp(ra, rb, size_t(width) * sizeof(QRgb)) == 0)
+            continue;
+        const uchar* shown = screen.visible.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (shown[x] && ra[x] != rb[x]) {
+                ++n;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (n == 0)
+        return std::nullopt;
+    std::ostringstream o;
+    o << n << " pixels on the screen differ from the view's own painting, in x " << x0 << ".." << x1 << ", y " << y0
+      << ".." << y1 << " of " << painted.width() << "x" << painted.height();
+    return o.str();
+}
+
+std::string textDiff(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                     const char* other = "refresh gives")
 {
     std::ostringstream o;
     const size_t n = std::max(before.size(), after.size());
@@ -297,7 +398,7 @@ std::string textDiff(const std::vector<std::string>& before, const std::vector<s
         const std::string a = i < before.size() ? before[i] : "(none)";
         const std::string b = i < after.size() ? after[i] : "(none)";
         if (a != b)
-            o << "    shown \"" << a << "\", refresh gives \"" << b << "\"\n";
+            o << "    shown \"" << a << "\", " << other << " \"" << b << "\"\n";
     }
     return o.str();
 }
@@ -321,6 +422,17 @@ std::vector<std::string> commandStates(const FrmMain& f)
         out.push_back("button " + std::to_string(i) + " " + std::string(toolButtonTable()[i - 1].tag) +
                       (b->isEnabled() ? " enabled" : " disabled") + (f.buttonValue(i) ? " pressed" : "") +
                       (f.buttonVisible(i) ? "" : " hidden"));
+    }
+    // The status-bar panels. The frame words a few settings differently
+    // depending on which command wrote them (the X-axis command, the import,
+    // the options dialog); the meaning is compared, not the wording.
+    for (int i = 1; i <= kPanelCount; ++i) {
+        std::string text = f.panelText(i);
+        if (i == 5 && (text == "X-scale: logaritm. " || text == "Logaritm. X-scale"))
+            text = "X-scale: logaritm ";
+        if (i == 8 && (text == "Single Trace" || text == "Stacked" || text == "Peak-hold" || text == "Average"))
+            text += " mode";
+        out.push_back("panel " + std::to_string(i) + " \"" + text + "\"");
     }
     return out;
 }
@@ -391,6 +503,12 @@ public:
     // Compares only this view with its refresh, and leaves the menus,
     // buttons and switch marks unchecked: a sequence kept for one view's fault.
     void checkOnly(ViewKind k) { only_ = k; }
+    // Drives the commands that have a menu twin through it about every
+    // second time (the step's arguments choose), or through the toolbar only.
+    void useMenus(bool on) { menus_ = on; }
+    // Markers placed, commands run through a menu item, in this run.
+    int markersPlaced() const { return markersPlaced_; }
+    int menuCommands() const { return menuCommands_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq)
     {
@@ -398,10 +516,18 @@ public:
         std::optional<Failure> first;
         for (size_t i = 0; i < seq.size(); ++i) {
             current_ = seq[i];
+            const std::string iniBefore = iniText();
             const bool ran = execute(seq[i]);
             if (!ran)
                 continue;
-            if (auto f = check(seq[i]); f && !first) {
+            if (!checks_)
+                continue;
+            std::optional<Failure> f = check(seq[i]);
+            if (!f)
+                f = checkIni(seq[i], iniBefore);
+            if (!f && !only_ && anew_)
+                f = checkOpenedAnew();
+            if (f && !first) {
                 f->step = i;
                 f->detail += "\n  state: " + stateLine();
                 first = f;
@@ -572,17 +698,20 @@ private:
         }
     }
 
-    static void pickIndex(QComboBox* box, int index)
+    // Picks an entry as the user does; notes whether that changed the setting.
+    void pickIndex(QComboBox* box, int index)
     {
         if (box->count() == 0)
             return;
         index %= box->count();
+        optionsChanged_ = optionsChanged_ || box->currentIndex() != index;
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
 
     void driveOptions(options::DlgSettings& d, const Step& s)
     {
+        optionsEnd_ = s.c % 4;
         switch (s.a % 5) {
         case 0: { // FFT size, kept small
             std::vector<int> small;
@@ -605,13 +734,17 @@ private:
                 pickIndex(d.cmbViewMode, modes[static_cast<size_t>(s.b) % modes.size()]);
             break;
         }
-        case 3:
-            (s.b % 2 ? d.optTime : d.optSpectr)->setChecked(true);
+        case 3: {
+            QRadioButton* pick = s.b % 2 ? d.optTime : d.optSpectr;
+            optionsChanged_ = optionsChanged_ || !pick->isChecked();
+            pick->setChecked(true);
             break;
+        }
         default:
             pickIndex(d.cmbShowVertical, s.b);
             break;
         }
+        // Command1 is Cancel, Command2 Apply, Command3 OK.
         switch (s.c % 4) {
         case 0:
             d.Command2->click();
@@ -662,7 +795,57 @@ private:
         return true;
     }
 
-    bool clickIn(ViewKind k, int button) { return activate(k) && click(button); }
+    // The menu item that runs the same command as a toolbar button.
+    static const char* menuTwin(int button)
+    {
+        static const std::map<int, const char*> twins = {
+            {1, "mnuOpen"},       {3, "mnuOp"},     {15, "mnuFFT"},   {16, "mnuTime"},      {17, "mnuPhase"},
+            {18, "mnuBscan"},     {19, "mnuOlOp"},  {27, "mnuxl"},    {28, "mnuxlog"},      {29, "mnuylin"},
+            {30, "mnuYlog"},      {32, "mnuAutotune"}, {33, "mnuSpan"}, {41, "mnuThd"},     {42, "mnuThdN"},
+            {43, "mnuSdr"},       {44, "mnuSnd"},   {45, "mnuSnr"},   {46, "mnuEnob"},      {47, "mnuWhite"},
+            {48, "mnuBCF"},       {53, "mnuRef"},   {54, "mnuLevel"}, {55, "mnuMarkers"},   {65, "mnuZoomIn"},
+            {66, "mnuZoomOut"},   {67, "mnuNoZoom"}, {68, "mnuVertZoom"}, {73, "mnuGain"},  {74, "mnuMxA"},
+            {75, "mnuMa"},        {76, "mnuPP"},    {83, "mnuCur"},   {84, "mnuRefO"},      {97, "mnuRefPh"},
+        };
+        const auto it = twins.find(button);
+        return it == twins.end() ? nullptr : it->second;
+    }
+
+    // An item the user can reach: it and every menu above it enabled and shown.
+    bool menuUsable(std::string_view name) const
+    {
+        while (!name.empty()) {
+            const QAction* a = frame_->menuItem(name);
+            if (!a || !a->isEnabled() || !a->isVisible())
+                return false;
+            std::string_view parent;
+            for (const MenuSpec& spec : menuTable())
+                if (spec.name == name)
+                    parent = spec.parent;
+            name = parent;
+        }
+        return true;
+    }
+
+    // The step's own choice between the button and its menu twin.
+    bool viaMenu() const { return menus_ && (current_.a + current_.b + current_.c) % 5 < 2; }
+
+    // Runs a command as the user does, from its button or from its menu
+    // twin; false when the user cannot.
+    bool press(int button)
+    {
+        const char* twin = menuTwin(button);
+        if (!twin || !viaMenu())
+            return click(button);
+        if (!menuUsable(twin))
+            return false;
+        ++menuCommands_;
+        frame().menuItem(twin)->trigger();
+        settle();
+        return true;
+    }
+
+    bool clickIn(ViewKind k, int button) { return activate(k) && press(button); }
 
     // Expected position after the command, where it names one.
     std::optional<int64_t> expected_;
@@ -676,7 +859,12 @@ private:
         case Op::Import: {
             const DataFile& f = files_[static_cast<size_t>(s.a) % files_.size()];
             openPath_ = f.path;
-            frame().TB_ButtonClick(1);
+            if (viaMenu() && menuUsable("mnuOpen")) {
+                ++menuCommands_;
+                frame().menuItem("mnuOpen")->trigger();
+            } else {
+                frame().TB_ButtonClick(1);
+            }
             settle();
             return true;
         }
@@ -831,13 +1019,20 @@ private:
             return clickIn(ViewSpectrum, 55);
         case Op::PlaceMarker: {
             auto* sp = dynamic_cast<FrmFftA*>(view(ViewSpectrum));
-            if (!sp || !c.MarkersOn || !c.MarkerModeOn)
+            if (!sp)
+                return false;
+            // The user switches the markers on to place one.
+            if (!c.MarkersOn && !clickIn(ViewSpectrum, 55))
+                return false;
+            if (!c.MarkersOn || !c.MarkerModeOn)
                 return false;
             activate(ViewSpectrum);
+            const int before = c.MarkerCount;
             const QRect r = sp->plotRect();
             QTest::mouseClick(sp, Qt::LeftButton, Qt::NoModifier,
                               QPoint(r.left() + r.width() * (s.a % 1000) / 1000, r.center().y()));
             settle();
+            markersPlaced_ += c.MarkerCount > before ? 1 : 0;
             return true;
         }
         case Op::Readout: {
@@ -851,7 +1046,8 @@ private:
             // From the view the user works in: the dialog opens on its page.
             static const ViewKind from[] = {ViewSpectrum, ViewTime, ViewPhase};
             activate(from[s.b % 3]);
-            return click(3);
+            optionsChanged_ = false;
+            return press(3);
         }
         case Op::RefSet:
         case Op::RefLoad:
@@ -865,9 +1061,9 @@ private:
             return true;
         }
         case Op::OpenView:
-            return click(15 + s.a % 4);
+            return press(15 + s.a % 4);
         case Op::AllOpen:
-            return click(19);
+            return press(19);
         case Op::Count:
             break;
         }
@@ -1017,14 +1213,27 @@ private:
             View* v = view(k);
             if (!v || (only_ && k != *only_))
                 continue;
+            const OnScreen screen = onScreen(v->widget());
             const Shown before = shownOf(v);
+            if (auto d = screenDiffers(screen, before.picture)) {
+                if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                    screen.picture.save(QString("%1/screen_%2.png").arg(dump).arg(k));
+                    before.picture.save(QString("%1/painted_%2.png").arg(dump).arg(k));
+                }
+                return Failure{0, std::string("screen: ") + kViewNames[k], *d};
+            }
             v->refresh();
             const Shown after = shownOf(v);
             if (before.texts != after.texts)
                 return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
-            if (before.picture != after.picture)
+            if (before.picture != after.picture) {
+                if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                    before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+                    after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
+                }
                 return Failure{0, std::string("picture: ") + kViewNames[k],
                                differingArea(before.picture, after.picture)};
+            }
         }
 
         if (only_)
@@ -1089,6 +1298,183 @@ private:
         return std::nullopt;
     }
 
+    std::string iniText() const
+    {
+        std::ifstream in(platform::iniPath(), std::ios::binary);
+        std::ostringstream o;
+        o << in.rdbuf();
+        return o.str();
+    }
+
+    // VX.ini changes only when the user changed a setting and kept it: the
+    // options dialog ended with OK after a pick that changed something.
+    // The commands that keep no setting of VX.ini: stepping, playing, sizes,
+    // zoom, cursors, markers, opening and closing views. Every other command
+    // may change a setting in memory that the next OK of the options writes.
+    static bool keepsNoSetting(Op op)
+    {
+        switch (op) {
+        case Op::Scroll: case Op::First: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::End:
+        case Op::Play: case Op::ResizeView: case Op::ResizeFrame: case Op::ZoomIn: case Op::ZoomOut:
+        case Op::NoZoom: case Op::Cursor: case Op::CursorDrag: case Op::Markers: case Op::PlaceMarker:
+        case Op::CloseView: case Op::OpenView: case Op::AllOpen:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // VX.ini is written only by the options dialog's OK, and leaves the file
+    // as it was unless a setting changed: a pick in the dialog, or a command
+    // since the file was last read or written that may have changed one.
+    std::optional<Failure> checkIni(const Step& s, const std::string& before)
+    {
+        const std::string after = iniText();
+        const bool changedBefore = settingsTouched_;
+        if (s.op == Op::Import)
+            settingsTouched_ = false; // the settings are read again
+        else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
+            settingsTouched_ = true;
+        if (after == before)
+            return std::nullopt;
+        settingsTouched_ = false;
+        // Ends 1 and 3 leave with OK (the second after Apply).
+        const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3);
+        if (ok && (optionsChanged_ || changedBefore))
+            return std::nullopt;
+        std::istringstream a(before), b(after);
+        std::vector<std::string> la, lb;
+        for (std::string line; std::getline(a, line);)
+            la.push_back(line);
+        for (std::string line; std::getline(b, line);)
+            lb.push_back(line);
+        std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
+                             : !ok              ? "the dialog was not left with OK\n"
+                                                : "no pick and no command since the file was last read or "
+                                                  "written changed a setting\n";
+        for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+            const std::string x = i < la.size() ? la[i] : "(none)", y = i < lb.size() ? lb[i] : "(none)";
+            if (x != y)
+                detail += "    line " + std::to_string(i + 1) + " was \"" + x + "\", now \"" + y + "\"\n";
+        }
+        return Failure{0, "settings file: VX.ini written", detail};
+    }
+
+    // Every open curve view against the same view opened anew on the same
+    // state: a second instance, built as the open command builds one, given
+    // the state back that its own load steps change, and drawn by its
+    // opening path. Whatever the two instances hold beyond the state (a
+    // cache, a picture never cleared) shows here and not in a refresh. The
+    // second instance leaves nothing behind: the state, the hooks, the frame's
+    // menus, buttons and panels are put back as they were.
+    std::optional<Failure> checkOpenedAnew()
+    {
+        const auto& c = common();
+        for (ViewKind k : kCurveViews) {
+            View* v = view(k);
+            // The time view keeps its zoom history and the cursors' handles
+            // itself, and a view opened anew starts without them.
+            if (!v || (k == ViewTime && (c.TimeZoomOn || c.TimeCursorOn)))
+                continue;
+            // Marker placement holds the scroll bar while the user places:
+            // a view opened anew places nothing yet.
+            if (k == ViewSpectrum && c.MarkerModeOn)
+                continue;
+            Shown shown = shownOf(v);
+            Shown anew = openAnew(k, v->widget()->size());
+            // What the view hides is not on the screen.
+            for (Shown* x : {&shown, &anew})
+                std::erase_if(x->texts, [](const std::string& t) { return t.find(" (hidden): ") != std::string::npos; });
+            if (shown.texts != anew.texts)
+                return Failure{0, std::string("opened anew: texts of ") + kViewNames[k],
+                               textDiff(shown.texts, anew.texts, "opened anew gives")};
+            if (shown.picture != anew.picture)
+                return Failure{0, std::string("opened anew: picture of ") + kViewNames[k],
+                               differingArea(shown.picture, anew.picture)};
+        }
+        return std::nullopt;
+    }
+
+    Shown openAnew(ViewKind k, QSize size)
+    {
+        FrmMain& f = frame();
+        const CommonSettings state = common();
+        const PipelineState pipeline = pipelineState();
+        const ViewHooks hooks = viewHooks();
+        const DialogHooks dialogHooks = dialogs();
+        const spectrum::MarkerRows rows = markerRows();
+        struct Item {
+            std::string name;
+            bool enabled, marked;
+        };
+        std::vector<Item> items;
+        for (const MenuSpec& spec : menuTable())
+            if (const QAction* a = f.menuItem(spec.name))
+                items.push_back({std::string(spec.name), a->isEnabled(), f.itemMarked(spec.name)});
+        std::vector<std::array<bool, 3>> buttons;
+        for (int i = 1; i <= kButtonCount; ++i)
+            buttons.push_back({f.button(i)->isEnabled(), f.buttonValue(i) != 0, f.buttonVisible(i)});
+        std::vector<std::string> panels;
+        for (int i = 1; i <= kPanelCount; ++i)
+            panels.push_back(f.panelText(i));
+        const auto putBack = [&] {
+            common() = state;
+            pipelineState() = pipeline;
+            viewHooks() = hooks;
+            dialogs() = dialogHooks;
+            markerRows() = rows;
+            for (const Item& it : items) {
+                f.setItemMarked(it.name, it.marked);
+                if (f.menuItem(it.name)->isEnabled() != it.enabled)
+                    f.setItemEnabled(it.name, it.enabled);
+            }
+            for (int i = 1; i <= kButtonCount; ++i) {
+                const auto& b = buttons[size_t(i - 1)];
+                if (f.buttonVisible(i) != b[2])
+                    f.setButtonVisible(i, b[2]);
+                if (f.button(i)->isEnabled() != b[0])
+                    f.setButtonEnabled(i, b[0]);
+                f.setButtonValue(i, b[1] ? 1 : 0);
+            }
+            for (int i = 1; i <= kPanelCount; ++i)
+                f.setPanelText(i, panels[size_t(i - 1)]);
+        };
+
+        // While it lives the open views are out of its reach: its load steps
+        // would otherwise step and redraw them (its scroll bar set to the
+        // current trace runs the scroll handling) in a state it changed.
+        static const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscan, ViewBscanTime};
+        std::map<ViewKind, View*> open;
+        for (ViewKind kind : kinds)
+            if (View* v = view(kind)) {
+                open[kind] = v;
+                detail::forgetOpenView(kind);
+            }
+        std::unique_ptr<View> other(detail::viewFactory(k)());
+        // The load steps switch some of the state off (the spectrum view's
+        // processing, say): the state comes back before anything is drawn.
+        putBack();
+        QWidget* w = other->widget();
+        // Shown, as the open command shows it, but not on the screen: it is
+        // no window of the frame and takes no focus from it.
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        w->resize(size);
+        w->show();
+        other->refresh();
+        Shown anew = shownOf(other.get());
+        // Its unload must not end for the open view what only a closing view
+        // ends (the processing and its pass, the tool windows).
+        auto& c = common();
+        c.BoxFilterOn = c.WhiteningOn = c.AutotuneOn = c.SpanOn = false;
+        dialogs().closeSpan = dialogs().closeBoxFilter = dialogs().closeWhitening = nullptr;
+        other.reset();
+        for (const auto& [kind, v] : open)
+            detail::setOpenView(kind, v);
+        putBack();
+        settle();
+        return anew;
+    }
+
     uint64_t seed_;
     const std::vector<DataFile>& files_;
     std::string home_;
@@ -1103,11 +1489,89 @@ private:
     std::vector<std::string> messages_;
     Step current_;
     std::optional<ViewKind> only_;
+    bool menus_ = true;
+    const bool anew_ = envInt("VX_SEQ_ANEW", 1) != 0;
+    const bool checks_ = envInt("VX_SEQ_CHECKS", 1) != 0;
+    int markersPlaced_ = 0;
+    int menuCommands_ = 0;
+    // What the last Options command did: whether a pick changed a setting,
+    // and how the dialog ended.
+    bool optionsChanged_ = false;
+    int optionsEnd_ = -1;
+    // A command since VX.ini was last read or written may have changed a
+    // setting in memory.
+    bool settingsTouched_ = false;
 };
 
 // ---- the test ----------------------------------------------------------------------
 
-constexpr int kShards = 6;
+constexpr int kShards = 8;
+
+// The commit the tests were built from, "" without git.
+std::string commitId()
+{
+    if (const char* v = std::getenv("VX_SEQ_COMMIT"); v && *v)
+        return v;
+    // The source tree is the one above the resources folder the build names.
+    const std::string source = fs::path(VX_SOURCE_RESOURCES).parent_path().string();
+    const std::string command = "git -C '" + source + "' rev-parse HEAD 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[128];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out.size() >= 12 && out.find_first_not_of("0123456789abcdef") == std::string::npos ? out : "";
+}
+
+// The seeds a run takes: the fixed ones 0..fixed-1 and a block of fresh ones
+// that the commit picks, far above the fixed ones and different for every
+// commit. Without git (a source archive) the block is the first one after
+// the fixed seeds, so such a run still goes beyond them.
+struct SeedPlan {
+    int fixed = 300;
+    uint64_t freshFirst = 300;
+    int fresh = 900;
+    std::string source; // where the block comes from
+};
+
+SeedPlan seedPlan()
+{
+    SeedPlan p;
+    p.fixed = envInt("VX_SEQ_COUNT", 300);
+    p.fresh = envInt("VX_SEQ_FRESH", 900);
+    p.freshFirst = static_cast<uint64_t>(p.fixed);
+    if (const char* b = std::getenv("VX_SEQ_BLOCK"); b && *b) {
+        p.freshFirst = std::strtoull(b, nullptr, 10);
+        p.source = "VX_SEQ_BLOCK";
+    } else if (const std::string id = commitId(); !id.empty()) {
+        // 48 bits of the commit id, in whole blocks, above a million.
+        p.freshFirst = 1000000 + std::stoull(id.substr(0, 12), nullptr, 16) % 1000000000ull * 1000;
+        p.source = "commit " + id.substr(0, 12);
+    } else {
+        p.source = "no commit id (git absent): the block after the fixed seeds";
+    }
+    return p;
+}
+
+std::string describePlan(const SeedPlan& p)
+{
+    std::ostringstream o;
+    o << "command sequences: fixed seeds 0.." << p.fixed - 1 << ", fresh block " << p.freshFirst << ".."
+      << p.freshFirst + static_cast<uint64_t>(p.fresh) - 1 << " (" << p.source << ")";
+    return o.str();
+}
+
+std::vector<DataFile> sequenceFiles(const std::string& folder)
+{
+    std::vector<DataFile> files = dataFiles(folder);
+    if (envInt("VX_SEQ_GENERATED", 0) != 0)
+        files.resize(2);
+    return files;
+}
 
 std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, const std::vector<DataFile>& files)
 {
@@ -1130,32 +1594,59 @@ std::vector<Step> shrink(uint64_t seed, std::vector<Step> seq, const Failure& fa
     return seq;
 }
 
+// The block a run takes is printed before the sequences run (CI runs this
+// first, so its log names the block).
+TEST(CommandSequenceSeeds, TheFreshBlockFollowsTheCommit)
+{
+    const SeedPlan p = seedPlan();
+    std::cout << describePlan(p) << std::endl;
+    EXPECT_GE(p.freshFirst, static_cast<uint64_t>(p.fixed)) << "the fresh block overlaps the fixed seeds";
+}
+
 class CommandSequences : public ::testing::TestWithParam<int> {};
 
-TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
+TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
 {
     const int shard = GetParam();
-    const int only = envInt("VX_SEQ_SEED", -1);
-    const int count = envInt("VX_SEQ_COUNT", 300);
+    const char* seedAsked = std::getenv("VX_SEQ_SEED");
+    const bool only = seedAsked && *seedAsked;
+    // The fresh sequences are shorter: a run takes 1200 sequences within a
+    // few minutes on two cores, and the faults found so far showed within
+    // their first dozen commands.
     const int length = envInt("VX_SEQ_LENGTH", 30);
+    const int freshLength = envInt("VX_SEQ_FRESH_LENGTH", envInt("VX_SEQ_LENGTH", 16));
     const bool all = envInt("VX_SEQ_ALL", 0) != 0;
     const bool shrinkFailures = envInt("VX_SEQ_SHRINK", 0) != 0;
-    if (only >= 0 && shard != 0)
+    if (only && shard != 0)
         GTEST_SKIP() << "VX_SEQ_SEED runs in the first shard";
 
-    const std::vector<DataFile> files = dataFiles(freshFolder("sequence_files_" + std::to_string(shard)));
+    const SeedPlan plan = seedPlan();
+    if (shard == 0 && !only)
+        std::cout << describePlan(plan) << std::endl;
+    const std::vector<DataFile> files = sequenceFiles(freshFolder("sequence_files_" + std::to_string(shard)));
     std::vector<uint64_t> seeds;
-    if (only >= 0)
-        seeds.push_back(static_cast<uint64_t>(only));
-    else
-        for (int s = shard; s < count; s += kShards)
+    if (only) {
+        seeds.push_back(std::strtoull(seedAsked, nullptr, 10));
+    } else {
+        for (int s = shard; s < plan.fixed; s += kShards)
             seeds.push_back(static_cast<uint64_t>(s));
+        for (int i = shard; i < plan.fresh; i += kShards)
+            seeds.push_back(plan.freshFirst + static_cast<uint64_t>(i));
+    }
 
     std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
-    int failing = 0;
+    int failing = 0, ran = 0, markers = 0, menuCommands = 0;
     for (uint64_t seed : seeds) {
-        std::vector<Step> seq = makeSequence(seed, length);
-        const auto f = runSeed(seed, seq, files);
+        const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
+        std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
+        std::optional<Failure> f;
+        {
+            SequenceRun run(seed, files);
+            f = run.run(seq);
+            markers += run.markersPlaced();
+            menuCommands += run.menuCommands();
+        }
+        ++ran;
         if (!f)
             continue;
         ++failing;
@@ -1165,9 +1656,12 @@ TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
             shown = shrink(seed, seq, *f, files);
             last = shown.size() - 1;
         }
-        ADD_FAILURE() << "seed " << seed << " (VX_SEQ_SEED=" << seed << "), command " << f->step << " "
-                      << describe(seq[f->step]) << ": " << f->kind << "\n"
-                      << f->detail << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
+        ADD_FAILURE() << "seed " << seed << ", command " << f->step << " " << describe(seq[f->step]) << ": "
+                      << f->kind << "\n"
+                      << f->detail << "\n  replay: VX_SEQ_SEED=" << seed
+                      << (files.size() == 2 ? " VX_SEQ_GENERATED=1" : "")
+                      << " VX_SEQ_SHRINK=1 test_gui --gtest_filter='*CommandSequences*/0'"
+                      << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
                       << ":\n"
                       << listing(shown, last);
         auto& k = kinds[f->kind];
@@ -1175,6 +1669,16 @@ TEST_P(CommandSequences, EveryViewShowsItsFullRefreshAfterEveryCommand)
             k = {seed, last + 1};
         if (!all)
             break;
+    }
+    std::ostringstream summary;
+    summary << "shard " << shard << ": " << ran << " sequences run (" << length << " commands each, " << freshLength
+            << " in the fresh block), " << failing
+            << " failed; " << markers << " markers placed, " << menuCommands << " commands from menus";
+    std::cout << summary.str() << std::endl;
+    if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
+        fs::create_directories(dir);
+        std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
+            << ran << " " << failing << " " << markers << " " << menuCommands << "\n";
     }
     if (failing && all) {
         std::ostringstream o;
@@ -1198,6 +1702,10 @@ struct KnownSequence {
     std::vector<Step> steps;
     // Found among the generated files alone (the real ones absent).
     bool generatedOnly = false;
+    // Runs the commands that have a menu twin as the random run chose.
+    bool menus = false;
+    // Every check, not only the view's (a switch's marks, the menus).
+    bool allChecks = false;
 };
 
 const std::vector<KnownSequence>& knownSequences()
@@ -1245,6 +1753,52 @@ const std::vector<KnownSequence>& knownSequences()
         {"span references after one of them could not be mapped", 11, ViewSpectrum,
          {{Op::Import, 11, 0, 0}, {Op::RefSet, 81, 896, 799}, {Op::RefLoad, 423, 685, 596}, {Op::Span, 986, 959, 125}},
          true},
+        {"marker placed near the plot's left edge", 963, ViewSpectrum,
+         {{Op::Import, 90, 0, 0}, {Op::Markers, 708, 902, 575}, {Op::PlaceMarker, 10, 623, 759}}},
+        {"amplitude readouts after a spectrum reference brings its window", 861, ViewTime,
+         {{Op::Import, 85, 0, 0},
+          {Op::Options, 830, 935, 423},
+          {Op::Options, 837, 419, 241},
+          {Op::Readout, 457, 121, 724},
+          {Op::RefLoad, 579, 966, 486}}},
+        {"cursor readouts after a spectrum reference brings its window", 1195, ViewTime,
+         {{Op::Import, 31, 0, 0},
+          {Op::Import, 776, 846, 294},
+          {Op::Options, 510, 30, 806},
+          {Op::Cursor, 884, 181, 439},
+          {Op::RefLoad, 744, 794, 830}}},
+        {"peak text after a re-import in average mode", 395, ViewSpectrum,
+         {{Op::Import, 7, 0, 0},
+          {Op::Options, 57, 170, 405},
+          {Op::End, 253, 675, 745},
+          {Op::Scroll, 510, 421, 576},
+          {Op::Import, 7, 734, 198}}},
+        {"O-scope picture after End following a new FFT size", 668, ViewTime,
+         {{Op::Import, 86, 0, 0}, {Op::Fwd, 630, 919, 85}, {Op::Options, 915, 182, 410}, {Op::End, 845, 324, 912}}},
+        {"phase picture after a step in average mode", 676, ViewPhase,
+         {{Op::Import, 94, 0, 0},
+          {Op::Options, 412, 248, 299},
+          {Op::Play, 667, 123, 590},
+          {Op::Options, 700, 77, 493},
+          {Op::Scroll, 898, 690, 419}}},
+        {"position after an average too large for the data set", 749, ViewSpectrum,
+         {{Op::Import, 70, 0, 0},
+          {Op::CloseView, 564, 719, 220},
+          {Op::Options, 710, 831, 727},
+          {Op::Play, 186, 915, 62},
+          {Op::Options, 652, 947, 257}},
+         true},
+        {"FFT filter's marks after the reference menu item opens its dialog", 66, ViewSpectrum,
+         {{Op::Import, 66, 0, 0}, {Op::Filter, 859, 686, 627}, {Op::RefLoad, 597, 117, 661}},
+         false, true, true},
+        {"time waterfall after the reference menu item ends the filter", 393, ViewBscanTime,
+         {{Op::Import, 5, 0, 0},
+          {Op::Import, 68, 417, 2},
+          {Op::Filter, 859, 106, 214},
+          {Op::Scroll, 724, 116, 0},
+          {Op::Options, 336, 979, 731},
+          {Op::RefLoad, 552, 191, 492}},
+         true, true},
     };
     return cases;
 }
@@ -1261,7 +1815,9 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
     else if (files.size() < 6)
         GTEST_SKIP() << "the sequences pick among the real files too";
     SequenceRun run(k.seed, files);
-    run.checkOnly(k.view);
+    if (!k.allChecks)
+        run.checkOnly(k.view);
+    run.useMenus(k.menus);
     const auto f = run.run(k.steps);
     EXPECT_FALSE(f) << "command " << f->step << " " << describe(k.steps[f->step]) << ": " << f->kind << "\n"
                     << f->detail;
