@@ -143,7 +143,7 @@ ReadResult ReadDt1Traces(const ByteSource& dt1, const HdHeader& header)
     c.FileSize = dt1.size();
     c.TraceCount = traces;
 
-    SampleRange range;
+    WrittenRange range;
     ReadResult r = writeInt16Traces(dt1, {traces, kTraceHeaderBytes, recordBytes, converted}, *n, {}, &range);
     if (!r.ok())
         return r;

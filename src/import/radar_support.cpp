@@ -27,7 +27,7 @@ std::optional<int> fittedTraceLength(double samplesInFile)
 }
 
 ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, int n, const TraceConvert& convert,
-                            SampleRange* range)
+                            WrittenRange* range)
 {
     CommonSettings& c = common();
     BlockWriter work(c.WorkFile);
@@ -37,8 +37,8 @@ ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, in
     const std::size_t kept = std::min(layout.samples, nSamples);
     std::vector<std::int16_t> values(convert ? layout.samples : 0);
     std::vector<float> trace;
-    SampleRange unused;
-    SampleRange& extremes = range ? *range : unused;
+    WrittenRange unused;
+    WrittenRange& extremes = range ? *range : unused;
     for (std::int64_t t = 0; t < layout.count; ++t) {
         if (!progress.next(t))
             return cancelRead();

@@ -39,8 +39,10 @@ struct Int16Traces {
 };
 
 // The running extremes of the samples written, when a reader wants them
-// (both start where the caller set them).
-struct SampleRange {
+// (both start where the caller set them). Its name is its own in vx::import:
+// two classes of one name there would share one inline constructor at link
+// time, and the other class's fields would be left unset.
+struct WrittenRange {
     float maximum = 0;
     float minimum = 0;
 };
@@ -55,6 +57,6 @@ using TraceConvert = std::function<void(std::span<const std::int16_t> read, std:
 // into the work file's buffer, and `range` (when given) is widened to the
 // samples that reach the traces. Sets TraceFile and WorkFileSize on success.
 ReadResult writeInt16Traces(const ByteSource& src, const Int16Traces& layout, int n,
-                            const TraceConvert& convert = {}, SampleRange* range = nullptr);
+                            const TraceConvert& convert = {}, WrittenRange* range = nullptr);
 
 } // namespace vx::import
