@@ -137,6 +137,7 @@ void FrmBscan::layoutAxes()
     // in (see buildRow), and so does the axis laid out again over them.
     if (!(c.AutotuneOn && c.SpanOn && axisBand_.span))
         axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
+    RowWidth = linearRowWidth();
     const bscan::ImageRect r{imageRect_.left(), imageRect_.top(), imageRect_.width(), imageRect_.height()};
     axis_ = bscan::spectralFreqAxis(c, bandOf(axisBand_), r, [&](const std::string& s) {
         return fm.horizontalAdvance(QString::fromStdString(s));
@@ -221,14 +222,12 @@ std::vector<std::string> FrmBscan::readoutsAt(double trace, QPointF pos)
             bscan::traceText(trace)};
 }
 
-void FrmBscan::ReDrawBscan()
+void FrmBscan::restartRows()
 {
     // The image restarts in the band shown now.
     const auto& c = common();
     axisBand_ = {c.SpanOn, c.SpanFirstBin, c.SpanLastBin};
     BackFram();
-    DrawBMP();
-    DrawGrid();
 }
 
 } // namespace vx::gui

@@ -17,9 +17,9 @@ public:
     void DrawBMP() override;
     // The span row, whichever way the step went.
     void ScrallBScan_1() override { ScrallBScan(); }
-    // After new levels, a new span or new options: the legend again and the
-    // image restarted at the current trace.
-    void ReDrawBscan() override;
+    // After new levels, a new span or new options: the image restarts at the
+    // current trace in the band shown now.
+    void restartRows() override;
     void DrawGrid();
 
     int RowWidth = 0;

@@ -17,9 +17,6 @@ public:
     explicit FrmBscanTime(QWidget* parent = nullptr);
     ~FrmBscanTime() override;
 
-    // The time waterfall keeps no span rows: a redraw asked for by a change of
-    // the settings or of the position behind its back is its refresh.
-    void ReDrawBscan() override { refresh(); }
     // A step to the trace next to the top row's moves the image by one row;
     // any other step (a jump, or a forward step after End) restarts it.
     void ScrallBScan() override;

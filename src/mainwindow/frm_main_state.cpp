@@ -6,6 +6,7 @@
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
+#include "model/trace_geometry.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
@@ -360,45 +361,28 @@ void FrmMain::ReloadForms()
     const size_t n = size_t(std::max(c.SamplesPerTrace, 0)) + 1;
     c.TimeSamples.assign(n, 0.0f);
     c.BottomTimeSamples.assign(n, 0.0f);
-    FyllSpData();
+    // The positions of the geometry now in force. The views stay on the
+    // trace they showed while that position still exists, and start over at
+    // the first one otherwise; either way the position's bytes are those of
+    // the current trace size.
+    const int64_t shown = c.CurrentTrace;
+    vx::BigFile();
+    c.CurrentTrace = shown >= 0 && shown <= c.TraceMax ? shown : 0;
+    c.TracePos = tracePosOf(c.CurrentTrace);
+    // The held peak starts afresh with the trace shown.
     c.PeakHoldMag.assign(size_t(std::max(c.AnalysisBins, 0)) + 1, 0.0f);
-    if (SpectrumView* v = frmFFT_A()) {
-        const int64_t shown = c.CurrentTrace;
-        if (c.CurrentTrace > v->scrollMax())
-            c.CurrentTrace = v->scrollMax();
-        v->setScrollValue(c.CurrentTrace);
-        v->clearPlot();
-        v->UpdateFFT_A();
-        // The refresh starts the views over at the first trace; the user stays
-        // where they were when that trace is still there.
-        if (shown != c.CurrentTrace && shown > 0 && shown <= c.TraceMax && shown <= v->scrollMax()) {
-            c.CurrentTrace = shown;
-            c.TracePos = c.StepBytes * shown + c.FirstTracePos;
-            FyllSpData();
-            const bool events = c.ScrollEventsOn;
-            c.ScrollEventsOn = false;
-            v->DrawTimer();
-            c.ScrollEventsOn = events;
-        }
-        if (c.FftRefsActive && dialogs().referenseAktivate)
-            dialogs().referenseAktivate();
-    }
+    FyllSpData();
+    if (frmFFT_A() && c.FftRefsActive && dialogs().referenseAktivate)
+        dialogs().referenseAktivate();
+    // New data or settings end the time view's zoom, and the spectral
+    // waterfall's rows no longer match what a new row would show.
+    c.TimeZoomOn = false;
     if (WaterfallView* w = selectedWaterfall())
-        w->ReDrawBscan();
-    if (TimeView* t = frmTime())
-        t->UpdateTime();
-    if (PhaseView* p = frmFasa()) {
-        p->UpdateFasa();
-        p->setScrollValue(c.CurrentTrace);
-    }
+        w->restartRows();
+    refreshViews();
 }
 
-void FrmMain::refreshViews()
-{
-    for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
-        if (View* v = openView(kind))
-            v->refresh();
-}
+void FrmMain::refreshViews() { refreshOpenViews(); }
 
 void FrmMain::ExitMarkerModue()
 {

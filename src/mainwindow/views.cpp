@@ -47,6 +47,13 @@ bool View::PrintNu()
 
 View* openView(ViewKind kind) { return validKind(kind) ? registry().open[kind] : nullptr; }
 
+void refreshOpenViews()
+{
+    for (ViewKind kind : {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime})
+        if (View* v = openView(kind))
+            v->refresh();
+}
+
 SpectrumView* frmFFT_A() { return openAs<SpectrumView>(ViewSpectrum); }
 TimeView* frmTime() { return openAs<TimeView>(ViewTime); }
 PhaseView* frmFasa() { return openAs<PhaseView>(ViewPhase); }

@@ -98,7 +98,6 @@ public:
     virtual void DrawTimer() = 0;
     virtual void Draw_ref() = 0;
     virtual void FromSettings() = 0;
-    virtual void UpdateFFT_A() = 0;
     virtual void HSMaxCh() = 0;
     virtual void Resized() = 0;
     virtual void ShowMax() = 0;
@@ -134,7 +133,6 @@ public:
     virtual void Draw() = 0;
     virtual void GridLines() = 0;
     virtual void TimerDraw() = 0;
-    virtual void UpdateTime() = 0;
     virtual void Kursor() = 0;
     virtual void Invert() = 0;
     virtual void ProzessingAmp() = 0;
@@ -163,7 +161,6 @@ class PhaseView : public View {
 public:
     virtual void Draw_s() = 0;
     virtual void DrawGrid() = 0;
-    virtual void UpdateFasa() = 0;
     // Builds the reference curves of the shown phase references, then draws.
     virtual void CreateRef() { Draw_s(); }
 
@@ -171,14 +168,18 @@ public:
     virtual void setScrollValue(int64_t value) = 0;
 };
 
-// Either waterfall. The time waterfall draws no span rows, and its
-// ReDrawBscan is its refresh.
+// Either waterfall.
 class WaterfallView : public View {
 public:
     virtual void ScrallBScan() = 0;
     // Adds the row of the span columns; the spectral waterfall only.
     virtual void ScrallBScan_1() { ScrallBScan(); }
-    virtual void ReDrawBscan() = 0;
+    // Forgets the rows drawn so far, which no longer match what a new row
+    // would show (new data, settings or band): the image starts over at the
+    // current trace in the band shown now. A refresh then draws it. The time
+    // waterfall reads its rows again from the work file on every refresh and
+    // has nothing to forget.
+    virtual void restartRows() {}
     virtual void DrawBMP() = 0;
     virtual void BackFram() = 0;
     // After a change of the samples per trace; the time waterfall only.
@@ -200,6 +201,9 @@ WaterfallView* frmBscan();
 WaterfallView* frmBscan_Time();
 // The open view of a kind, or nullptr.
 View* openView(ViewKind kind);
+// Refreshes every open view: the one way a command that changed the state
+// brings the views up to it.
+void refreshOpenViews();
 
 // A view module installs the maker of its view; the frame calls it from the
 // open commands. Without a factory the open command of that view does nothing.

@@ -48,8 +48,10 @@ public:
         WaterfallView* w = domain == 0 ? frmBscan() : frmBscan_Time();
         if (!w)
             return;
-        if (rebuild)
-            w->ReDrawBscan();
+        if (rebuild) {
+            w->restartRows();
+            w->refresh();
+        }
         if (newSampleCount)
             w->UpdateSamp();
         w->DrawBMP();

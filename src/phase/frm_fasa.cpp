@@ -102,12 +102,6 @@ void FrmFasa::resizeEvent(QResizeEvent* event)
     refresh();
 }
 
-void FrmFasa::UpdateFasa()
-{
-    scale_ = phase::plotScale(layout_.plotWidth, layout_.plotHeight, common().PhaseCount);
-    Draw_s();
-}
-
 // ---- axes and static layer ------------------------------------------------------
 
 void FrmFasa::DrawGrid()
@@ -356,7 +350,8 @@ void FrmFasa::refresh()
         return; // not laid out yet: the first layout refreshes
     DrawGrid();
     setScrollValue(common().CurrentTrace);
-    UpdateFasa();
+    scale_ = phase::plotScale(layout_.plotWidth, layout_.plotHeight, common().PhaseCount);
+    Draw_s();
 }
 
 } // namespace vx::gui

@@ -39,7 +39,6 @@ public:
     // ---- PhaseView -----------------------------------------------------------------
     void Draw_s() override;
     void DrawGrid() override;
-    void UpdateFasa() override;
     void clearPlot() override;
     void setScrollValue(int64_t value) override;
 

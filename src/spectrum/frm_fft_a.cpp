@@ -271,14 +271,6 @@ void FrmFftA::Resized()
     update();
 }
 
-void FrmFftA::UpdateFFT_A()
-{
-    // A reload starts the view over at the first trace.
-    hs_->setValue(0);
-    HSMaxCh();
-    refresh();
-}
-
 void FrmFftA::FromSettings()
 {
     auto& c = common();

@@ -54,7 +54,6 @@ public:
 
     // ---- redraw chains ----------------------------------------------------------
     void Resized() override;
-    void UpdateFFT_A() override;
     void FromSettings() override;
 
     // ---- drawing ----------------------------------------------------------------

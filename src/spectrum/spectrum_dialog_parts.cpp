@@ -28,27 +28,21 @@ void markCommand(int button, const char* menuItem, bool on)
 void recomputeOpenViews()
 {
     vx::FyllSpData();
-    if (frmMainExists()) {
-        frmMain().refreshViews();
-        return;
-    }
-    // Without the main frame (the dialogs on their own) only the views the
-    // pass draws into directly are brought up to date.
-    if (SpectrumView* v = frmFFT_A())
-        v->refresh();
-    else if (common().FftRefsActive)
+    // The reference curves follow the new spectrum; an open spectrum view
+    // maps them itself as it refreshes.
+    if (common().FftRefsActive && !frmFFT_A())
         vx::SamToWidth_Ref();
-    if (common().TimeViewOpen)
-        if (TimeView* t = frmTime())
-            t->Draw();
+    refreshOpenViews();
 }
 
 void restartSpanWaterfall()
 {
     const auto& c = common();
     if (c.BscanShow == 0 && c.BscanViewOpen)
-        if (WaterfallView* w = frmBscan())
-            w->ReDrawBscan();
+        if (WaterfallView* w = frmBscan()) {
+            w->restartRows();
+            w->refresh();
+        }
 }
 
 } // namespace vx::gui

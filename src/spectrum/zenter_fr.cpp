@@ -146,7 +146,7 @@ bool ZenterFr::apply()
     restartSpanWaterfall();
     if (c.BscanShow == 1 && c.BscanTimeViewOpen)
         if (WaterfallView* w = frmBscan_Time())
-            w->ReDrawBscan();
+            w->refresh();
     return true;
 }
 

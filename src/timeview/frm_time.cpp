@@ -376,14 +376,6 @@ QRect FrmTime::drawNow()
     return layer_.takeDirtyBounds().translated(picRect_.topLeft());
 }
 
-void FrmTime::UpdateTime()
-{
-    // New data or settings: zoom ends, then everything is computed anew.
-    auto& c = common();
-    c.TimeZoomOn = false;
-    refresh();
-}
-
 bool FrmTime::zoomWindowValid() const
 {
     return !history_.empty() && ZoomFirst >= 0 && ZoomFirst < ZoomLast && ZoomLast <= samplesPerTrace();

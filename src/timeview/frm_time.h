@@ -44,7 +44,6 @@ public:
 
     // ---- drawing --------------------------------------------------------------------
     void Draw() override;
-    void UpdateTime() override;
     void TimerDraw() override;
     void Invert() override;
     void InvertText();

@@ -265,7 +265,8 @@ TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
     stepUp(w, 5);
     common().ShowAsDbfs = false;
     common().OffsetLog = -20;
-    w->ReDrawBscan();
+    w->restartRows();
+    w->refresh();
     EXPECT_TRUE(emptyRow(w->image(), 0));
     EXPECT_EQ(common().TopScan, 5);
     EXPECT_EQ(w->legend().unit, "dBc");
@@ -285,7 +286,8 @@ TEST_F(WaterfallViewTest, AnOpeningShowsTheCountersOfARestartAtTheCurrentTrace)
         common().CurrentTrace = trace;
         FrmBscan* w = openSpectral();
         const bscan::ScanCaptions opened = w->captions();
-        w->ReDrawBscan();
+        w->restartRows();
+        w->refresh();
         EXPECT_EQ(opened.topText(), std::to_string(trace));
         EXPECT_EQ(opened.topText(), w->captions().topText());
         EXPECT_FALSE(opened.bottomVisible);

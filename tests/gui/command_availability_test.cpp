@@ -226,8 +226,9 @@ TEST_F(ScaleDetails, WithTheWaterfallInUseOpenEveryViewReloads)
     for (const char* item : {"mnuylin", "mnuxlog"}) {
         viewLog().clear();
         frame().clickMenu(item);
-        EXPECT_TRUE(logged("frmFFT_A.UpdateFFT_A")) << item;
-        EXPECT_TRUE(logged("frmBscan.ReDrawBscan")) << item;
+        EXPECT_TRUE(logged("frmBscan.restartRows")) << item; // through ReloadForms
+        EXPECT_TRUE(logged("frmFFT_A.refresh")) << item;
+        EXPECT_TRUE(logged("frmBscan.refresh")) << item;
         EXPECT_FALSE(logged("frmFFT_A.FromSettings")) << item;
     }
     // Y lin maps the references again without rebuilding them; X log rebuilds.

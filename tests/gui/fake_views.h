@@ -37,7 +37,6 @@ public:
     void DrawTimer() override { note("DrawTimer"); }
     void Draw_ref() override { note("Draw_ref"); }
     void FromSettings() override { note("FromSettings"); }
-    void UpdateFFT_A() override { note("UpdateFFT_A"); }
     void HSMaxCh() override { note("HSMaxCh"); }
     void Resized() override { note("Resized"); }
     void ShowMax() override { note("ShowMax"); }
@@ -71,7 +70,6 @@ public:
     void Draw() override { note("Draw"); }
     void GridLines() override { note("GridLines"); }
     void TimerDraw() override { note("TimerDraw"); }
-    void UpdateTime() override { note("UpdateTime"); }
     void Kursor() override { note("Kursor"); }
     void Invert() override { note("Invert"); }
     void ProzessingAmp() override { note("ProzessingAmp"); }
@@ -94,7 +92,6 @@ public:
     void refresh() override { note("refresh"); }
     void Draw_s() override { note("Draw_s"); }
     void DrawGrid() override { note("DrawGrid"); }
-    void UpdateFasa() override { note("UpdateFasa"); }
     void CreateRef() override { note("CreateRef"); }
     void clearPlot() override { note("clearPlot"); }
     void setScrollValue(int64_t v) override { note("scroll=" + std::to_string(v)); }
@@ -108,7 +105,7 @@ public:
     void refresh() override { note("refresh"); }
     void ScrallBScan() override { note("ScrallBScan"); }
     void ScrallBScan_1() override { note("ScrallBScan_1"); }
-    void ReDrawBscan() override { note("ReDrawBscan"); }
+    void restartRows() override { note("restartRows"); }
     void DrawBMP() override { note("DrawBMP"); }
     void BackFram() override { note("BackFram"); }
     void clearImage() override { note("clearImage"); }

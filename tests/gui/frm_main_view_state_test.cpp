@@ -599,9 +599,8 @@ TEST_F(Resets, ReloadFormsRefreshesOnlyOpenViews)
     f.ReloadForms();
     EXPECT_EQ(c.TimeSamples.size(), 9u);
     EXPECT_EQ(c.PeakHoldMag, std::vector<float>(5, 0.0f));
-    EXPECT_EQ(c.CurrentTrace, 0); // the fake's scroll bar ends at 0
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.scroll=0", "frmFFT_A.clearPlot", "frmFFT_A.UpdateFFT_A",
-                                                   "frmBscan.ReDrawBscan"}));
+    EXPECT_EQ(c.CurrentTrace, 0); // no data set: one position
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmBscan.restartRows", "frmFFT_A.refresh", "frmBscan.refresh"}));
 }
 
 TEST(Log10, ZeroGivesMinusHalfTheFullScale)

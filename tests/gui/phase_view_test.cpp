@@ -152,9 +152,9 @@ TEST_F(PhaseViewTest, AStepReplacesTheOldCurveAndRepairsTheGrid)
     EXPECT_EQ(countInRow(202, kLine), 487);
     EXPECT_EQ(pixel(49, 68), kGrid); // the old curve crossed this grid line
 
-    // A new bin count takes effect through UpdateFasa.
+    // A new bin count takes effect through a refresh.
     setPhases(1024, 0.0f);
-    v->UpdateFasa();
+    v->refresh();
     EXPECT_EQ(v->plotScaleNow().pointsPerPixel, 2);
     EXPECT_EQ(v->curvePoints().size(), 512u);
     EXPECT_EQ(countInRow(202, kLine), 0);
@@ -295,7 +295,7 @@ TEST_F(PhaseViewTest, StepsOverNoisyCurvesLeaveWhatAFreshDrawingShows)
     c.PhaseRef1Shown = true;
     FrmFasa* v = open();
     c.PhaseRefsActive = true;
-    v->UpdateFasa();
+    v->refresh();
     for (unsigned step = 1; step <= 3; ++step) {
         noisyPhases(2048, 100 + step);
         v->Draw_s();
@@ -306,7 +306,7 @@ TEST_F(PhaseViewTest, StepsOverNoisyCurvesLeaveWhatAFreshDrawingShows)
     fresh.show();
     QApplication::processEvents();
     c.PhaseRefsActive = true; // opening a view turns them off
-    fresh.UpdateFasa();
+    fresh.refresh();
     int differ = 0;
     for (int y = 0; y < stepped.height(); ++y)
         for (int x = 0; x < stepped.width(); ++x)

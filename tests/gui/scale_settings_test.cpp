@@ -115,7 +115,7 @@ protected:
             return {};
         auto& c = common();
         c.AmpAnalysisOn = c.MaxAmpOn = true;
-        v->UpdateTime();
+        v->refresh();
         return {v->amplitudeLabels()[0].text, v->valueLabels()[0].text, v->valueLabels()[8].text,
                 v->unitCaption()};
     }

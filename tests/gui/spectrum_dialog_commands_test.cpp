@@ -60,7 +60,7 @@ TEST_F(SpectrumDialogCommands, SpanFollowsItsButtonAndAlwaysEndsTheMarkers)
     EXPECT_FALSE(c.SpanOn);
     EXPECT_EQ(c.MarkerCount, 0);
     EXPECT_TRUE(logged("ZenterFr.unload"));
-    EXPECT_TRUE(logged("frmFFT_A.UpdateFFT_A")); // ReloadForms
+    EXPECT_TRUE(logged("frmFFT_A.refresh")); // ReloadForms
     EXPECT_EQ(frame().buttonValue(33), 0);
     EXPECT_FALSE(frame().itemMarked("mnuSpan"));
 }

@@ -267,7 +267,7 @@ TEST_F(SpanDialog, ApplySetsTheBandRefusalsChangeNothing)
     EXPECT_EQ(c.SpanBinCount, 20);
     EXPECT_FLOAT_EQ(c.SpanWidth, 200);
     EXPECT_EQ(c.XScale, 1);
-    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh", "frmBscan.ReDrawBscan"}));
+    EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.refresh", "frmBscan.restartRows", "frmBscan.refresh"}));
 
     // Refused: the message, and nothing of the band or the axis changes.
     viewLog().clear();

@@ -105,7 +105,7 @@ TEST_F(SpectrumMenuCommands, LevelAxisRedrawsOneViewOrAllWithTheWaterfallOpen)
     EXPECT_FALSE(c.YScaleLinear);
     EXPECT_EQ(frame().panelText(4), "Y-scale: dB");
     EXPECT_FALSE(logged("frmFFT_A.FromSettings"));
-    EXPECT_TRUE(logged("frmFFT_A.UpdateFFT_A")); // through ReloadForms
+    EXPECT_TRUE(logged("frmBscan.restartRows")); // through ReloadForms
     EXPECT_TRUE(frame().itemMarked("mnuYlog"));
     EXPECT_FALSE(frame().itemMarked("mnuylin"));
 }

@@ -53,7 +53,6 @@ public:
     void refresh() override {}
     void Draw_s() override { calls().push_back("frmFasa.Draw_s" + flagText(common().ScrollEventsOn)); }
     void DrawGrid() override {}
-    void UpdateFasa() override {}
     void clearPlot() override {}
     void setScrollValue(int64_t) override {}
 };
@@ -66,7 +65,6 @@ public:
     void Draw() override { calls().push_back("frmTime.Draw" + flagText(common().ScrollEventsOn)); }
     void GridLines() override {}
     void TimerDraw() override {}
-    void UpdateTime() override {}
     void Kursor() override {}
     void Invert() override {}
     void ProzessingAmp() override {}
@@ -93,7 +91,6 @@ public:
     {
         calls().push_back(name_ + ".ScrallBScan peak " + std::to_string(common().PeakBin));
     }
-    void ReDrawBscan() override {}
     void DrawBMP() override {}
     void BackFram() override {}
     void clearImage() override {}

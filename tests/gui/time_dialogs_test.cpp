@@ -113,7 +113,7 @@ TEST_F(TimeDialogTest, VerticalScaleOnATextColumnShowsItsVolts)
     c.VoltRange = 5;
     c.AmpAnalysisOn = c.MaxAmpOn = c.MinAmpOn = true;
     c.TimeCursorOn = true;
-    view_->UpdateTime();
+    view_->refresh();
     EXPECT_EQ(view_->unitCaption(), "0.375 Bits /Div");
     EXPECT_EQ(view_->amplitudeLabels()[1].text, "Min.Amp: -0.5 Bits");
 
@@ -143,7 +143,7 @@ TEST_F(TimeDialogTest, VerticalScaleLeftAsItWasKeepsTheAxis)
     auto& c = common();
     c.VerticalUnit = 2;
     c.VertHalfRange = 32767;
-    view_->UpdateTime();
+    view_->refresh();
     const auto labels = view_->valueAxisLayout().labels;
     ASSERT_EQ(labels[0], "32767");
     ASSERT_EQ(labels[8], "-32768");
@@ -164,7 +164,7 @@ TEST_F(TimeDialogTest, VerticalScaleLeftAsItWasKeepsTheAxis)
     // Floats of amplitude 1: the division is a quarter, not zero.
     c.FullScale = 1;
     c.VertHalfRange = 1;
-    view_->UpdateTime();
+    view_->refresh();
     for (bool cancel : {false, true}) {
         DlgYscale d;
         EXPECT_EQ(d.txtRefTime()->text(), "0.25");

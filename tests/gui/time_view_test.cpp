@@ -453,7 +453,7 @@ TEST_F(TimeViewTest, CursorsReadTheSamplesAtTheirTimes)
     c.TimeRef1Scale = 32767;
     c.TimeRef1TimeRange = 1024e-6;
     c.TimeRef1Shown = true;
-    v->UpdateTime();
+    v->refresh();
     c.TimeRefsActive = true;
     v->CreateRef();
     v->Draw();
@@ -625,7 +625,7 @@ TEST_F(TimeCommandsTest, ZoomOutIsOfferedOnlyWhileZoomed)
         {"button Zoom Out at the base level", [this] { frame().TB_ButtonClick(66); }},
         {"menu No Zoom", [this] { frame().clickMenu("mnuNoZoom"); }},
         {"button No Zoom", [this] { frame().TB_ButtonClick(67); }},
-        {"new data", [this] { view_->UpdateTime(); }},
+        {"new data", [this] { frame().ReloadForms(); }},
         {"a shorter trace", [this] {
              common().SamplesPerTrace = 64;
              view_->refresh();
