@@ -91,6 +91,9 @@ public:
     // ---- procedures other windows call -------------------------------------
     void TBButtons_View();
     void StatusBarSet();
+    // Panel 8 as the active view's activation words the display mode: run
+    // wherever a step or the transport switches peak hold off or back on.
+    void ModePanelSet();
     void SpectrumStatus();
     void CleanSet();
     // The check marks of the spectrum's X axis, and the marks and pressed

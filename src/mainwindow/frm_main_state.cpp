@@ -250,8 +250,7 @@ void FrmMain::StatusBarSet()
         else if (c.XScale == 2)
             setPanelText(5, "X-scale: logaritm ");
         setPanelText(4, c.YScaleLinear ? "Y-scale: linear" : "Y-scale: dB");
-        if (auto text = modeText(c.FftMode, false); !text.empty())
-            setPanelText(8, text);
+        ModePanelSet();
         break;
     case ViewPhase:
         setPanelText(4, "Y-scale: degrees");
@@ -261,13 +260,23 @@ void FrmMain::StatusBarSet()
     case ViewBscan:
         setPanelText(5, "X-scale: frequency");
         setPanelText(4, "Y-scale: traces.");
-        if (auto text = modeText(c.FftMode, true); !text.empty())
-            setPanelText(8, text);
+        ModePanelSet();
         setPanelText(3, binsText(c.SamplesPerTrace));
         break;
     default:
         break;
     }
+}
+
+void FrmMain::ModePanelSet()
+{
+    // The time views word panel 8 as their windowing and the phase view
+    // leaves it alone, so only the spectrum and its waterfall show the mode.
+    const auto& c = common();
+    if (c.ActiveView != ViewSpectrum && c.ActiveView != ViewBscan)
+        return;
+    if (auto text = modeText(c.FftMode, c.ActiveView == ViewBscan); !text.empty())
+        setPanelText(8, text);
 }
 
 void FrmMain::SpectrumStatus()

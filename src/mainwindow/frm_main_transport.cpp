@@ -95,6 +95,7 @@ void FrmMain::commandFirst()
     if (c.FftMode == ModePeakHold) {
         c.PeakHoldPaused = true;
         c.FftMode = ModeSingle;
+        ModePanelSet();
     }
     releaseTimeCursor();
     if (c.MarkersOn)
@@ -125,6 +126,7 @@ void FrmMain::commandRew()
         c.FftMode = ModeSingle;
         c.PeakHoldPaused = true;
         emptyPeakHold(c.AnalysisBins);
+        ModePanelSet();
     }
     c.ScrollBackward = true;
     c.PlayPaused = false;
@@ -163,8 +165,10 @@ void FrmMain::commandFwd()
     c.ScrollBackward = false;
     c.PlayPaused = false;
     c.PlayingForward = true;
-    if (c.PeakHoldPaused)
+    if (c.PeakHoldPaused) {
         c.FftMode = ModePeakHold;
+        ModePanelSet();
+    }
     if (c.MarkersOn)
         ExitMarkerModue();
     thawMarkers();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 #include "pipeline/spectrum_pass.h"
@@ -25,6 +26,7 @@ void FrmFftA::ScrollNu()
     if (c.ScrollEventsOn) {
         const int64_t next = hs_->value();
         const int64_t previous = c.CurrentTrace;
+        const int modeBefore = c.FftMode;
 
         // Peak hold pauses while the user steps backwards and restarts from
         // the trace reached by the next step forwards.
@@ -35,6 +37,8 @@ void FrmFftA::ScrollNu()
         }
         if (c.PeakHoldPaused && previous < next)
             c.FftMode = ModePeakHold;
+        if (c.FftMode != modeBefore)
+            frmMain().ModePanelSet();
 
         // The waterfall's edge and direction are known before the pass, which
         // prepares the trace entering at the bottom edge on a backward step.

@@ -494,8 +494,10 @@ void FrmTime::ScrollNu()
     auto& c = common();
     const int64_t next = hs_->value();
     const int64_t previous = c.CurrentTrace;
-    if (c.PeakHoldPaused && previous < next)
+    if (c.PeakHoldPaused && previous < next && c.FftMode != ModePeakHold) {
         c.FftMode = ModePeakHold;
+        frmMain().ModePanelSet();
+    }
 
     WaterfallView* fall = c.BscanShow == 0 && c.BscanViewOpen       ? frmBscan()
                           : c.BscanShow == 1 && c.BscanTimeViewOpen ? frmBscan_Time()

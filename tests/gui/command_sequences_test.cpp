@@ -1331,8 +1331,13 @@ private:
     {
         const std::string after = iniText();
         const bool changedBefore = settingsTouched_;
-        if (s.op == Op::Import)
-            settingsTouched_ = false; // the settings are read again
+        if (s.op == Op::Import) {
+            // The settings are read again, but the reader then takes the
+            // trace length from the file, and that is the FFT size setting.
+            const std::string samples = "Sp_Samples=" + std::to_string(common().SamplesPerTrace);
+            settingsTouched_ = after.find(samples + "\n") == std::string::npos &&
+                               after.find(samples + "\r\n") == std::string::npos;
+        }
         else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
             settingsTouched_ = true;
         if (after == before)
@@ -1799,6 +1804,16 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 336, 979, 731},
           {Op::RefLoad, 552, 191, 492}},
          true, true},
+        {"display mode in the status bar after a reload leaves peak hold", 13554267046, ViewSpectrum,
+         {{Op::Import, 79, 0, 0}, {Op::Options, 457, 61, 381}, {Op::Scroll, 891, 20, 590}, {Op::Axis, 561, 703, 357}},
+         false, true, true},
+        {"display mode in the status bar after Rew leaves peak hold", 4, ViewSpectrum,
+         {{Op::Import, 4, 0, 0},
+          {Op::Scroll, 259, 95, 435},
+          {Op::Options, 607, 964, 497},
+          {Op::Readout, 291, 244, 233},
+          {Op::Rew, 344, 35, 944}},
+         false, true, true},
     };
     return cases;
 }
