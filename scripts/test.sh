@@ -22,8 +22,8 @@ trap 'rm -f "$log"' EXIT
 status=0
 QT_QPA_PLATFORM=offscreen VX_SEQ_SUMMARY_DIR="$summary" ctest --output-on-failure -j "$jobs" | tee "$log" || status=$?
 if compgen -G "$summary/shard*.txt" > /dev/null; then
-  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4}
-    END {printf "command sequences: %d run, %d failed, %d markers placed, %d commands from menus\n", ran, failed, markers, menus}'
+  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4; open += $5}
+    END {printf "command sequences: %d run, %d failed, %d stopped at an open fault, %d markers placed, %d commands from menus\n", ran, failed, open, markers, menus}'
 fi
 skipped=$(grep -c '(Skipped)$' "$log" || true)
 echo "Skipped tests: $skipped"
