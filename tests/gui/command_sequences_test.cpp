@@ -1799,6 +1799,9 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 336, 979, 731},
           {Op::RefLoad, 552, 191, 492}},
          true, true},
+        {"markers held by a reference's Set through First, opened anew", 13554267363, ViewSpectrum,
+         {{Op::Import, 8, 0, 0}, {Op::RefSet, 357, 528, 122}, {Op::PlaceMarker, 951, 802, 192}, {Op::First, 566, 963, 932}},
+         false, false, true},
     };
     return cases;
 }
