@@ -72,6 +72,19 @@ enum FileTypeKind : int {
     TypeEraSeg2 = 12,
 };
 
+// A marker's cross and number label as the spectrum view last drew them, in
+// plot pixels. While the markers are held still they are drawn from here, so
+// that the spectrum view shows them the same however it was opened.
+struct MarkerMark {
+    bool cross = false;
+    int x = 0;
+    int y = 0;
+    bool labelShown = false;
+    int labelLeft = 0;
+    int labelTop = 0;
+    bool operator==(const MarkerMark&) const = default;
+};
+
 struct CommonSettings {
     // ---- fixed values and layout -------------------------------------------------
     double Pi = 0;
@@ -234,6 +247,7 @@ struct CommonSettings {
     std::vector<double> MarkerFreqs;
     int SelectedMarker = 0;
     bool MarkersFrozen = false;
+    std::vector<MarkerMark> MarkerMarks; // by marker slot
     std::string FreqUnitCaption;
     std::string FreqUnitText;
     std::string PeakFreqUnit;

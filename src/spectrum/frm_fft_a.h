@@ -87,6 +87,10 @@ public:
     // The placed markers' crosses and labels put on the curve at the
     // frequencies they keep (NyttPosY without rebuilding the marker list).
     void placeMarkersOnCurve();
+    // The marker crosses and labels copied into the shared record, and drawn
+    // back from it.
+    void keepMarkerMarks();
+    void showKeptMarkers();
     void hideMarker(int index) override;
     void hideMarkerSelection(int index) override;
     void clearMarkerList() override;

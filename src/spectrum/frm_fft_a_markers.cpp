@@ -157,6 +157,7 @@ void FrmFftA::ShowMarkerPos()
     MarkerRow = rounded(MarkerY);
     if (c.SelectedMarker >= 1 && c.SelectedMarker <= kMarkerSlots)
         overlay_.markers[size_t(c.SelectedMarker - 1)].frame = true;
+    keepMarkerMarks();
     update();
 }
 
@@ -230,6 +231,7 @@ void FrmFftA::placeMarker(float x)
     c.MarkerCount = k;
     if (k < kMarkerSlots)
         overlay_.markers[size_t(k)].label.visible = false;
+    keepMarkerMarks();
     // The new cross stands where every later drawing puts it, on the curve at
     // the frequency it keeps, not on the row the press found in the picture
     // (near a steep flank the two lie pixels apart).
@@ -307,8 +309,11 @@ void FrmFftA::NyttPosY()
 {
     // The markers sit on the curve of the last step, not on the one before.
     drawing_.flush();
-    if (common().MarkersFrozen)
+    if (common().MarkersFrozen) {
+        // Held still: drawn where they were, as the record keeps them.
+        showKeptMarkers();
         return;
+    }
     placeMarkersOnCurve();
     if (DlgMarkers* list = dlgMarkers())
         list->UpdateList();
@@ -355,6 +360,31 @@ void FrmFftA::placeMarkersOnCurve()
         m.frameTop = shape.frameTop;
         m.label = {number, shape.labelLeft, shape.labelTop, true};
     }
+    keepMarkerMarks();
+    update();
+}
+
+void FrmFftA::keepMarkerMarks()
+{
+    auto& marks = common().MarkerMarks;
+    marks.resize(size_t(kMarkerSlots));
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const MarkerSlot& m = overlay_.markers[i];
+        marks[i] = {m.cross, m.x, m.y, m.label.visible, m.label.left, m.label.top};
+    }
+}
+
+void FrmFftA::showKeptMarkers()
+{
+    const auto& marks = common().MarkerMarks;
+    for (size_t i = 0; i < size_t(kMarkerSlots); ++i) {
+        const MarkerMark mark = i < marks.size() ? marks[i] : MarkerMark{};
+        MarkerSlot& m = overlay_.markers[i];
+        m.cross = mark.cross;
+        m.x = mark.x;
+        m.y = mark.y;
+        m.label = {std::to_string(i + 1), mark.labelLeft, mark.labelTop, mark.labelShown};
+    }
     update();
 }
 
@@ -365,6 +395,7 @@ void FrmFftA::hideMarker(int index)
     MarkerSlot& m = overlay_.markers[size_t(index)];
     m.cross = false;
     m.label.visible = false;
+    keepMarkerMarks();
     update();
 }
 

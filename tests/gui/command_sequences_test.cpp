@@ -1625,9 +1625,6 @@ const std::vector<std::string>& openKinds()
         "screen: Phase",
         // One pixel of a time cursor left behind by a resize.
         "screen: O-scope",
-        // Markers held by a reference's Set are not shown by a spectrum view
-        // opened anew.
-        "opened anew: texts of Spectrum",
     };
     return kinds;
 }
@@ -1856,6 +1853,9 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Readout, 291, 244, 233},
           {Op::Rew, 344, 35, 944}},
          false, true, true},
+        {"markers held by a reference's Set through First, opened anew", 13554267363, ViewSpectrum,
+         {{Op::Import, 8, 0, 0}, {Op::RefSet, 357, 528, 122}, {Op::PlaceMarker, 951, 802, 192}, {Op::First, 566, 963, 932}},
+         false, false, true},
     };
     return cases;
 }
