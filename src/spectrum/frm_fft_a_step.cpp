@@ -37,7 +37,7 @@ void FrmFftA::ScrollNu()
         }
         if (c.PeakHoldPaused && previous < next)
             c.FftMode = ModePeakHold;
-        if (c.FftMode != modeBefore)
+        if (c.FftMode != modeBefore && frmMainExists())
             frmMain().ModePanelSet();
 
         // The waterfall's edge and direction are known before the pass, which

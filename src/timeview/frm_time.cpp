@@ -496,7 +496,8 @@ void FrmTime::ScrollNu()
     const int64_t previous = c.CurrentTrace;
     if (c.PeakHoldPaused && previous < next && c.FftMode != ModePeakHold) {
         c.FftMode = ModePeakHold;
-        frmMain().ModePanelSet();
+        if (frmMainExists())
+            frmMain().ModePanelSet();
     }
 
     WaterfallView* fall = c.BscanShow == 0 && c.BscanViewOpen       ? frmBscan()

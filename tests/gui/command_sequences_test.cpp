@@ -1333,11 +1333,12 @@ private:
         const std::string after = iniText();
         const bool changedBefore = settingsTouched_;
         if (s.op == Op::Import) {
-            // The settings are read again, but the reader then takes the
-            // trace length from the file, and that is the FFT size setting.
+            // An import does not read the settings again, so what earlier
+            // commands changed stays changed; and the reader takes the trace
+            // length from the file, which is the FFT size setting.
             const std::string samples = "Sp_Samples=" + std::to_string(common().SamplesPerTrace);
-            settingsTouched_ = after.find(samples + "\n") == std::string::npos &&
-                               after.find(samples + "\r\n") == std::string::npos;
+            settingsTouched_ = settingsTouched_ || (after.find(samples + "\n") == std::string::npos &&
+                                                    after.find(samples + "\r\n") == std::string::npos);
         }
         else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
             settingsTouched_ = true;
