@@ -162,22 +162,41 @@ void TraceScrollBar::paintEvent(QPaintEvent* event)
         QPainter p(this);
         pictured = paintFromParts(p, opt, handle) || paintWhole(p, opt, handle);
     }
-    if (paintedOpaque_) {
-        setOpaque(true);
-        return;
-    }
     if (!pictured)
         QScrollBar::paintEvent(event);
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        // Painted over pixels of the window that were not repainted under
-        // the bar: once more, with them.
-        setOpaque(false);
-        update();
-    }
+    if (paintedOpaque_ || testAttribute(Qt::WA_OpaquePaintEvent))
+        settleOpacity();
+}
+
+void TraceScrollBar::settleOpacity()
+{
+    // Qt works out what a window's opaque children cover while it paints
+    // the window. A bar that changed its opacity inside that paint left the
+    // parent to paint over it without painting the bar again (the bar went
+    // blank on the screen), so the change waits until the paint is over.
+    if (opacityQueued_)
+        return;
+    opacityQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            opacityQueued_ = false;
+            if (paintedOpaque_) {
+                setOpaque(true);
+            } else if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+                // Painted over pixels of the window that were not repainted
+                // under the bar: once more, with them.
+                setOpaque(false);
+                update();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TraceScrollBar::setOpaque(bool on)
 {
+    if (!on)
+        paintedOpaque_ = false; // until a picture that covers every pixel is painted again
     if (testAttribute(Qt::WA_OpaquePaintEvent) != on)
         setAttribute(Qt::WA_OpaquePaintEvent, on);
 }

@@ -58,6 +58,7 @@ private:
     bool paintFromParts(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
     bool paintWhole(QPainter& p, const QStyleOptionSlider& opt, const QRect& handle);
     void setOpaque(bool on);
+    void settleOpacity();
     static bool isOpaque(const QImage& image);
 
     Look shown_;
@@ -70,6 +71,7 @@ private:
     QPoint handleOffset_; // of handleImage_ from the handle's corner
     bool partsOpaque_ = false; // bare_ and handleImage_ cover every pixel
     bool paintedOpaque_ = false; // the last paint covered every pixel
+    bool opacityQueued_ = false;
 
     // A whole bar as the style draws it with the handle at `handle`.
     struct Whole {

@@ -1621,9 +1621,6 @@ const std::vector<std::string>& openKinds()
         // waterfall show through it on the screen.
         "screen: Waterfall",
         "screen: TimeWaterfall",
-        // The phase view's scroll bar is missing from the screen after a
-        // resize, autotune or zoom.
-        "screen: Phase",
         // One pixel of a time cursor left behind by a resize.
         "screen: O-scope",
     };
@@ -1857,6 +1854,11 @@ const std::vector<KnownSequence>& knownSequences()
         {"markers held by a reference's Set through First, opened anew", 13554267363, ViewSpectrum,
          {{Op::Import, 8, 0, 0}, {Op::RefSet, 357, 528, 122}, {Op::PlaceMarker, 951, 802, 192}, {Op::First, 566, 963, 932}},
          false, false, true},
+        {"phase scroll bar on the screen after the spectrum view beside it is resized", 12, ViewPhase,
+         {{Op::Import, 12, 0, 0},
+          {Op::ResizeView, 503, 351, 339},
+          {Op::ResizeFrame, 48, 525, 478},
+          {Op::ResizeView, 745, 91, 40}}},
     };
     return cases;
 }
