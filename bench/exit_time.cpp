@@ -74,6 +74,7 @@ void writeWav(const std::string& path)
 // chooses File > Exit.
 int programChild(int argc, char** argv, const std::string& file)
 {
+    vx::gui::prepareQtEnvironment();
     QApplication app(argc, argv);
     vx::gui::installQtSeams();
     vx::platform::removeStaleWorkFolders();

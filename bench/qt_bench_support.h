@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "mainwindow/qt_seams.h"
 #include "pipeline/view_hooks.h"
 
 namespace vx::bench {
@@ -22,6 +23,7 @@ int inOffscreenApp(int& argc, char** argv, Body body)
         return 1;
     setenv("VX_HOME", folder().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vx::gui::prepareQtEnvironment();
     int code = 0;
     {
         QApplication app(argc, argv);

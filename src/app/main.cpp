@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Vornadexalis needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.\n");
         return 2;
     }
+    vx::gui::prepareQtEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(vx::gui::kProductName));
     vx::gui::installQtSeams();

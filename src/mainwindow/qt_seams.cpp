@@ -159,6 +159,18 @@ QString qtFilter(const vx::platform::FileFilter& filter)
     return QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
 }
 
+void prepareQtEnvironment()
+{
+    // Qt moves an opaque child (a view in its MDI frame, a scroll bar) by
+    // copying its pixels, and marks the parent as moved; the mark lasts until
+    // that parent is next repainted on its own, and that repaint then skips
+    // the check for windows above it. An MDI frame whose title bar repainted
+    // on an activation so painted its borders over the opaque view of a
+    // window above it, and that view was not repainted. Moves repaint
+    // instead of copying; Qt reads this once, at the first move.
+    qputenv("QT_NO_FAST_MOVE", "1");
+}
+
 void installQtSeams()
 {
     setMessageHandler([](const Message& m) {

@@ -13,6 +13,10 @@ namespace vx::gui {
 
 void installQtSeams();
 
+// Settings of Qt's own that the program's windows rely on. Call it before
+// the QApplication exists.
+void prepareQtEnvironment();
+
 // The QFileDialog filter text of one filter: "description (patterns)", the
 // patterns separated by blanks; a description that already ends with its
 // patterns in brackets is kept as it is.

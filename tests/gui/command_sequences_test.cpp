@@ -1617,10 +1617,6 @@ TEST(CommandSequenceSeeds, TheFreshBlockFollowsTheCommit)
 const std::vector<std::string>& openKinds()
 {
     static const std::vector<std::string> kinds = {
-        // After another view is activated, the frames of windows below a
-        // waterfall show through it on the screen.
-        "screen: Waterfall",
-        "screen: TimeWaterfall",
         // One pixel of a time cursor left behind by a resize.
         "screen: O-scope",
     };
@@ -1859,6 +1855,8 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::ResizeView, 503, 351, 339},
           {Op::ResizeFrame, 48, 525, 478},
           {Op::ResizeView, 745, 91, 40}}},
+        {"waterfall on the screen after a reference dialog activates the phase view", 22, ViewBscan,
+         {{Op::Import, 22, 0, 0}, {Op::ResizeView, 454, 614, 515}, {Op::RefLoad, 89, 234, 267}}},
     };
     return cases;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "mainwindow/qt_seams.h"
 #include "support/test_home.h"
 
 int main(int argc, char** argv)
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // Before the QApplication exists, or test discovery at build time fails
     // on a machine without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vx::gui::prepareQtEnvironment();
     testing::InitGoogleTest(&argc, argv);
     vx::test::setUpTestHome();
     int rc;
