@@ -1617,8 +1617,6 @@ TEST(CommandSequenceSeeds, TheFreshBlockFollowsTheCommit)
 const std::vector<std::string>& openKinds()
 {
     static const std::vector<std::string> kinds = {
-        // One pixel of a time cursor left behind by a resize.
-        "screen: O-scope",
     };
     return kinds;
 }
@@ -1857,6 +1855,8 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::ResizeView, 745, 91, 40}}},
         {"waterfall on the screen after a reference dialog activates the phase view", 22, ViewBscan,
          {{Op::Import, 22, 0, 0}, {Op::ResizeView, 454, 614, 515}, {Op::RefLoad, 89, 234, 267}}},
+        {"time cursor handle cut by the window's edge after a resize", 13554267107, ViewTime,
+         {{Op::Import, 43, 0, 0}, {Op::Cursor, 877, 408, 707}, {Op::ResizeView, 699, 695, 989}}},
     };
     return cases;
 }
