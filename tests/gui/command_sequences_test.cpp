@@ -1610,14 +1610,13 @@ TEST(CommandSequenceSeeds, TheFreshBlockFollowsTheCommit)
     EXPECT_GE(p.freshFirst, static_cast<uint64_t>(p.fixed)) << "the fresh block overlaps the fixed seeds";
 }
 
-// Kinds of failure the sequences still find and that are not mended yet.
-// They are printed with their replay line and counted, and fail the run only
-// under VX_SEQ_STRICT=1 (to work on them); any other kind fails it. A kind
-// leaves this list with the mend that ends it.
+// Kinds of failure the sequences still find and that are not mended yet
+// (none now). They are printed with their replay line and counted, and fail
+// the run only under VX_SEQ_STRICT=1 (to work on them); any other kind fails
+// it. A kind leaves this list with the mend that ends it.
 const std::vector<std::string>& openKinds()
 {
-    static const std::vector<std::string> kinds = {
-    };
+    static const std::vector<std::string> kinds;
     return kinds;
 }
 
