@@ -39,25 +39,21 @@ constexpr int kTimeLabel0Left = 152;
 constexpr int kMinWidth = 209;
 constexpr int kMinHeight = 216;
 
-// A cursor handle: a yellow triangle outlined in black, tip down at `tip`,
+// A cursor handle: a yellow triangle outlined in black, tip down, `height`
+// pixels tall, with a pixel of margin round it;
 // drawn once and copied. Drawn straight onto the window, a handle that the
 // paint's clip cut (a view reaching past the window's edge) had its edges
 // rasterised from the cut, a pixel off its full drawing.
-const QImage& handleSprite(int height)
+QImage drawHandle(int height)
 {
-    static QImage sprite;
-    static int drawnFor = -1;
-    if (drawnFor != height) {
-        sprite = QImage(15, height + 3, QImage::Format_ARGB32_Premultiplied);
-        sprite.fill(Qt::transparent);
-        QPainter p(&sprite);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::black);
-        p.setBrush(QColor(255, 255, 0));
-        const QPoint tri[3] = {{1, 1}, {13, 1}, {7, 1 + height}};
-        p.drawPolygon(tri, 3);
-        drawnFor = height;
-    }
+    QImage sprite(15, height + 3, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::black);
+    p.setBrush(QColor(255, 255, 0));
+    const QPoint tri[3] = {{1, 1}, {13, 1}, {7, 1 + height}};
+    p.drawPolygon(tri, 3);
     return sprite;
 }
 
@@ -691,7 +687,7 @@ void FrmTime::paintEvent(QPaintEvent* event)
 
     // Cursor handles on the plot's upper edge.
     if (cursorsShown_) {
-        const QImage& handle = handleSprite(kHandleHeight);
+        static const QImage handle = drawHandle(kHandleHeight);
         for (size_t i = 0; i < 2; ++i) {
             const int x = picRect_.left() + cursorLeft_[i];
             p.drawImage(x - 7, picRect_.top() - kHandleHeight - 1, handle);
