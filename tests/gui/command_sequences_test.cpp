@@ -719,8 +719,14 @@ private:
             for (int i = 0; i < d.cmbFFT->count(); ++i)
                 if (d.cmbFFT->itemText(i).toInt() >= 64 && d.cmbFFT->itemText(i).toInt() <= 1024)
                     small.push_back(i);
-            if (!small.empty())
-                pickIndex(d.cmbFFT, small[static_cast<size_t>(s.b) % small.size()]);
+            if (!small.empty()) {
+                const int index = small[static_cast<size_t>(s.b) % small.size()];
+                // The list shows the loaded file's trace length, which need
+                // not be the size the settings hold: picking the shown size
+                // still makes it the setting.
+                optionsChanged_ = optionsChanged_ || d.cmbFFT->itemText(index).toInt() != common().FftSizeSetting;
+                pickIndex(d.cmbFFT, index);
+            }
             break;
         }
         case 1:
