@@ -91,6 +91,8 @@ public:
     // ---- procedures other windows call -------------------------------------
     void TBButtons_View();
     void StatusBarSet();
+    // The View menu's check marks from the open views and the waterfall kind chosen.
+    void markOpenViews();
     // Panel 8 as the active view's activation words the display mode: run
     // wherever a step or the transport switches peak hold off or back on.
     void ModePanelSet();
@@ -152,7 +154,6 @@ protected:
 
 private:
     // The View menu's check marks from the views' open flags.
-    void markOpenViews();
     struct MenuEntry {
         QAction* action = nullptr;
         QMenu* menu = nullptr;

@@ -176,6 +176,9 @@ void DlgSettings::Command2_Click()
             if (dataLoaded() && c.CurrentTrace > c.TraceMax)
                 reloadKeepingTrace();
             host_.refreshViews();
+            // The status bar and the marks follow the picks kept, as after
+            // an Apply that ran to its end.
+            host_.statusBarSet();
             return;
         }
         c.PeakHoldPaused = false;

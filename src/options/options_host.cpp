@@ -19,7 +19,13 @@ using namespace vx::gui;
 class FrameOptionsHost : public OptionsHost {
 public:
     void setPanelText(int panel, const std::string& text) override { frmMain().setPanelText(panel, text); }
-    void statusBarSet() override { frmMain().StatusBarSet(); }
+    void statusBarSet() override
+    {
+        frmMain().StatusBarSet();
+        // The waterfall kind may have changed without a view opening or
+        // closing (an Apply that ended early keeps the pick).
+        frmMain().markOpenViews();
+    }
     void reloadForms() override { frmMain().ReloadForms(); }
     void reimport() override { ChNewDS(frmMain()); }
     bool saveOptions() override { return SaveOptions(); }

@@ -163,6 +163,7 @@ void DlgRef::cmdSave_Click()
 
 void DlgRef::cmdLoad_Click()
 {
+    const int windowBefore = common().FftWindow;
     if (const auto path = askLoadPath()) {
         const int slot = selectedSlot();
         common().FftRefSlot = slot;
@@ -175,6 +176,12 @@ void DlgRef::cmdLoad_Click()
     }
     ApplySpectrumRefs();
     markFromShown();
+    // The reference brought its window: the pass runs again with it, and
+    // what it feeds (the time and phase views, the time waterfall's
+    // whitened rows) shows the new window too.
+    if (common().FftWindow != windowBefore)
+        if (SpectrumView* v = frmFFT_A())
+            v->FromSettings();
 }
 
 void DlgRef::cmdDelete_Click()

@@ -1862,6 +1862,16 @@ const std::vector<KnownSequence>& knownSequences()
          {{Op::Import, 22, 0, 0}, {Op::ResizeView, 454, 614, 515}, {Op::RefLoad, 89, 234, 267}}},
         {"time cursor handle cut by the window's edge after a resize", 13554267107, ViewTime,
          {{Op::Import, 43, 0, 0}, {Op::Cursor, 877, 408, 707}, {Op::ResizeView, 699, 695, 989}}},
+        {"View menu mark and status bar after OK with an average too large for the file", 31415926668, ViewTime,
+         {{Op::Import, 64, 0, 0}, {Op::Options, 308, 879, 717}, {Op::Options, 432, 968, 843}, {Op::Options, 33, 94, 451}},
+         false, false, true},
+        {"time waterfall after a spectrum reference brings its window with whitening on", 31415926011, ViewBscanTime,
+         {{Op::Import, 86, 0, 0},
+          {Op::Import, 401, 141, 842},
+          {Op::Fwd, 25, 394, 198},
+          {Op::Whitening, 697, 930, 255},
+          {Op::Options, 251, 249, 695},
+          {Op::RefLoad, 843, 699, 442}}},
     };
     return cases;
 }
