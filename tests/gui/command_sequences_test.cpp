@@ -518,6 +518,7 @@ public:
         for (size_t i = 0; i < seq.size(); ++i) {
             current_ = seq[i];
             const std::string iniBefore = iniText();
+            modeBefore_ = common().FftMode;
             const bool ran = execute(seq[i]);
             if (!ran)
                 continue;
@@ -1318,6 +1319,8 @@ private:
     // The commands that keep no setting of VX.ini: stepping, playing, sizes,
     // zoom, cursors, markers, opening and closing views. Every other command
     // may change a setting in memory that the next OK of the options writes.
+    // (A backward step leaves peak hold for the single-trace mode, which is a
+    // setting: checkIni counts a display mode changed by any command.)
     static bool keepsNoSetting(Op op)
     {
         switch (op) {
@@ -1347,6 +1350,8 @@ private:
                                                     after.find(samples + "\r\n") == std::string::npos);
         }
         else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
+            settingsTouched_ = true;
+        if (common().FftMode != modeBefore_)
             settingsTouched_ = true;
         if (after == before)
             return std::nullopt;
@@ -1514,6 +1519,7 @@ private:
     // A command since VX.ini was last read or written may have changed a
     // setting in memory.
     bool settingsTouched_ = false;
+    int modeBefore_ = 0; // the display mode before the command that runs
 };
 
 // ---- the test ----------------------------------------------------------------------
