@@ -748,9 +748,15 @@ private:
             pick->setChecked(true);
             break;
         }
-        default:
+        default: {
+            // A pick of the unit shown sets its scale again, which undoes a
+            // vertical zoom: that changes the settings too.
+            const QString reference = d.txtReference->text(), perDivision = d.txtRefTime->text();
             pickIndex(d.cmbShowVertical, s.b);
+            optionsChanged_ = optionsChanged_ || d.txtReference->text() != reference ||
+                              d.txtRefTime->text() != perDivision;
             break;
+        }
         }
         // Command1 is Cancel, Command2 Apply, Command3 OK.
         switch (s.c % 4) {
