@@ -3,7 +3,7 @@
 # and any further packages named as arguments (scripts/fuzz.sh: clang).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf qt6-base-dev libfftw3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core xvfb xauth "$@")
+          libbenchmark-dev fonts-dejavu-core fonts-liberation2 fontconfig xvfb xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -25,6 +25,14 @@ if compgen -G "$summary/shard*.txt" > /dev/null; then
   cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4; open += $5}
     END {printf "command sequences: %d run, %d failed, %d stopped at an open fault, %d markers placed, %d commands from menus\n", ran, failed, open, markers, menus}'
 fi
+# The views draw their text in "Arial", which the installed Arial-metric font
+# supplies. A machine may have DejaVu alone: the tests of the views (not the
+# command sequences, which measure no text) run once more with fontconfig
+# given the DejaVu fonts only, so text layout holds under both.
+if [ "$status" -eq 0 ]; then
+  FONTCONFIG_FILE="$(cd ../.. && pwd)/tests/support/fonts/dejavu-only.conf" QT_QPA_PLATFORM=offscreen \
+    ctest --output-on-failure -j "$jobs" -L gui -E 'CommandSequence|KnownSequences' || status=$?
+fi
 skipped=$(grep -c '(Skipped)$' "$log" || true)
 echo "Skipped tests: $skipped"
 exit "$status"

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -212,21 +213,31 @@ TEST_F(ViewsOnScreen, SpectrumReadoutsOnScreenFollowEveryStepOfTheRealRadarFile)
     stepAndCheck();
 }
 
-// Tiled views about 510 pixels wide: every readout stays inside the view
-// (none reaches past its right edge), and the screen shows them so.
+// A view narrower than the row of six readouts (about 510 pixels, two views
+// tiled side by side, or narrower where the font in use is narrow): every
+// readout stays inside the view (none reaches past its right edge), some go
+// inside the plot, and the screen shows them so.
 TEST_F(ViewsOnScreen, SixReadoutsStayInsideANarrowView)
 {
     generatedFile(true, 1024);
     sixReadoutsOn();
     FrmFftA* v = spectrum();
-    // The view's window made as narrow as two views tiled side by side in
-    // the default frame.
+    // How long the row is in the font this machine gives the view: the
+    // premise (the row does not fit) is taken from it, not from one font.
+    const QFontMetrics fm(v->font());
+    int row = v->plotRect().left(), shownCount = 0;
+    for (const OverlayLabel& l : v->overlay().readouts)
+        if (l.visible) {
+            row += fm.horizontalAdvance(QString::fromStdString(l.text)) + (shownCount++ ? 3 : 0);
+        }
+    ASSERT_EQ(shownCount, 6);
+    const int narrow = std::min(510, row - 40);
+    ASSERT_GT(narrow, v->plotRect().left() + 100) << "readouts of " << row - v->plotRect().left() << " px";
     QWidget* sub = v->parentWidget();
     ASSERT_TRUE(sub);
-    sub->resize(sub->width() - v->width() + 510, sub->height());
+    sub->resize(sub->width() - v->width() + narrow, sub->height());
     QApplication::processEvents();
-    ASSERT_EQ(v->width(), 510);
-    const QFontMetrics fm(v->font());
+    ASSERT_EQ(v->width(), narrow);
     int inside = 0;
     for (const OverlayLabel& l : v->overlay().readouts) {
         if (!l.visible)
