@@ -418,6 +418,11 @@ void FrmMain::NoMarkers()
             v->hideMarker(i);
             v->hideMarkerSelection(i);
         }
+    // Hidden also where no spectrum view is left to hide them (it closes
+    // first): a view opened later, or a reference's Set holding the markers
+    // still, must not bring back the crosses of a marker display that ended.
+    for (MarkerMark& m : c.MarkerMarks)
+        m = MarkerMark{};
     c.SelectedMarker = 0;
     setItemMarked("mnuMarkers", false);
     setButtonValue(55, 0);

@@ -19,6 +19,39 @@ struct PhaseSlot {
     std::string& color;
 };
 
+// What the phase view draws of the references.
+struct DrawnRefs {
+    bool active;
+    bool shown1;
+    bool shown2;
+    bool operator==(const DrawnRefs&) const = default;
+};
+
+DrawnRefs drawnRefs()
+{
+    const auto& c = common();
+    return {c.PhaseRefsActive, c.PhaseRef1Shown, c.PhaseRef2Shown};
+}
+
+// A command that ends early (a refused file, a slot OK cannot show) may have
+// hidden a reference the view still draws, or switched on one it has not
+// drawn yet: the view follows what the flags say now.
+class RedrawOnChange {
+public:
+    RedrawOnChange() : before_(drawnRefs()) {}
+    ~RedrawOnChange()
+    {
+        if (drawnRefs() != before_)
+            if (PhaseView* v = frmFasa())
+                v->Draw_s();
+    }
+    RedrawOnChange(const RedrawOnChange&) = delete;
+    RedrawOnChange& operator=(const RedrawOnChange&) = delete;
+
+private:
+    DrawnRefs before_;
+};
+
 PhaseSlot phaseSlot(int slot)
 {
     auto& c = common();
@@ -47,6 +80,7 @@ void PhasaRef::redrawPhase()
 
 void PhasaRef::Form_Load()
 {
+    const RedrawOnChange follow;
     placeBeside(frmFasa());
     for (int s : {1, 2})
         if (phaseSlot(s).shown)
@@ -151,6 +185,7 @@ void PhasaRef::cmdSave_Click()
 
 void PhasaRef::cmdLoad_Click()
 {
+    const RedrawOnChange follow;
     const int slot = currentSlot();
     const auto path = askLoadPath();
     const auto ref = path ? loadChosen(*path, slot, import::readPhaseRefFile) : std::nullopt;
@@ -185,6 +220,7 @@ void PhasaRef::cmdDelete_Click()
 
 void PhasaRef::OKButton_Click()
 {
+    const RedrawOnChange follow;
     auto& c = common();
     if (!checked(1) && !checked(2)) {
         c.PhaseRef1Shown = c.PhaseRef2Shown = c.PhaseRefsActive = false;

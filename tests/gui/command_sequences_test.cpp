@@ -1884,6 +1884,21 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Whitening, 697, 930, 255},
           {Op::Options, 251, 249, 695},
           {Op::RefLoad, 843, 699, 442}}},
+        {"phase reference loaded over the one a Set took in its slot", 85749266044, ViewPhase,
+         {{Op::Import, 0, 0, 0},
+          {Op::RefLoad, 341, 18, 90},
+          {Op::Import, 505, 32, 488},
+          {Op::RefSet, 971, 43, 740},
+          {Op::RefLoad, 638, 361, 86}}},
+        {"marker placed after a reference's Set and a span, the markers of an earlier file ended", 319629765064,
+         ViewSpectrum,
+         {{Op::Import, 15, 0, 0},
+          {Op::PlaceMarker, 616, 965, 397},
+          {Op::Import, 795, 179, 88},
+          {Op::RefSet, 672, 355, 871},
+          {Op::Span, 796, 716, 601},
+          {Op::PlaceMarker, 485, 810, 613}},
+         true},
     };
     return cases;
 }
