@@ -236,10 +236,12 @@ std::vector<std::string> ReadINI()
     const std::string path = platform::iniPath();
     std::error_code ec;
     // Why a first start could not write the shipped settings (a full disk, a
-    // read-only folder): the reason the message gives, not the missing file's.
+    // read-only folder or file system): the reason the message gives, not the
+    // missing file's, nor the missing program folder's.
     std::string writeError;
-    if (!std::filesystem::exists(path, ec) && !platform::writeFileAtomically(path, shippedIniText()))
-        writeError = std::strerror(errno);
+    if (!std::filesystem::exists(path, ec) &&
+        (!platform::ensureFolderOf(path) || !platform::writeFileAtomically(path, shippedIniText())))
+        writeError = platform::fileErrorText(errno);
 
     const platform::ProfileFile file = platform::ProfileFile::load(path);
     const platform::ProfileFile shipped = platform::ProfileFile::fromText(shippedIniText());
@@ -337,7 +339,9 @@ bool SaveOptions()
                     continue;
                 file->set(key->section, key->writeName, text);
             }
-            if (!file->save(path))
+            // A program folder that is not there (it could not be made at
+            // start-up) is made now, or its reason given.
+            if (!platform::ensureFolderOf(path) || !file->save(path))
                 error = errno;
         }
     }
