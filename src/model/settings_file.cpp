@@ -177,6 +177,16 @@ std::string cutLikeProfileBuffer(std::string s)
     return s;
 }
 
+// Whether the file holds the key spelled as the program writes it (the
+// blanks around it aside).
+bool spelledAsWritten(const platform::ProfileFile& file, const Key& key)
+{
+    for (const auto& [name, value] : file.entries(key.section))
+        if (name == key.writeName)
+            return true;
+    return false;
+}
+
 // The set of replaced keys last reported, so that every reload does not show
 // the same message again.
 std::set<std::string>& reportedKeys()
@@ -331,10 +341,10 @@ bool SaveOptions()
                 const std::string text = textFor(*key);
                 // A value the file holds already keeps the text it is held
                 // in ("5.0" stays "5.0"): a setting the user did not change
-                // is not written again. (The keys read under another
-                // spelling are written in the program's own.)
+                // is not written again. (A key the file spells otherwise,
+                // "AS_Bar", is written in the program's own spelling.)
                 if (auto held = file->value(key->section, key->name);
-                    held && std::string_view(key->name) == key->writeName &&
+                    held && spelledAsWritten(*file, *key) &&
                     apply(*key, cutLikeProfileBuffer(*held), stored) && textOf(*key, stored) == text)
                     continue;
                 file->set(key->section, key->writeName, text);

@@ -571,9 +571,9 @@ TEST_F(OptionsDialogTest, OkOnAReadOnlyFileSystemSaysSo)
     EXPECT_EQ(messages, std::vector<std::string>{"The settings could not be written to VX.ini: Read-only file system."});
 }
 
-// A VX.ini brought from elsewhere keeps its own line endings: an OK that
-// changes nothing leaves it byte for byte, and a changed key keeps the
-// file's ending.
+// A VX.ini brought from elsewhere keeps its own line endings (and the
+// blanks its keys are written with): an OK that changes nothing leaves it
+// byte for byte, and a changed key keeps the file's ending.
 TEST_F(OptionsDialogTest, OkKeepsTheLineEndingsOfTheFile)
 {
     ProgramFolderScope own(freshFolder("line_endings_ini"));
@@ -589,10 +589,14 @@ TEST_F(OptionsDialogTest, OkKeepsTheLineEndingsOfTheFile)
     const std::string crlf = withEndings([](int) { return "\r\n"; });
     const std::string mixed = withEndings([](int line) { return line % 2 ? "\n" : "\r\n"; });
     const std::string noFinalNewline = crlf.substr(0, crlf.size() - 2);
+    std::string blanks;
+    for (const char ch : crlf)
+        blanks += ch == '=' ? std::string(" = ") : std::string(1, ch);
     struct Case {
         const char* name;
         std::string text;
-    } cases[] = {{"CR LF", crlf}, {"mixed", mixed}, {"no final line feed", noFinalNewline}, {"LF", shipped}};
+    } cases[] = {{"CR LF", crlf}, {"mixed", mixed}, {"no final line feed", noFinalNewline},
+                   {"blanks around =", blanks}, {"LF", shipped}};
     host.realSave = true;
     const std::string ini = vx::platform::iniPath();
     for (const Case& k : cases) {
