@@ -177,10 +177,17 @@ std::string cutLikeProfileBuffer(std::string s)
     return s;
 }
 
-// Whether the file holds the key spelled as the program writes it (the
-// blanks around it aside).
+// Whether the key stands in the file as the program writes it: any key read
+// under the name it is written with (its case and the blanks around it
+// aside), and a key read under another spelling ("AS_Bar") where the file
+// spells it the program's way.
 bool spelledAsWritten(const platform::ProfileFile& file, const Key& key)
 {
+    std::string_view asked = key.name;
+    while (!asked.empty() && asked.back() == ' ')
+        asked.remove_suffix(1);
+    if (asked == key.writeName)
+        return true;
     for (const auto& [name, value] : file.entries(key.section))
         if (name == key.writeName)
             return true;
