@@ -86,23 +86,6 @@ RefRead<T> readRefFile(const std::string& path, Decode decode)
     return {RefFileStatus::Ok, std::move(ref)};
 }
 
-bool ensureFolderOf(const std::string& path)
-{
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        return true;
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
-        return true;
-    std::filesystem::create_directories(folder, ec);
-    std::error_code there;
-    if (std::filesystem::is_directory(folder, there))
-        return true;
-    // The message gives this reason, not whatever failed before.
-    errno = ec ? ec.value() : ENOTDIR;
-    return false;
-}
-
 } // namespace
 
 // ---- layouts ---------------------------------------------------------------------
@@ -254,7 +237,7 @@ RefRead<PhaseRefFile> readPhaseRefFile(const std::string& path)
 
 bool writeRefFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    if (!ensureFolderOf(path))
+    if (!platform::ensureFolderOf(path))
         return false;
     return platform::writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -177,6 +177,23 @@ std::string cutLikeProfileBuffer(std::string s)
     return s;
 }
 
+// Whether the key stands in the file as the program writes it: any key read
+// under the name it is written with (its case and the blanks around it
+// aside), and a key read under another spelling ("AS_Bar") where the file
+// spells it the program's way.
+bool spelledAsWritten(const platform::ProfileFile& file, const Key& key)
+{
+    std::string_view asked = key.name;
+    while (!asked.empty() && asked.back() == ' ')
+        asked.remove_suffix(1);
+    if (asked == key.writeName)
+        return true;
+    for (const auto& [name, value] : file.entries(key.section))
+        if (name == key.writeName)
+            return true;
+    return false;
+}
+
 // The set of replaced keys last reported, so that every reload does not show
 // the same message again.
 std::set<std::string>& reportedKeys()
@@ -236,10 +253,12 @@ std::vector<std::string> ReadINI()
     const std::string path = platform::iniPath();
     std::error_code ec;
     // Why a first start could not write the shipped settings (a full disk, a
-    // read-only folder): the reason the message gives, not the missing file's.
+    // read-only folder or file system): the reason the message gives, not the
+    // missing file's, nor the missing program folder's.
     std::string writeError;
-    if (!std::filesystem::exists(path, ec) && !platform::writeFileAtomically(path, shippedIniText()))
-        writeError = std::strerror(errno);
+    if (!std::filesystem::exists(path, ec) &&
+        (!platform::ensureFolderOf(path) || !platform::writeFileAtomically(path, shippedIniText())))
+        writeError = platform::fileErrorText(errno);
 
     const platform::ProfileFile file = platform::ProfileFile::load(path);
     const platform::ProfileFile shipped = platform::ProfileFile::fromText(shippedIniText());
@@ -329,15 +348,17 @@ bool SaveOptions()
                 const std::string text = textFor(*key);
                 // A value the file holds already keeps the text it is held
                 // in ("5.0" stays "5.0"): a setting the user did not change
-                // is not written again. (The keys read under another
-                // spelling are written in the program's own.)
+                // is not written again. (A key the file spells otherwise,
+                // "AS_Bar", is written in the program's own spelling.)
                 if (auto held = file->value(key->section, key->name);
-                    held && std::string_view(key->name) == key->writeName &&
+                    held && spelledAsWritten(*file, *key) &&
                     apply(*key, cutLikeProfileBuffer(*held), stored) && textOf(*key, stored) == text)
                     continue;
                 file->set(key->section, key->writeName, text);
             }
-            if (!file->save(path))
+            // A program folder that is not there (it could not be made at
+            // start-up) is made now, or its reason given.
+            if (!platform::ensureFolderOf(path) || !file->save(path))
                 error = errno;
         }
     }

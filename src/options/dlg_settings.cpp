@@ -19,6 +19,7 @@
 #include "options/colour_choosers.h"
 #include "model/trace_geometry.h"
 #include "options/options_logic.h"
+#include "platform/profile.h"
 #include "platform/seams.h"
 
 namespace vx::options {
@@ -295,12 +296,12 @@ void DlgSettings::saveSettings()
 {
     if (host_.saveOptions())
         return;
-    // The write's own reason (a full disk, a folder made read-only); the
-    // file is left as it was.
+    // The write's own reason (a full disk, a file or folder made read-only,
+    // something that is no file in its place); the file is left as it was.
     const int error = errno;
     std::string text = "The settings could not be written to VX.ini";
     if (error != 0)
-        text += std::string(": ") + std::strerror(error);
+        text += ": " + platform::fileErrorText(error);
     platform::showError(text + ".");
 }
 

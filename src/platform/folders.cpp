@@ -258,6 +258,23 @@ int removeStaleWorkFolders()
     return removed;
 }
 
+bool ensureFolderOf(const std::string& path)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    if (folder.empty())
+        return true;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    fs::create_directories(folder, ec);
+    std::error_code there;
+    if (fs::is_directory(folder, there))
+        return true;
+    // The message gives this reason, not whatever failed before.
+    errno = ec ? ec.value() : ENOTDIR;
+    return false;
+}
+
 std::string joinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty())

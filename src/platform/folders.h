@@ -46,6 +46,12 @@ std::string workFolderError();
 // never another running copy's. Returns how many went.
 int removeStaleWorkFolders();
 
+// Makes the folder that is to hold `path` when it is not there (a program
+// folder that could not be made at start-up, a folder removed since). False,
+// errno telling why (a read-only file system, a folder without write
+// permission), when it cannot be made.
+bool ensureFolderOf(const std::string& path);
+
 // Joins folder and name with one '/'.
 std::string joinPath(const std::string& folder, const std::string& name);
 

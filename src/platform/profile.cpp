@@ -144,9 +144,16 @@ ProfileFile ProfileFile::fromText(std::string_view text)
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
         std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        f.lines_.emplace_back(line);
+        std::string_view end;
+        if (nl != std::string_view::npos) {
+            const bool crlf = !line.empty() && line.back() == '\r';
+            if (crlf)
+                line.remove_suffix(1);
+            end = crlf ? "\r\n" : "\n";
+            if (f.lines_.empty())
+                f.newline_ = end;
+        }
+        f.lines_.push_back({std::string(line), std::string(end)});
         if (nl == std::string_view::npos)
             break;
         start = nl + 1;
@@ -175,14 +182,14 @@ std::optional<ProfileFile> ProfileFile::loadForUpdate(const std::string& path)
 std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const
 {
     bool inSection = false;
-    for (const std::string& line : lines_) {
-        if (auto s = sectionOf(line)) {
+    for (const Line& line : lines_) {
+        if (auto s = sectionOf(line.text)) {
             inSection = sameName(*s, section);
             continue;
         }
         if (!inSection)
             continue;
-        if (auto k = keyOf(line); k && sameName(k->key, key))
+        if (auto k = keyOf(line.text); k && sameName(k->key, key))
             return std::string(k->value);
     }
     return std::nullopt;
@@ -192,13 +199,13 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::entries(std::strin
 {
     std::vector<std::pair<std::string, std::string>> out;
     bool inSection = false;
-    for (const std::string& line : lines_) {
-        if (auto s = sectionOf(line)) {
+    for (const Line& line : lines_) {
+        if (auto s = sectionOf(line.text)) {
             inSection = sameName(*s, section);
             continue;
         }
         if (inSection)
-            if (auto k = keyOf(line))
+            if (auto k = keyOf(line.text))
                 out.emplace_back(std::string(k->key), std::string(k->value));
     }
     return out;
@@ -213,7 +220,7 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     bool sectionFound = false;
     size_t lastContentInSection = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (auto s = sectionOf(lines_[i])) {
+        if (auto s = sectionOf(lines_[i].text)) {
             if (inSection)
                 break; // the key was not in the (first) matching section
             inSection = sameName(*s, section);
@@ -225,32 +232,39 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
         }
         if (!inSection)
             continue;
-        if (auto k = keyOf(lines_[i]); k && sameName(k->key, key)) {
-            lines_[i] = newLine;
+        if (auto k = keyOf(lines_[i].text); k && sameName(k->key, key)) {
+            lines_[i].text = newLine; // its ending stays
             return;
         }
-        if (!trim(lines_[i]).empty())
+        if (!trim(lines_[i].text).empty())
             lastContentInSection = i;
     }
     if (sectionFound) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContentInSection + 1), newLine);
+        insert(lastContentInSection + 1, std::move(newLine));
         return;
     }
-    while (!lines_.empty() && trim(lines_.back()).empty())
+    while (!lines_.empty() && trim(lines_.back().text).empty())
         lines_.pop_back();
     std::string header = "[";
     header += trim(section);
     header += ']';
-    lines_.push_back(std::move(header));
-    lines_.push_back(newLine);
+    insert(lines_.size(), std::move(header));
+    insert(lines_.size(), std::move(newLine));
+}
+
+void ProfileFile::insert(std::size_t at, std::string text)
+{
+    if (at > 0 && lines_[at - 1].end.empty())
+        lines_[at - 1].end = newline_;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newline_});
 }
 
 std::string ProfileFile::text() const
 {
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
-        out += '\n';
+    for (const Line& line : lines_) {
+        out += line.text;
+        out += line.end;
     }
     return out;
 }
@@ -262,6 +276,22 @@ bool ProfileFile::save(const std::string& path) const
 
 bool writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access)
 {
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT)
+        return false;
+    if (replacing) {
+        if (!S_ISREG(old.st_mode)) {
+            errno = S_ISDIR(old.st_mode) ? EISDIR : kNotRegularFile;
+            return false;
+        }
+        // The rename below asks only the folder; whether the file itself may
+        // be written is what an open for writing says (it changes nothing).
+        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (probe < 0)
+            return false;
+        ::close(probe);
+    }
     std::string tmp = path + ".tmp-XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0)
@@ -283,12 +313,16 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, Fil
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    // Keep the permissions a plain file would get, not mkstemp's 0600 (which
-    // OwnerOnly keeps).
+    // The permissions of the file replaced, or those a plain new file would
+    // get; not mkstemp's 0600 (which OwnerOnly keeps).
     if (error == 0 && access == FileAccess::Default) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        mode_t mode = old.st_mode & 0777;
+        if (!replacing) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
     }
     if (::close(fd) != 0 && error == 0)
         error = errno;

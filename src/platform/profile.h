@@ -1,10 +1,12 @@
 #pragma once
 // Profile files (VX.ini and friends): bracketed sections of key=value lines.
 // Sections and keys match without regard to case and surrounding blanks.
-// An update keeps every other line, comment and unknown key where it stands
-// and appends a new key at the end of its section (a new section at the end
-// of the file). Saving writes a temporary file and renames it over the old
-// one, so an interrupted write never leaves a half-written file.
+// An update keeps every other line, comment and unknown key where it stands,
+// and every line's own ending (CR LF or LF, none after a last line), and
+// appends a new key at the end of its section (a new section at the end of
+// the file) with the ending of the file's first line. Saving writes a
+// temporary file and renames it over the old one, so an interrupted write
+// never leaves a half-written file.
 
 #include <cerrno>
 #include <cstddef>
@@ -40,7 +42,15 @@ public:
     bool save(const std::string& path) const;
 
 private:
-    std::vector<std::string> lines_;
+    struct Line {
+        std::string text;
+        std::string end; // "\r\n", "\n", or "" after a last line without one
+    };
+    // Puts a line at `at`, the line before it ended first.
+    void insert(std::size_t at, std::string text);
+
+    std::vector<Line> lines_;
+    std::string newline_ = "\n"; // for the lines an update adds
 };
 
 // Reads one key the way the original profile-string call did: the value cut to
@@ -73,8 +83,12 @@ bool readRegularFile(const std::string& path, std::string& text, std::size_t max
 std::string fileErrorText(int error);
 
 // Writes a file atomically: a temporary file in the same folder, renamed over
-// the target when complete. False (and the target untouched) on any failure,
-// with errno telling the failed step's reason.
+// the target when complete. A target that exists must be a regular file this
+// user may write to (a rename alone would replace a file made read-only, as
+// the folder's permissions are all it asks for), and the new file takes its
+// permissions. False (and the target untouched) on any failure, with errno
+// telling the failed step's reason (kNotRegularFile for a target that is no
+// regular file).
 bool writeFileAtomically(const std::string& path, std::string_view contents,
                          FileAccess access = FileAccess::Default);
 

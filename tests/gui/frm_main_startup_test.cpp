@@ -10,6 +10,9 @@
 #include "gui/frame_fixture.h"
 #include "model/common_settings.h"
 #include "platform/folders.h"
+#include "support/file_access.h"
+#include "support/program_folder_scope.h"
+#include "support/test_home.h"
 
 namespace vx::test {
 namespace {
@@ -116,6 +119,23 @@ TEST_F(StartUp, AllOpenIsMarkedOnlyWhenEveryStartKeyIsOne)
 TEST_F(StartUp, AllOpenIsUnmarkedWithTheShippedSettings)
 {
     EXPECT_FALSE(makeFrame().itemMarked("mnuOlOp"));
+}
+
+// The program folder under a data folder on a read-only file system (no
+// VX.ini there yet): the start-up names that, not the missing file that
+// follows from it.
+TEST_F(StartUp, OnAReadOnlyFileSystemSaysSo)
+{
+    const std::string data = freshFolder("start_read_only_data");
+    ReadOnlyMount readOnly(data);
+    if (!readOnly.made())
+        GTEST_SKIP() << readOnly.whyNot();
+    ProgramFolderScope own({}, data);
+    makeFrame();
+    frame().close(); // its work folder (in the temporary folder) goes while the scope still knows it
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text,
+              "VX.ini could not be written (Read-only file system); every setting has its default value.");
 }
 
 TEST_F(StartUp, CreatesAnEmptyWorkFile)

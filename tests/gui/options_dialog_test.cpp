@@ -14,13 +14,18 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "model/common_settings.h"
+#include "model/default_ini.h"
 #include "model/scale_setting.h"
 #include "model/settings_file.h"
 #include "options/colour_choosers.h"
@@ -34,7 +39,11 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/seams.h"
+#include "support/fifo_guard.h"
+#include "support/file_access.h"
 #include "support/file_growth_limit.h"
+#include "support/program_folder_scope.h"
+#include "support/test_home.h"
 
 namespace vx::test {
 namespace {
@@ -476,6 +485,154 @@ TEST_F(OptionsDialogTest, OkThatCannotWriteGivesTheWritesReason)
     EXPECT_EQ(messages, std::vector<std::string>{std::string("The settings could not be written to VX.ini: ") +
                                                  std::strerror(EFBIG) + "."});
     EXPECT_EQ(readAll(ini), before);
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A VX.ini its owner made read-only is not replaced by a new file beside it
+// (only the folder's permissions would count for that): OK says so and the
+// file stays as it was, the same file with the same permissions.
+TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
+{
+    ProgramFolderScope own(freshFolder("read_only_ini"));
+    vx::ReadINI();
+    messages.clear();
+    const std::string ini = vx::platform::iniPath();
+    ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    const std::string bytes = fileBytes(ini);
+    host.realSave = true;
+    {
+        OwnerAccess owner;
+        if (!owner.made())
+            GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner.whyNot();
+        DlgSettings dialog(host);
+        pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"The settings could not be written to VX.ini: Permission denied."});
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(fileBytes(ini), bytes);
+}
+
+// What stands in VX.ini's place and cannot hold the settings is named as it
+// is, not by an error number that stands in for it.
+TEST_F(OptionsDialogTest, OkNamesWhatStandsInTheSettingsFilesPlace)
+{
+    ProgramFolderScope own(freshFolder("not_a_file_ini"));
+    vx::ReadINI();
+    const std::string ini = vx::platform::iniPath();
+    host.realSave = true;
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link to /dev/zero");
+        std::filesystem::remove(ini);
+        std::optional<FifoGuard> fifo;
+        if (pipe) {
+            fifo.emplace(ini);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            std::filesystem::create_symlink("/dev/zero", ini);
+        }
+        messages.clear();
+        DlgSettings dialog(host);
+        dialog.Command3_Click();
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{"The settings could not be written to VX.ini: it is not a regular file."});
+        const auto kind = std::filesystem::symlink_status(ini).type();
+        EXPECT_EQ(kind, pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+        if (fifo) {
+            EXPECT_FALSE(fifo->finish()) << "OK waited for a writer";
+        }
+    }
+}
+
+// The program folder under a data folder on a read-only file system: OK
+// names that, not the missing file that follows from it.
+TEST_F(OptionsDialogTest, OkOnAReadOnlyFileSystemSaysSo)
+{
+    const std::string data = freshFolder("read_only_data");
+    ReadOnlyMount readOnly(data);
+    if (!readOnly.made())
+        GTEST_SKIP() << readOnly.whyNot();
+    ProgramFolderScope own({}, data);
+    vx::ReadINI(); // as the start-up does; its message is the frame's test
+    messages.clear();
+    host.realSave = true;
+    DlgSettings dialog(host);
+    dialog.Command3_Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"The settings could not be written to VX.ini: Read-only file system."});
+}
+
+// A VX.ini brought from elsewhere keeps its own line endings (and the
+// blanks its keys are written with): an OK that changes nothing leaves it
+// byte for byte, and a changed key keeps the file's ending.
+TEST_F(OptionsDialogTest, OkKeepsTheLineEndingsOfTheFile)
+{
+    ProgramFolderScope own(freshFolder("line_endings_ini"));
+    const std::string shipped = vx::shippedIniText();
+    ASSERT_EQ(shipped.find('\r'), std::string::npos);
+    const auto withEndings = [&](auto endingOf) {
+        std::string text;
+        int line = 0;
+        for (const char ch : shipped)
+            text += ch == '\n' ? std::string(endingOf(line++)) : std::string(1, ch);
+        return text;
+    };
+    const std::string crlf = withEndings([](int) { return "\r\n"; });
+    const std::string mixed = withEndings([](int line) { return line % 2 ? "\n" : "\r\n"; });
+    const std::string noFinalNewline = crlf.substr(0, crlf.size() - 2);
+    std::string blanks;
+    for (const char ch : crlf)
+        blanks += ch == '=' ? std::string(" = ") : std::string(1, ch);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {{"CR LF", crlf}, {"mixed", mixed}, {"no final line feed", noFinalNewline},
+                   {"blanks around =", blanks}, {"LF", shipped}};
+    host.realSave = true;
+    const std::string ini = vx::platform::iniPath();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << k.text;
+        resetCommon();
+        vx::ReadINI();
+        {
+            DlgSettings dialog(host);
+            dialog.Command3_Click();
+        }
+        EXPECT_EQ(fileBytes(ini), k.text);
+    }
+    // A changed value and a key the file lacked, in a CR LF file: the value
+    // changes, and the key comes back with the ending of the file's lines.
+    std::string withoutBred = crlf;
+    const std::size_t bred = withoutBred.find("Bred=3\r\n");
+    ASSERT_NE(bred, std::string::npos);
+    withoutBred.erase(bred, 8);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << withoutBred;
+    resetCommon();
+    vx::ReadINI();
+    messages.clear(); // the missing key's message
+    const int window = common().FftWindow;
+    {
+        DlgSettings dialog(host);
+        pick(dialog.cmbWindow, window == 8 ? "Hann" : "Hamming");
+        dialog.Command3_Click();
+    }
+    std::string expected = crlf;
+    const std::string old = "\r\nFFT_Window=" + std::to_string(window) + "\r\n";
+    const std::size_t at = expected.find(old);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, old.size(), "\r\nFFT_Window=" + std::string(window == 8 ? "7" : "8") + "\r\n");
+    EXPECT_EQ(fileBytes(ini), expected);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(OptionsDialogTest, OkWritesTheSettingsWithTheStartupBoxes)

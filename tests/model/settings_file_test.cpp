@@ -391,7 +391,7 @@ TEST_F(SettingsFile, SavingWhatWasReadLeavesTheFileByteIdentical)
     std::string text = shippedIniText();
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"\nReference=5", "\nReference = 5.0"}, {"\nRefDel=0.625", "\nRefDel=0.6250"},
-             {"\nAverVal=", "\naverval= "}}) {
+             {"\nAverVal=", "\naverval= "}, {"\nModeFFT=", "\nmodefft = "}}) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);

@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/profile.h"
 #include "support/fifo_guard.h"
+#include "support/file_access.h"
 #include "support/test_home.h"
 
 namespace vx::platform {
@@ -74,17 +77,96 @@ TEST(WriteIni, ReplacesTheFileAtomicallyAndLeavesNoTemporaryFile)
     EXPECT_EQ(files, 1);
 }
 
-TEST(WriteIni, FailsWithoutTouchingTheFileWhenTheFolderIsReadOnly)
+// Without write permission on the folder or on the file itself, nothing is
+// written: a file its owner made read-only is not replaced by a new one
+// (only the folder's permissions would count for that). The file stays the
+// same file, with its permissions and its text.
+TEST(WriteIni, FailsWithoutTouchingTheFileWithoutWritePermission)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    std::string dir = test::freshFolder("readonly");
-    std::string path = dir + "/VX.ini";
-    writeAll(path, "[Gen]\nFil=1\n");
-    chmod(dir.c_str(), 0555);
-    EXPECT_FALSE(WriteIni("Gen", "Fil", "4", path));
-    chmod(dir.c_str(), 0755);
-    EXPECT_EQ(readAll(path), "[Gen]\nFil=1\n");
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+    } cases[] = {{"read-only folder", 0555, 0644}, {"read-only file", 0755, 0444}, {"no permission", 0755, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string dir = test::freshFolder("readonly");
+        const std::string path = dir + "/VX.ini";
+        writeAll(path, "[Gen]\nFil=1\n");
+        ASSERT_EQ(chmod(path.c_str(), k.fileMode), 0);
+        ASSERT_EQ(chmod(dir.c_str(), k.folderMode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        {
+            test::OwnerAccess owner;
+            if (!owner.made())
+                GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner.whyNot();
+            errno = 0;
+            EXPECT_FALSE(WriteIni("Gen", "Fil", "4", path));
+            EXPECT_EQ(errno, EACCES);
+        }
+        chmod(dir.c_str(), 0755);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, k.fileMode);
+        chmod(path.c_str(), 0644);
+        EXPECT_EQ(readAll(path), "[Gen]\nFil=1\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary file stayed";
+    }
+}
+
+// A file that is written keeps the permissions its owner gave it, whatever
+// the umask would give a new one.
+TEST(WriteIni, TheReplacedFileKeepsItsPermissions)
+{
+    for (const mode_t mode : {0600, 0640, 0664}) {
+        const std::string dir = test::freshFolder("keeps_mode");
+        const std::string path = dir + "/VX.ini";
+        writeAll(path, "[Gen]\nFil=1\n");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(WriteIni("Gen", "Fil", "4", path));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(readAll(path), "[Gen]\nFil=4\n");
+    }
+}
+
+// A file brought from another system keeps its own line endings, also where
+// they are mixed or the last line has none: read and written back unchanged
+// it is the same bytes, and a line that is added takes the file's ending.
+TEST(ProfileFile, KeepsTheLineEndingsOfTheFile)
+{
+    struct Case {
+        const char* text;
+        const char* updated; // Fil=7, NewDS=2 and [BScan] PalAd=x.pal set
+    } cases[] = {
+        {"[Gen]\r\nFil=1\r\n\r\n[FFT]\r\nDrSet=1\r\n",
+         "[Gen]\r\nFil=7\r\nNewDS=2\r\n\r\n[FFT]\r\nDrSet=1\r\n[BScan]\r\nPalAd=x.pal\r\n"},
+        {"[Gen]\nFil=1\n\n[FFT]\nDrSet=1\n", "[Gen]\nFil=7\nNewDS=2\n\n[FFT]\nDrSet=1\n[BScan]\nPalAd=x.pal\n"},
+        {"[Gen]\r\nFil=1\r\n[FFT]\r\nDrSet=1", "[Gen]\r\nFil=7\r\nNewDS=2\r\n[FFT]\r\nDrSet=1\r\n[BScan]\r\nPalAd=x.pal\r\n"},
+        {"[Gen]\r\nFil=1", "[Gen]\r\nFil=7\r\nNewDS=2\r\n[BScan]\r\nPalAd=x.pal\r\n"},
+        {"; from elsewhere\r\n[Gen]\nFil=1\r\n[FFT]\nDrSet=1\n",
+         "; from elsewhere\r\n[Gen]\nFil=7\r\nNewDS=2\r\n[FFT]\nDrSet=1\n[BScan]\r\nPalAd=x.pal\r\n"},
+        {"", "[Gen]\nFil=7\nNewDS=2\n[BScan]\nPalAd=x.pal\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(ProfileFile::fromText(k.text).text(), k.text);
+        auto f = ProfileFile::fromText(k.text);
+        EXPECT_EQ(f.value("Gen", "Fil"), std::string(k.text).empty() ? std::nullopt : std::optional<std::string>("1"));
+        f.set("Gen", "Fil", "7");
+        f.set("Gen", "NewDS", "2");
+        f.set("BScan", "PalAd", "x.pal");
+        EXPECT_EQ(f.text(), k.updated);
+    }
+    // Through the file: a key written with the value it holds leaves every byte.
+    const std::string dir = test::freshFolder("line_endings");
+    const std::string path = dir + "/VX.ini";
+    writeAll(path, cases[0].text);
+    ASSERT_TRUE(WriteIni("Gen", "Fil", "1", path));
+    EXPECT_EQ(readAll(path), cases[0].text);
 }
 
 // A named pipe (or a device) in a settings file's place is refused at once
