@@ -18,12 +18,6 @@ namespace {
 // The start-up value of Pi, for a record whose start-up has not run.
 constexpr double kProgramPi = 3.14159265358979;
 
-bool& phaseForced()
-{
-    static bool forced = false;
-    return forced;
-}
-
 bool validLength(int n)
 {
     return n >= 2 && n <= kMaxFftLength;
@@ -136,7 +130,17 @@ const float* beforeBottomRows(const float* half, int n)
 
 bool phaseWanted()
 {
-    return common().PhaseViewOpen || phaseForced();
+    return common().PhaseViewOpen;
+}
+
+// Elements above the phase's bins are zero once a single-trace pass has
+// computed the phase.
+void clearPhaseTail()
+{
+    CommonSettings& c = common();
+    const size_t from = static_cast<size_t>(std::max(c.PhaseCount, 0)) + 1;
+    if (from < c.PhaseDeg.size())
+        std::fill(c.PhaseDeg.begin() + static_cast<std::ptrdiff_t>(from), c.PhaseDeg.end(), 0.0f);
 }
 
 void windowAndTransformBottom()
@@ -165,10 +169,18 @@ void finishPass(const float* half)
         magnitudesWithoutFilter();
     EoFFTClose(st.InverseHandle);
     EoFFTClose(st.FftHandle);
+    st.SkippedSpectrumLength = 0;
     if (half) {
         // Magnitudes, levels, peak and minimum in one walk over the bins; the
-        // parts are kept only for the phase.
+        // parts are unpacked only for the phase. Without a phase view the
+        // packed spectrum is kept as it is, for a view that opens later
+        // (the level pass may run transforms that overwrite it).
         const bool keepParts = phaseWanted();
+        if (!keepParts) {
+            atLeast(st.SkippedSpectrum, static_cast<size_t>(n) + 2);
+            std::copy_n(half, n + 2, st.SkippedSpectrum.data());
+            st.SkippedSpectrumLength = n;
+        }
         CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), passWindowGain(),
                                   keepParts ? c.FftSamples.data() + 1 : nullptr,
                                   keepParts ? st.FftImag.data() + 1 : nullptr);
@@ -284,11 +296,17 @@ void fillPhase(const std::vector<float>& re, const std::vector<float>& im)
 
 void ensurePhase()
 {
-    if (!pipelineState().PhaseSkipped)
+    CommonSettings& c = common();
+    PipelineState& st = pipelineState();
+    if (!st.PhaseSkipped)
         return;
-    phaseForced() = true;
-    FyllSpData();
-    phaseForced() = false;
+    const int n = st.SkippedSpectrumLength;
+    if (n > 0 && n == c.FftLength && c.FftSamples.size() > static_cast<size_t>(n) &&
+        st.FftImag.size() > static_cast<size_t>(n))
+        unpackMain(st.SkippedSpectrum.data(), n);
+    st.SkippedSpectrumLength = 0;
+    fillPhase(c.FftSamples, st.FftImag);
+    clearPhaseTail();
 }
 
 double Atan2(double y, double x)
@@ -390,7 +408,7 @@ bool FyllSpData()
     // The phase step writes elements 1..N/2; the rest of the array is zero
     // once a pass has computed the phase (none is shown before one has).
     if (!st.PhaseSkipped)
-        std::fill(c.PhaseDeg.begin() + c.PhaseCount + 1, c.PhaseDeg.end(), 0.0f);
+        clearPhaseTail();
     return true;
 }
 

@@ -34,8 +34,12 @@ struct PipelineState {
     // BottomFftSamples holds a spectrum (false once the filter has turned the
     // time row's frame back into samples).
     bool BottomFrameIsSpectrum = false;
-    // The last pass left PhaseDeg alone: no view showed the phase then.
+    // The last pass left PhaseDeg alone: no view showed the phase then. Its
+    // spectrum is kept for the phase: in FftSamples and FftImag, or, where
+    // the pass never unpacked it, packed in SkippedSpectrum.
     bool PhaseSkipped = false;
+    std::vector<float> SkippedSpectrum;
+    int SkippedSpectrumLength = 0; // N of the packed spectrum, 0 when none is kept
     // SpectrumLevels(0 .. PendingLevelCount - 1) are still to be computed
     // from SpectrumMag with the full scale of their pass (see levels.h).
     bool LevelsPending = false;
@@ -54,8 +58,10 @@ void resetPipelineState();
 bool FyllSpData();
 
 // PhaseDeg for the current trace. The pass computes the phase only while the
-// phase view is open; a view about to show it calls this first, and the pass
-// runs again (with the phase) when the last one left it out.
+// phase view is open; a view about to show it calls this first, and the phase
+// of the spectrum the last pass computed is taken then. (Running the pass again
+// would compute the spectrum anew under settings picked since, which the other
+// views do not show yet.)
 void ensurePhase();
 
 // Angle of (x, y) in radians, with the program's own treatment of values near

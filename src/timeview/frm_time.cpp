@@ -494,7 +494,14 @@ void FrmTime::setScrollValue(int64_t value)
 void FrmTime::setScrollValueAfterPass(int64_t value)
 {
     passDone_ = true;
-    setScrollValue(value);
+    const int64_t target = std::clamp<int64_t>(value, hs_->minimum(), hs_->maximum());
+    // A bar already there does not move, yet the pass may have read another
+    // frame than the views show (a display mode picked since, with a single
+    // position); the handling runs all the same.
+    if (target == hs_->value() && common().ScrollEventsOn)
+        HS_Change();
+    else
+        setScrollValue(target);
     passDone_ = false;
 }
 

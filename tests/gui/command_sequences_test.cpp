@@ -1899,6 +1899,18 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Span, 796, 716, 601},
           {Op::PlaceMarker, 485, 810, 613}},
          true},
+        {"O-scope picture after End in average mode", 729488075167, ViewTime,
+         {{Op::Import, 27, 0, 0}, {Op::Options, 115, 91, 456}, {Op::Options, 497, 554, 449}, {Op::End, 181, 267, 188}},
+         true},
+        {"peak text after All open in average mode", 319629765832, ViewSpectrum,
+         {{Op::Import, 7, 0, 0},
+          {Op::Filter, 880, 651, 309},
+          {Op::Options, 245, 82, 775},
+          {Op::CloseView, 330, 756, 857},
+          {Op::Filter, 430, 715, 988},
+          {Op::Options, 992, 47, 659},
+          {Op::AllOpen, 140, 619, 474}},
+         true},
     };
     return cases;
 }

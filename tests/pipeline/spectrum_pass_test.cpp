@@ -324,6 +324,8 @@ TEST_F(SpectrumPass, PhaseOnlyWhileAViewShowsItOrWhenAsked)
     const int n = 32;
     load({tone(n, 3, 1.0), tone(n, 5, 0.5)});
     CommonSettings& c = common();
+    ASSERT_TRUE(passAt(0));
+    const std::vector<float> first = c.PhaseDeg;
     ASSERT_TRUE(passAt(1));
     const std::vector<float> shown = c.PhaseDeg;
     c.PhaseViewOpen = false;
@@ -333,7 +335,17 @@ TEST_F(SpectrumPass, PhaseOnlyWhileAViewShowsItOrWhenAsked)
     ensurePhase();
     EXPECT_FALSE(pipelineState().PhaseSkipped);
     EXPECT_EQ(c.PhaseDeg, shown);
-    EXPECT_NEAR(c.SpectrumMag[5], 0.5f, 1e-5) << "the pass run again for the phase leaves the rest as it was";
+    EXPECT_NEAR(c.SpectrumMag[5], 0.5f, 1e-5) << "the phase asked for later leaves the rest as it was";
+
+    // A setting picked after the pass (the display mode, as an Apply that
+    // ends at its average check leaves it) does not reach the phase asked
+    // for later: it is the phase of the spectrum the pass computed.
+    ASSERT_TRUE(passAt(0));
+    c.FftMode = ModeAverage;
+    c.AverageCount = 2;
+    ensurePhase();
+    EXPECT_EQ(c.PhaseDeg, first);
+    EXPECT_NEAR(c.SpectrumMag[3], 1.0f, 1e-5);
 }
 
 TEST_F(SpectrumPass, BottomRowOfTheSpectralWaterfall)
