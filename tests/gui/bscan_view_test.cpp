@@ -258,6 +258,67 @@ TEST_F(WaterfallViewTest, ResizeKeepsTheNewestRowsAtTheNewWidth)
     EXPECT_EQ(common().BottomFillRows, 200);
 }
 
+// A row a step appends and the same row drawn again at another width (a
+// resize) take each column's bins by one rule: column x of an image W wide
+// over n bins starts at bin floor(x * n / W), and shows that bin where it
+// covers less than one (the colours of its bins where it covers more). A
+// size given back gives back the picture, and a row stretched again equals
+// a new row stepped in at that width. Each bin has an index of its own,
+// unlike its neighbours', so a column that took a neighbour's bin shows.
+TEST_F(WaterfallViewTest, StepAndResizeMapColumnsToBinsAlike)
+{
+    auto& c = common();
+    constexpr int kBins = 256;
+    c.FftLength = 2 * kBins; // one pixel a bin across the row
+    c.BinsPerColumn = 1;
+    c.PlotLast = kBins - 1;
+    c.PlotValues.resize(kBins);
+    const auto indexOfBin = [](int bin) { return bin * 37 % 256; };
+    // Level to index on the dB scale: 255 at PlotTopDb 0, 2.55 a dB.
+    for (int b = 0; b < kBins; ++b)
+        c.PlotValues[static_cast<size_t>(b)] = static_cast<float>((indexOfBin(b) - 255) / 2.55);
+    const auto row = [](const QImage& img, int y) {
+        std::vector<int> r;
+        for (int x = 0; x < img.width(); ++x)
+            r.push_back(indexAt(img, x, y));
+        return r;
+    };
+    const auto expected = [&](int width) {
+        std::vector<int> r;
+        for (int x = 0; x < width; ++x)
+            r.push_back(indexOfBin(static_cast<int>(int64_t{x} * kBins / width)));
+        return r;
+    };
+    FrmBscan* w = openSpectral();
+    const QSize frame = w->size() - w->image().size();
+    for (const int width : {570, 400, 333, 257, 256}) {
+        for (const int by : {-1, 1}) {
+            SCOPED_TRACE(std::to_string(width) + (by < 0 ? " narrower" : " wider") + " by 1 and back");
+            w->resize(frame + QSize(width, 100));
+            w->BackFram();
+            stepTo(c.CurrentTrace + 1);
+            w->ScrallBScan();
+            const std::vector<int> stepped = row(w->image(), 0);
+            if (width >= kBins) {
+                EXPECT_EQ(stepped, expected(width));
+            }
+
+            w->resize(frame + QSize(width + by, 100));
+            ASSERT_EQ(w->image().width(), width + by);
+            stepTo(c.CurrentTrace + 1);
+            w->ScrallBScan();
+            // Row 1 is the first row, stretched again; row 0 a new step.
+            EXPECT_EQ(row(w->image(), 1), row(w->image(), 0));
+            if (width + by >= kBins) {
+                EXPECT_EQ(row(w->image(), 1), expected(width + by));
+            }
+
+            w->resize(frame + QSize(width, 100));
+            EXPECT_EQ(row(w->image(), 1), stepped);
+        }
+    }
+}
+
 TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
 {
     setSpectrum(0);

@@ -1884,6 +1884,12 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Whitening, 697, 930, 255},
           {Op::Options, 251, 249, 695},
           {Op::RefLoad, 843, 699, 442}}},
+        {"spectral waterfall left open by an Apply that ended early, after a span", 85749266540, ViewBscan,
+         {{Op::Import, 11, 0, 0},
+          {Op::Import, 442, 51, 162},
+          {Op::Options, 72, 233, 159},
+          {Op::Options, 118, 195, 823},
+          {Op::Span, 490, 515, 422}}},
     };
     return cases;
 }
