@@ -33,6 +33,7 @@ public:
     bool rebuildPending() const { return rebuild_.isActive(); }
 
     int RowSamples = 0;
+    std::string timeRangeText() const override { return axis_.timeRangeText; }
 
     // ---- what the window shows (tests read these) ------------------------------
     const bscan::TimeAxis& timeAxis() const { return axis_; }

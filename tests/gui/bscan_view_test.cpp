@@ -16,9 +16,12 @@
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
+#include "bscan/palette_frame.h"
 #include "bscan/palette_files.h"
 #include "bscan/waterfall_rows.h"
 #include "gui/frame_fixture.h"
+#include "options/dlg_settings.h"
+#include "options/options_host.h"
 #include "pipeline/pipeline_support.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/trace_frames.h"
@@ -928,6 +931,57 @@ TEST_F(TimeWaterfallFrameTest, OpeningKeepsTheTimeViewsVerticalZoom)
     ASSERT_NE(timeWaterfall(), nullptr);
     time->refresh();
     EXPECT_EQ(labels(), zoomed);
+}
+
+// The time view and the time waterfall both write the time range the status
+// bar names. With the O-scope zoomed and in front, an Options Apply that
+// changes only a palette leaves its panel naming the O-scope's window, as a
+// fresh activation of the O-scope does, and a fresh activation of the time
+// waterfall names the waterfall's whole trace.
+TEST_F(TimeWaterfallFrameTest, StatusBarNamesTheTimeRangeOfTheViewInFront)
+{
+    openEveryView(1);
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    FrmBscanTime* w = timeWaterfall();
+    ASSERT_TRUE(time && w);
+    frame().activateView(ViewTime);
+    QApplication::processEvents();
+    const std::string whole = frame().panelText(5);
+    time->ZoomIn(true);
+    const QRect plot = time->plotRect();
+    const auto mouse = [time](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
+        QMouseEvent e(type, QPointF(at), time->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(time, &e);
+    };
+    const int y = plot.center().y();
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(plot.left() + plot.width() / 5, y));
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(plot.left() + plot.width() / 2, y));
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(plot.left() + plot.width() / 2, y));
+    QApplication::processEvents();
+    ASSERT_TRUE(common().TimeZoomOn);
+    // The zoom step names its window.
+    const std::string zoomed = frame().panelText(5);
+    ASSERT_NE(zoomed, whole);
+
+    const std::unique_ptr<options::OptionsHost> host = options::makeFrameOptionsHost();
+    {
+        options::DlgSettings dialog(*host);
+        dialog.palette->imgPal_Click(2);
+        dialog.Command2_Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(common().TimeZoomOn);
+        EXPECT_EQ(frame().panelText(5), zoomed);
+        dialog.Command1_Click();
+    }
+    QApplication::processEvents();
+    frame().TBButtons_View();
+    EXPECT_EQ(frame().panelText(5), zoomed) << "a fresh activation of the O-scope";
+    frame().activateView(ViewBscanTime);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().panelText(5), whole) << "the time waterfall in front";
+    frame().activateView(ViewTime);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().panelText(5), zoomed) << "the O-scope in front again";
 }
 
 } // namespace
