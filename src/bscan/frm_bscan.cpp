@@ -41,6 +41,7 @@ FrmBscan::FrmBscan(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Spec
     c.BscanTimeBottomOn = false;
     c.BscanTimeBottomTrace = 0;
     legend_ = bscan::spectralLegend(c);
+    image_.keepIndices(true);
     DrawBMP();
 }
 
@@ -188,7 +189,7 @@ void FrmBscan::paintAxes(QPainter& p)
                QString::fromStdString(legend_.unit));
 }
 
-void FrmBscan::imageResized(const QImage& old)
+void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>& oldRows)
 {
     auto& c = common();
     // Without the spectrum view the plot points take this image's width.
@@ -201,13 +202,15 @@ void FrmBscan::imageResized(const QImage& old)
         c.BottomFillRows = rows;
     // The rows that hold traces survive, each keeping its height and taking
     // the new width: the newest ones at the top, or after End the ones at
-    // the bottom edge.
+    // the bottom edge. Each is stretched again from its indices as a step
+    // stretches a new row, so every column shows the bins a step would give
+    // it, and a size given back gives back the same picture.
     const int keep = old.isNull() ? 0 : static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), rows}));
-    if (keep > 0) {
-        QPainter p(&image_.pixels());
+    if (keep > 0 && static_cast<int>(oldRows.size()) == old.height()) {
         const int from = c.BottomFillOn ? old.height() - keep : 0;
         const int to = c.BottomFillOn ? static_cast<int>(rows) - keep : 0;
-        p.drawImage(QRect(0, to, image_.size().width(), keep), old, QRect(0, from, old.width(), keep));
+        for (int k = 0; k < keep; ++k)
+            image_.setRow(to + k, std::move(oldRows[static_cast<size_t>(from + k)]));
     }
     c.ScanRowCount = keep;
     bscan::settleCounters(c, rows, kind_);

@@ -32,7 +32,7 @@ protected:
     bool buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used) override;
     void layoutAxes() override;
     void paintAxes(QPainter& p) override;
-    void imageResized(const QImage& old) override;
+    void imageResized(const QImage& old, std::vector<std::vector<uint8_t>>& oldRows) override;
     std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
 
 private:

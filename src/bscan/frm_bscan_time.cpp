@@ -119,7 +119,7 @@ void FrmBscanTime::paintAxes(QPainter& p)
                QString::fromStdString(legend_.unit));
 }
 
-void FrmBscanTime::imageResized(const QImage& old)
+void FrmBscanTime::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>&)
 {
     auto& c = common();
     const int64_t rows = image_.rows();

@@ -33,6 +33,7 @@ public:
     bool rebuildPending() const { return rebuild_.isActive(); }
 
     int RowSamples = 0;
+    std::string timeRangeText() const override { return axis_.timeRangeText; }
 
     // ---- what the window shows (tests read these) ------------------------------
     const bscan::TimeAxis& timeAxis() const { return axis_; }
@@ -43,7 +44,7 @@ protected:
     bool buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& indices, int& used) override;
     void layoutAxes() override;
     void paintAxes(QPainter& p) override;
-    void imageResized(const QImage& old) override;
+    void imageResized(const QImage& old, std::vector<std::vector<uint8_t>>& oldRows) override;
     std::vector<std::string> readoutsAt(double trace, QPointF pos) override;
     // The rows from the current trace down, read again from the work file.
     void refreshRows() override;

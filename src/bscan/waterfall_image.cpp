@@ -19,6 +19,45 @@ void WaterfallImage::clear()
 {
     store_.fill(kEmptyRow);
     top_ = 0;
+    kept_.assign(keepIndices_ ? static_cast<size_t>(store_.height()) : 0, {});
+}
+
+void WaterfallImage::keepIndices(bool on)
+{
+    keepIndices_ = on;
+    clear();
+}
+
+void WaterfallImage::keep(int line, const std::vector<uint8_t>& indices, int used)
+{
+    if (!keepIndices_)
+        return;
+    used = std::clamp(used, 0, static_cast<int>(indices.size()));
+    kept_[static_cast<size_t>(line)].assign(indices.begin(), indices.begin() + used);
+}
+
+std::vector<std::vector<uint8_t>> WaterfallImage::takeRowIndices()
+{
+    std::vector<std::vector<uint8_t>> rows;
+    if (!keepIndices_)
+        return rows;
+    const int h = store_.height();
+    rows.reserve(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        rows.push_back(std::move(kept_[static_cast<size_t>((top_ + y) % h)]));
+    clear();
+    return rows;
+}
+
+void WaterfallImage::setRow(int row, std::vector<uint8_t> indices)
+{
+    const int h = store_.height();
+    if (row < 0 || row >= h)
+        return;
+    const int used = static_cast<int>(indices.size());
+    stretchRow(indices, used, palette_, store_.width(), line(row));
+    if (keepIndices_)
+        kept_[static_cast<size_t>((top_ + row) % h)] = std::move(indices);
 }
 
 QImage WaterfallImage::image() const
@@ -36,6 +75,8 @@ QImage& WaterfallImage::pixels()
 {
     if (top_ != 0) {
         store_ = image();
+        if (keepIndices_)
+            std::rotate(kept_.begin(), kept_.begin() + top_, kept_.end());
         top_ = 0;
     }
     return store_;
@@ -122,6 +163,7 @@ void WaterfallImage::pushTop(const std::vector<uint8_t>& indices, int used)
     const int h = store_.height();
     top_ = (top_ + h - 1) % h; // the old bottom row becomes the new top row
     stretchRow(indices, used, palette_, store_.width(), line(0));
+    keep(top_, indices, used);
 }
 
 void WaterfallImage::pushBottom(const std::vector<uint8_t>& indices, int used)
@@ -129,6 +171,7 @@ void WaterfallImage::pushBottom(const std::vector<uint8_t>& indices, int used)
     const int h = store_.height();
     top_ = (top_ + 1) % h; // the old top row becomes the new bottom row
     stretchRow(indices, used, palette_, store_.width(), line(h - 1));
+    keep((top_ + h - 1) % h, indices, used);
 }
 
 } // namespace vx::bscan

@@ -32,6 +32,17 @@ public:
     void setPalette(const Palette& p) { palette_ = p; }
     const Palette& palette() const { return palette_; }
 
+    // Keeps each row's indices beside its colours, so that the rows can be
+    // stretched again to a new width by the rule that drew them, instead of
+    // scaling their pixels (which moves a column onto a neighbour's index).
+    void keepIndices(bool on);
+    // The kept indices of every row, row 0 at the top (empty for a white
+    // row); the image keeps none of them afterwards. None when not kept.
+    std::vector<std::vector<uint8_t>> takeRowIndices();
+    // Row `row` (0 at the top) shows `indices` stretched to the width, as a
+    // row entering at the top or the bottom would.
+    void setRow(int row, std::vector<uint8_t> indices);
+
     // Empties every row (white).
     void clear();
     // The rows move down one; the row of indices enters at the top.
@@ -48,8 +59,13 @@ public:
 private:
     QRgb* line(int row);
 
+    // Keeps the first `used` indices for the stored row `line`.
+    void keep(int line, const std::vector<uint8_t>& indices, int used);
+
     QImage store_;
     int top_ = 0; // stored row that shows row 0
+    bool keepIndices_ = false;
+    std::vector<std::vector<uint8_t>> kept_; // per stored row, as store_
     Palette palette_ = greyPalette();
 };
 

@@ -181,9 +181,10 @@ void WaterfallWindow::resizeEvent(QResizeEvent*)
     imageRect_ = next;
     stripRect_ = QRect(next.right() + 3, kImageTop, kStripWidth, next.height());
     const QImage old = image_.image();
+    std::vector<std::vector<uint8_t>> oldRows = image_.takeRowIndices();
     image_.resize(next.size());
     layoutAxes();
-    imageResized(old);
+    imageResized(old, oldRows);
     invalidateFrame();
 }
 

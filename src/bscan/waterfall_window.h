@@ -59,8 +59,9 @@ protected:
     virtual void layoutAxes() = 0;
     // Paints the axes, legend values and captions into the cached frame.
     virtual void paintAxes(QPainter& p) = 0;
-    // The image took a new size (old holds the previous picture).
-    virtual void imageResized(const QImage& old) = 0;
+    // The image took a new size (old holds the previous picture, oldRows its
+    // rows' indices where the image keeps them).
+    virtual void imageResized(const QImage& old, std::vector<std::vector<uint8_t>>& oldRows) = 0;
     // Readout texts, left to right as they stand above the image.
     virtual std::vector<std::string> readoutsAt(double trace, QPointF pos) = 0;
     // Part of refresh: the rows the window computes from the data rather

@@ -227,10 +227,16 @@ void FrmMain::markTimeZoom()
 
 void FrmMain::StatusBarSet()
 {
-    const auto& c = common();
+    auto& c = common();
     switch (c.ActiveView) {
     case ViewTime:
     case ViewBscanTime:
+        // The O-scope and the time waterfall both write the range, whichever
+        // laid its axis out last (a refresh of the other one behind it); the
+        // view in front names its own, a zoomed window of the O-scope too.
+        if (const View* v = openView(static_cast<ViewKind>(c.ActiveView)))
+            if (std::string own = v->timeRangeText(); !own.empty())
+                c.TimeRangeText = std::move(own);
         setPanelText(5, "Time Range: " + c.TimeRangeText);
         // Oscilloscope tables are shown in volts in either mode.
         if (c.VerticalUnit == 2 && !c.FileIsSht)

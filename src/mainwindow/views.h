@@ -61,6 +61,9 @@ public:
     virtual bool PrintNu();
     // The text annotations lying on the plot; none by default.
     virtual vx::plot::AnnotationLabels* annotations() { return nullptr; }
+    // The time range the view shows, as the status bar names it; empty for
+    // a view without a time axis.
+    virtual std::string timeRangeText() const { return {}; }
     // Computes everything the view shows besides its samples' history (axes,
     // labels, captions, readouts, peak text, reference curves, cursor values,
     // scroll bar) again from the data model: the path a newly opened view

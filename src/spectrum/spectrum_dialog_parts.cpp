@@ -37,12 +37,13 @@ void recomputeOpenViews()
 
 void restartSpanWaterfall()
 {
-    const auto& c = common();
-    if (c.BscanShow == 0 && c.BscanViewOpen)
-        if (WaterfallView* w = frmBscan()) {
-            w->restartRows();
-            w->refresh();
-        }
+    // Also when the options have chosen the time waterfall since it opened
+    // (an Apply that ended early leaves it open): it adds no rows then, but
+    // its axis still labels the band of the spectrum.
+    if (WaterfallView* w = frmBscan()) {
+        w->restartRows();
+        w->refresh();
+    }
 }
 
 } // namespace vx::gui

@@ -19,9 +19,9 @@ void markCommand(int button, const char* menuItem, bool on);
 // well as the spectrum.
 void recomputeOpenViews();
 
-// The spectral waterfall, when it is the one shown, starts its image again
-// in the band the spectrum shows now: rows of another band would stand
-// under an axis that no longer labels them.
+// The open spectral waterfall starts its image again in the band the
+// spectrum shows now: rows of another band would stand under an axis that
+// no longer labels them.
 void restartSpanWaterfall();
 
 // Shows the one window of a modeless dialog, made with `make` the first time

@@ -36,6 +36,8 @@ public:
     QWidget* widget() override { return this; }
     std::string caption() const override { return "O-scope"; }
     void refresh() override;
+    // The window shown: the whole trace or the zoomed part.
+    std::string timeRangeText() const override { return axis_.rangeText; }
 
     // ---- axes and grid ------------------------------------------------------------
     void CountAmpl() override;

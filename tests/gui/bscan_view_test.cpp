@@ -16,9 +16,12 @@
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
+#include "bscan/palette_frame.h"
 #include "bscan/palette_files.h"
 #include "bscan/waterfall_rows.h"
 #include "gui/frame_fixture.h"
+#include "options/dlg_settings.h"
+#include "options/options_host.h"
 #include "pipeline/pipeline_support.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/trace_frames.h"
@@ -256,6 +259,67 @@ TEST_F(WaterfallViewTest, ResizeKeepsTheNewestRowsAtTheNewWidth)
     EXPECT_TRUE(emptyRow(w->image(), 3));
     EXPECT_EQ(common().TopScan, 3);
     EXPECT_EQ(common().BottomFillRows, 200);
+}
+
+// A row a step appends and the same row drawn again at another width (a
+// resize) take each column's bins by one rule: column x of an image W wide
+// over n bins starts at bin floor(x * n / W), and shows that bin where it
+// covers less than one (the colours of its bins where it covers more). A
+// size given back gives back the picture, and a row stretched again equals
+// a new row stepped in at that width. Each bin has an index of its own,
+// unlike its neighbours', so a column that took a neighbour's bin shows.
+TEST_F(WaterfallViewTest, StepAndResizeMapColumnsToBinsAlike)
+{
+    auto& c = common();
+    constexpr int kBins = 256;
+    c.FftLength = 2 * kBins; // one pixel a bin across the row
+    c.BinsPerColumn = 1;
+    c.PlotLast = kBins - 1;
+    c.PlotValues.resize(kBins);
+    const auto indexOfBin = [](int bin) { return bin * 37 % 256; };
+    // Level to index on the dB scale: 255 at PlotTopDb 0, 2.55 a dB.
+    for (int b = 0; b < kBins; ++b)
+        c.PlotValues[static_cast<size_t>(b)] = static_cast<float>((indexOfBin(b) - 255) / 2.55);
+    const auto row = [](const QImage& img, int y) {
+        std::vector<int> r;
+        for (int x = 0; x < img.width(); ++x)
+            r.push_back(indexAt(img, x, y));
+        return r;
+    };
+    const auto expected = [&](int width) {
+        std::vector<int> r;
+        for (int x = 0; x < width; ++x)
+            r.push_back(indexOfBin(static_cast<int>(int64_t{x} * kBins / width)));
+        return r;
+    };
+    FrmBscan* w = openSpectral();
+    const QSize frame = w->size() - w->image().size();
+    for (const int width : {570, 400, 333, 257, 256}) {
+        for (const int by : {-1, 1}) {
+            SCOPED_TRACE(std::to_string(width) + (by < 0 ? " narrower" : " wider") + " by 1 and back");
+            w->resize(frame + QSize(width, 100));
+            w->BackFram();
+            stepTo(c.CurrentTrace + 1);
+            w->ScrallBScan();
+            const std::vector<int> stepped = row(w->image(), 0);
+            if (width >= kBins) {
+                EXPECT_EQ(stepped, expected(width));
+            }
+
+            w->resize(frame + QSize(width + by, 100));
+            ASSERT_EQ(w->image().width(), width + by);
+            stepTo(c.CurrentTrace + 1);
+            w->ScrallBScan();
+            // Row 1 is the first row, stretched again; row 0 a new step.
+            EXPECT_EQ(row(w->image(), 1), row(w->image(), 0));
+            if (width + by >= kBins) {
+                EXPECT_EQ(row(w->image(), 1), expected(width + by));
+            }
+
+            w->resize(frame + QSize(width, 100));
+            EXPECT_EQ(row(w->image(), 1), stepped);
+        }
+    }
 }
 
 TEST_F(WaterfallViewTest, RedrawRestartsAtTheCurrentTrace)
@@ -867,6 +931,57 @@ TEST_F(TimeWaterfallFrameTest, OpeningKeepsTheTimeViewsVerticalZoom)
     ASSERT_NE(timeWaterfall(), nullptr);
     time->refresh();
     EXPECT_EQ(labels(), zoomed);
+}
+
+// The time view and the time waterfall both write the time range the status
+// bar names. With the O-scope zoomed and in front, an Options Apply that
+// changes only a palette leaves its panel naming the O-scope's window, as a
+// fresh activation of the O-scope does, and a fresh activation of the time
+// waterfall names the waterfall's whole trace.
+TEST_F(TimeWaterfallFrameTest, StatusBarNamesTheTimeRangeOfTheViewInFront)
+{
+    openEveryView(1);
+    auto* time = dynamic_cast<gui::FrmTime*>(gui::frmTime());
+    FrmBscanTime* w = timeWaterfall();
+    ASSERT_TRUE(time && w);
+    frame().activateView(ViewTime);
+    QApplication::processEvents();
+    const std::string whole = frame().panelText(5);
+    time->ZoomIn(true);
+    const QRect plot = time->plotRect();
+    const auto mouse = [time](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
+        QMouseEvent e(type, QPointF(at), time->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(time, &e);
+    };
+    const int y = plot.center().y();
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(plot.left() + plot.width() / 5, y));
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(plot.left() + plot.width() / 2, y));
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(plot.left() + plot.width() / 2, y));
+    QApplication::processEvents();
+    ASSERT_TRUE(common().TimeZoomOn);
+    // The zoom step names its window.
+    const std::string zoomed = frame().panelText(5);
+    ASSERT_NE(zoomed, whole);
+
+    const std::unique_ptr<options::OptionsHost> host = options::makeFrameOptionsHost();
+    {
+        options::DlgSettings dialog(*host);
+        dialog.palette->imgPal_Click(2);
+        dialog.Command2_Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(common().TimeZoomOn);
+        EXPECT_EQ(frame().panelText(5), zoomed);
+        dialog.Command1_Click();
+    }
+    QApplication::processEvents();
+    frame().TBButtons_View();
+    EXPECT_EQ(frame().panelText(5), zoomed) << "a fresh activation of the O-scope";
+    frame().activateView(ViewBscanTime);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().panelText(5), whole) << "the time waterfall in front";
+    frame().activateView(ViewTime);
+    QApplication::processEvents();
+    EXPECT_EQ(frame().panelText(5), zoomed) << "the O-scope in front again";
 }
 
 } // namespace

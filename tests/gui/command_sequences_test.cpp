@@ -1911,6 +1911,12 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 992, 47, 659},
           {Op::AllOpen, 140, 619, 474}},
          true},
+        {"spectral waterfall left open by an Apply that ended early, after a span", 85749266540, ViewBscan,
+         {{Op::Import, 11, 0, 0},
+          {Op::Import, 442, 51, 162},
+          {Op::Options, 72, 233, 159},
+          {Op::Options, 118, 195, 823},
+          {Op::Span, 490, 515, 422}}},
     };
     return cases;
 }
