@@ -6,10 +6,14 @@
 // - each open view shows what its full refresh from the current state shows,
 //   and what the same view opened anew on that state shows;
 // - the menus, buttons and status-bar panels are what a fresh activation of
-//   the active view sets, and every view stands at the position asked for;
+//   the active view sets, those an activation never writes what the state
+//   makes them, and every view stands at the position asked for;
+// - the spectral waterfall's newest row is the row computed afresh from the
+//   work file for the trace its counters name;
 // - VX.ini is written only by the options dialog's OK, and only when a
 //   setting changed (a pick there, or a command since the last read or write
-//   that may change one).
+//   that may change one); after OK it holds the settings in effect.
+// A grab that gives no picture fails the run.
 //
 // The seeds: 0..299, and a block of 900 more that follows the commit (the
 // commit id picks it, so every commit explores new sequences and a local run
