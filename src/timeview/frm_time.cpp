@@ -399,6 +399,24 @@ bool FrmTime::zoomWindowValid() const
     return !history_.empty() && ZoomFirst >= 0 && ZoomFirst < ZoomLast && ZoomLast <= samplesPerTrace();
 }
 
+FrmTime::UserChoices FrmTime::userChoices() const
+{
+    return {history_, windowSet_, windowStart_, windowEnd_, ZoomFirst, ZoomLast, zoomIcon_, cursorTime_};
+}
+
+void FrmTime::setUserChoices(const UserChoices& choices)
+{
+    history_ = choices.zoomHistory;
+    windowSet_ = choices.windowSet;
+    windowStart_ = choices.windowStart;
+    windowEnd_ = choices.windowEnd;
+    ZoomFirst = choices.zoomFirst;
+    ZoomLast = choices.zoomLast;
+    zoomIcon_ = choices.zoomIcon;
+    cursorTime_ = choices.cursorTimes;
+    refresh();
+}
+
 void FrmTime::refresh()
 {
     auto& c = common();

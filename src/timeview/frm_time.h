@@ -130,6 +130,24 @@ public:
     const TextItem& timeReadout() const { return lblMyTm_; }
     bool zoomSelectionShown() const { return shZoomVisible_; }
 
+    // What the user chose in this view that the data model does not hold:
+    // the zoom window with its history, and the instants the cursors stand
+    // at. A second view of the same state shows what this one shows once it
+    // has them.
+    struct UserChoices {
+        std::vector<ZoomLevel> zoomHistory;
+        bool windowSet = false;
+        float windowStart = 0;
+        float windowEnd = 0;
+        int zoomFirst = 0;
+        int zoomLast = 0;
+        ZoomIcon zoomIcon = ZoomIcon::None;
+        std::array<double, 2> cursorTimes{0, 0};
+    };
+    UserChoices userChoices() const;
+    // Takes them over and refreshes.
+    void setUserChoices(const UserChoices& choices);
+
     // Window state.
     float GraphWidth = 0;
     float GraphHeight = 0;

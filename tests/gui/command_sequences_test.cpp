@@ -6,10 +6,14 @@
 // - each open view shows what its full refresh from the current state shows,
 //   and what the same view opened anew on that state shows;
 // - the menus, buttons and status-bar panels are what a fresh activation of
-//   the active view sets, and every view stands at the position asked for;
+//   the active view sets, those an activation never writes what the state
+//   makes them, and every view stands at the position asked for;
+// - the spectral waterfall's newest row is the row computed afresh from the
+//   work file for the trace its counters name;
 // - VX.ini is written only by the options dialog's OK, and only when a
 //   setting changed (a pick there, or a command since the last read or write
-//   that may change one).
+//   that may change one); after OK it holds the settings in effect.
+// A grab that gives no picture fails the run.
 //
 // The seeds: 0..299, and a block of 900 more that follows the commit (the
 // commit id picks it, so every commit explores new sequences and a local run
@@ -68,6 +72,8 @@
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
+#include "bscan/waterfall_image.h"
+#include "bscan/waterfall_rows.h"
 #include "import/reference_files.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/import_command.h"
@@ -75,8 +81,11 @@
 #include "mainwindow/toolbar_table.h"
 #include "mainwindow/view_registry.h"
 #include "model/common_settings.h"
+#include "model/settings_file.h"
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"
 #include "platform/folders.h"
@@ -94,6 +103,7 @@
 #include "spectrum/dlg_white.h"
 #include "spectrum/filter_dialogs.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/spectrum_math.h"
 #include "spectrum/zenter_fr.h"
 #include "support/fixtures_import.h"
 #include "support/test_home.h"
@@ -362,9 +372,11 @@ OnScreen onScreen(QWidget* w)
 // part of the view that is on the screen.
 std::optional<std::string> screenDiffers(const OnScreen& screen, const QImage& painted)
 {
+    // A grab that gives nothing proves nothing: it fails, it does not pass.
+    if (screen.picture.isNull() || painted.isNull())
+        return std::string("nothing grabbed: ") + (screen.picture.isNull() ? "the screen" : "the view's painting");
     if (screen.picture.size() != painted.size())
-        return screen.picture.isNull() ? std::nullopt
-                                       : std::optional<std::string>(differingArea(screen.picture, painted));
+        return differingArea(screen.picture, painted);
     const int width = painted.width(), height = painted.height();
     int x0 = width, y0 = height, x1 = -1, y1 = -1, n = 0;
     for (int y = 0; y < height; ++y) {
@@ -519,9 +531,11 @@ public:
             current_ = seq[i];
             const std::string iniBefore = iniText();
             modeBefore_ = common().FftMode;
+            noteBefore();
             const bool ran = execute(seq[i]);
             if (!ran)
                 continue;
+            noteCursorTimes(seq[i]);
             if (!checks_)
                 continue;
             std::optional<Failure> f = check(seq[i]);
@@ -587,10 +601,12 @@ private:
         // A playback step waits for the screen's frame: here the queue runs
         // and, at the frame the command names, the interruption comes.
         platform::setFrameHandler([this] {
+            observeStep();
             QApplication::processEvents();
             // A copy: the call may put another in its place.
             if (const std::function<void()> call = onFrame_)
                 call();
+            observeStep();
         });
         modalDriver_ = std::make_unique<QTimer>();
         modalDriver_->setInterval(0);
@@ -767,14 +783,17 @@ private:
             break;
         case 1:
             d.Command3->click();
+            optionsOkClosed_ = !d.isVisible();
             break;
         case 2:
             d.Command1->click();
             break;
         default:
             d.Command2->click();
-            if (d.isVisible())
+            if (d.isVisible()) {
                 d.Command3->click();
+                optionsOkClosed_ = !d.isVisible();
+            }
             break;
         }
     }
@@ -1250,6 +1269,9 @@ private:
             }
         }
 
+        if (!only_ || *only_ == ViewBscan)
+            if (auto f = checkSpectralTopRow())
+                return f;
         if (only_)
             return std::nullopt;
         // The menus and buttons against a fresh activation of the active view.
@@ -1272,6 +1294,8 @@ private:
                 return Failure{0, "commands: " + first, detail};
             }
         }
+        if (auto f = checkUnrewrittenPanels(s))
+            return f;
         // Switches, their buttons and check marks agree while their view is open.
         struct Mark {
             ViewKind view;
@@ -1310,6 +1334,205 @@ private:
                                    (frame().itemMarked(m.item) ? "marked" : "unmarked")};
         }
         return std::nullopt;
+    }
+
+    // ---- what an activation never writes -------------------------------------------
+    // A view's activation leaves panels 1, 6 and 7 and the "All open" mark
+    // alone, so comparing them with a fresh activation can only pass: they
+    // are compared with what the state makes them instead.
+    std::optional<Failure> checkUnrewrittenPanels(const Step& s)
+    {
+        const auto& c = common();
+        const FrmMain& f = frame();
+        const auto differs = [](int panel, const std::string& shown, const std::string& expected,
+                                const std::string& why) -> std::optional<Failure> {
+            if (shown == expected)
+                return std::nullopt;
+            return Failure{0, "status bar: panel " + std::to_string(panel),
+                           "shows \"" + shown + "\", " + why + " \"" + expected + "\""};
+        };
+        if (auto d = differs(1, f.panelText(1), kMakerName, "the maker's name is"))
+            return d;
+        // The FFT window in effect, once a data set is loaded.
+        if (!c.WorkFile.empty())
+            if (auto d = differs(7, f.panelText(7), windowInfo(c.FftWindow).name, "the window in effect is"))
+                return d;
+        // The peak: while the spectrum view is open its refresh rewrites the
+        // panel (compared above); otherwise the panel keeps what the view last
+        // showed there, "Peak:  " after an import and nothing once no view
+        // is open.
+        const bool noView = !c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen && !c.BscanViewOpen;
+        if (view(ViewSpectrum))
+            peakPanel_ = f.panelText(6);
+        else if (noView)
+            peakPanel_ = "";
+        else if (s.op == Op::Import)
+            peakPanel_ = "Peak:  ";
+        if (peakPanel_)
+            if (auto d = differs(6, f.panelText(6), *peakPanel_, "the spectrum view last showed"))
+                return d;
+        const bool allOpen = c.TimeViewOpen && c.SpectrumViewOpen && c.PhaseViewOpen &&
+                             (c.BscanViewOpen || c.BscanTimeViewOpen);
+        if (f.itemMarked("mnuOlOp") != allOpen)
+            return Failure{0, "menu mnuOlOp: All open mark",
+                           std::string("every view ") + (allOpen ? "open" : "not open") + ", the mark " +
+                               (f.itemMarked("mnuOlOp") ? "set" : "clear")};
+        return std::nullopt;
+    }
+
+    // ---- the spectral waterfall's rows ---------------------------------------------
+    // The top row of the spectral waterfall shows the trace its counters name
+    // there (TopScan, the current trace): a row computed afresh from the work
+    // file for that trace, under the settings of now. Rows keep the look of
+    // the settings they were built under (a palette, a filter switched on
+    // since), so a row is compared while it is known to be built under the
+    // settings of now: from the step that put it there (the current trace
+    // stepped to, last step forward) for as long as the same row computed
+    // afresh stays the same.
+    std::optional<Failure> checkSpectralTopRow()
+    {
+        const auto& c = common();
+        auto* wf = waterfallKind() == ViewBscan ? dynamic_cast<FrmBscan*>(view(ViewBscan)) : nullptr;
+        observeStep();
+        // The last step went forward: it put the current trace on top.
+        const bool appended = lastMove_ > 0;
+        // The span's rows follow their own band (autotune moves it), and
+        // after End the image fills from its bottom: left out.
+        if (!wf || c.BottomFillOn || c.ScanRowCount <= 0 || c.TopScan != c.CurrentTrace || c.SpanOn ||
+            c.AutotuneOn || c.FftMode == ModeStacked || c.WorkFile.empty()) {
+            freshTop_.reset();
+            return std::nullopt;
+        }
+        const QImage image = wf->image();
+        std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width());
+        if (expected.empty()) {
+            freshTop_.reset();
+            return std::nullopt;
+        }
+        if (appended) {
+            freshTop_ = FreshRow{wf, c.TopScan, image.width(), expected};
+        } else if (!freshTop_ || freshTop_->view != wf || freshTop_->trace != c.TopScan ||
+                   freshTop_->width != image.width() || freshTop_->colours != expected) {
+            freshTop_.reset();
+            return std::nullopt;
+        }
+        if (image.height() < 1)
+            return std::nullopt;
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+        int n = 0, first = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != expected[size_t(x)]) {
+                n += 1;
+                first = first < 0 ? x : first;
+            }
+        if (n == 0)
+            return std::nullopt;
+        std::ostringstream o;
+        o << "top row (trace " << c.TopScan << "): " << n << " of " << image.width()
+          << " pixels differ from the row computed afresh from the work file, first at x " << first << ": "
+          << std::hex << (row[first] & 0xffffff) << " against " << (expected[size_t(first)] & 0xffffff);
+        return Failure{0, "waterfall row: Waterfall", o.str()};
+    }
+
+    // The top row of the spectral waterfall for the current trace: its
+    // spectrum computed again from the work file by the spectrum pass, as
+    // plot points, colour indices and colours stretched over the image width.
+    // Nothing in the program changes: the state, the pass's working arrays
+    // and the hooks come back as they were (no view hears of the pass).
+    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width)
+    {
+        const CommonSettings state = common();
+        const PipelineState pipeline = pipelineState();
+        const ViewHooks hooks = viewHooks();
+        viewHooks() = ViewHooks{};
+        auto& c = common();
+        // The current trace alone, no row entering at the bottom.
+        c.ScrollBackward = false;
+        std::vector<QRgb> out;
+        const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
+        if (width > 0 && scale && FyllSpData() && !c.PlotValues.empty()) {
+            std::vector<uint8_t> indices;
+            const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
+            int used = 0;
+            if (c.XScale == 2) {
+                used = wf.imageRect().width();
+                bscan::logRow(c.PlotValues, plotLogBins(), last, spectrum::viewLog10(c.SamplesPerTrace / 2.0),
+                              *scale, used, indices);
+            } else {
+                used = bscan::rowWidthOf(halfBins(c.FftLength), c.PlotLast + 1, std::max(c.BinsPerColumn, 1));
+                bscan::linearRow(c.PlotValues, last, std::max(c.BinsPerColumn, 1), *scale, used, indices);
+            }
+            if (used > 0) {
+                out.resize(size_t(width));
+                bscan::WaterfallImage::stretchRow(indices, used, wf.palette(), width, out.data());
+            }
+        }
+        common() = state;
+        pipelineState() = pipeline;
+        viewHooks() = hooks;
+        return out;
+    }
+
+    // ---- the time cursors' times --------------------------------------------------
+    // The commands that leave the cursors' times as the user set them.
+    // Every other one (switching them on, a drag, a new zoom window, a new
+    // vertical scale or gain, a flip) may put them at new places.
+    static bool keepsCursorTimes(Op op)
+    {
+        switch (op) {
+        case Op::Scroll: case Op::First: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::End:
+        case Op::Play: case Op::ResizeView: case Op::ResizeFrame: case Op::Span: case Op::Autotune:
+        case Op::Filter: case Op::Whitening: case Op::Level: case Op::Markers: case Op::PlaceMarker:
+        case Op::Readout: case Op::Axis: case Op::RefSet: case Op::RefLoad: case Op::CloseView:
+        case Op::OpenView: case Op::AllOpen:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // What the next checks compare with the state before the command.
+    void noteBefore()
+    {
+        seenTrace_ = common().CurrentTrace;
+        lastMove_ = 0;
+        optionsOkClosed_ = false;
+    }
+
+    // The direction of the last step of the running command: seen at every
+    // frame of a play and once the command has run.
+    void observeStep()
+    {
+        const int64_t now = common().CurrentTrace;
+        if (now != seenTrace_)
+            lastMove_ = now > seenTrace_ ? 1 : -1;
+        seenTrace_ = now;
+    }
+
+    // The cursors' times as the user set them, kept outside the view: taken
+    // from it after a command that may set them, kept through the others.
+    void noteCursorTimes(const Step& s)
+    {
+        auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+        if (!t || !t->cursorsShown() || !common().TimeCursorOn) {
+            cursorTimes_.reset();
+            return;
+        }
+        if (!cursorTimes_ || cursorTimes_->first != t || !keepsCursorTimes(s.op))
+            cursorTimes_ = std::make_pair(t, t->userChoices().cursorTimes);
+    }
+
+    // What SaveOptions writes from the settings in memory now, the file left
+    // as it is.
+    std::string iniFromMemory()
+    {
+        const std::string kept = iniText();
+        const CommonSettings state = common();
+        SaveOptions();
+        const std::string written = iniText();
+        common() = state;
+        std::ofstream(platform::iniPath(), std::ios::binary | std::ios::trunc) << kept;
+        return written;
     }
 
     std::string iniText() const
@@ -1359,6 +1582,15 @@ private:
             settingsTouched_ = true;
         if (common().FftMode != modeBefore_)
             settingsTouched_ = true;
+        // OK writes the whole file from the settings in effect: after it the
+        // file holds them, whatever changed them (a pick, an earlier command).
+        if (s.op == Op::Options && optionsOkClosed_)
+            if (const std::string memory = iniFromMemory(); memory != after) {
+                settingsTouched_ = false;
+                return Failure{0, "settings file: VX.ini not written",
+                               "OK closed the dialog, and the file lacks settings in effect\n" +
+                                   lineDiff(after, memory, "file", "settings")};
+            }
         if (after == before)
             return std::nullopt;
         settingsTouched_ = false;
@@ -1366,22 +1598,30 @@ private:
         const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3);
         if (ok && (optionsChanged_ || changedBefore))
             return std::nullopt;
+        const std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
+                                   : !ok              ? "the dialog was not left with OK\n"
+                                                      : "no pick and no command since the file was last read or "
+                                                        "written changed a setting\n";
+        return Failure{0, "settings file: VX.ini written", detail + lineDiff(before, after, "was", "now")};
+    }
+
+    static std::string lineDiff(const std::string& before, const std::string& after, const char* one,
+                                const char* other)
+    {
         std::istringstream a(before), b(after);
         std::vector<std::string> la, lb;
         for (std::string line; std::getline(a, line);)
             la.push_back(line);
         for (std::string line; std::getline(b, line);)
             lb.push_back(line);
-        std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
-                             : !ok              ? "the dialog was not left with OK\n"
-                                                : "no pick and no command since the file was last read or "
-                                                  "written changed a setting\n";
+        std::string detail;
         for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
             const std::string x = i < la.size() ? la[i] : "(none)", y = i < lb.size() ? lb[i] : "(none)";
             if (x != y)
-                detail += "    line " + std::to_string(i + 1) + " was \"" + x + "\", now \"" + y + "\"\n";
+                detail += "    line " + std::to_string(i + 1) + " " + one + " \"" + x + "\", " + other + " \"" +
+                          y + "\"\n";
         }
-        return Failure{0, "settings file: VX.ini written", detail};
+        return detail;
     }
 
     // Every open curve view against the same view opened anew on the same
@@ -1394,32 +1634,51 @@ private:
     std::optional<Failure> checkOpenedAnew()
     {
         const auto& c = common();
-        for (ViewKind k : kCurveViews) {
+        // The time waterfall reads its rows from the work file, so one opened
+        // anew shows the same rows; the spectral one keeps the history of the
+        // steps, which one opened anew has not seen.
+        static const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscanTime};
+        for (ViewKind k : kinds) {
             View* v = view(k);
-            // The time view keeps its zoom history and the cursors' handles
-            // itself, and a view opened anew starts without them.
-            if (!v || (k == ViewTime && (c.TimeZoomOn || c.TimeCursorOn)))
+            if (!v)
                 continue;
             // Marker placement holds the scroll bar while the user places:
             // a view opened anew places nothing yet.
             if (k == ViewSpectrum && c.MarkerModeOn)
                 continue;
             Shown shown = shownOf(v);
-            Shown anew = openAnew(k, v->widget()->size());
+            // The time view's zoom window and the cursors' times are the
+            // user's, not the state's: the second instance takes them over
+            // (the times as the user set them, kept outside the view).
+            std::function<void(View*)> takeOver;
+            if (auto* t = dynamic_cast<FrmTime*>(v)) {
+                FrmTime::UserChoices choices = t->userChoices();
+                if (cursorTimes_ && cursorTimes_->first == t)
+                    choices.cursorTimes = cursorTimes_->second;
+                takeOver = [choices](View* other) { static_cast<FrmTime*>(other)->setUserChoices(choices); };
+            }
+            Shown anew = openAnew(k, v->widget()->size(), takeOver);
+            if (anew.picture.isNull())
+                return Failure{0, std::string("opened anew: picture of ") + kViewNames[k], "nothing grabbed"};
             // What the view hides is not on the screen.
             for (Shown* x : {&shown, &anew})
                 std::erase_if(x->texts, [](const std::string& t) { return t.find(" (hidden): ") != std::string::npos; });
             if (shown.texts != anew.texts)
                 return Failure{0, std::string("opened anew: texts of ") + kViewNames[k],
                                textDiff(shown.texts, anew.texts, "opened anew gives")};
-            if (shown.picture != anew.picture)
+            if (shown.picture != anew.picture) {
+                if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                    shown.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+                    anew.picture.save(QString("%1/anew_%2.png").arg(dump).arg(k));
+                }
                 return Failure{0, std::string("opened anew: picture of ") + kViewNames[k],
                                differingArea(shown.picture, anew.picture)};
+            }
         }
         return std::nullopt;
     }
 
-    Shown openAnew(ViewKind k, QSize size)
+    Shown openAnew(ViewKind k, QSize size, const std::function<void(View*)>& takeOver = nullptr)
     {
         FrmMain& f = frame();
         const CommonSettings state = common();
@@ -1478,6 +1737,10 @@ private:
         // The load steps switch some of the state off (the spectrum view's
         // processing, say): the state comes back before anything is drawn.
         putBack();
+        // The user's choices before its first size: a refresh without them
+        // would end the zoom in the state.
+        if (takeOver)
+            takeOver(other.get());
         QWidget* w = other->widget();
         // Shown, as the open command shows it, but not on the screen: it is
         // no window of the frame and takes no focus from it.
@@ -1526,6 +1789,25 @@ private:
     // setting in memory.
     bool settingsTouched_ = false;
     int modeBefore_ = 0; // the display mode before the command that runs
+    // The last Options command's OK closed the dialog.
+    bool optionsOkClosed_ = false;
+    // The position last seen while the command runs, and which way the
+    // last step went (0: none yet).
+    int64_t seenTrace_ = 0;
+    int lastMove_ = 0;
+    // The spectral waterfall's top row while it is known to be built under
+    // the settings of now: the window, its trace, the image width, its colours.
+    struct FreshRow {
+        const FrmBscan* view = nullptr;
+        int64_t trace = 0;
+        int width = 0;
+        std::vector<QRgb> colours;
+    };
+    std::optional<FreshRow> freshTop_;
+    // The time cursors' times as the user set them, with the view they are in.
+    std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
+    // What panel 6 shows while the spectrum view is closed; none until known.
+    std::optional<std::string> peakPanel_;
 };
 
 // ---- the test ----------------------------------------------------------------------
