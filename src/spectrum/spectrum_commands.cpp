@@ -136,10 +136,24 @@ void installSpectrumCommands(FrmMain& frame)
         }
     });
 
-    // Curve style, axes and Autoscale run their menu commands: the style's
-    // check marks follow the style whichever way it was picked.
-    for (auto [tag, item] : {std::pair{"FFT_AsLine", "mnuCurvLine"}, std::pair{"FFT_AsBar", "mnuCurvBar"},
-                             std::pair{"FFT_x_lin", "mnuxl"}, std::pair{"FFT_x_log", "mnuxlog"},
+    // Curve style. Its check marks follow the style whichever way it was
+    // picked, as the View menu shows it when the view is activated.
+    auto style = [&c, &frame](int value) {
+        return [&c, &frame, value] {
+            c.CurveStyle = value;
+            if (c.MarkersOn)
+                frame.NoMarkers();
+            if (SpectrumView* v = frmFFT_A())
+                v->FromSettings();
+            frame.setItemMarked("mnuCurvLine", value == 0);
+            frame.setItemMarked("mnuCurvBar", value == 1);
+        };
+    };
+    t("FFT_AsLine", style(0));
+    t("FFT_AsBar", style(1));
+
+    // Axes and Autoscale run their menu commands.
+    for (auto [tag, item] : {std::pair{"FFT_x_lin", "mnuxl"}, std::pair{"FFT_x_log", "mnuxlog"},
                              std::pair{"FFT_y_lin", "mnuylin"}, std::pair{"FFT_y_log", "mnuYlog"},
                              std::pair{"Autoscale", "mnuAutoscale"}})
         t(tag, [&frame, item = std::string(item)] { frame.clickMenu(item); },
