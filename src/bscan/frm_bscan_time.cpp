@@ -151,6 +151,14 @@ void FrmBscanTime::imageResized(const QImage& old, std::vector<std::vector<uint8
     rebuild_.start();
 }
 
+void FrmBscanTime::DrawBMP()
+{
+    const bscan::Palette before = image_.palette();
+    WaterfallWindow::DrawBMP();
+    if (image_.palette() != before)
+        refresh();
+}
+
 void FrmBscanTime::ScrallBScan()
 {
     const auto& c = common();

@@ -19,6 +19,9 @@ public:
 
     // A step to the trace next to the top row's moves the image by one row;
     // any other step (a jump, or a forward step after End) restarts it.
+    // A new palette also recolours the rows on show: they are read again
+    // from the work file at every refresh and opening.
+    void DrawBMP() override;
     void ScrallBScan() override;
     // Restarts at the current trace with the rows up to it read from the
     // work file, as a refresh shows them.

@@ -104,6 +104,8 @@ public:
     // time view's zoom items, set from the state: the one place they follow
     // it, whichever path changed the state. markSwitches sets them all.
     void markXScale();
+    // The active view's Show Grid button, pressed while its grid is on.
+    void markGridSwitch();
     void markSwitches();
     void markSpectrumSwitches();
     void markTimeSwitches();

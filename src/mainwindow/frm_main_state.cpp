@@ -114,11 +114,7 @@ void FrmMain::TBButtons_View()
             setButtonsVisible(r.first, r.last, true);
         for (int b : v.hiddenAfter)
             setButtonVisible(b, false);
-        const int gridSwitch = c.ActiveView == ViewTime       ? c.TimeShowGrid
-                               : c.ActiveView == ViewSpectrum ? c.FftShowGrid
-                                                              : c.PhaseShowGrid;
-        if (v.gridButton && (gridSwitch == 0 || gridSwitch == 1))
-            setButtonValue(v.gridButton, gridSwitch);
+        markGridSwitch();
 
         const int column = std::min(c.ActiveView, int(ViewBscan)) - 1;
         for (const ItemRule& rule : kItemRules)
@@ -137,6 +133,19 @@ void FrmMain::TBButtons_View()
     markSwitches();
     StatusBarSet();
     refreshCommandStates();
+}
+
+void FrmMain::markGridSwitch()
+{
+    const auto& c = common();
+    if (c.ActiveView < ViewTime || c.ActiveView > ViewBscanTime)
+        return;
+    const int button = viewButtons(c.ActiveView).gridButton;
+    const int gridSwitch = c.ActiveView == ViewTime       ? c.TimeShowGrid
+                           : c.ActiveView == ViewSpectrum ? c.FftShowGrid
+                                                          : c.PhaseShowGrid;
+    if (button && (gridSwitch == 0 || gridSwitch == 1))
+        setButtonValue(button, gridSwitch);
 }
 
 void FrmMain::markXScale()

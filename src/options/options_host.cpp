@@ -23,8 +23,10 @@ public:
     {
         frmMain().StatusBarSet();
         // The waterfall kind may have changed without a view opening or
-        // closing (an Apply that ended early keeps the pick).
+        // closing (an Apply that ended early keeps the pick), and the grid
+        // boxes set the grids without their buttons.
         frmMain().markOpenViews();
+        frmMain().markGridSwitch();
     }
     void reloadForms() override { frmMain().ReloadForms(); }
     void reimport() override { ChNewDS(frmMain()); }

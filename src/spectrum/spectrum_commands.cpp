@@ -136,7 +136,8 @@ void installSpectrumCommands(FrmMain& frame)
         }
     });
 
-    // Curve style.
+    // Curve style. Its check marks follow the style whichever way it was
+    // picked, as the View menu shows it when the view is activated.
     auto style = [&c, &frame](int value) {
         return [&c, &frame, value] {
             c.CurveStyle = value;
@@ -144,6 +145,8 @@ void installSpectrumCommands(FrmMain& frame)
                 frame.NoMarkers();
             if (SpectrumView* v = frmFFT_A())
                 v->FromSettings();
+            frame.setItemMarked("mnuCurvLine", value == 0);
+            frame.setItemMarked("mnuCurvBar", value == 1);
         };
     };
     t("FFT_AsLine", style(0));

@@ -103,11 +103,18 @@ FrmTime::~FrmTime()
         detail::forgetOpenView(ViewTime);
 }
 
+void refreshFlippedRows()
+{
+    if (WaterfallView* w = common().BscanTimeViewOpen ? frmBscan_Time() : nullptr)
+        w->refresh();
+}
+
 void FrmTime::unload()
 {
     auto& c = common();
     c.TimeViewOpen = false;
     c.AmpAnalysisOn = false;
+    const bool wasFlipped = c.WaveformFlipped;
     c.WaveformFlipped = false;
     // The cursors and the zoom go with the view: a reopened view shows
     // neither, and no button or mark stays on over nothing.
@@ -120,6 +127,8 @@ void FrmTime::unload()
             frame.setItemEnabled(item, false);
         frame.setItemMarked("mnuOlOp", false);
     }
+    if (wasFlipped)
+        refreshFlippedRows();
 }
 
 // ---- layout ----------------------------------------------------------------------

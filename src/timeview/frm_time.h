@@ -331,4 +331,8 @@ class FrmMain;
 // menu and toolbar commands. Called once at start-up.
 void installTimeView(FrmMain& frame);
 
+// The polarity changed: the open time waterfall draws its rows with it, and
+// reads every row on show again (as its refresh and opening do).
+void refreshFlippedRows();
+
 } // namespace vx::gui

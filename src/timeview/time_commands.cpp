@@ -31,6 +31,7 @@ void setFlip(FrmMain& frame, bool on)
         if (c.TimeCursorOn)
             v->Kursor();
     }
+    refreshFlippedRows();
 }
 
 void setCursor(FrmMain& frame, bool on)

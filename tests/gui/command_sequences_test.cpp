@@ -46,9 +46,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -69,9 +72,11 @@
 #include <string>
 #include <vector>
 
+#include "bscan/dlg_pal.h"
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
 #include "bscan/install_waterfalls.h"
+#include "bscan/palette_frame.h"
 #include "bscan/waterfall_image.h"
 #include "bscan/waterfall_rows.h"
 #include "import/reference_files.h"
@@ -103,6 +108,7 @@
 #include "spectrum/dlg_white.h"
 #include "spectrum/filter_dialogs.h"
 #include "spectrum/frm_fft_a.h"
+#include "spectrum/setting_color.h"
 #include "spectrum/spectrum_math.h"
 #include "spectrum/zenter_fr.h"
 #include "support/fixtures_import.h"
@@ -118,9 +124,12 @@ using namespace vx::gui;
 
 // ---- the commands --------------------------------------------------------------
 
+// A command's arguments come from 0..999; a few commands also take a wider
+// range for ways of running them added later (noted below), so that the
+// steps kept in knownSequences() run as they did when they were cut.
 enum class Op {
     Import,      // a: file
-    Scroll,      // a: view, b: how, c: where (per mille)
+    Scroll,      // a: view, b: how, c: where (per mille); b from 1000 on: with the mouse
     First,
     Rew,
     Pause,
@@ -145,12 +154,17 @@ enum class Op {
     PlaceMarker, // a: where (per mille)
     Readout,     // a: which of THD, THD+N, SFDR, SINAD, SNR, ENOB, Max, Min, PtP
     Axis,        // a: x lin, x log, y lin, y log
-    Options,     // a: what changes, b: the pick, c: Apply / OK / Cancel / Apply then Cancel
+    Options,     // a: what changes, b: the pick, c: Apply / OK / Cancel / Apply then Cancel;
+                 // a from 1000 on: any display mode, FFT sizes to 4096, a palette slot, grid or style
     RefSet,      // a: view, b: slot
     RefLoad,     // a: view, b: slot
     CloseView,   // a: view
     OpenView,    // a: view
     AllOpen,
+    Flip,        // toggles the time view's polarity
+    Grid,        // a: view (spectrum, time, phase); toggles its grid
+    CurveStyle,  // a: line or bars
+    Palette,     // a: how the dialog ends, b: the slot
     Count
 };
 
@@ -162,7 +176,8 @@ const char* opName(Op op)
                                         "Cursor",    "CursorDrag", "Span",      "Autotune",    "Filter",
                                         "Whitening", "Level",     "Markers",    "PlaceMarker", "Readout",
                                         "Axis",      "Options",   "RefSet",     "RefLoad",     "CloseView",
-                                        "OpenView",  "AllOpen"};
+                                        "OpenView",  "AllOpen",   "Flip",       "Grid",        "CurveStyle",
+                                        "Palette"};
     return names[static_cast<int>(op)];
 }
 
@@ -187,6 +202,7 @@ constexpr int kWeights[] = {
     5, // Options
     2, 2, // references
     3, 3, 1, // close, open, all open
+    2, 2, 2, 2, // Flip Grid CurveStyle Palette
 };
 static_assert(sizeof(kWeights) / sizeof(kWeights[0]) == static_cast<int>(Op::Count));
 
@@ -210,8 +226,17 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     std::vector<Step> seq;
     // Every sequence starts with a data set loaded.
     seq.push_back({Op::Import, static_cast<int>(seed % 97), 0, 0});
-    while (static_cast<int>(seq.size()) < length)
-        seq.push_back({static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)});
+    // The ways of running a command added later: half of the options'
+    // picks, a third of the steps by scroll bar.
+    std::bernoulli_distribution laterPick(0.5), byMouse(1.0 / 3);
+    while (static_cast<int>(seq.size()) < length) {
+        Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
+        if (s.op == Op::Options && laterPick(rng))
+            s.a += 1000;
+        if (s.op == Op::Scroll && byMouse(rng))
+            s.b += 1000;
+        seq.push_back(s);
+    }
     return seq;
 }
 
@@ -689,6 +714,12 @@ private:
                 at->okButton()->click();
         } else if (auto* db = dynamic_cast<DlgDb*>(d)) {
             db->okButton()->click();
+        } else if (auto* pal = dynamic_cast<DlgPal*>(d)) {
+            // A slot clicked (or, the fourth time, none: OK is refused), then
+            // OK or Cancel.
+            if (s.a % 4 != 3)
+                QTest::mouseClick(pal->slotPreview(s.b % 8), Qt::LeftButton);
+            pal->findChild<QPushButton*>(s.a % 4 == 2 ? "CancelButton" : "OKButton")->click();
         } else {
             d->reject();
         }
@@ -727,29 +758,110 @@ private:
         emit box->activated(index);
     }
 
+    // An FFT size up to `largest`, the b-th of them.
+    void pickFftSize(options::DlgSettings& d, int b, int largest)
+    {
+        std::vector<int> sizes;
+        for (int i = 0; i < d.cmbFFT->count(); ++i)
+            if (d.cmbFFT->itemText(i).toInt() >= 64 && d.cmbFFT->itemText(i).toInt() <= largest)
+                sizes.push_back(i);
+        if (sizes.empty())
+            return;
+        const int index = sizes[static_cast<size_t>(b) % sizes.size()];
+        // The list shows the loaded file's trace length, which need not be
+        // the size the settings hold: picking the shown size still makes it
+        // the setting.
+        optionsChanged_ = optionsChanged_ || d.cmbFFT->itemText(index).toInt() != common().FftSizeSetting;
+        pickIndex(d.cmbFFT, index);
+    }
+
+    // The user turns to the page that holds a control before clicking it.
+    static void showPage(options::DlgSettings& d, const char* page)
+    {
+        const int index = d.cmbShow->findText(page);
+        if (index < 0 || d.cmbShow->currentIndex() == index)
+            return;
+        d.cmbShow->setCurrentIndex(index);
+        emit d.cmbShow->activated(index);
+    }
+
+    // The picks added later (a from 1000 on): every display mode, the
+    // stacked one too; the FFT sizes up to 4096; a palette slot; a grid box
+    // of the three views or the spectrum's line or bars.
+    void driveLaterPicks(options::DlgSettings& d, const Step& s)
+    {
+        auto& c = common();
+        switch ((s.a - 1000) % 4) {
+        case 0:
+            pickIndex(d.cmbViewMode, s.b);
+            break;
+        case 1:
+            pickFftSize(d, s.b, 4096);
+            break;
+        case 2: {
+            showPage(d, "Waterfall");
+            const int slot = s.b % 8;
+            optionsChanged_ = optionsChanged_ || c.PaletteSlotIndex != slot;
+            QTest::mouseClick(d.palette->slotPreview(slot), Qt::LeftButton);
+            break;
+        }
+        default: {
+            static const char* const pages[] = {"Spectrum", "Oscilloscope", "Phase", "Spectrum", "Spectrum"};
+            QAbstractButton* const boxes[] = {d.CH, d.CH_t, d.chFasa, d.opLG, d.Option2};
+            const int which = s.b % 5;
+            showPage(d, pages[which]);
+            QAbstractButton* box = boxes[which];
+            // A grid box changes its setting whenever it is clicked; a style
+            // button only when it was not the one on.
+            optionsChanged_ = optionsChanged_ || which < 3 || !box->isChecked();
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+            break;
+        }
+        }
+    }
+
     void driveOptions(options::DlgSettings& d, const Step& s)
     {
         optionsEnd_ = s.c % 4;
-        switch (s.a % 5) {
-        case 0: { // FFT size, kept small
-            std::vector<int> small;
-            for (int i = 0; i < d.cmbFFT->count(); ++i)
-                if (d.cmbFFT->itemText(i).toInt() >= 64 && d.cmbFFT->itemText(i).toInt() <= 1024)
-                    small.push_back(i);
-            if (!small.empty()) {
-                const int index = small[static_cast<size_t>(s.b) % small.size()];
-                // The list shows the loaded file's trace length, which need
-                // not be the size the settings hold: picking the shown size
-                // still makes it the setting.
-                optionsChanged_ = optionsChanged_ || d.cmbFFT->itemText(index).toInt() != common().FftSizeSetting;
-                pickIndex(d.cmbFFT, index);
+        if (s.a >= 1000)
+            driveLaterPicks(d, s);
+        else
+            driveFirstPicks(d, s);
+        // Command1 is Cancel, Command2 Apply, Command3 OK.
+        switch (s.c % 4) {
+        case 0:
+            d.Command2->click();
+            if (d.isVisible())
+                d.Command1->click();
+            break;
+        case 1:
+            d.Command3->click();
+            optionsOkClosed_ = !d.isVisible();
+            break;
+        case 2:
+            d.Command1->click();
+            break;
+        default:
+            d.Command2->click();
+            if (d.isVisible()) {
+                d.Command3->click();
+                optionsOkClosed_ = !d.isVisible();
             }
             break;
         }
+    }
+
+    // The first five kinds of pick (a below 1000).
+    void driveFirstPicks(options::DlgSettings& d, const Step& s)
+    {
+        switch (s.a % 5) {
+        case 0: // FFT size, kept small
+            pickFftSize(d, s.b, 1024);
+            break;
         case 1:
             pickIndex(d.cmbWindow, s.b);
             break;
-        case 2: { // display mode; the stacked pile is drawing history of its own
+        case 2: { // display mode (the stacked one is among the later picks)
             std::vector<int> modes;
             for (int i = 0; i < d.cmbViewMode->count(); ++i)
                 if (!d.cmbViewMode->itemText(i).contains("Stack", Qt::CaseInsensitive))
@@ -773,28 +885,6 @@ private:
                               d.txtRefTime->text() != perDivision;
             break;
         }
-        }
-        // Command1 is Cancel, Command2 Apply, Command3 OK.
-        switch (s.c % 4) {
-        case 0:
-            d.Command2->click();
-            if (d.isVisible())
-                d.Command1->click();
-            break;
-        case 1:
-            d.Command3->click();
-            optionsOkClosed_ = !d.isVisible();
-            break;
-        case 2:
-            d.Command1->click();
-            break;
-        default:
-            d.Command2->click();
-            if (d.isVisible()) {
-                d.Command3->click();
-                optionsOkClosed_ = !d.isVisible();
-            }
-            break;
         }
     }
 
@@ -839,6 +929,7 @@ private:
             {48, "mnuBCF"},       {53, "mnuRef"},   {54, "mnuLevel"}, {55, "mnuMarkers"},   {65, "mnuZoomIn"},
             {66, "mnuZoomOut"},   {67, "mnuNoZoom"}, {68, "mnuVertZoom"}, {73, "mnuGain"},  {74, "mnuMxA"},
             {75, "mnuMa"},        {76, "mnuPP"},    {83, "mnuCur"},   {84, "mnuRefO"},      {97, "mnuRefPh"},
+            {25, "mnuCurvLine"},  {26, "mnuCurvBar"}, {72, "mnuFlip"}, {104, "mnuPalettet"},
         };
         const auto it = twins.find(button);
         return it == twins.end() ? nullptr : it->second;
@@ -912,20 +1003,16 @@ private:
             if (!bar->isEnabled() || !bar->isVisible() || bar->maximum() == 0)
                 return false;
             activate(kCurveViews[s.a % 3]);
-            switch (s.b % 4) {
-            case 0:
+            if (s.b >= 1000)
+                mouseOnBar(*bar, s.b - 1000, s.c);
+            else if (s.b % 4 == 0)
                 bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                break;
-            case 1:
+            else if (s.b % 4 == 1)
                 bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-                break;
-            case 2:
+            else if (s.b % 4 == 2)
                 bar->triggerAction(s.c % 2 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
-                break;
-            default:
+            else
                 bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * s.c / 999);
-                break;
-            }
             expected_ = bar->value();
             settle();
             return true;
@@ -1097,10 +1184,70 @@ private:
             return press(15 + s.a % 4);
         case Op::AllOpen:
             return press(19);
+        case Op::Flip:
+            return clickIn(ViewTime, 72);
+        case Op::Grid: {
+            static const int buttons[] = {24, 64, 95};
+            static const ViewKind views[] = {ViewSpectrum, ViewTime, ViewPhase};
+            return clickIn(views[s.a % 3], buttons[s.a % 3]);
+        }
+        case Op::CurveStyle:
+            return clickIn(ViewSpectrum, s.a % 2 ? 26 : 25);
+        case Op::Palette:
+            // Offered while a waterfall is the active view.
+            return clickIn(waterfallKind(), 104);
         case Op::Count:
             break;
         }
         return false;
+    }
+
+    // The user's mouse on a trace scroll bar: a click on an arrow, a click in
+    // the groove beside the handle, or the handle dragged to a place (per
+    // mille of the groove); the pointer stays where the user left it.
+    static void mouseOnBar(QScrollBar& bar, int how, int where)
+    {
+        QStyleOptionSlider opt;
+        opt.initFrom(&bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar.orientation();
+        if (bar.orientation() == Qt::Horizontal)
+            opt.state |= QStyle::State_Horizontal;
+        opt.minimum = bar.minimum();
+        opt.maximum = bar.maximum();
+        opt.sliderPosition = bar.sliderPosition();
+        opt.sliderValue = bar.value();
+        opt.singleStep = bar.singleStep();
+        opt.pageStep = bar.pageStep();
+        const auto part = [&](QStyle::SubControl sc) {
+            return bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, &bar);
+        };
+        const bool forward = where % 2 != 0;
+        switch (how % 3) {
+        case 0:
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                              part(forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
+            break;
+        case 1: {
+            // Beside the handle on the side asked for, or on the other where
+            // the handle stands at that end.
+            QRect page = part(forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+            if (page.width() < 2 || page.height() < 2)
+                page = part(forward ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage);
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, page.center());
+            break;
+        }
+        default: {
+            const QPoint from = part(QStyle::SC_ScrollBarSlider).center();
+            const QRect groove = part(QStyle::SC_ScrollBarGroove);
+            const QPoint to(groove.left() + groove.width() * (where % 1000) / 999, from.y());
+            QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(&bar, (from + to) / 2);
+            QTest::mouseMove(&bar, to);
+            QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, to);
+            break;
+        }
+        }
     }
 
     // Play in one direction; at the frame the command names an interruption
@@ -1215,6 +1362,33 @@ private:
     }
 
     // ---- the checks ---------------------------------------------------------------
+    // In the stacked mode the spectrum view piles up the curve of every trace
+    // drawn since its picture was last cleared, and keeps nothing of them
+    // but their pixels: a refresh clears the picture and draws the current
+    // trace alone. Where the two differ only by that pile (inside the plot,
+    // a curve or reference colour where the refresh leaves background), the
+    // view is right; the newest curve, the grid, axes, texts and overlays
+    // must still match.
+    bool onlyThePile(ViewKind k, const QImage& shown, const QImage& refreshed)
+    {
+        const auto& c = common();
+        auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(view(k)) : nullptr;
+        if (!sp || c.FftMode != ModeStacked || shown.size() != refreshed.size())
+            return false;
+        const QRect plot = sp->plotRect();
+        const QRgb back = colorFromSetting(c.FftBackColor).rgb();
+        const QRgb pile[] = {colorFromSetting(c.FftLineColor).rgb(), colorFromSetting(c.FftRef1Color).rgb(),
+                             colorFromSetting(c.FftRef2Color).rgb()};
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(refreshed.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if (a[x] != b[x] && (!plot.contains(x, y) || b[x] != back || std::find(std::begin(pile), std::end(pile), a[x]) == std::end(pile)))
+                    return false;
+        }
+        return true;
+    }
+
     std::optional<Failure> check(const Step& s)
     {
         settle();
@@ -1259,7 +1433,7 @@ private:
             const Shown after = shownOf(v);
             if (before.texts != after.texts)
                 return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
-            if (before.picture != after.picture) {
+            if (before.picture != after.picture && !onlyThePile(k, before.picture, after.picture)) {
                 if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
                     before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
                     after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
@@ -2199,6 +2373,21 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 72, 233, 159},
           {Op::Options, 118, 195, 823},
           {Op::Span, 490, 515, 422}}},
+        {"curve style's check marks after its toolbar button", 101, ViewSpectrum,
+         {{Op::Import, 0, 0, 0}, {Op::CurveStyle, 1, 0, 0}},
+         true, false, true},
+        {"phase grid button after the options' grid box", 172, ViewPhase,
+         {{Op::Import, 0, 0, 0}, {Op::Options, 1199, 2, 279}},
+         true, false, true},
+        {"time waterfall rows after Flip", 155, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Scroll, 1, 0, 0}, {Op::Flip, 0, 0, 0}},
+         true},
+        {"time waterfall rows after the time view closes flipped", 155, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Scroll, 1, 0, 0}, {Op::Flip, 0, 0, 0}, {Op::CloseView, 0, 0, 0}},
+         true},
+        {"time waterfall rows after a palette chosen in its dialog", 7, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Fwd, 0, 0, 0}, {Op::Palette, 0, 1, 0}},
+         true},
     };
     return cases;
 }

@@ -90,8 +90,13 @@ TEST_F(SpectrumCommandsTest, CurveStyleButtons)
 {
     click("FFT_AsBar");
     EXPECT_EQ(common().CurveStyle, 1);
+    // The View menu's marks show the style the button picked.
+    EXPECT_TRUE(frame().itemMarked("mnuCurvBar"));
+    EXPECT_FALSE(frame().itemMarked("mnuCurvLine"));
     click("FFT_AsLine");
     EXPECT_EQ(common().CurveStyle, 0);
+    EXPECT_TRUE(frame().itemMarked("mnuCurvLine"));
+    EXPECT_FALSE(frame().itemMarked("mnuCurvBar"));
     EXPECT_EQ(viewLog(), (std::vector<std::string>{"frmFFT_A.FromSettings", "frmFFT_A.FromSettings"}));
 }
 
