@@ -1069,10 +1069,12 @@ private:
             if (std::abs(x1 - x0) < 8)
                 x1 = std::min(r.right() - 1, x0 + 20);
             const int y = r.center().y();
-            QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, QPoint(x0, y));
+            // The zoom window is dragged with the right button (the left one
+            // moves the cross-hair).
+            QTest::mousePress(t, Qt::RightButton, Qt::NoModifier, QPoint(x0, y));
             QTest::mouseMove(t, QPoint((x0 + x1) / 2, y));
             QTest::mouseMove(t, QPoint(x1, y));
-            QTest::mouseRelease(t, Qt::LeftButton, Qt::NoModifier, QPoint(x1, y));
+            QTest::mouseRelease(t, Qt::RightButton, Qt::NoModifier, QPoint(x1, y));
             settle();
             return true;
         }
