@@ -1917,6 +1917,12 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 72, 233, 159},
           {Op::Options, 118, 195, 823},
           {Op::Span, 490, 515, 422}}},
+        {"time waterfall's bottom counter after All open resizes the spectral one", 5550316, ViewBscanTime,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842}}},
     };
     return cases;
 }
