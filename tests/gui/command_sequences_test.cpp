@@ -1923,6 +1923,13 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 590, 2, 705},
           {Op::Options, 373, 31, 511},
           {Op::AllOpen, 711, 151, 842}}},
+        {"spectral waterfall's counters after End on the time waterfall", 5550316, ViewBscan,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842},
+          {Op::End, 496, 806, 846}}},
     };
     return cases;
 }
