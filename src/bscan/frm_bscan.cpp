@@ -198,7 +198,11 @@ void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>
     if (!c.SpanOn)
         vx::GenDraw();
     const int64_t rows = image_.rows();
-    if (!c.BottomFillOn)
+    // The scan counters belong to the waterfall the steps drive; while the
+    // time waterfall is that one, this window keeps its rows but must not
+    // write its own height into them.
+    const bool drivesCounters = c.BscanShow == 0;
+    if (drivesCounters && !c.BottomFillOn)
         c.BottomFillRows = rows;
     // The rows that hold traces survive, each keeping its height and taking
     // the new width: the newest ones at the top, or after End the ones at
@@ -212,8 +216,10 @@ void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>
         for (int k = 0; k < keep; ++k)
             image_.setRow(to + k, std::move(oldRows[static_cast<size_t>(from + k)]));
     }
-    c.ScanRowCount = keep;
-    bscan::settleCounters(c, rows, kind_);
+    if (drivesCounters) {
+        c.ScanRowCount = keep;
+        bscan::settleCounters(c, rows, kind_);
+    }
     drawnTop_ = c.TopScan;
     DrawBMP();
 }

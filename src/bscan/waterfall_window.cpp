@@ -166,10 +166,20 @@ void WaterfallWindow::updateRows()
     // The rest of the strip left of the image (caption, ticks) is the cached
     // frame and stays as it is.
     update(imageRect_);
-    update(counterRect(imageRect_.top()));
-    update(counterRect(imageRect_.bottom()));
+    updateCounters();
     if (crossHair_)
         update(QRect(0, 0, width(), imageRect_.top()));
+    // The other waterfall shows the same scan counters from the shared
+    // record, so its captions change with these.
+    WaterfallView* other = kind_ == bscan::WaterfallKind::Spectral ? frmBscan_Time() : frmBscan();
+    if (auto* w = dynamic_cast<WaterfallWindow*>(other); w && w != this)
+        w->updateCounters();
+}
+
+void WaterfallWindow::updateCounters()
+{
+    update(counterRect(imageRect_.top()));
+    update(counterRect(imageRect_.bottom()));
 }
 
 void WaterfallWindow::resizeEvent(QResizeEvent*)

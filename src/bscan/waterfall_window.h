@@ -82,6 +82,8 @@ protected:
     void invalidateFrame();
     // Repaints the image and the counter captions.
     void updateRows();
+    // Repaints the counter captions alone.
+    void updateCounters();
     // Reads the palette again when the path changed or `always`.
     void loadPalette(bool always);
     void paintLegendStrip(QPainter& p) const;

@@ -2390,6 +2390,19 @@ const std::vector<KnownSequence>& knownSequences()
         {"time waterfall rows after a palette chosen in its dialog", 7, ViewBscanTime,
          {{Op::Import, 1, 0, 0}, {Op::Fwd, 0, 0, 0}, {Op::Palette, 0, 1, 0}},
          true},
+        {"time waterfall's bottom counter after All open resizes the spectral one", 5550316, ViewBscanTime,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842}}},
+        {"spectral waterfall's counters after End on the time waterfall", 5550316, ViewBscan,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842},
+          {Op::End, 496, 806, 846}}},
     };
     return cases;
 }
