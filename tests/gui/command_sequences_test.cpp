@@ -2390,6 +2390,13 @@ const std::vector<KnownSequence>& knownSequences()
         {"time waterfall rows after a palette chosen in its dialog", 7, ViewBscanTime,
          {{Op::Import, 1, 0, 0}, {Op::Fwd, 0, 0, 0}, {Op::Palette, 0, 1, 0}},
          true},
+        {"spectrum marker on the log axis after End in stacked mode", 555000814, ViewSpectrum,
+         {{Op::Import, 85, 0, 0},
+          {Op::Options, 1204, 617, 161},
+          {Op::Axis, 857, 973, 655},
+          {Op::PlaceMarker, 267, 995, 582},
+          {Op::End, 291, 166, 833}},
+         true},
     };
     return cases;
 }
