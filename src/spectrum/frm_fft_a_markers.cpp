@@ -6,12 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "mainwindow/frm_main.h"
 #include "model/common_settings.h"
 #include "pipeline/levels.h"
 #include "platform/numbers.h"
+#include "plot/column_runs.h"
 #include "spectrum/dlg_markers.h"
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/setting_color.h"
@@ -80,8 +82,25 @@ std::optional<int> FrmFftA::curveRowAt(int x)
     if (x < 0 || x >= img.width())
         return std::nullopt;
     const QRgb curve = colorFromSetting(common().FftLineColor).rgb() | 0xFF000000u;
-    return curveRow([&](int y) { return y < img.height() && (img.pixel(x, y) | 0xFF000000u) == curve; },
-                    PlotHeight);
+    if (common().FftMode != ModeStacked)
+        return curveRow([&](int y) { return y < img.height() && (img.pixel(x, y) | 0xFF000000u) == curve; },
+                        PlotHeight);
+    // The pile holds the curves of earlier traces too, any of them above the
+    // current one; a marker follows the current trace, as it stands alone after
+    // the pile is cleared. So only the pixels of the newest curve count.
+    std::vector<plot::ColumnRun> runs;
+    if (!shape_.bars.empty())
+        plot::appendSegmentListRuns(runs, shape_.bars, img.width(), img.height());
+    else
+        plot::appendPolylineRuns(runs, shape_.line, img.width(), img.height());
+    std::erase_if(runs, [x](const plot::ColumnRun& r) { return r.x != x; });
+    auto newest = [&runs](int y) {
+        return std::any_of(runs.begin(), runs.end(),
+                           [y](const plot::ColumnRun& r) { return r.top <= y && y <= r.bottom; });
+    };
+    return curveRow(
+        [&](int y) { return y < img.height() && newest(y) && (img.pixel(x, y) | 0xFF000000u) == curve; },
+        PlotHeight);
 }
 
 // ---- cross-hair and readout -----------------------------------------------------

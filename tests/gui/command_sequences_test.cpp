@@ -1370,8 +1370,11 @@ private:
     // trace alone. Where the two differ only by that pile (inside the plot,
     // a curve or reference colour where the refresh leaves background), the
     // view is right; the newest curve, the grid, axes, texts and overlays
-    // must still match.
-    bool onlyThePile(ViewKind k, const QImage& shown, const QImage& refreshed)
+    // must still match. Under the edge of a marker's text the pile shows
+    // through: there the pictures may differ where only the plot beneath does
+    // (`plotShown`, `plotRefreshed`: the plot pictures without what lies over them).
+    bool onlyThePile(ViewKind k, const QImage& shown, const QImage& refreshed, const QImage& plotShown,
+                     const QImage& plotRefreshed)
     {
         const auto& c = common();
         auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(view(k)) : nullptr;
@@ -1381,11 +1384,19 @@ private:
         const QRgb back = colorFromSetting(c.FftBackColor).rgb();
         const QRgb pile[] = {colorFromSetting(c.FftLineColor).rgb(), colorFromSetting(c.FftRef1Color).rgb(),
                              colorFromSetting(c.FftRef2Color).rgb()};
+        auto inPile = [&pile](QRgb v) { return std::find(std::begin(pile), std::end(pile), v) != std::end(pile); };
+        auto underlayIsPile = [&](int x, int y) {
+            const QPoint at = QPoint(x, y) - plot.topLeft();
+            if (!plotShown.valid(at) || !plotRefreshed.valid(at))
+                return false;
+            return (plotRefreshed.pixel(at) | 0xFF000000u) == (back | 0xFF000000u) &&
+                   inPile(plotShown.pixel(at) | 0xFF000000u);
+        };
         for (int y = 0; y < shown.height(); ++y) {
             const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
             const auto* b = reinterpret_cast<const QRgb*>(refreshed.constScanLine(y));
             for (int x = 0; x < shown.width(); ++x)
-                if (a[x] != b[x] && (!plot.contains(x, y) || b[x] != back || std::find(std::begin(pile), std::end(pile), a[x]) == std::end(pile)))
+                if (a[x] != b[x] && (!plot.contains(x, y) || !((b[x] == back && inPile(a[x])) || underlayIsPile(x, y))))
                     return false;
         }
         return true;
@@ -1431,11 +1442,15 @@ private:
                 }
                 return Failure{0, std::string("screen: ") + kViewNames[k], *d};
             }
+            auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(v) : nullptr;
+            const QImage plotBefore = sp ? sp->plotImage().copy() : QImage();
             v->refresh();
             const Shown after = shownOf(v);
             if (before.texts != after.texts)
                 return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
-            if (before.picture != after.picture && !onlyThePile(k, before.picture, after.picture)) {
+            const QImage plotAfter = sp ? sp->plotImage().copy() : QImage();
+            if (before.picture != after.picture &&
+                !onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter)) {
                 if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
                     before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
                     after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
@@ -2403,6 +2418,21 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 373, 31, 511},
           {Op::AllOpen, 711, 151, 842},
           {Op::End, 496, 806, 846}}},
+        {"spectrum marker on the log axis after End in stacked mode", 555000814, ViewSpectrum,
+         {{Op::Import, 85, 0, 0},
+          {Op::Options, 1204, 617, 161},
+          {Op::Axis, 857, 973, 655},
+          {Op::PlaceMarker, 267, 995, 582},
+          {Op::End, 291, 166, 833}},
+         true},
+        {"spectrum picture under a marker's number after a step in stacked mode", 555000309, ViewSpectrum,
+         {{Op::Import, 65, 0, 0},
+          {Op::Options, 551, 578, 741},
+          {Op::Options, 1516, 121, 83},
+          {Op::Scroll, 474, 315, 764},
+          {Op::PlaceMarker, 867, 726, 830},
+          {Op::Scroll, 507, 318, 542}},
+         true},
     };
     return cases;
 }
