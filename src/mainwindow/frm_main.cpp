@@ -548,6 +548,10 @@ bool FrmMain::loadView(ViewKind kind)
         return false;
     auto* window = new ViewSubWindow(kind, [this](ViewKind k) { viewClosing(k); }, [this] { viewClosed(); });
     window->setWidget(view->widget());
+    // The window is never smaller than its view: a tiling that cuts it
+    // shorter would leave the view reaching past the window's border, where
+    // the frame's repaints do not reach the view's rows.
+    window->setMinimumSize(window->minimumSizeHint());
     window->setWindowTitle(QString::fromStdString(view->caption()));
     window->setWindowIcon(programIcon());
     mdi_->addSubWindow(window);

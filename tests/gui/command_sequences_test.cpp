@@ -2433,6 +2433,14 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::PlaceMarker, 867, 726, 830},
           {Op::Scroll, 507, 318, 542}},
          true},
+        {"time view reaching past its window after All open's tiling, with the cursors on", 555000171, ViewTime,
+         {{Op::Import, 24, 0, 0},
+          {Op::ResizeFrame, 122, 305, 608},
+          {Op::Import, 949, 364, 280},
+          {Op::CloseView, 286, 784, 458},
+          {Op::Cursor, 150, 843, 237},
+          {Op::AllOpen, 906, 576, 395}},
+         true, true},
     };
     return cases;
 }
