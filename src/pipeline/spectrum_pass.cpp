@@ -177,8 +177,10 @@ void finishPass(const float* half)
         // (the level pass may run transforms that overwrite it).
         const bool keepParts = phaseWanted();
         if (!keepParts) {
-            atLeast(st.SkippedSpectrum, static_cast<size_t>(n) + 2);
-            std::copy_n(half, n + 2, st.SkippedSpectrum.data());
+            // Bins 0..N/2, two floats each (an odd N has no Nyquist bin).
+            const size_t packed = 2 * (static_cast<size_t>(n) / 2 + 1);
+            atLeast(st.SkippedSpectrum, packed);
+            std::copy_n(half, packed, st.SkippedSpectrum.data());
             st.SkippedSpectrumLength = n;
         }
         CreatedBArrayFromSpectrum(half, 1.0f / static_cast<float>(n), passWindowGain(),
