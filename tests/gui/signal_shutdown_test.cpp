@@ -60,6 +60,21 @@ TEST(SignalShutdownSteps, StopsAReadAndPlaybackAndEndsEveryEventLoop)
     EXPECT_TRUE(common().ImportCancelled);
     EXPECT_TRUE(common().PlayPaused);
     resetCommon();
+    // The application-wide exit the signal asked for stays in force for the
+    // thread: every event loop started later (a modal dialog's) would return
+    // at once, as in the program, which ends here. Later tests in this
+    // process need their loops, and the application's own loop clears the
+    // request when it returns.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QEventLoop later;
+    bool ran = false;
+    QTimer::singleShot(0, &later, [&] {
+        ran = true;
+        later.quit();
+    });
+    later.exec();
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
