@@ -152,6 +152,8 @@ private:
     void waterfallRule();
     void ApplySpectrumDisplay();
     void RestoreSpectrumSettings();
+    // The View menu's Line and Bar marks name the curve style in force.
+    void markCurveStyle();
 
     // Oscilloscope, Phase and Waterfall
     void FillScopePage();

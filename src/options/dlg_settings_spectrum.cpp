@@ -311,9 +311,15 @@ void DlgSettings::ApplySpectrumDisplay()
         ReloadPending = true;
     c.FftShowGrid = CH->isChecked() ? 1 : 0;
 
+    markCurveStyle();
+    RedrawSpectrumViews();
+}
+
+void DlgSettings::markCurveStyle()
+{
+    const CommonSettings& c = common();
     host_.setMenuMarked("mnuCurvLine", c.CurveStyle == 0);
     host_.setMenuMarked("mnuCurvBar", c.CurveStyle == 1);
-    RedrawSpectrumViews();
 }
 
 void DlgSettings::RestoreSpectrumSettings()
@@ -356,8 +362,7 @@ void DlgSettings::RestoreSpectrumSettings()
         c.FftWindow = snap_.FftWindow;
         ReloadPending = true;
     }
-    host_.setMenuMarked("mnuCurvLine", c.CurveStyle == 0);
-    host_.setMenuMarked("mnuCurvBar", c.CurveStyle == 1);
+    markCurveStyle();
 }
 
 } // namespace vx::options

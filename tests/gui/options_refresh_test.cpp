@@ -161,9 +161,10 @@ TEST_F(OptionsRefreshTest, DomainPickedAndCancelledKeepsTheWaterfallInUse)
     EXPECT_TRUE(frame().itemMarked("mnuBscan"));
 }
 
-// An OK whose Apply stops at the average check still saves the domain
-// picked; the open waterfall follows it, so that steps reach the one open.
-TEST_F(OptionsRefreshTest, DomainTakenByAnOkThatRefusedTheAverageOpensThatKind)
+// An OK whose Apply stops at the average check still saves the domain and
+// the curve style picked; the open waterfall follows the domain, so that
+// steps reach the one open, and the View menu marks the style.
+TEST_F(OptionsRefreshTest, AnOkThatRefusedTheAverageShowsTheDomainAndStyleItSaves)
 {
     openEveryView(0);
     ASSERT_NE(gui::frmBscan(), nullptr);
@@ -174,6 +175,7 @@ TEST_F(OptionsRefreshTest, DomainTakenByAnOkThatRefusedTheAverageOpensThatKind)
         d->cmbAvBlock->setCurrentText("20"); // more than the 12 traces
         emit d->cmbAvBlock->activated(d->cmbAvBlock->currentIndex());
         d->optTime->setChecked(true);
+        d->Option2->setChecked(true); // bars
         d->Command3_Click();
     }
     QApplication::processEvents();
@@ -181,6 +183,9 @@ TEST_F(OptionsRefreshTest, DomainTakenByAnOkThatRefusedTheAverageOpensThatKind)
     EXPECT_EQ(gui::frmBscan(), nullptr);
     EXPECT_NE(gui::frmBscan_Time(), nullptr);
     EXPECT_TRUE(frame().itemMarked("mnuBscan"));
+    EXPECT_EQ(common().CurveStyle, 1);
+    EXPECT_TRUE(frame().itemMarked("mnuCurvBar"));
+    EXPECT_FALSE(frame().itemMarked("mnuCurvLine"));
 }
 
 } // namespace
