@@ -168,6 +168,9 @@ TEST_F(OptionsRefreshTest, AnOkThatRefusedTheAverageShowsTheDomainAndStyleItSave
 {
     openEveryView(0);
     ASSERT_NE(gui::frmBscan(), nullptr);
+    // The spectrum view closed: no view's own marks set the style's.
+    frame().closeView(ViewSpectrum);
+    QApplication::processEvents();
     {
         auto d = dialog();
         d->cmbViewMode->setCurrentText("Average");
