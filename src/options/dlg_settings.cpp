@@ -164,6 +164,11 @@ void DlgSettings::Command2_Click()
         c.PeakHoldMag.assign(1, 0.0f);
     } else if (mode == "Average") {
         host_.setPanelText(8, "Average");
+        // Also where the count is refused: the mode picked stays, and a held
+        // peak paused before would otherwise resume at the next forward step
+        // on the averaged positions.
+        c.PeakHoldPaused = false;
+        c.PeakHoldMag.assign(1, 0.0f);
         if (averageTooLarge(c.TraceCount, c.AverageCount)) {
             platform::showError("Change Averege value!");
             // Nothing is recomputed, but the views show the picks taken. The
@@ -183,8 +188,6 @@ void DlgSettings::Command2_Click()
             host_.statusBarSet();
             return;
         }
-        c.PeakHoldPaused = false;
-        c.PeakHoldMag.assign(1, 0.0f);
     } else if (mode == "Peak-hold") {
         host_.setPanelText(8, "Peak-hold");
         if (static_cast<int>(c.PeakHoldMag.size()) - 1 < c.AnalysisBins)

@@ -294,6 +294,7 @@ TEST_F(OptionsDialogTest, AverageCheckComparesTracesAndCancelRestoresTheGeometry
 {
     loadDataSet(10);
     common().AverageCount = 10;
+    common().PeakHoldPaused = true; // a held peak paused by a step back
     DlgSettings dialog(host);
     pick(dialog.cmbViewMode, "Average");
     // One group of 10 traces: a single position, none reaching past them.
@@ -301,6 +302,8 @@ TEST_F(OptionsDialogTest, AverageCheckComparesTracesAndCancelRestoresTheGeometry
     EXPECT_EQ(common().TraceStep, 10);
     dialog.Command2_Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Change Averege value!"});
+    // The average mode is in force: nothing of peak hold resumes later.
+    EXPECT_FALSE(common().PeakHoldPaused);
     // The mode stays picked: the views take its positions, or they would
     // show single traces under an averaging status.
     EXPECT_EQ(host.count("reloadForms"), 1);
