@@ -233,6 +233,8 @@ protected:
         emit box->activated(index);
     }
 
+    void okLeavesAReadOnlySettingsFile(bool asOwner);
+
     RecordingHost host;
     std::vector<std::string> messages;
 };
@@ -494,51 +496,54 @@ std::string fileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A VX.ini its owner made read-only is not replaced by a new file beside it
-// (only the folder's permissions would count for that): OK says so and the
-// file stays as it was, the same file with the same permissions. Root, whom
-// the system lets write any file, leaves it too.
+// A VX.ini made read-only is not replaced by a new file beside it (only the
+// folder's permissions would count for that): OK says so and the file stays
+// as it was, the same file with the same permissions. `asOwner`: with the
+// permissions the file's owner has; else as root, whom the system lets write
+// any file.
+void OptionsDialogTest::okLeavesAReadOnlySettingsFile(bool asOwner)
+{
+    ProgramFolderScope own(freshFolder(asOwner ? "read_only_ini" : "read_only_ini_root"));
+    vx::ReadINI();
+    messages.clear();
+    const std::string ini = vx::platform::iniPath();
+    ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    const std::string bytes = fileBytes(ini);
+    host.realSave = true;
+    {
+        std::optional<OwnerAccess> owner;
+        if (asOwner) {
+            owner.emplace();
+            if (!owner->made())
+                GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner->whyNot();
+        } else if (::access(ini.c_str(), W_OK) != 0) {
+            // The premise: the system would let this process write the file.
+            GTEST_SKIP() << "root without the capability to override permissions (CAP_DAC_OVERRIDE)";
+        }
+        DlgSettings dialog(host);
+        pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"The settings could not be written to VX.ini: Permission denied."});
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(fileBytes(ini), bytes);
+}
+
 TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
 {
-    std::string skipped;
-    for (const bool asOwner : {true, false}) {
-        SCOPED_TRACE(asOwner ? "as the file's owner" : "as root, with its override of permissions");
-        ProgramFolderScope own(freshFolder(asOwner ? "read_only_ini" : "read_only_ini_root"));
-        vx::ReadINI();
-        messages.clear();
-        const std::string ini = vx::platform::iniPath();
-        ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
-        struct stat before {};
-        ASSERT_EQ(::stat(ini.c_str(), &before), 0);
-        const std::string bytes = fileBytes(ini);
-        host.realSave = true;
-        {
-            std::optional<OwnerAccess> owner;
-            if (asOwner) {
-                owner.emplace();
-                if (!owner->made()) {
-                    skipped += "cannot check permissions as the file's owner: " + owner->whyNot() + ". ";
-                    continue;
-                }
-            } else if (::access(ini.c_str(), W_OK) != 0) {
-                // The premise: the system would let this process write the file.
-                skipped += "not run as root with the capability to override permissions (CAP_DAC_OVERRIDE). ";
-                continue;
-            }
-            DlgSettings dialog(host);
-            pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
-            dialog.Command3_Click();
-        }
-        EXPECT_EQ(messages,
-                  std::vector<std::string>{"The settings could not be written to VX.ini: Permission denied."});
-        struct stat after {};
-        ASSERT_EQ(::stat(ini.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode & 07777, 0444u);
-        EXPECT_EQ(fileBytes(ini), bytes);
-    }
-    if (!skipped.empty())
-        GTEST_SKIP() << skipped;
+    okLeavesAReadOnlySettingsFile(true);
+}
+
+TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIsAlsoForRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not run as root";
+    okLeavesAReadOnlySettingsFile(false);
 }
 
 // A VX.ini that a Windows editor saved begins with a UTF-8 byte-order mark:
