@@ -1,5 +1,6 @@
 #include "bscan/palette_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include "model/common_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
 
 namespace vx::bscan {
 
@@ -77,13 +80,20 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path)
     return bytes;
 }
 
-std::optional<Palette> readPalette(const std::string& path)
+std::optional<Palette> readPalette(const std::string& path, std::string* why)
 {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxPaletteFile)
+    std::string text;
+    if (!platform::readRegularFile(path, text, kMaxPaletteFile)) {
+        if (why)
+            *why = platform::fileErrorText(errno);
         return std::nullopt;
-    const auto bytes = readWholeFile(path);
-    return bytes ? paletteFromBytes(*bytes) : std::nullopt;
+    }
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    auto p = paletteFromBytes(bytes);
+    if (!p && why)
+        *why = "it holds " + std::to_string(bytes.size()) + " bytes, too few for the 256 colours of a palette (" +
+               std::to_string(kPaletteEntriesAt + 256 * 4) + " bytes)";
+    return p;
 }
 
 Palette paletteOrGrey(const std::string& path, bool& fellBack)
@@ -209,28 +219,8 @@ void setSlotFileName(int slot, const std::string& name)
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const fs::path target(path);
-    std::string pattern = (target.parent_path() / (".vx-" + target.filename().string() + "-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code ec;
-    if (written)
-        fs::rename(pattern, target, ec);
-    if (!written || ec) {
-        fs::remove(pattern, ec);
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool copyFileChecked(const std::string& src, const std::string& dst)
@@ -239,10 +229,17 @@ bool copyFileChecked(const std::string& src, const std::string& dst)
     if (fs::equivalent(src, dst, ec))
         return true; // already the same file: nothing to copy
     const auto bytes = readWholeFile(src);
-    if (!bytes || !writeWholeFile(dst, *bytes))
+    if (!bytes) {
+        errno = errno != 0 ? errno : EIO;
         return false;
+    }
+    if (!writeWholeFile(dst, *bytes))
+        return false; // errno says why
     const auto back = readWholeFile(dst);
-    return back && *back == *bytes;
+    if (back && *back == *bytes)
+        return true;
+    errno = EIO;
+    return false;
 }
 
 } // namespace vx::bscan

@@ -25,8 +25,9 @@ Palette greyPalette();
 
 // The colours of a palette file: entry i is red, green, blue at byte 24 + 4i;
 // the header and the flags bytes play no part. None when the file cannot be
-// read or is shorter than 256 entries.
-std::optional<Palette> readPalette(const std::string& path);
+// read (not a regular file, larger than any palette) or is shorter than 256
+// entries; `why`, when given, then tells which, as a message's reason.
+std::optional<Palette> readPalette(const std::string& path, std::string* why = nullptr);
 std::optional<Palette> paletteFromBytes(const std::vector<uint8_t>& bytes);
 
 // The palette of a file, or grey when it cannot be read; `fellBack` tells
@@ -65,7 +66,7 @@ void setSlotFileName(int slot, const std::string& name);
 
 // Copies src to dst through a temporary file in dst's folder, compares the
 // copy with the source and only then renames it over dst. False leaves dst
-// as it was.
+// as it was, errno telling why.
 bool copyFileChecked(const std::string& src, const std::string& dst);
 
 // Reads a whole file; none when it cannot be read.

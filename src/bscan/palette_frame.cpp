@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <cerrno>
 #include <filesystem>
 
 #include "bscan/palette_files.h"
+#include "import/reader_toolkit.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "platform/folders.h"
@@ -126,6 +128,13 @@ void PaletteFrame::Command5_Click()
     const auto choice = platform::openFileDialog(request);
     if (!choice || choice->path.empty())
         return;
+    // A file whose 256 colours cannot be read is no palette: it would take a
+    // slot and be saved in the settings, yet every waterfall would show grey.
+    std::string why;
+    if (!bscan::readPalette(choice->path, &why)) {
+        platform::showError("Cannot load the palette " + choice->path + ": " + why + ".");
+        return;
+    }
     const std::string title = std::filesystem::path(choice->path).filename().string();
     const std::string dest = bscan::palettePathOf(title);
 
@@ -143,7 +152,7 @@ void PaletteFrame::Command5_Click()
                    platform::MsgResult::Yes;
     }
     if (copy && !bscan::copyFileChecked(choice->path, dest)) {
-        platform::showError("The palette " + title + " could not be copied into the palette folder.");
+        platform::showError(import::writeFailedMessage(dest, errno));
         return;
     }
     bscan::setSlotFileName(slot, title);
@@ -151,7 +160,11 @@ void PaletteFrame::Command5_Click()
     chosen_ = true;
     DrawBMP_palette(slot - 1);
     // The slot's stored preview, which the Change Palette dialog shows.
-    bscan::copyFileChecked(templatePath("temp.bmp"), templatePath(std::to_string(slot) + ".bmp"));
+    // (Without the template there is no preview to keep.)
+    const std::string preview = templatePath("temp.bmp");
+    const std::string stored = templatePath(std::to_string(slot) + ".bmp");
+    if (std::filesystem::exists(preview, ec) && !bscan::copyFileChecked(preview, stored))
+        platform::showError(import::writeFailedMessage(stored, errno));
 }
 
 void PaletteFrame::applyToWaterfall()

@@ -11,51 +11,17 @@
 
 #include "import/byte_source.h"
 #include "import/sample_decode.h"
+#include "platform/atomic_file.h"
 #include "pipeline/trace_frames.h"
 
 namespace vx::import {
 
 namespace {
 
-// A unique temporary name beside the target, so that the rename stays inside
-// one file system and is atomic.
-int openTempBeside(const std::string& target, std::string& tempPath)
-{
-    tempPath = target + ".part-XXXXXX";
-    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) {
-        tempPath.clear();
-        return -1;
-    }
-    // mkstemp makes the file 0600; a file written for the user gets the usual
-    // permissions of new files.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    return fd;
-}
-
 // A span written while the buffer is empty goes to the file without passing
 // through it from this size on (or from a whole block, if that is smaller):
 // its system call costs nothing next to its copy.
 constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t put = ::write(fd, data, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = EIO;
-            return false;
-        }
-        data += put;
-        n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 int& lastError()
 {
@@ -108,9 +74,11 @@ BlockWriter::BlockWriter(std::string targetPath, std::size_t blockBytes)
         buffer_.reset(new std::uint8_t[capacity_]);
         return;
     }
-    fd_ = openTempBeside(target_, temp_);
-    if (fd_ < 0) {
-        fail(errno);
+    // Work files and exports are large and scratch or easily made again: no
+    // sync before the rename.
+    file_ = std::make_unique<platform::AtomicFile>(target_, platform::FileAccess::Default, platform::FileSync::NoSync);
+    if (!file_->ok()) {
+        fail(file_->error());
     } else {
         capacity_ = blockBytes_;
         buffer_.reset(new std::uint8_t[capacity_]);
@@ -254,8 +222,12 @@ bool BlockWriter::writeU16(std::span<const std::uint16_t> values)
 
 bool BlockWriter::put(const std::uint8_t* data, std::size_t n)
 {
-    if (!memoryStore_)
-        return writeAll(fd_, data, n);
+    if (!memoryStore_) {
+        if (file_->write(data, n))
+            return true;
+        errno = file_->error();
+        return false;
+    }
     if (memoryStore_->limitBytes != 0 && memory_.size() + n > memoryStore_->limitBytes) {
         errno = ENOSPC;
         return false;
@@ -277,17 +249,12 @@ bool BlockWriter::commit()
         done_ = true;
         return ok_;
     }
-    if (ok_ && ::close(fd_) != 0)
-        fail(errno);
-    else if (!ok_ && fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
     // Passes that keep the old file open read the new one from now on.
     noteWorkFileReplaced();
-    if (ok_ && std::rename(temp_.c_str(), target_.c_str()) != 0)
-        fail(errno);
-    if (!ok_)
-        ::unlink(temp_.c_str());
+    if (ok_ && !file_->commit())
+        fail(file_->error());
+    else if (!ok_)
+        file_->discard();
     done_ = true;
     return ok_;
 }
@@ -297,11 +264,8 @@ void BlockWriter::discard()
     if (done_)
         return;
     memory_ = {};
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
+    if (file_)
+        file_->discard();
     used_ = 0;
     ok_ = false;
     done_ = true;

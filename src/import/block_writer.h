@@ -2,8 +2,8 @@
 // One writer for every file the import and export produce: the work files
 // (temp.vx, temp_l.vx, temp_r.vx) and the exported DZT and .vdx files.
 //
-// Bytes go, in large blocks, to a temporary file in the target's folder;
-// commit() renames it over the target. Until then the target is untouched,
+// Bytes go, in large blocks, to the program's one atomic file
+// (platform/atomic_file.h); commit() renames it over the target. Until then the target is untouched,
 // and a writer destroyed without commit() (an error, a Stop, an early return)
 // removes its temporary file, so a half-written file is never left behind
 // under the real name.
@@ -17,6 +17,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace vx::platform {
+class AtomicFile;
+}
 
 namespace vx::import {
 
@@ -142,8 +146,8 @@ private:
     // Writes n bytes to the file, or appends them to memory_.
     bool put(const std::uint8_t* data, std::size_t n);
     std::string target_;
-    std::string temp_;
-    int fd_ = -1;
+    // The temporary file renamed over the target (none in memory).
+    std::unique_ptr<platform::AtomicFile> file_;
     bool ok_ = true;
     int error_ = 0;
     bool done_ = false;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/numbers.h"
 #include "platform/seams.h"
@@ -25,7 +26,7 @@ std::string writeFailedMessage(const std::string& path, int error)
         what = "the work file " + target.filename().string();
     if (error == 0)
         return "Cannot write " + what + "!";
-    return "Cannot write " + what + ": " + std::strerror(error) + ".";
+    return "Cannot write " + what + ": " + platform::fileErrorText(error) + ".";
 }
 
 ReadResult readOk()

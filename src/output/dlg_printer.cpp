@@ -200,7 +200,7 @@ void installPrintDialog()
 {
     gui::dialogs().showPrinter = [] {
         if (!CreatePicture()) {
-            platform::showError("The picture of the view could not be made.");
+            platform::showError(gui::snapshotFailedMessage());
             return;
         }
         QStringList printers;

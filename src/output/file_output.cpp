@@ -91,16 +91,10 @@ bool savePicture(const std::string& target, PictureKind kind)
         platform::showError("The picture of the view could not be read.");
         return false;
     }
-    const QString finalPath = QString::fromStdString(target);
-    const QString temp = finalPath + QStringLiteral(".part");
-    QImageWriter writer(temp, kind == PictureKind::Jpeg ? "jpg" : "bmp");
-    if (kind == PictureKind::Jpeg)
-        writer.setQuality(75);
-    const bool written = writer.write(picture);
-    if (!written || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        const std::string reason = written ? "it could not take the new picture's place" : writer.errorString().toStdString();
-        QFile::remove(temp);
-        platform::showError("Cannot write the file " + target + "! (" + reason + ")");
+    std::string message;
+    if (!gui::writePictureFile(target, picture, kind == PictureKind::Jpeg ? "JPEG" : "BMP",
+                               kind == PictureKind::Jpeg ? 75 : -1, message)) {
+        platform::showError(message);
         return false;
     }
     return true;
@@ -110,7 +104,7 @@ void SaveWindowAs()
 {
     gui::View* view = gui::openView(static_cast<gui::ViewKind>(common().ActiveView));
     if (!view || !view->PrintNu()) {
-        platform::showError("The picture of the view could not be made.");
+        platform::showError(gui::snapshotFailedMessage());
         return;
     }
     platform::FileDialogRequest request;

@@ -128,18 +128,17 @@ bool readRegularFile(const std::string& path, std::string& text, std::size_t max
     return error == 0;
 }
 
-std::string fileErrorText(int error)
-{
-    if (error == kNotRegularFile)
-        return "it is not a regular file";
-    if (error == EISDIR)
-        return "it is a folder";
-    return std::strerror(error);
-}
-
 ProfileFile ProfileFile::fromText(std::string_view text)
 {
     ProfileFile f;
+    // Windows editors begin a UTF-8 file with a byte-order mark: it belongs
+    // to no line (else the first section's name would not be found), and
+    // the file keeps it when written back.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        f.byteOrderMark_ = kByteOrderMark;
+        text.remove_prefix(kByteOrderMark.size());
+    }
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
@@ -261,7 +260,7 @@ void ProfileFile::insert(std::size_t at, std::string text)
 
 std::string ProfileFile::text() const
 {
-    std::string out;
+    std::string out = byteOrderMark_;
     for (const Line& line : lines_) {
         out += line.text;
         out += line.end;
@@ -272,67 +271,6 @@ std::string ProfileFile::text() const
 bool ProfileFile::save(const std::string& path) const
 {
     return writeFileAtomically(path, text());
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access)
-{
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (!replacing && errno != ENOENT)
-        return false;
-    if (replacing) {
-        if (!S_ISREG(old.st_mode)) {
-            errno = S_ISDIR(old.st_mode) ? EISDIR : kNotRegularFile;
-            return false;
-        }
-        // The rename below asks only the folder; whether the file itself may
-        // be written is what an open for writing says (it changes nothing).
-        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (probe < 0)
-            return false;
-        ::close(probe);
-    }
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    // The first failure's reason; the clean-up below must not replace it.
-    int error = 0;
-    const char* p = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    // The permissions of the file replaced, or those a plain new file would
-    // get; not mkstemp's 0600 (which OwnerOnly keeps).
-    if (error == 0 && access == FileAccess::Default) {
-        mode_t mode = old.st_mode & 0777;
-        if (!replacing) {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-    }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(tmp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error == 0)
-        return true;
-    ::unlink(tmp.c_str());
-    errno = error;
-    return false;
 }
 
 std::string GetIni(std::string_view section, std::string_view key, std::string_view /*defaultValue*/,

@@ -4,7 +4,8 @@
 // An update keeps every other line, comment and unknown key where it stands,
 // and every line's own ending (CR LF or LF, none after a last line), and
 // appends a new key at the end of its section (a new section at the end of
-// the file) with the ending of the file's first line. Saving writes a
+// the file) with the ending of the file's first line. A UTF-8 byte-order
+// mark at the start is read past and written back. Saving writes a
 // temporary file and renames it over the old one, so an interrupted write
 // never leaves a half-written file.
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace vx::platform {
 
@@ -51,6 +54,7 @@ private:
 
     std::vector<Line> lines_;
     std::string newline_ = "\n"; // for the lines an update adds
+    std::string byteOrderMark_; // the UTF-8 mark the file began with, if any
 };
 
 // Reads one key the way the original profile-string call did: the value cut to
@@ -62,34 +66,14 @@ std::string GetIni(std::string_view section, std::string_view key, std::string_v
 // Writes one key; false when the file could not be written.
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
 
-// Who may read a file written atomically: everyone the user's umask allows,
-// or the owner alone. OwnerOnly never looks at the umask, which cannot be
-// read without changing it, so it is the one to use off the user-interface
-// thread.
-enum class FileAccess { Default, OwnerOnly };
-
 // Opens a file for reading only when it is a regular file, without blocking
 // (a named pipe put where a settings file belongs would otherwise hold the
 // program in open() for ever): the descriptor, or -1 with errno set, to
 // kNotRegularFile for a pipe, a device or a socket and EISDIR for a folder.
-inline constexpr int kNotRegularFile = ENODEV;
 int openRegularFile(const std::string& path);
 
 // Reads a whole regular file (opened as above) into `text`; false, errno
 // telling why, when it cannot be opened or read or holds more than maxBytes.
 bool readRegularFile(const std::string& path, std::string& text, std::size_t maxBytes = SIZE_MAX);
-
-// The reason to show for errno `error` of the two above.
-std::string fileErrorText(int error);
-
-// Writes a file atomically: a temporary file in the same folder, renamed over
-// the target when complete. A target that exists must be a regular file this
-// user may write to (a rename alone would replace a file made read-only, as
-// the folder's permissions are all it asks for), and the new file takes its
-// permissions. False (and the target untouched) on any failure, with errno
-// telling the failed step's reason (kNotRegularFile for a target that is no
-// regular file).
-bool writeFileAtomically(const std::string& path, std::string_view contents,
-                         FileAccess access = FileAccess::Default);
 
 } // namespace vx::platform

@@ -6,8 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "bscan/dlg_pal.h"
 #include "bscan/frm_bscan.h"
@@ -15,11 +22,19 @@
 #include "bscan/palette_frame.h"
 #include "mainwindow/view_registry.h"
 #include "platform/folders.h"
+#include "model/settings_file.h"
 #include "platform/seams.h"
+#include "support/program_folder_scope.h"
 #include "support/test_home.h"
 
 namespace vx::bscan_test {
 namespace {
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bscan::Palette solid(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -140,6 +155,94 @@ TEST_F(PaletteDialogTest, LoadPaletteCopiesCheckedAndAsksBeforeReplacingAnother)
     frame.imgPal_Click(6);
     frame.Command5_Click();
     EXPECT_EQ(common().PaletteSlot7, "");
+}
+
+// A file whose 256 colours cannot be read is refused with its name and the
+// reason: nothing is copied into the palette folder, and the slot, its
+// preview, the palette in use and what OK writes to VX.ini stay as they were.
+// A palette file of the same name still loads afterwards.
+TEST_F(PaletteDialogTest, LoadPaletteRefusesAFileThatHoldsNoPalette)
+{
+    test::ProgramFolderScope own(test::freshFolder("refused-palettes"));
+    ReadINI();
+    messages_.clear();
+    const std::string outside = test::freshFolder("no-palettes");
+    const auto folderBytes = [] {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(bscan::paletteFolder()))
+            files[e.path().string()] = e.is_regular_file() ? *bscan::readWholeFile(e.path().string())
+                                                           : std::vector<uint8_t>{};
+        return files;
+    };
+    const auto choose = [](const std::string& path) {
+        platform::setOpenFileHandler([path](const platform::FileDialogRequest&) {
+            return std::optional<platform::FileChoice>(platform::FileChoice{path, 0});
+        });
+    };
+    const auto previewOf = [](const gui::PaletteFrame& frame, int k) {
+        return frame.slotPreview(k)->pixmap().toImage();
+    };
+    const auto write = [](const std::string& path, size_t bytes) {
+        std::vector<uint8_t> b = bscan::riffPaletteBytes(solid(200, 0, 0));
+        b.resize(bytes, 'x');
+        EXPECT_TRUE(bscan::writeWholeFile(path, b));
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"text.pal", [](const std::string& p) { std::ofstream(p) << "not a palette\n"; },
+         "it holds 14 bytes, too few for the 256 colours of a palette (1048 bytes)"},
+        {"short.pal", [&](const std::string& p) { write(p, 1047); },
+         "it holds 1047 bytes, too few for the 256 colours of a palette (1048 bytes)"},
+        {"empty.pal", [&](const std::string& p) { write(p, 0); },
+         "it holds 0 bytes, too few for the 256 colours of a palette (1048 bytes)"},
+        {"folder.pal", [](const std::string& p) { std::filesystem::create_directory(p); }, "it is a folder"},
+        {"huge.pal", [&](const std::string& p) { write(p, (1 << 20) + 1); }, std::strerror(EFBIG)},
+    };
+    auto& c = common();
+    c.PalettePath = bscan::palettePathOf(c.PaletteName);
+    ASSERT_TRUE(SaveOptions());
+    const std::string ini = readAll(platform::iniPath());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = outside + "/" + k.name;
+        k.make(path);
+        gui::PaletteFrame frame;
+        frame.RebuildPaletteSlots(); // no slot clicked: Load Palette fills slot 1
+        const CommonSettings before = c;
+        const auto files = folderBytes();
+        const QImage preview = previewOf(frame, 0);
+        choose(path);
+        messages_.clear();
+        frame.Command5_Click();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text, "Cannot load the palette " + path + ": " + k.reason + ".");
+        EXPECT_EQ(messages_[0].icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(c.PaletteSlot1, before.PaletteSlot1);
+        EXPECT_EQ(c.PaletteName, before.PaletteName);
+        EXPECT_EQ(c.PaletteSlotIndex, before.PaletteSlotIndex);
+        EXPECT_EQ(previewOf(frame, 0), preview);
+        EXPECT_EQ(folderBytes(), files);
+        frame.applyToWaterfall(); // Apply: the palette in use stays
+        EXPECT_EQ(c.PalettePath, before.PalettePath);
+        ASSERT_TRUE(SaveOptions()); // OK
+        EXPECT_EQ(readAll(platform::iniPath()), ini);
+    }
+    // A palette under a refused file's name loads.
+    std::filesystem::remove(outside + "/text.pal");
+    ASSERT_TRUE(bscan::writeWholeFile(outside + "/text.pal", bscan::riffPaletteBytes(solid(10, 20, 30))));
+    gui::PaletteFrame frame;
+    frame.RebuildPaletteSlots();
+    choose(outside + "/text.pal");
+    messages_.clear();
+    frame.Command5_Click();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(c.PaletteSlot1, "text.pal");
+    frame.applyToWaterfall();
+    EXPECT_EQ(c.PalettePath, bscan::palettePathOf("text.pal"));
+    EXPECT_EQ(bscan::readPalette(bscan::palettePathOf("text.pal")), solid(10, 20, 30));
 }
 
 } // namespace

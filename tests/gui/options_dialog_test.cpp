@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/common_settings.h"
 #include "model/default_ini.h"
@@ -229,6 +230,8 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
+
+    void okLeavesAReadOnlySettingsFile(bool asOwner);
 
     RecordingHost host;
     std::vector<std::string> messages;
@@ -498,12 +501,14 @@ std::string fileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A VX.ini its owner made read-only is not replaced by a new file beside it
-// (only the folder's permissions would count for that): OK says so and the
-// file stays as it was, the same file with the same permissions.
-TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
+// A VX.ini made read-only is not replaced by a new file beside it (only the
+// folder's permissions would count for that): OK says so and the file stays
+// as it was, the same file with the same permissions. `asOwner`: with the
+// permissions the file's owner has; else as root, whom the system lets write
+// any file.
+void OptionsDialogTest::okLeavesAReadOnlySettingsFile(bool asOwner)
 {
-    ProgramFolderScope own(freshFolder("read_only_ini"));
+    ProgramFolderScope own(freshFolder(asOwner ? "read_only_ini" : "read_only_ini_root"));
     vx::ReadINI();
     messages.clear();
     const std::string ini = vx::platform::iniPath();
@@ -513,9 +518,15 @@ TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
     const std::string bytes = fileBytes(ini);
     host.realSave = true;
     {
-        OwnerAccess owner;
-        if (!owner.made())
-            GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner.whyNot();
+        std::optional<OwnerAccess> owner;
+        if (asOwner) {
+            owner.emplace();
+            if (!owner->made())
+                GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner->whyNot();
+        } else if (::access(ini.c_str(), W_OK) != 0) {
+            // The premise: the system would let this process write the file.
+            GTEST_SKIP() << "root without the capability to override permissions (CAP_DAC_OVERRIDE)";
+        }
         DlgSettings dialog(host);
         pick(dialog.cmbWindow, common().FftWindow == 8 ? "Hann" : "Hamming");
         dialog.Command3_Click();
@@ -526,6 +537,74 @@ TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0444u);
     EXPECT_EQ(fileBytes(ini), bytes);
+}
+
+TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIs)
+{
+    okLeavesAReadOnlySettingsFile(true);
+}
+
+TEST_F(OptionsDialogTest, OkLeavesASettingsFileWithoutWritePermissionAsItIsAlsoForRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not run as root";
+    okLeavesAReadOnlySettingsFile(false);
+}
+
+// A VX.ini that a Windows editor saved begins with a UTF-8 byte-order mark:
+// it reads as the same file without the mark, and OK keeps the mark and
+// changes only the line of the changed setting.
+TEST_F(OptionsDialogTest, ASettingsFileWithAByteOrderMarkReadsAndKeepsIt)
+{
+    ProgramFolderScope own(freshFolder("byte_order_mark_ini"));
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string plain = vx::shippedIniText();
+    // The key right below the marked line holds a value of its own.
+    const std::string shippedSize = "[Gen]\nSp_Samples=1024\n";
+    ASSERT_EQ(plain.rfind(shippedSize, 0), 0u);
+    plain.replace(0, shippedSize.size(), "[Gen]\nSp_Samples=2048\n");
+    const std::string ini = vx::platform::iniPath();
+    host.realSave = true;
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CR LF" : "LF");
+        std::string text;
+        for (const char ch : plain)
+            text += ch == '\n' && crlf ? std::string("\r\n") : std::string(1, ch);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+        resetCommon();
+        const std::vector<std::string> replacedPlain = vx::ReadINI();
+        const CommonSettings withoutMark = common();
+        ASSERT_TRUE(replacedPlain.empty());
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << bom + text;
+        resetCommon();
+        messages.clear();
+        EXPECT_TRUE(vx::ReadINI().empty());
+        EXPECT_TRUE(messages.empty());
+        const CommonSettings& c = common();
+        EXPECT_EQ(c.FftSizeSetting, 2048);
+        EXPECT_EQ(c.PaletteSlot8, withoutMark.PaletteSlot8);
+        EXPECT_EQ(c.FftWindow, withoutMark.FftWindow);
+        EXPECT_EQ(c.FftLineColor, withoutMark.FftLineColor);
+        {
+            DlgSettings dialog(host);
+            dialog.Command3_Click();
+        }
+        EXPECT_EQ(fileBytes(ini), bom + text) << "OK with nothing changed";
+        const int window = c.FftWindow;
+        {
+            DlgSettings dialog(host);
+            pick(dialog.cmbWindow, window == 8 ? "Hann" : "Hamming");
+            dialog.Command3_Click();
+        }
+        std::string expected = bom + text;
+        const std::string end = crlf ? "\r\n" : "\n";
+        const std::string old = end + "FFT_Window=" + std::to_string(window) + end;
+        const std::size_t at = expected.find(old);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, old.size(), end + "FFT_Window=" + (window == 8 ? "7" : "8") + end);
+        EXPECT_EQ(fileBytes(ini), expected);
+        EXPECT_TRUE(messages.empty());
+    }
 }
 
 // What stands in VX.ini's place and cannot hold the settings is named as it

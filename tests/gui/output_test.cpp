@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/small_data_sets.h"
 #include "import/dzt_file.h"
 #include "import/byte_source.h"
 #include "mainwindow/snapshot.h"
@@ -266,24 +267,6 @@ TEST_F(OutputTest, SavedPicturesReadBack)
     // A folder that does not exist: reported, nothing written.
     EXPECT_FALSE(output::savePicture(folder + "/missing/v.bmp", PictureKind::Bmp));
     EXPECT_EQ(messages.size(), 1u);
-}
-
-// A small loaded data set: 3 traces of 4 samples.
-void loadSmallDataSet(const std::string& folder)
-{
-    CommonSettings& c = common();
-    c.SamplesPerTrace = 4;
-    c.TraceCount = 3;
-    c.SampleRate = 1000;
-    c.FullScale = 32767;
-    c.BitsPerWord = 16;
-    c.DownsampleStep = 1;
-    c.WorkFile = c.TraceFile = folder + "/work.vx";
-    std::ofstream out(c.TraceFile, std::ios::binary);
-    for (int i = 0; i < 12; ++i) {
-        const float v = static_cast<float>(i * 100 - 600);
-        out.write(reinterpret_cast<const char*>(&v), 4);
-    }
 }
 
 TEST_F(OutputTest, ExportFollowsTheFilterWhenTheNameHasNoExtension)

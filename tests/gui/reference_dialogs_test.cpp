@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "gui/frame_fixture.h"
+#include "gui/small_data_sets.h"
 #include "import/block_writer.h"
 #include "import/reference_files.h"
 #include "mainwindow/toolbar_table.h"
@@ -52,22 +53,7 @@ protected:
             requests_.push_back(r);
             return saveChoice_;
         });
-        auto& c = common();
-        c.SamplesPerTrace = c.FftLength = 1024;
-        c.PhaseCount = 512;
-        c.FreqMax = 22050;
-        c.BinWidth = 21.533203f;
-        c.FullScale = 32767;
-        c.FftWindow = 7;
-        c.PeakDb = -6.5;
-        c.TimeRange = 0.0232;
-        c.VertHalfRange = 16000;
-        for (int i = 0; i <= 2048; ++i)
-            c.SpectrumMag.push_back(static_cast<float>(i + 1));
-        for (int i = 0; i <= 1024; ++i) {
-            c.PhaseDeg.push_back(static_cast<float>(i % 360 - 180));
-            c.TimeSamples.push_back(static_cast<float>(i) * 3.0f);
-        }
+        test::setCurrentCurves();
     }
     void TearDown() override
     {

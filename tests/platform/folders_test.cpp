@@ -122,7 +122,7 @@ TEST_F(Folders, ShippedFilesLeftEmptyOrCutShortAreRestoredAndTheUsersKept)
     EXPECT_EQ(readText(home_ + "/ico/zoom.ico"), "ICONBYTES-0123456789");
     EXPECT_EQ(readText(home_ + "/help.txt"), "my notes");
     for (const auto& entry : fs::recursive_directory_iterator(home_))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 // The pid of a process that has ended.
