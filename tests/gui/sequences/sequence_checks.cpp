@@ -117,6 +117,9 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     if (!only_ || *only_ == ViewBscan)
         if (auto f = checkSpectralTopRow())
             return f;
+    if (!only_ || *only_ == ViewBscan)
+        if (auto f = checkSpectralRows(s))
+            return f;
     if (only_)
         return std::nullopt;
     // The menus and buttons against a fresh activation of the active view.
@@ -279,30 +282,43 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
     return Failure{0, "waterfall row: Waterfall", o.str()};
 }
 
-// The top row of the spectral waterfall for the current trace: its
-// spectrum computed again from the work file by the spectrum pass, as
-// plot points, colour indices and colours stretched over the image width.
-// Nothing in the program changes: the state, the pass's working arrays
-// and the hooks come back as they were (no view hears of the pass).
+// The top row of the spectral waterfall for the current trace.
 std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width)
+{
+    return spectralRowsAfresh(wf, width, {common().CurrentTrace}).front();
+}
+
+// Spectral waterfall rows of the traces (scroll positions) asked for: each
+// spectrum computed again from the work file by the spectrum pass, as plot
+// points, colour indices and colours stretched over the image width; an
+// empty row where none is drawn. Nothing in the program changes: the state,
+// the pass's working arrays and the hooks come back as they were (no view
+// hears of the passes).
+std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& wf, int width,
+                                                              const std::vector<int64_t>& traces)
 {
     const CommonSettings state = common();
     const PipelineState pipeline = pipelineState();
     const ViewHooks hooks = viewHooks();
     viewHooks() = ViewHooks{};
     auto& c = common();
-    // The current trace alone, no row entering at the bottom.
-    c.ScrollBackward = false;
-    std::vector<QRgb> out;
-    const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
-    if (width > 0 && scale && FyllSpData() && !c.PlotValues.empty()) {
+    std::vector<std::vector<QRgb>> rows;
+    for (int64_t trace : traces) {
+        // The trace alone, no row entering at the bottom.
+        c.ScrollBackward = false;
+        c.CurrentTrace = trace;
+        c.TracePos = c.StepBytes * trace + c.FirstTracePos;
+        std::vector<QRgb>& out = rows.emplace_back();
+        const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
+        if (width <= 0 || !scale || !FyllSpData() || c.PlotValues.empty())
+            continue;
         std::vector<uint8_t> indices;
         const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
         int used = 0;
         if (c.XScale == 2) {
             used = wf.imageRect().width();
-            bscan::logRow(c.PlotValues, plotLogBins(), last, spectrum::viewLog10(c.SamplesPerTrace / 2.0),
-                          *scale, used, indices);
+            bscan::logRow(c.PlotValues, plotLogBins(), last, spectrum::viewLog10(c.SamplesPerTrace / 2.0), *scale,
+                          used, indices);
         } else {
             used = bscan::rowWidthOf(halfBins(c.FftLength), c.PlotLast + 1, std::max(c.BinsPerColumn, 1));
             bscan::linearRow(c.PlotValues, last, std::max(c.BinsPerColumn, 1), *scale, used, indices);
@@ -315,7 +331,108 @@ std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width)
     common() = state;
     pipelineState() = pipeline;
     viewHooks() = hooks;
-    return out;
+    return rows;
+}
+
+// Every row of the spectral waterfall shows the trace its counters name
+// there: row k the trace TopScan - k, or, after End (the image filled from
+// its bottom), row h - 1 - j the trace BottomFillTrace + j. A row keeps the
+// look of the settings it was built under (a palette, a filter switched on
+// since, a span's band), so it is compared with the row computed afresh for
+// its trace once it has matched it and for as long as that row computed
+// afresh stays the same: a row that scrolls away, is lost or is rebuilt for
+// another trace while its trace's look did not change fails. Rows whose
+// look the afresh computation does not follow (a span's or autotune's band)
+// never match and so are never compared.
+std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
+{
+    const auto& c = common();
+    auto* wf = waterfallKind() == ViewBscan ? dynamic_cast<FrmBscan*>(view(ViewBscan)) : nullptr;
+    observeStep();
+    if (s.op == Op::Import || !wf || wf != rowsView_ || c.WorkFile.empty()) {
+        rowLooks_.clear();
+        rowsShown_.clear();
+        rowsInOrder_ = false;
+    }
+    rowsView_ = wf;
+    // The counters name the rows' traces while every row entered by a step
+    // of one position: the loops' steps (which enter a row at the edge
+    // their direction names) and the scroll bar's single steps forward. A
+    // jump, or a step back by the scroll bar, puts a row on top that is no
+    // neighbour of the one below it; the order holds again from an image
+    // that starts anew.
+    const bool stepped = s.op == Op::Fwd || s.op == Op::Rew || s.op == Op::Play || s.op == Op::Pause ||
+                         (s.op == Op::Scroll && lastMove_ >= 0);
+    if (jumped_ || (lastMove_ != 0 && !stepped) || s.op == Op::First || s.op == Op::End)
+        rowsInOrder_ = false;
+    if (c.ScanRowCount <= 1)
+        rowsInOrder_ = true;
+    if (!wf || c.WorkFile.empty() || c.ScanRowCount <= 0 || !rowsInOrder_) {
+        rowLooks_.clear();
+        rowsShown_.clear();
+        return std::nullopt;
+    }
+    const QImage image = wf->image();
+    const int height = image.height(), width = image.width();
+    const int rows = static_cast<int>(std::min<int64_t>(c.ScanRowCount, height));
+    std::vector<int64_t> traces;
+    std::vector<int> lines;
+    for (int k = 0; k < rows; ++k) {
+        const int64_t t = c.BottomFillOn ? c.BottomFillTrace + k : c.TopScan - k;
+        if (t < 0 || t > c.TraceMax)
+            break;
+        traces.push_back(t);
+        lines.push_back(c.BottomFillOn ? height - 1 - k : k);
+    }
+    const auto expected = spectralRowsAfresh(*wf, width, traces);
+    // A row that entered the image with this command was built under the
+    // settings of now; where the rows that stayed kept their look (no
+    // setting changed it), it must be its trace's row computed afresh. The
+    // afresh computation follows neither a span's nor autotune's band, nor
+    // the stacked mode's rows, nor where rows enter after End.
+    bool looksKept = false;
+    for (size_t i = 0; i < traces.size(); ++i)
+        if (const auto before = rowLooks_.find(traces[i]); before != rowLooks_.end()) {
+            if (before->second != expected[i]) {
+                looksKept = false;
+                break;
+            }
+            looksKept = true;
+        }
+    const bool newRowsFollow = looksKept && !c.SpanOn && !c.AutotuneOn && c.FftMode != ModeStacked && !c.BottomFillOn;
+    std::map<int64_t, std::vector<QRgb>> looks;
+    std::set<int64_t> shown;
+    std::optional<Failure> failure;
+    for (size_t i = 0; i < traces.size(); ++i) {
+        const int64_t t = traces[i];
+        if (expected[i].empty())
+            continue;
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(lines[i]));
+        int n = 0, first = -1;
+        for (int x = 0; x < width; ++x)
+            if (row[x] != expected[i][size_t(x)]) {
+                n += 1;
+                first = first < 0 ? x : first;
+            }
+        const auto before = rowLooks_.find(t);
+        const bool kept = rowsShown_.count(t) && before != rowLooks_.end() && before->second == expected[i];
+        const bool entered = before == rowLooks_.end() && newRowsFollow;
+        if (n > 0 && !failure && (kept || entered)) {
+            std::ostringstream o;
+            o << "row " << lines[i] << " (trace " << t << "): " << n << " of " << width
+              << " pixels differ from the row computed afresh from the work file for that trace"
+              << (kept ? ", which it showed before" : ", entering the image") << ", first at x "
+              << first << ": " << std::hex << (row[first] & 0xffffff) << " against "
+              << (expected[i][size_t(first)] & 0xffffff);
+            failure = Failure{0, "waterfall rows: Waterfall", o.str()};
+        }
+        if (n == 0)
+            shown.insert(t);
+        looks[t] = expected[i];
+    }
+    rowLooks_ = std::move(looks);
+    rowsShown_ = std::move(shown);
+    return failure;
 }
 
 // ---- the time cursors' times --------------------------------------------------
@@ -341,6 +458,7 @@ void SequenceRun::noteBefore()
 {
     seenTrace_ = common().CurrentTrace;
     lastMove_ = 0;
+    jumped_ = false;
     optionsOkClosed_ = false;
 }
 
@@ -349,8 +467,10 @@ void SequenceRun::noteBefore()
 void SequenceRun::observeStep()
 {
     const int64_t now = common().CurrentTrace;
-    if (now != seenTrace_)
+    if (now != seenTrace_) {
         lastMove_ = now > seenTrace_ ? 1 : -1;
+        jumped_ = jumped_ || std::abs(now - seenTrace_) != 1;
+    }
     seenTrace_ = now;
 }
 
@@ -713,8 +833,10 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     back("CurveStyle", c.CurveStyle, was.CurveStyle);
     back("FftMode", c.FftMode, was.FftMode);
     back("FftWindow", c.FftWindow, was.FftWindow);
-    // Left in effect: the test picks none of the first six, and the domain
-    // and palette slot as it picked them.
+    // Left in effect: the test picks none of the first six, and the palette
+    // slot as it picked it. The domain picked reaches the waterfall in use
+    // only through Apply: Apply then Cancel leaves it as picked, Cancel alone
+    // puts it back with the waterfall that stayed open.
     back("DefaultFileType", c.DefaultFileType, was.DefaultFileType);
     back("DownsampleMode", c.DownsampleMode, was.DownsampleMode);
     back("DownsampleStep", c.DownsampleStep, was.DownsampleStep);
@@ -722,7 +844,7 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     back("ThdInDb", c.ThdInDb, was.ThdInDb);
     back("ShowAsDbfs", c.ShowAsDbfs, was.ShowAsDbfs);
     if (!c.WorkFile.empty())
-        back("BscanShow", c.BscanShow, pickedDomain_.value_or(was.BscanShow));
+        back("BscanShow", c.BscanShow, optionsEnd_ == 0 ? pickedDomain_.value_or(was.BscanShow) : was.BscanShow);
     back("PaletteSlotIndex", c.PaletteSlotIndex, pickedSlot_.value_or(was.PaletteSlotIndex));
     if (o.str().empty())
         return std::nullopt;

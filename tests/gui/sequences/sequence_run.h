@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -202,6 +203,9 @@ private:
     std::optional<Failure> checkSpectralTopRow();
 
     std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width);
+    std::vector<std::vector<QRgb>> spectralRowsAfresh(const FrmBscan& wf, int width,
+                                                      const std::vector<int64_t>& traces);
+    std::optional<Failure> checkSpectralRows(const Step& s);
 
     static bool keepsCursorTimes(Op op);
 
@@ -271,6 +275,8 @@ private:
     // last step went (0: none yet).
     int64_t seenTrace_ = 0;
     int lastMove_ = 0;
+    // The running command moved by more than one position at once.
+    bool jumped_ = false;
     // The spectral waterfall's top row while it is known to be built under
     // the settings of now: the window, its trace, the image width, its colours.
     struct FreshRow {
@@ -280,6 +286,13 @@ private:
         std::vector<QRgb> colours;
     };
     std::optional<FreshRow> freshTop_;
+    // The spectral waterfall's rows as last checked: the window, each
+    // trace's row computed afresh then, and the traces whose row showed it.
+    const FrmBscan* rowsView_ = nullptr;
+    std::map<int64_t, std::vector<QRgb>> rowLooks_;
+    std::set<int64_t> rowsShown_;
+    // The rows stand in the order of their traces (see checkSpectralRows).
+    bool rowsInOrder_ = false;
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
     // What panel 6 shows while the spectrum view is closed; none until known.
