@@ -20,6 +20,7 @@
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/trace_frames.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -296,7 +297,11 @@ void finishLoad(LoadKind kind)
     // groups agree on the group size.
     if (kind == LoadKind::Import && c.FftMode == ModeAverage && c.TraceCount <= c.AverageCount)
         c.AverageCount = static_cast<int>(c.TraceCount);
-    BigFile();
+    traceGeometryInForce();
+    // What the samples were thinned with; a later pick of the settings takes
+    // effect only with the next read.
+    c.DataDownsampleStep = std::clamp(c.DownsampleStep, 1, 20);
+    c.DataDownsampleMode = c.DownsampleMode;
     c.FftLength = c.SamplesPerTrace;
     if (c.FileIsOwnFormat && c.FftMode == ModePeakHold)
         c.PeakHoldMag.assign(static_cast<size_t>(halfBins(c.SamplesPerTrace)) + 1, 0.0f);

@@ -390,7 +390,7 @@ void FrmMain::ReloadForms()
     // the first one otherwise; either way the position's bytes are those of
     // the current trace size.
     const int64_t shown = c.CurrentTrace;
-    vx::BigFile();
+    vx::traceGeometryInForce();
     c.CurrentTrace = shown >= 0 && shown <= c.TraceMax ? shown : 0;
     c.TracePos = tracePosOf(c.CurrentTrace);
     // The held peak starts afresh with the trace shown.

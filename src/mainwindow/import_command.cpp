@@ -427,12 +427,14 @@ void ChNewDS(FrmMain& frame)
         frame.setItemEnabled(item, true);
     frame.setButtonVisible(2, true);
     frame.setButtonVisible(3, true);
-    openSpectrumWithScroll(frame);
-    frame.TBButtons_View();
-    // Closing the views above may have emptied the caption and panels (CleanSet).
+    // Closing the views above may have emptied the caption and panels
+    // (CleanSet). They are set before the spectrum opens, as after an
+    // import: the spectrum's first drawing writes its peak into them.
     frame.SpectrumStatus();
     setCaption(frame);
     showChannelPanel(frame);
+    openSpectrumWithScroll(frame);
+    frame.TBButtons_View();
 }
 
 void installImportCommands(FrmMain& frame)

@@ -18,7 +18,9 @@ CommonSettings& common()
     return instance();
 }
 
-int sampleThinning(const CommonSettings& c)
+int sampleThinning(const CommonSettings& c) { return sampleThinningFor(c, c.DataDownsampleStep); }
+
+int sampleThinningFor(const CommonSettings& c, int step)
 {
     // Only these readers thin the samples of a trace. A DZT reload thins
     // whole scans, DT1 and Zon files are always read at their own rate, and
@@ -27,7 +29,7 @@ int sampleThinning(const CommonSettings& c)
                               c.FileIsCsv || c.FileIsDat;
     if (!thinsSamples || c.FileIsOwnFormat)
         return 1;
-    return std::clamp(c.DownsampleStep, 1, 20);
+    return std::clamp(step, 1, 20);
 }
 
 double effectiveSampleRate(const CommonSettings& c)

@@ -138,6 +138,12 @@ struct CommonSettings {
     int DownsampleStep = 0;
     int DownsampleMode = 0;
     int DownsampleOn = 0;
+    // The step and mode the data in memory were read with. The two settings
+    // above may hold a pick not yet applied (the Options dialog keeps it after
+    // Cancel); the samples, and every figure derived from their rate, follow
+    // these until the file is read again.
+    int DataDownsampleStep = 1;
+    int DataDownsampleMode = 0;
     int WavChannel = 0;
 
     // ---- work file and trace position ----------------------------------------------
@@ -390,8 +396,12 @@ void resetCommon();
 // samples (WAV, Tektronix, RD3, SEG-Y, SEG-2, CSV, DAT); 1 after a DZT file
 // (thins scans, keeps every sample of the scans it takes), a DT1 or Zon file
 // (never thinned) and an own data file (always read with step 1). Bin widths,
-// the file information and exported sample rates use this, not DownsampleStep.
+// the file information and exported sample rates use this, not DownsampleStep:
+// it is the step the data were read with (DataDownsampleStep).
 int sampleThinning(const CommonSettings& c);
+// The thinning a read with down-sampling step `step` would give the loaded
+// kind of file.
+int sampleThinningFor(const CommonSettings& c, int step);
 // SampleRate / sampleThinning(): the rate of the samples in the work file.
 double effectiveSampleRate(const CommonSettings& c);
 

@@ -44,6 +44,14 @@ void BigFile()
     c.StepBytes = c.TraceStep * static_cast<int64_t>(c.SamplesPerTrace) * 4;
 }
 
+void traceGeometryInForce()
+{
+    CommonSettings& c = common();
+    if (c.WorkFileSize > 0 && c.SamplesPerTrace > 0)
+        c.TraceCount = c.WorkFileSize / (4 * int64_t{c.SamplesPerTrace});
+    BigFile();
+}
+
 int64_t tracePosOf(int64_t position)
 {
     const CommonSettings& c = common();

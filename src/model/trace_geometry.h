@@ -16,6 +16,14 @@ inline constexpr int64_t kMaxTracePosition = 32767;
 // that reaches past the end of the work file.
 void BigFile();
 
+// The geometry of the settings in force for the loaded data set: TraceCount
+// from the work file's size and SamplesPerTrace (whole traces of N samples,
+// 4 bytes each), then BigFile. Every path that changes N, the display mode
+// or the average count calls this, so the positions always reach the last
+// trace, or averaged group, of the work file. Puts CurrentTrace at 0, as
+// BigFile does. With no work file the trace count is left as it is.
+void traceGeometryInForce();
+
 // TracePos of position p: StepBytes * p + FirstTracePos (1-based).
 int64_t tracePosOf(int64_t position);
 

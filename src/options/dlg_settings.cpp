@@ -126,11 +126,7 @@ void DlgSettings::Form_Load()
     for (QLabel* l : {lblFFT_Res, lblMaxFr, lblSamplRate})
         l->setEnabled(loaded);
 
-    // The geometry Cancel puts back after a new size or averaging.
-    snap_.TraceCount = c.TraceCount;
-    snap_.TraceMax = c.TraceMax;
-    snap_.TraceStep = c.TraceStep;
-    snap_.StepBytes = c.StepBytes;
+    shownGeometry_ = geometryNow();
     filling_ = false;
 }
 
@@ -174,8 +170,12 @@ void DlgSettings::Command2_Click()
             // pick put the averaged trace count in force: a position past
             // its last trace goes back as a reload puts it, or the views
             // would stand where no scroll bar reaches.
-            if (dataLoaded() && c.CurrentTrace > c.TraceMax)
+            if (dataLoaded() && (c.CurrentTrace > c.TraceMax || geometryOutOfStep()))
                 reloadKeepingTrace();
+            // The domain picked is taken all the same (OK goes on to save
+            // it): the open waterfall is of the kind it names, or steps
+            // would never reach it.
+            applyDomain();
             host_.refreshViews();
             // The status bar and the marks follow the picks kept, as after
             // an Apply that ran to its end.
@@ -209,7 +209,26 @@ void DlgSettings::reloadKeepingTrace()
     c.CurrentTrace = traceShown_ >= 0 && traceShown_ <= c.TraceMax ? traceShown_ : 0;
     c.TracePos = tracePosOf(c.CurrentTrace);
     host_.reloadForms();
+    shownGeometry_ = geometryNow();
 }
+
+DlgSettings::Geometry DlgSettings::geometryNow()
+{
+    const CommonSettings& c = common();
+    return {c.TraceCount, c.TraceMax, c.TraceStep, c.StepBytes};
+}
+
+void DlgSettings::geometryFromPicks()
+{
+    if (!dataLoaded())
+        return;
+    CommonSettings& c = common();
+    const int64_t position = c.CurrentTrace;
+    traceGeometryInForce();
+    c.CurrentTrace = position;
+}
+
+bool DlgSettings::geometryOutOfStep() const { return geometryNow() != shownGeometry_; }
 
 bool DlgSettings::ApplySettings()
 {
@@ -219,7 +238,7 @@ bool DlgSettings::ApplySettings()
     if (ApplyFFTSize())
         return false;
     ApplySpectrumDisplay();
-    if (ReloadPending && dataLoaded())
+    if (dataLoaded() && (ReloadPending || geometryOutOfStep()))
         reloadKeepingTrace();
 
     ApplyScopeSettings();
@@ -229,11 +248,7 @@ bool DlgSettings::ApplySettings()
         snap_.TimeWindowedApply = c.TimeWindowed;
     }
 
-    if (c.BscanShow != snap_.BscanShow) {
-        host_.switchWaterfall(c.BscanShow);
-        snap_.BscanShow = c.BscanShow;
-        ReloadPending = true;
-    }
+    applyDomain();
     if (c.BscanShow == 0 && c.BscanViewOpen)
         host_.redrawWaterfall(0, ReloadPending, false);
     if (c.BscanShow == 1 && c.BscanTimeViewOpen)
@@ -241,6 +256,16 @@ bool DlgSettings::ApplySettings()
 
     c.PhaseShowGrid = chFasa->isChecked() ? 1 : 0;
     return true;
+}
+
+void DlgSettings::applyDomain()
+{
+    CommonSettings& c = common();
+    if (c.BscanShow == snap_.BscanShow)
+        return;
+    host_.switchWaterfall(c.BscanShow);
+    snap_.BscanShow = c.BscanShow;
+    ReloadPending = true;
 }
 
 void DlgSettings::Command3_Click()
@@ -268,16 +293,15 @@ void DlgSettings::Command1_Click()
     RestoreFFTSize();
     RestoreSpectrumSettings();
     SetWindowGain();
-    if (dataLoaded() && (c.TraceMax != snap_.TraceMax || c.TraceStep != snap_.TraceStep ||
-                         c.StepBytes != snap_.StepBytes || c.TraceCount != snap_.TraceCount)) {
-        // A new size or averaging picked and taken back: the positions must
-        // again match the restored settings.
-        c.TraceCount = traceCountFor(c.WorkFileSize, c.SamplesPerTrace);
-        BigFile();
-        ReloadPending = true;
-    }
-    if (dataLoaded() && ReloadPending)
+    // The size and mode put back, and the average count Cancel leaves in
+    // force, decide the positions, whatever an Apply took before: each
+    // position must again reach the traces it names, up to the last.
+    geometryFromPicks();
+    if (dataLoaded() && (ReloadPending || geometryOutOfStep()))
         reloadKeepingTrace();
+    // The status bar names the size in force, also with a view in front
+    // whose panels leave the bins alone.
+    host_.setPanelText(3, "FFT Bins: " + std::to_string(c.SamplesPerTrace / 2));
     // The sections are put back whatever views are open.
     RestoreScopeSettings();
     c.PhaseLineColor = snap_.PhaseLineColor;

@@ -107,7 +107,6 @@ private:
         int DbSaved = 0, DbCurrent = 0;
         std::string FftLineColor, FftBackColor, FftGridColor;
         int FftShowGrid = 0, CurveStyle = 0;
-        int64_t TraceCount = 0, TraceMax = 0, TraceStep = 0, StepBytes = 0;
         std::string TimeLineColor, TimeBackColor, TimeGridColor;
         int TimeShowGrid = 0, VerticalUnit = 0;
         float ReferenceVolts = 0;
@@ -168,8 +167,18 @@ private:
 
     // Apply's recomputations; false when it ended the dialog.
     bool ApplySettings();
+    // The waterfall domain picked: the open waterfall becomes one of that
+    // kind, in the same place.
+    void applyDomain();
     // The frame's reload, on the trace shown when Apply or Cancel began.
     void reloadKeepingTrace();
+    // The trace geometry of the picks in force (N, display mode, average
+    // count), as an import with them would compute it. The position stays
+    // as it is until a reload settles it.
+    void geometryFromPicks();
+    // The geometry in force differs from the one the views were last
+    // reloaded with: their positions no longer reach the traces they name.
+    bool geometryOutOfStep() const;
     // Says why an entry was not taken and remembers the first such entry of
     // an Apply, so that OK can stay open on it.
     void refuse(QWidget* entry, const char* message);
@@ -184,6 +193,13 @@ private:
     bool ReloadPending = false;
     bool reimport_ = false;
     int64_t traceShown_ = 0;
+    struct Geometry {
+        int64_t TraceCount = 0, TraceMax = 0, TraceStep = 0, StepBytes = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    static Geometry geometryNow();
+    // The geometry the views show: at opening, and after each reload.
+    Geometry shownGeometry_;
     bool closing_ = false;
     bool filling_ = false;
     QWidget* refused_ = nullptr;

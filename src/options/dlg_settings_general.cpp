@@ -1,6 +1,8 @@
 // The General page: import type, FFT size, padding, down-sampling, read-outs
 // and the views opened after an import.
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -114,9 +116,10 @@ QFrame* DlgSettings::buildGeneralPage()
     connect(cmbDS_Mode, &QComboBox::activated, this,
             [this](int index) { common().DownsampleMode = index == 1 ? 1 : 0; });
     connect(cmbDS_Step, &QComboBox::activated, this, [this](int index) {
+        // The step takes effect when the file is read again; until then the
+        // data, the views and their frequencies keep the step they were read
+        // with, and only the read-outs tell what the pick will give.
         common().DownsampleStep = index + 1;
-        if (common().FftLength >= 2 && common().SampleRate > 0)
-            SetupFFTFrame();
         ShowFFTResolution();
         ShowMaxFrequency();
     });
@@ -208,6 +211,7 @@ void DlgSettings::newFftSize(int n)
     c.TimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
     c.BottomTimeSamples.assign(static_cast<size_t>(n) + 1, 0.0f);
     ReloadPending = true;
+    geometryFromPicks();
     SetupFFTFrame();
     ShowFFTResolution();
     ShowMaxFrequency();
@@ -215,13 +219,27 @@ void DlgSettings::newFftSize(int n)
 
 void DlgSettings::ShowSamplingInfo() { lblSamplRate->setText(QString::fromStdString(frequencyReadout(common().SampleRate))); }
 
-void DlgSettings::ShowMaxFrequency() { lblMaxFr->setText(QString::fromStdString(frequencyReadout(common().FreqMax))); }
+namespace {
+// The rate of the samples once the file is read with the step picked.
+double pickedSampleRate(const CommonSettings& c) { return c.SampleRate / sampleThinningFor(c, c.DownsampleStep); }
+} // namespace
+
+void DlgSettings::ShowMaxFrequency()
+{
+    // The upper limit of the spectrum at the size and step picked.
+    const CommonSettings& c = common();
+    const bool newStep = sampleThinningFor(c, c.DownsampleStep) != sampleThinning(c);
+    const double limit = dataLoaded() && newStep && c.SamplesPerTrace > 0
+                             ? pickedSampleRate(c) / c.SamplesPerTrace * halfBins(c.SamplesPerTrace)
+                             : c.FreqMax;
+    lblMaxFr->setText(QString::fromStdString(frequencyReadout(limit)));
+}
 
 void DlgSettings::ShowFFTResolution()
 {
-    // The width of one bin of the spectrum the next pass computes.
+    // The width of one bin of the spectrum the next read and pass compute.
     const CommonSettings& c = common();
-    const double width = c.SamplesPerTrace > 0 ? effectiveSampleRate(c) / c.SamplesPerTrace : 0.0;
+    const double width = c.SamplesPerTrace > 0 ? pickedSampleRate(c) / c.SamplesPerTrace : 0.0;
     lblFFT_Res->setText(QString::fromStdString(frequencyReadout(width)));
 }
 
@@ -233,20 +251,18 @@ bool DlgSettings::ApplyFFTSize()
     if (c.SamplesPerTrace != snap_.N) {
         c.FftLength = c.SamplesPerTrace;
         if (dataLoaded()) {
-            c.TraceCount = traceCountFor(c.WorkFileSize, c.SamplesPerTrace);
-            BigFile();
+            geometryFromPicks();
             recomputeSpanBins(c);
-            // The geometry now stands for the new size; Cancel must not put back the old.
-            snap_.TraceCount = c.TraceCount;
-            snap_.TraceMax = c.TraceMax;
-            snap_.TraceStep = c.TraceStep;
-            snap_.StepBytes = c.StepBytes;
         }
         ReloadPending = true;
     }
     if (c.DownsampleOn != snap_.DownsampleOn || c.DownsampleMode != snap_.DownsampleMode)
         ReloadPending = true;
-    if (dataLoaded() && (c.DownsampleStep != snap_.DownsampleStep || c.DownsampleMode != snap_.DownsampleMode)) {
+    // A step or mode picked here, or one kept from an earlier Cancel, that the
+    // data were not read with: the file is read again with it, so that the
+    // settings written and the data in memory agree.
+    if (dataLoaded() && (std::clamp(c.DownsampleStep, 1, 20) != c.DataDownsampleStep ||
+                         c.DownsampleMode != c.DataDownsampleMode)) {
         saveSettings();
         reimport_ = true;
         closing_ = true;

@@ -90,7 +90,10 @@ QFrame* DlgSettings::buildSpectrumPage()
     connect(cmbWindow, &QComboBox::activated, this, [](int index) { common().FftWindow = index + 1; });
     connect(cmbViewMode, &QComboBox::activated, this, [this] { cmbViewMode_Click(); });
     connect(cmbAvBlock, &QComboBox::activated, this,
-            [this] { common().AverageCount = cmbAvBlock->currentText().toInt(); });
+            [this] {
+                common().AverageCount = cmbAvBlock->currentText().toInt();
+                geometryFromPicks();
+            });
     connect(cmbTHD, &QComboBox::activated, this, [](int index) { common().ThdInDb = index == 0 ? 1 : 0; });
     connect(XSc, &QComboBox::activated, this, [](int index) { common().XScale = index == 1 ? 2 : 1; });
     connect(YSc, &QComboBox::activated, this, [this] { YSc_Click(); });
@@ -191,8 +194,7 @@ void DlgSettings::cmbViewMode_Click()
     CommonSettings& c = common();
     c.FftMode = cmbViewMode->currentIndex() + 1;
     cmbAvBlock->setEnabled(c.FftMode == ModeAverage);
-    if (c.FftMode == ModeAverage)
-        c.TraceMax = traceMaxForAverage(c.TraceCount, c.AverageCount);
+    geometryFromPicks();
 }
 
 void DlgSettings::UpdateLevelControls()
@@ -264,9 +266,7 @@ void DlgSettings::ApplySpectrumDisplay()
     if (snap_.YScaleCurrent != snap_.YScaleSaved)
         waterfallRule();
     if (c.AverageCount != snap_.AverageCount && c.FftMode == ModeAverage) {
-        c.TraceMax = traceMaxForAverage(c.TraceCount, c.AverageCount);
-        if (dataLoaded())
-            BigFile();
+        geometryFromPicks();
         ReloadPending = true;
         snap_.AverageCount = c.AverageCount;
     }

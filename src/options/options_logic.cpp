@@ -50,20 +50,6 @@ const std::vector<std::string>& displayModeNames()
     return names;
 }
 
-int64_t traceCountFor(int64_t workFileSize, int samplesPerTrace)
-{
-    if (samplesPerTrace <= 0 || workFileSize <= 0)
-        return 0;
-    return workFileSize / (4 * int64_t{samplesPerTrace});
-}
-
-int64_t traceMaxForAverage(int64_t traceCount, int averageCount)
-{
-    if (averageCount <= 0 || traceCount <= 0)
-        return 0;
-    return num::roundHalfEven(static_cast<double>(traceCount) / averageCount);
-}
-
 bool averageTooLarge(int64_t traceCount, int averageCount)
 {
     return traceCount > 0 && averageCount >= traceCount;

@@ -35,11 +35,6 @@ std::vector<std::string> windowListNames();
 // The Display Mode texts, FftMode 1..4.
 const std::vector<std::string>& displayModeNames();
 
-// Traces the work file holds for N samples a trace (4 bytes a sample).
-int64_t traceCountFor(int64_t workFileSize, int samplesPerTrace);
-// Positions of the scroll bar in average mode: TraceCount / AverageCount,
-// halves to even; 0 when the count is not positive.
-int64_t traceMaxForAverage(int64_t traceCount, int averageCount);
 // True when averaging `averageCount` traces cannot form even one group.
 bool averageTooLarge(int64_t traceCount, int averageCount);
 

@@ -21,6 +21,9 @@ protected:
     // Builds the frame (start-up runs); tests that prepare the program folder
     // first call it themselves.
     vx::gui::FrmMain& makeFrame();
+    // Ends the frame as the program's exit does, so that a test can start
+    // the program afresh with makeFrame().
+    void dropFrame() { frame_.reset(); }
     vx::gui::FrmMain& frame() { return *frame_; }
     // The program as a user starts it with every view: the real view modules
     // installed, start keys that open every view (BscanShow picks the

@@ -83,13 +83,8 @@ TEST(OptionsLogic, WindowTableAndListOrder)
     EXPECT_EQ(vx::options::fileTypeListOrder()[7], 12);
 }
 
-TEST(OptionsLogic, TraceCountsAndAveraging)
+TEST(OptionsLogic, AverageTooLargeForTheFile)
 {
-    EXPECT_EQ(vx::options::traceCountFor(4 * 1024 * 10 + 100, 1024), 10);
-    EXPECT_EQ(vx::options::traceCountFor(0, 1024), 0);
-    EXPECT_EQ(vx::options::traceMaxForAverage(1000, 6), 167);
-    EXPECT_EQ(vx::options::traceMaxForAverage(1000, 8), 125);
-    EXPECT_EQ(vx::options::traceMaxForAverage(10, 4), 2); // 2.5 to even
     EXPECT_TRUE(vx::options::averageTooLarge(10, 10));
     EXPECT_FALSE(vx::options::averageTooLarge(11, 10));
     EXPECT_FALSE(vx::options::averageTooLarge(0, 10)); // no data set
@@ -222,6 +217,9 @@ protected:
         c.TraceMax = traces - 1;
         c.TraceStep = 1;
         c.StepBytes = 4096;
+        // Read with the down-sampling of the settings.
+        c.DataDownsampleStep = std::clamp(c.DownsampleStep, 1, 20);
+        c.DataDownsampleMode = c.DownsampleMode;
     }
 
     static void pick(QComboBox* box, const QString& text)
@@ -298,10 +296,14 @@ TEST_F(OptionsDialogTest, AverageCheckComparesTracesAndCancelRestoresTheGeometry
     common().AverageCount = 10;
     DlgSettings dialog(host);
     pick(dialog.cmbViewMode, "Average");
-    EXPECT_EQ(common().TraceMax, 1);
+    // One group of 10 traces: a single position, none reaching past them.
+    EXPECT_EQ(common().TraceMax, 0);
+    EXPECT_EQ(common().TraceStep, 10);
     dialog.Command2_Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Change Averege value!"});
-    EXPECT_EQ(host.count("reloadForms"), 0);
+    // The mode stays picked: the views take its positions, or they would
+    // show single traces under an averaging status.
+    EXPECT_EQ(host.count("reloadForms"), 1);
 
     dialog.Command1_Click();
     EXPECT_EQ(common().FftMode, ModeSingle);

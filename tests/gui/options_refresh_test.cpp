@@ -161,5 +161,27 @@ TEST_F(OptionsRefreshTest, DomainPickedAndCancelledKeepsTheWaterfallInUse)
     EXPECT_TRUE(frame().itemMarked("mnuBscan"));
 }
 
+// An OK whose Apply stops at the average check still saves the domain
+// picked; the open waterfall follows it, so that steps reach the one open.
+TEST_F(OptionsRefreshTest, DomainTakenByAnOkThatRefusedTheAverageOpensThatKind)
+{
+    openEveryView(0);
+    ASSERT_NE(gui::frmBscan(), nullptr);
+    {
+        auto d = dialog();
+        d->cmbViewMode->setCurrentText("Average");
+        emit d->cmbViewMode->activated(d->cmbViewMode->currentIndex());
+        d->cmbAvBlock->setCurrentText("20"); // more than the 12 traces
+        emit d->cmbAvBlock->activated(d->cmbAvBlock->currentIndex());
+        d->optTime->setChecked(true);
+        d->Command3_Click();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(common().BscanShow, 1);
+    EXPECT_EQ(gui::frmBscan(), nullptr);
+    EXPECT_NE(gui::frmBscan_Time(), nullptr);
+    EXPECT_TRUE(frame().itemMarked("mnuBscan"));
+}
+
 } // namespace
 } // namespace vx::options_refresh_test

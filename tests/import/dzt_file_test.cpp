@@ -304,7 +304,7 @@ TEST_F(DztWriter, ReadsTheTraceFileAndWritesTheRateAfterDownsampling)
     // the samples are a quarter of the source rate apart.
     loadDataSet(4, 2, 2.5f, common().WorkFileLeft);
     common().FileIsWav = true;
-    common().DownsampleStep = 4;
+    common().DataDownsampleStep = 4; // the step the samples were read with
     common().SampleRate = 8000;
     std::string out = test::freshFolder("dzt-stereo") + "/s.DZT";
     ASSERT_TRUE(WriteDztFile(out).ok());

@@ -93,7 +93,7 @@ TEST_F(OwnDataFile, WritesTheRateOfTheDownsampledSamplesFromTheTraceFile)
     // A stereo WAV reloaded with step 2: only temp_l.vx holds traces.
     std::filesystem::rename(c.WorkFile, c.WorkFileLeft);
     c.TraceFile = c.WorkFileLeft;
-    c.DownsampleStep = 2;
+    c.DataDownsampleStep = 2; // the step the samples were read with
     std::string out = test::freshFolder("vdx-stereo") + "/s.vdx";
     ASSERT_TRUE(SaveDataFile(out).ok());
     auto src = ByteSource::fromBytes(readBytes(out));

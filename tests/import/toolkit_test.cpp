@@ -209,7 +209,7 @@ TEST(SampleThinning, DztThinsScansNotSamples)
 {
     CommonSettings c;
     c.SampleRate = 8000;
-    c.DownsampleStep = 4;
+    c.DataDownsampleStep = 4; // the step the samples were read with
     c.FileIsWav = true; // a kind whose reader thins samples
     EXPECT_EQ(effectiveSampleRate(c), 2000);
     c.FileIsWav = false;
@@ -217,7 +217,7 @@ TEST(SampleThinning, DztThinsScansNotSamples)
     EXPECT_EQ(effectiveSampleRate(c), 8000);
     c.FileIsDzt = false;
     c.FileIsWav = true;
-    c.DownsampleStep = 0; // a damaged setting never divides by 0
+    c.DataDownsampleStep = 0; // a damaged setting never divides by 0
     EXPECT_EQ(effectiveSampleRate(c), 8000);
 }
 

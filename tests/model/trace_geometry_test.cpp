@@ -62,5 +62,49 @@ INSTANTIATE_TEST_SUITE_P(Counts, TraceGeometry, testing::Values(
     GeometryCase{4, ModeAverage, 4, 0, 4},
     GeometryCase{40000, ModeAverage, 10, 399, 10}));
 
+// The geometry of the settings in force comes from the work file itself:
+// whole traces of N samples (a trailing part of a trace is no trace), and
+// in average mode groups of that many traces, the last reaching the end.
+TEST(TraceGeometryInForce, CountsTheWorkFilesWholeTracesForTheSizeAndMode)
+{
+    struct Case {
+        int64_t bytes;
+        int n;
+        int mode;
+        int average;
+        int64_t traces, traceMax, traceStep;
+    };
+    const Case cases[] = {
+        {40 * 128 * 4, 128, ModeSingle, 4, 40, 39, 1},
+        {40 * 128 * 4, 1024, ModeSingle, 4, 5, 4, 1},
+        {40 * 128 * 4, 128, ModeAverage, 4, 40, 9, 4},
+        {40 * 128 * 4, 128, ModeAverage, 8, 40, 4, 8},
+        {4 * 1024 * 10 + 100, 1024, ModeSingle, 4, 10, 9, 1},
+    };
+    for (const Case& k : cases) {
+        resetCommon();
+        CommonSettings& c = common();
+        c.WorkFileSize = k.bytes;
+        c.SamplesPerTrace = k.n;
+        c.FftMode = k.mode;
+        c.AverageCount = k.average;
+        c.TraceCount = 3; // what another size left
+        c.CurrentTrace = 2;
+        traceGeometryInForce();
+        SCOPED_TRACE(testing::Message() << k.bytes << " bytes, N " << k.n << ", mode " << k.mode);
+        EXPECT_EQ(c.TraceCount, k.traces);
+        EXPECT_EQ(c.TraceMax, k.traceMax);
+        EXPECT_EQ(c.TraceStep, k.traceStep);
+        EXPECT_EQ(c.StepBytes, k.traceStep * k.n * 4);
+        EXPECT_EQ(c.CurrentTrace, 0);
+    }
+    // No work file: the count the reader set stays.
+    resetCommon();
+    common().TraceCount = 7;
+    common().SamplesPerTrace = 128;
+    traceGeometryInForce();
+    EXPECT_EQ(common().TraceCount, 7);
+}
+
 } // namespace
 } // namespace vx

@@ -43,7 +43,7 @@ TEST_F(FrameSetup, BinWidthAndFreqMaxFollowRateLengthAndStep)
         c.FileIsDzt = k.dzt;
         c.FileIsWav = !k.dzt;
         c.SampleRate = k.rate;
-        c.DownsampleStep = k.step;
+        c.DataDownsampleStep = k.step;
         c.FftLength = k.n;
         ASSERT_TRUE(SetupFFTFrame());
         EXPECT_FLOAT_EQ(c.BinWidth, k.binWidth) << k.n;
