@@ -14,8 +14,8 @@ namespace vx::test::seq {
 namespace {
 
 // Sequences that once left a view out of step with its refresh, cut down to
-// the commands they need. The seed's parity picks the waterfall in use (even:
-// the spectral one), as it did when they were cut.
+// the commands they need. The waterfall they start on is the one the run
+// that found them started on (see `waterfall`).
 struct KnownSequence {
     const char* name;
     uint64_t seed;
@@ -27,6 +27,10 @@ struct KnownSequence {
     bool menus = false;
     // Every check, not only the view's (a switch's marks, the menus).
     bool allChecks = false;
+    // The waterfall it starts on, as the seed's own stream drew it; the
+    // sequences cut before that took the seed's parity (even: the spectral
+    // one), and so does -1.
+    int waterfall = -1;
 };
 
 const std::vector<KnownSequence>& knownSequences()
@@ -239,6 +243,14 @@ const std::vector<KnownSequence>& knownSequences()
         {"trace geometry after an FFT size's Apply and Cancel", 2, ViewSpectrum,
          {{Op::Import, 0, 0, 0}, {Op::Options, 0, 3, 0}, {Op::End, 0, 0, 0}},
          true, false, true},
+        {"curve style's check marks after an OK whose Apply stopped at the average check", 435284416507,
+         ViewSpectrum,
+         {{Op::Import, 40, 0, 0},
+          {Op::Options, 1300, 755, 67},
+          {Op::Readout, 281, 290, 861},
+          {Op::CloseView, 388, 256, 910},
+          {Op::Options, 1659, 784, 797}},
+         false, true, true, 0},
     };
     return cases;
 }
@@ -255,7 +267,7 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
     else if (files.size() < 6)
         GTEST_SKIP() << "the sequences pick among the real files too";
     SequenceRun run(k.seed, files);
-    run.startOn(static_cast<int>(k.seed % 2));
+    run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
     if (!k.allChecks)
         run.checkOnly(k.view);
     run.useMenus(k.menus);
