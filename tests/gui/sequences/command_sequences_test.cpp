@@ -25,6 +25,8 @@
 // columns select.
 // A grab that gives no picture fails the run.
 //
+// The sequences import the generated files, the real ones where present,
+// and last a generated file with enough traces to fill a waterfall's image.
 // The files, one job each: sequence_steps (the commands and the sequence a
 // seed makes), sequence_drive (running them on the program), sequence_checks
 // and sequence_screen (the checks), sequence_expected (expectations computed
@@ -157,11 +159,19 @@ std::string replayKnobs(uint64_t seed, const SeedPlan& plan, int length, bool ge
     return o.str();
 }
 
+bool generatedOnly()
+{
+    return envInt("VX_SEQ_GENERATED", 0) != 0;
+}
+
+// The files of the known sequences, and last one with enough traces to fill
+// a waterfall's image, so that steps back below a full image take place.
 std::vector<DataFile> sequenceFiles(const std::string& folder)
 {
     std::vector<DataFile> files = dataFiles(folder);
-    if (envInt("VX_SEQ_GENERATED", 0) != 0)
+    if (generatedOnly())
         files.resize(2);
+    files.push_back(manyTracesFile(folder));
     return files;
 }
 
@@ -249,7 +259,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
-        const std::string knobs = replayKnobs(seed, plan, fresh ? freshLength : length, files.size() == 2);
+        const std::string knobs = replayKnobs(seed, plan, fresh ? freshLength : length, generatedOnly());
         std::optional<Failure> f;
         {
             SequenceRun run(seed, files);

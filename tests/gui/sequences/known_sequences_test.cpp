@@ -31,6 +31,9 @@ struct KnownSequence {
     // sequences cut before that took the seed's parity (even: the spectral
     // one), and so does -1.
     int waterfall = -1;
+    // Cut from a run whose files ended with the one of many traces, as the
+    // random runs' files do since it came.
+    bool manyTraces = false;
 };
 
 const std::vector<KnownSequence>& knownSequences()
@@ -255,6 +258,23 @@ const std::vector<KnownSequence>& knownSequences()
     return cases;
 }
 
+// A row entering the spectral waterfall at its bottom edge (a step back
+// below a full image) is computed for the trace below the image's last row.
+// The files the random sequences import hold too few positions to fill an
+// image, so this sequence imports one that does: it fills a small image
+// forward, then steps back a few positions.
+TEST(WaterfallRowsEntering, TheRowEnteringAtTheBottomIsItsTracesRow)
+{
+    const std::vector<DataFile> files = {manyTracesFile(freshFolder("many_traces"))};
+    SequenceRun run(0, files);
+    run.startOn(0);
+    const std::vector<Step> steps = {{Op::Import, 0, 0, 0},   {Op::ResizeFrame, 0, 0, 0}, {Op::ResizeView, 0, 0, 0},
+                                     {Op::Fwd, 0, 0, 0},      {Op::Play, 1, 3, 0},       {Op::Play, 1, 1, 0}};
+    const auto f = run.run(steps);
+    EXPECT_FALSE(f) << "command " << f->step << " " << describe(steps[f->step]) << ": " << f->kind << "\n"
+                    << f->detail;
+}
+
 class KnownSequences : public ::testing::TestWithParam<int> {};
 
 TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
@@ -266,6 +286,8 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
         files.resize(2);
     else if (files.size() < 6)
         GTEST_SKIP() << "the sequences pick among the real files too";
+    if (k.manyTraces)
+        files.push_back(manyTracesFile(freshFolder("known_sequence_many")));
     SequenceRun run(k.seed, files);
     run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
     if (!k.allChecks)

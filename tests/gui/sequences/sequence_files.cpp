@@ -40,6 +40,17 @@ Bytes generatedDzt(int scans, int samples)
 
 } // namespace
 
+DataFile manyTracesFile(const std::string& folder)
+{
+    std::vector<int> v;
+    for (int t = 0; t < 320; ++t)
+        for (int i = 0; i < 128; ++i)
+            v.push_back(static_cast<int>((2000 + 150 * (t % 40)) * std::sin(2 * M_PI * (3 + t % 23) * i / 128) +
+                                         500 * std::sin(2 * M_PI * 41 * i / 128)));
+    writeBytes(folder + "/many.wav", wavFile({.channels = 1, .rate = 8000, .samples = pcm16(v)}));
+    return {folder + "/many.wav", "generated WAV, many traces"};
+}
+
 std::vector<DataFile> dataFiles(const std::string& folder)
 {
     std::vector<DataFile> files;

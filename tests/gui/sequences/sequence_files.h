@@ -16,4 +16,8 @@ struct DataFile {
 // real files found.
 std::vector<DataFile> dataFiles(const std::string& folder);
 
+// A generated WAV of 320 traces of 128 samples, enough positions to fill a
+// waterfall's image (the files above hold 48 at most).
+DataFile manyTracesFile(const std::string& folder);
+
 } // namespace vx::test::seq
