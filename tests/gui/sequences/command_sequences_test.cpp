@@ -22,7 +22,8 @@
 // file's last trace or last group's mean; after an options Cancel, the
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
-// columns select.
+// columns select; after a cursor drag, the column it was dropped at; every
+// spectral waterfall row against its trace's row computed afresh.
 // A grab that gives no picture fails the run.
 //
 // The sequences import the generated files, the real ones where present,

@@ -81,6 +81,9 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     if (s.op == Op::ZoomIn)
         if (auto f = checkZoomWindow())
             return f;
+    if (s.op == Op::CursorDrag)
+        if (auto f = checkCursorDrop())
+            return f;
 
     // Every open view against its full refresh.
     for (ViewKind k : all) {
@@ -849,6 +852,23 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     if (o.str().empty())
         return std::nullopt;
     return Failure{0, "options: settings after Cancel", o.str()};
+}
+
+// A cursor dragged by its handle stands where the test dropped it: the
+// column the pointer's last move names, less the press's distance from the
+// bar, on the plot.
+std::optional<Failure> SequenceRun::checkCursorDrop()
+{
+    auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+    if (!t || !cursorDrop_ || !t->cursorsShown())
+        return std::nullopt;
+    const CursorDrop& d = *cursorDrop_;
+    if (t->cursorColumn(d.cursor) == d.column)
+        return std::nullopt;
+    return Failure{0, "cursor: O-scope",
+                   "cursor " + std::to_string(d.cursor) + " dragged from column " + std::to_string(d.from) + " to " +
+                       std::to_string(d.to) + " stands at column " + std::to_string(t->cursorColumn(d.cursor)) +
+                       ", dropped at " + std::to_string(d.column)};
 }
 
 void SequenceRun::expectZoom(const FrmTime& t, int x0, int x1)

@@ -543,6 +543,15 @@ bool SequenceRun::execute(const Step& s)
         const QPoint from = t->cursorHandle(s.a % 2).center();
         const QRect r = t->plotRect();
         const QPoint to(r.left() + r.width() * (s.b % 1000) / 1000, from.y());
+        // The handle under the press is the first that holds the point; the
+        // bar keeps the press's distance from the pointer and stays on the plot.
+        cursorDrop_.reset();
+        for (int i = 0; i < 2 && !cursorDrop_; ++i)
+            if (t->cursorHandle(i).contains(from)) {
+                const int offset = from.x() - (r.left() + t->cursorColumn(i));
+                cursorDrop_ = CursorDrop{i, std::clamp(to.x() - offset - r.left(), 0, std::max(r.width() - 1, 0)),
+                                         from.x() - r.left(), to.x() - r.left()};
+            }
         QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(t, (from + to) / 2);
         QTest::mouseMove(t, to);

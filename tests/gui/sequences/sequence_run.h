@@ -196,6 +196,7 @@ private:
     std::optional<Failure> checkEndSamples();
     std::optional<Failure> checkOptionsCancel();
     std::optional<Failure> checkZoomWindow();
+    std::optional<Failure> checkCursorDrop();
     // The zoom window the drag about to be made selects, from the view's
     // window before it and the drag's columns.
     void expectZoom(const FrmTime& t, int x0, int x1);
@@ -271,6 +272,12 @@ private:
         std::string drag;
     };
     std::optional<ExpectedZoom> zoom_;
+    // The cursor the last drag took and the plot column it must stand at.
+    struct CursorDrop {
+        int cursor = 0, column = 0;
+        int from = 0, to = 0;
+    };
+    std::optional<CursorDrop> cursorDrop_;
     // The position last seen while the command runs, and which way the
     // last step went (0: none yet).
     int64_t seenTrace_ = 0;
