@@ -257,6 +257,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
 
     std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
     int failing = 0, open = 0, ran = 0, markers = 0, menuCommands = 0;
+    SequenceRun::RowTally rows;
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
@@ -266,6 +267,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             SequenceRun run(seed, files);
             f = run.run(seq);
             markers += run.markersPlaced();
+            rows.add(run.rowTally());
             menuCommands += run.menuCommands();
         }
         ++ran;
@@ -305,6 +307,11 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             << " failed, " << open << " stopped at an open fault; " << markers << " markers placed, "
             << menuCommands << " commands from menus";
     std::cout << summary.str() << std::endl;
+    std::cout << "  spectral waterfall rows compared with their trace's row computed afresh: " << rows.compared
+              << "; left out:";
+    for (const auto& [why, n] : rows.leftOut)
+        std::cout << " " << n << " " << why << ";";
+    std::cout << std::endl;
     if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
         fs::create_directories(dir);
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")

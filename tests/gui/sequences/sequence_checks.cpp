@@ -371,6 +371,8 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     if (c.ScanRowCount <= 1)
         rowsInOrder_ = true;
     if (!wf || c.WorkFile.empty() || c.ScanRowCount <= 0 || !rowsInOrder_) {
+        if (wf && !rowsInOrder_)
+            rowTally_.leftOut["rows out of their traces' order since a jump"] += c.ScanRowCount;
         rowLooks_.clear();
         rowsShown_.clear();
         return std::nullopt;
@@ -408,8 +410,10 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     std::optional<Failure> failure;
     for (size_t i = 0; i < traces.size(); ++i) {
         const int64_t t = traces[i];
-        if (expected[i].empty())
+        if (expected[i].empty()) {
+            rowTally_.leftOut["no row computed (no scale or data)"] += 1;
             continue;
+        }
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(lines[i]));
         int n = 0, first = -1;
         for (int x = 0; x < width; ++x)
@@ -420,6 +424,12 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
         const auto before = rowLooks_.find(t);
         const bool kept = rowsShown_.count(t) && before != rowLooks_.end() && before->second == expected[i];
         const bool entered = before == rowLooks_.end() && newRowsFollow;
+        if (kept || entered)
+            rowTally_.compared += 1;
+        else if (n > 0)
+            rowTally_.leftOut[c.SpanOn      ? "a span's band, which the afresh row does not follow"
+                              : c.AutotuneOn ? "autotune's band, which the afresh row does not follow"
+                                             : "built under settings changed since"] += 1;
         if (n > 0 && !failure && (kept || entered)) {
             std::ostringstream o;
             o << "row " << lines[i] << " (trace " << t << "): " << n << " of " << width

@@ -120,6 +120,19 @@ public:
     // Markers placed, commands run through a menu item, in this run.
     int markersPlaced() const { return markersPlaced_; }
     int menuCommands() const { return menuCommands_; }
+    // Spectral waterfall rows compared with their trace's row computed
+    // afresh, and those left out with the reason why.
+    struct RowTally {
+        int64_t compared = 0;
+        std::map<std::string, int64_t> leftOut;
+        void add(const RowTally& o)
+        {
+            compared += o.compared;
+            for (const auto& [why, n] : o.leftOut)
+                leftOut[why] += n;
+        }
+    };
+    const RowTally& rowTally() const { return rowTally_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq);
 
@@ -300,6 +313,7 @@ private:
     std::set<int64_t> rowsShown_;
     // The rows stand in the order of their traces (see checkSpectralRows).
     bool rowsInOrder_ = false;
+    RowTally rowTally_;
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
     // What panel 6 shows while the spectrum view is closed; none until known.
