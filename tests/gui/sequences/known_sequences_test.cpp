@@ -254,6 +254,15 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::CloseView, 388, 256, 910},
           {Op::Options, 1659, 784, 797}},
          false, true, true, 0},
+        {"trace geometry after Fwd resumes peak hold from an average the options refused", 7000300356, ViewSpectrum,
+         {{Op::Import, 88, 0, 0},
+          {Op::Import, 174, 815, 330},
+          {Op::Options, 1049, 609, 247},
+          {Op::Options, 1728, 950, 441},
+          {Op::First, 481, 57, 411},
+          {Op::Options, 1448, 803, 541},
+          {Op::Fwd, 504, 380, 421}},
+         true, true, true, 0, true},
     };
     return cases;
 }
