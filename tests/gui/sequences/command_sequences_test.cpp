@@ -1,0 +1,333 @@
+// Seeded random sequences of user commands on the real program (every view,
+// the real dialogs, real and generated files, commands from the toolbar and
+// from their menu twins). After every command
+// - what each open view last painted on the screen (the window's backing
+//   store) is what the view paints now, so a change no repaint reached shows;
+// - each open view shows what its full refresh from the current state shows,
+//   and what the same view opened anew on that state shows;
+// - the menus, buttons and status-bar panels are what a fresh activation of
+//   the active view sets, those an activation never writes what the state
+//   makes them, and every view stands at the position asked for;
+// - the spectral waterfall's newest row is the row computed afresh from the
+//   work file for the trace its counters name;
+// - VX.ini is written only by the options dialog's OK, and only when a
+//   setting changed (a pick there, or a command since the last read or write
+//   that may change one); after OK every key, as the test parses the file,
+//   holds the setting in effect.
+// Those checks compare the program with itself, so a wrong state shown
+// consistently passes them. Others compare it with what the test computes
+// from the work file and the settings (sequence_expected.h): the trace
+// geometry (trace count, last position, step, every scroll bar's range)
+// after every command; after End, the time view's samples against the work
+// file's last trace or last group's mean; after an options Cancel, the
+// settings it puts back against a copy taken before the dialog opened, and
+// those it leaves as picked; after a zoom drag, the window the drag's
+// columns select; after a cursor drag, the column it was dropped at; every
+// spectral waterfall row against its trace's row computed afresh.
+// A grab that gives no picture fails the run.
+//
+// The sequences import the generated files, the real ones where present,
+// and last a generated file with enough traces to fill a waterfall's image.
+// The files, one job each: sequence_steps (the commands and the sequence a
+// seed makes), sequence_drive (running them on the program), sequence_checks
+// and sequence_screen (the checks), sequence_expected (expectations computed
+// outside the program), this file (seeds, replay and shrinking), and
+// known_sequences_test (the sequences kept as a table).
+//
+// The seeds: 0..299, and a block of 900 more that follows the commit (the
+// commit id picks it, so every commit explores new sequences and a local run
+// on the same commit sees the same block); the first shard prints the block.
+// A failing sequence prints itself and its replay line, which names every
+// knob that shaped it; it replays alone with
+//   VX_SEQ_SEED=<seed> <knobs> test_gui --gtest_filter='*CommandSequences*/0'
+// The waterfall a sequence starts on comes from the seed's own random stream.
+// Other knobs: VX_SEQ_COUNT=<n> fixed seeds 0..n-1 (default 300),
+// VX_SEQ_FRESH=<n> seeds in the fresh block (default 900), VX_SEQ_BLOCK=<first>
+// the block's first seed (instead of the commit's), VX_SEQ_LENGTH=<n> commands
+// a sequence (default 30), VX_SEQ_FRESH_LENGTH=<n> in the fresh block
+// (default 16, or VX_SEQ_LENGTH), VX_SEQ_GENERATED=1 the generated files alone (as on a machine
+// without the real ones), VX_SEQ_ALL=1 runs every sequence and lists every
+// failing one instead of stopping at the first, VX_SEQ_SHRINK=1 cuts a failing
+// sequence down to the commands it needs before printing it,
+// VX_SEQ_CONTINUE=1 plays every sequence to its end after its first failure
+// (to time a whole run), VX_SEQ_ANEW=0 and VX_SEQ_CHECKS=0 leave out the
+// comparison with a view opened anew and every check (to time them),
+// VX_SEQ_DUMP=<folder> saves the screen and the view's painting where they
+// differ, VX_SEQ_SUMMARY_DIR=<folder> each shard writes there
+// how many sequences it ran (CI prints the sum).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "gui/sequences/sequence_run.h"
+#include "support/test_home.h"
+
+namespace vx::test::seq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the test ----------------------------------------------------------------------
+
+constexpr int kShards = 8;
+
+// The commit the tests were built from, "" without git.
+std::string commitId()
+{
+    if (const char* v = std::getenv("VX_SEQ_COMMIT"); v && *v)
+        return v;
+    // The source tree is the one above the resources folder the build names.
+    const std::string source = fs::path(VX_SOURCE_RESOURCES).parent_path().string();
+    const std::string command = "git -C '" + source + "' rev-parse HEAD 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[128];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out.size() >= 12 && out.find_first_not_of("0123456789abcdef") == std::string::npos ? out : "";
+}
+
+// The seeds a run takes: the fixed ones 0..fixed-1 and a block of fresh ones
+// that the commit picks, far above the fixed ones and different for every
+// commit. Without git (a source archive) the block is the first one after
+// the fixed seeds, so such a run still goes beyond them.
+struct SeedPlan {
+    int fixed = 300;
+    uint64_t freshFirst = 300;
+    int fresh = 900;
+    std::string source; // where the block comes from
+};
+
+SeedPlan seedPlan()
+{
+    SeedPlan p;
+    p.fixed = envInt("VX_SEQ_COUNT", 300);
+    p.fresh = envInt("VX_SEQ_FRESH", 900);
+    p.freshFirst = static_cast<uint64_t>(p.fixed);
+    if (const char* b = std::getenv("VX_SEQ_BLOCK"); b && *b) {
+        p.freshFirst = std::strtoull(b, nullptr, 10);
+        p.source = "VX_SEQ_BLOCK";
+    } else if (const std::string id = commitId(); !id.empty()) {
+        // 48 bits of the commit id, in whole blocks, above a million.
+        p.freshFirst = 1000000 + std::stoull(id.substr(0, 12), nullptr, 16) % 1000000000ull * 1000;
+        p.source = "commit " + id.substr(0, 12);
+    } else {
+        p.source = "no commit id (git absent): the block after the fixed seeds";
+    }
+    return p;
+}
+
+std::string describePlan(const SeedPlan& p)
+{
+    std::ostringstream o;
+    o << "command sequences: ";
+    if (p.fixed > 0)
+        o << "fixed seeds 0.." << p.fixed - 1;
+    else
+        o << "no fixed seeds";
+    if (p.fresh > 0)
+        o << ", fresh block " << p.freshFirst << ".." << p.freshFirst + static_cast<uint64_t>(p.fresh) - 1;
+    else
+        o << ", no fresh block";
+    o << " (" << p.source << ")";
+    return o.str();
+}
+
+// The knobs that shaped a seed's sequence, so that its replay line plays the
+// same commands on the same files: which seeds count as fixed, the length
+// its kind of seed took, the block it came from, the generated files alone.
+std::string replayKnobs(uint64_t seed, const SeedPlan& plan, int length, bool generatedOnly)
+{
+    const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
+    std::ostringstream o;
+    o << "VX_SEQ_COUNT=" << plan.fixed << (fresh ? " VX_SEQ_FRESH_LENGTH=" : " VX_SEQ_LENGTH=") << length;
+    if (fresh)
+        o << " VX_SEQ_BLOCK=" << plan.freshFirst;
+    if (generatedOnly)
+        o << " VX_SEQ_GENERATED=1";
+    return o.str();
+}
+
+bool generatedOnly()
+{
+    return envInt("VX_SEQ_GENERATED", 0) != 0;
+}
+
+// The files of the known sequences, and last one with enough traces to fill
+// a waterfall's image, so that steps back below a full image take place.
+std::vector<DataFile> sequenceFiles(const std::string& folder)
+{
+    std::vector<DataFile> files = dataFiles(folder);
+    if (generatedOnly())
+        files.resize(2);
+    files.push_back(manyTracesFile(folder));
+    return files;
+}
+
+std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, const std::vector<DataFile>& files)
+{
+    SequenceRun run(seed, files);
+    return run.run(seq);
+}
+
+// Drops commands one at a time while the same kind of failure stays.
+std::vector<Step> shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure,
+                         const std::vector<DataFile>& files)
+{
+    seq.resize(failure.step + 1);
+    for (size_t i = seq.size(); i-- > 1;) {
+        std::vector<Step> shorter = seq;
+        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+        const auto f = runSeed(seed, shorter, files);
+        if (f && f->kind == failure.kind)
+            seq = std::vector<Step>(shorter.begin(), shorter.begin() + static_cast<std::ptrdiff_t>(f->step) + 1);
+    }
+    return seq;
+}
+
+// The block a run takes is printed before the sequences run (CI runs this
+// first, so its log names the block).
+TEST(CommandSequenceSeeds, TheFreshBlockFollowsTheCommit)
+{
+    const SeedPlan p = seedPlan();
+    std::cout << describePlan(p) << std::endl;
+    EXPECT_GE(p.freshFirst, static_cast<uint64_t>(p.fixed)) << "the fresh block overlaps the fixed seeds";
+}
+
+// Kinds of failure the sequences still find and that are not mended yet
+// (none now). They are printed with their replay line and counted, and fail
+// the run only under VX_SEQ_STRICT=1 (to work on them); any other kind fails
+// it. A kind leaves this list with the mend that ends it.
+const std::vector<std::string>& openKinds()
+{
+    static const std::vector<std::string> kinds;
+    return kinds;
+}
+
+bool isOpenKind(const std::string& kind)
+{
+    if (envInt("VX_SEQ_STRICT", 0) != 0)
+        return false;
+    const auto& kinds = openKinds();
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+class CommandSequences : public ::testing::TestWithParam<int> {};
+
+TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
+{
+    const int shard = GetParam();
+    const char* seedAsked = std::getenv("VX_SEQ_SEED");
+    const bool only = seedAsked && *seedAsked;
+    // The fresh sequences are shorter: a run takes 1200 sequences within a
+    // few minutes on two cores, and the faults found so far showed within
+    // their first dozen commands.
+    const int length = envInt("VX_SEQ_LENGTH", 30);
+    const int freshLength = envInt("VX_SEQ_FRESH_LENGTH", envInt("VX_SEQ_LENGTH", 16));
+    const bool all = envInt("VX_SEQ_ALL", 0) != 0;
+    const bool shrinkFailures = envInt("VX_SEQ_SHRINK", 0) != 0;
+    if (only && shard != 0)
+        GTEST_SKIP() << "VX_SEQ_SEED runs in the first shard";
+
+    const SeedPlan plan = seedPlan();
+    if (shard == 0 && !only)
+        std::cout << describePlan(plan) << std::endl;
+    const std::vector<DataFile> files = sequenceFiles(freshFolder("sequence_files_" + std::to_string(shard)));
+    std::vector<uint64_t> seeds;
+    if (only) {
+        seeds.push_back(std::strtoull(seedAsked, nullptr, 10));
+    } else {
+        for (int s = shard; s < plan.fixed; s += kShards)
+            seeds.push_back(static_cast<uint64_t>(s));
+        for (int i = shard; i < plan.fresh; i += kShards)
+            seeds.push_back(plan.freshFirst + static_cast<uint64_t>(i));
+    }
+
+    std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
+    int failing = 0, open = 0, ran = 0, markers = 0, menuCommands = 0;
+    SequenceRun::RowTally rows;
+    for (uint64_t seed : seeds) {
+        const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
+        std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
+        const std::string knobs = replayKnobs(seed, plan, fresh ? freshLength : length, generatedOnly());
+        std::optional<Failure> f;
+        {
+            SequenceRun run(seed, files);
+            f = run.run(seq);
+            markers += run.markersPlaced();
+            rows.add(run.rowTally());
+            menuCommands += run.menuCommands();
+        }
+        ++ran;
+        if (!f)
+            continue;
+        const bool knownOpen = isOpenKind(f->kind);
+        if (knownOpen) {
+            ++open;
+            std::cout << "open fault, not mended yet: seed " << seed << ", command " << f->step << " "
+                      << describe(seq[f->step]) << ": " << f->kind << "\n  replay: VX_SEQ_STRICT=1 VX_SEQ_SEED=" << seed
+                      << " " << knobs << " VX_SEQ_SHRINK=1 test_gui --gtest_filter='*CommandSequences*/0'" << std::endl;
+            continue;
+        }
+        ++failing;
+        std::vector<Step> shown = seq;
+        size_t last = f->step;
+        if (shrinkFailures) {
+            shown = shrink(seed, seq, *f, files);
+            last = shown.size() - 1;
+        }
+        ADD_FAILURE() << "seed " << seed << ", command " << f->step << " " << describe(seq[f->step]) << ": "
+                      << f->kind << "\n"
+                      << f->detail << "\n  replay: VX_SEQ_SEED=" << seed << " " << knobs
+                      << " VX_SEQ_SHRINK=1 test_gui --gtest_filter='*CommandSequences*/0'"
+                      << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
+                      << ":\n"
+                      << listing(shown, last);
+        auto& k = kinds[f->kind];
+        if (k.second == 0 || last + 1 < k.second)
+            k = {seed, last + 1};
+        if (!all)
+            break;
+    }
+    std::ostringstream summary;
+    summary << "shard " << shard << ": " << ran << " sequences run (" << length << " commands each, " << freshLength
+            << " in the fresh block), " << failing
+            << " failed, " << open << " stopped at an open fault; " << markers << " markers placed, "
+            << menuCommands << " commands from menus";
+    std::cout << summary.str() << std::endl;
+    std::cout << "  spectral waterfall rows compared with their trace's row computed afresh: " << rows.compared
+              << "; left out:";
+    for (const auto& [why, n] : rows.leftOut)
+        std::cout << " " << n << " " << why << ";";
+    std::cout << std::endl;
+    if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
+        fs::create_directories(dir);
+        std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
+            << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << "\n";
+    }
+    if (failing && all) {
+        std::ostringstream o;
+        o << failing << " of " << seeds.size() << " sequences failed; kinds (shortest seed, commands):\n";
+        for (const auto& [kind, at] : kinds)
+            o << "  " << kind << ": seed " << at.first << ", " << at.second << " commands\n";
+        ADD_FAILURE() << o.str();
+    }
+}
+
+// Separate shards let ctest run them side by side.
+INSTANTIATE_TEST_SUITE_P(Shards, CommandSequences, ::testing::Range(0, kShards));
+
+} // namespace
+} // namespace vx::test::seq

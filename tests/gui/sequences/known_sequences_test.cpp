@@ -1,0 +1,372 @@
+// Sequences that the random runs once found failing, cut down to the
+// commands they need and kept as a table; and the premise of the checks,
+// that a view's refresh is the path a newly opened view takes.
+
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+#include <functional>
+
+#include "gui/sequences/sequence_run.h"
+#include "support/test_home.h"
+
+namespace vx::test::seq {
+namespace {
+
+// Sequences that once left a view out of step with its refresh, cut down to
+// the commands they need. The waterfall they start on is the one the run
+// that found them started on (see `waterfall`).
+struct KnownSequence {
+    const char* name;
+    uint64_t seed;
+    ViewKind view;
+    std::vector<Step> steps;
+    // Found among the generated files alone (the real ones absent).
+    bool generatedOnly = false;
+    // Runs the commands that have a menu twin as the random run chose.
+    bool menus = false;
+    // Every check, not only the view's (a switch's marks, the menus).
+    bool allChecks = false;
+    // The waterfall it starts on, as the seed's own stream drew it; the
+    // sequences cut before that took the seed's parity (even: the spectral
+    // one), and so does -1.
+    int waterfall = -1;
+    // Cut from a run whose files ended with the one of many traces, as the
+    // random runs' files do since it came.
+    bool manyTraces = false;
+};
+
+const std::vector<KnownSequence>& knownSequences()
+{
+    static const std::vector<KnownSequence> cases = {
+        {"waterfall after autotune ends", 114, ViewBscan,
+         {{Op::Import, 17, 0, 0}, {Op::Autotune, 133, 457, 156}, {Op::Autotune, 241, 493, 204}}},
+        {"waterfall after the spectrum view closes with a span on", 92, ViewBscan,
+         {{Op::Import, 92, 0, 0}, {Op::Span, 154, 497, 959}, {Op::CloseView, 829, 969, 457}}},
+        {"waterfall axis after a step moves autotune's band", 292, ViewBscan,
+         {{Op::Import, 1, 0, 0}, {Op::Autotune, 426, 837, 494}, {Op::End, 1, 233, 243}}},
+        {"phase after the FFT filter ends", 203, ViewPhase,
+         {{Op::Import, 9, 0, 0},
+          {Op::CloseView, 999, 96, 237},
+          {Op::Filter, 564, 574, 729},
+          {Op::Filter, 718, 260, 327}}},
+        {"phase after whitening ends", 70, ViewPhase,
+         {{Op::Import, 70, 0, 0}, {Op::Whitening, 204, 486, 353}, {Op::Whitening, 910, 869, 149}}},
+        {"spectrum references after a step moves autotune's band", 292, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::RefSet, 360, 231, 316}, {Op::Autotune, 426, 837, 494}, {Op::End, 1, 233, 243}}},
+        {"spectrum references after Y lin with the waterfall open", 198, ViewSpectrum,
+         {{Op::Import, 5, 0, 0}, {Op::RefSet, 966, 95, 695}, {Op::Axis, 306, 195, 48}}},
+        {"marker placed by a press without a move", 106, ViewSpectrum,
+         {{Op::Import, 9, 0, 0}, {Op::Markers, 223, 872, 329}, {Op::PlaceMarker, 481, 499, 36}}},
+        {"spectrum scroll bar after First ends marker placement", 106, ViewSpectrum,
+         {{Op::Import, 9, 0, 0},
+          {Op::Markers, 223, 872, 329},
+          {Op::PlaceMarker, 481, 499, 36},
+          {Op::First, 78, 507, 373}}},
+        {"markers held by a reference's Set after Fwd at the end", 115, ViewSpectrum,
+         {{Op::Import, 18, 0, 0},
+          {Op::Import, 655, 187, 678},
+          {Op::Scroll, 196, 477, 258},
+          {Op::Markers, 805, 828, 115},
+          {Op::PlaceMarker, 177, 751, 765},
+          {Op::RefSet, 174, 726, 93},
+          {Op::End, 851, 494, 523},
+          {Op::Play, 954, 847, 319}}},
+        {"phase after autotune with a loaded reference's window", 214, ViewPhase,
+         {{Op::Import, 20, 0, 0},
+          {Op::Options, 591, 915, 835},
+          {Op::RefLoad, 390, 545, 504},
+          {Op::Autotune, 295, 891, 400}},
+         true},
+        {"span references after one of them could not be mapped", 11, ViewSpectrum,
+         {{Op::Import, 11, 0, 0}, {Op::RefSet, 81, 896, 799}, {Op::RefLoad, 423, 685, 596}, {Op::Span, 986, 959, 125}},
+         true},
+        {"marker placed near the plot's left edge", 963, ViewSpectrum,
+         {{Op::Import, 90, 0, 0}, {Op::Markers, 708, 902, 575}, {Op::PlaceMarker, 10, 623, 759}}},
+        {"amplitude readouts after a spectrum reference brings its window", 861, ViewTime,
+         {{Op::Import, 85, 0, 0},
+          {Op::Options, 830, 935, 423},
+          {Op::Options, 837, 419, 241},
+          {Op::Readout, 457, 121, 724},
+          {Op::RefLoad, 579, 966, 486}}},
+        {"cursor readouts after a spectrum reference brings its window", 1195, ViewTime,
+         {{Op::Import, 31, 0, 0},
+          {Op::Import, 776, 846, 294},
+          {Op::Options, 510, 30, 806},
+          {Op::Cursor, 884, 181, 439},
+          {Op::RefLoad, 744, 794, 830}}},
+        {"peak text after a re-import in average mode", 395, ViewSpectrum,
+         {{Op::Import, 7, 0, 0},
+          {Op::Options, 57, 170, 405},
+          {Op::End, 253, 675, 745},
+          {Op::Scroll, 510, 421, 576},
+          {Op::Import, 7, 734, 198}}},
+        {"O-scope picture after End following a new FFT size", 668, ViewTime,
+         {{Op::Import, 86, 0, 0}, {Op::Fwd, 630, 919, 85}, {Op::Options, 915, 182, 410}, {Op::End, 845, 324, 912}}},
+        {"phase picture after a step in average mode", 676, ViewPhase,
+         {{Op::Import, 94, 0, 0},
+          {Op::Options, 412, 248, 299},
+          {Op::Play, 667, 123, 590},
+          {Op::Options, 700, 77, 493},
+          {Op::Scroll, 898, 690, 419}}},
+        {"position after an average too large for the data set", 749, ViewSpectrum,
+         {{Op::Import, 70, 0, 0},
+          {Op::CloseView, 564, 719, 220},
+          {Op::Options, 710, 831, 727},
+          {Op::Play, 186, 915, 62},
+          {Op::Options, 652, 947, 257}},
+         true},
+        {"FFT filter's marks after the reference menu item opens its dialog", 66, ViewSpectrum,
+         {{Op::Import, 66, 0, 0}, {Op::Filter, 859, 686, 627}, {Op::RefLoad, 597, 117, 661}},
+         false, true, true},
+        {"time waterfall after the reference menu item ends the filter", 393, ViewBscanTime,
+         {{Op::Import, 5, 0, 0},
+          {Op::Import, 68, 417, 2},
+          {Op::Filter, 859, 106, 214},
+          {Op::Scroll, 724, 116, 0},
+          {Op::Options, 336, 979, 731},
+          {Op::RefLoad, 552, 191, 492}},
+         true, true},
+        {"display mode in the status bar after a reload leaves peak hold", 13554267046, ViewSpectrum,
+         {{Op::Import, 79, 0, 0}, {Op::Options, 457, 61, 381}, {Op::Scroll, 891, 20, 590}, {Op::Axis, 561, 703, 357}},
+         false, true, true},
+        {"display mode in the status bar after Rew leaves peak hold", 4, ViewSpectrum,
+         {{Op::Import, 4, 0, 0},
+          {Op::Scroll, 259, 95, 435},
+          {Op::Options, 607, 964, 497},
+          {Op::Readout, 291, 244, 233},
+          {Op::Rew, 344, 35, 944}},
+         false, true, true},
+        {"markers held by a reference's Set through First, opened anew", 13554267363, ViewSpectrum,
+         {{Op::Import, 8, 0, 0}, {Op::RefSet, 357, 528, 122}, {Op::PlaceMarker, 951, 802, 192}, {Op::First, 566, 963, 932}},
+         false, false, true},
+        {"phase scroll bar on the screen after the spectrum view beside it is resized", 12, ViewPhase,
+         {{Op::Import, 12, 0, 0},
+          {Op::ResizeView, 503, 351, 339},
+          {Op::ResizeFrame, 48, 525, 478},
+          {Op::ResizeView, 745, 91, 40}}},
+        {"waterfall on the screen after a reference dialog activates the phase view", 22, ViewBscan,
+         {{Op::Import, 22, 0, 0}, {Op::ResizeView, 454, 614, 515}, {Op::RefLoad, 89, 234, 267}}},
+        {"time cursor handle cut by the window's edge after a resize", 13554267107, ViewTime,
+         {{Op::Import, 43, 0, 0}, {Op::Cursor, 877, 408, 707}, {Op::ResizeView, 699, 695, 989}}},
+        {"View menu mark and status bar after OK with an average too large for the file", 31415926668, ViewTime,
+         {{Op::Import, 64, 0, 0}, {Op::Options, 308, 879, 717}, {Op::Options, 432, 968, 843}, {Op::Options, 33, 94, 451}},
+         false, false, true},
+        {"time waterfall after a spectrum reference brings its window with whitening on", 31415926011, ViewBscanTime,
+         {{Op::Import, 86, 0, 0},
+          {Op::Import, 401, 141, 842},
+          {Op::Fwd, 25, 394, 198},
+          {Op::Whitening, 697, 930, 255},
+          {Op::Options, 251, 249, 695},
+          {Op::RefLoad, 843, 699, 442}}},
+        {"phase reference loaded over the one a Set took in its slot", 85749266044, ViewPhase,
+         {{Op::Import, 0, 0, 0},
+          {Op::RefLoad, 341, 18, 90},
+          {Op::Import, 505, 32, 488},
+          {Op::RefSet, 971, 43, 740},
+          {Op::RefLoad, 638, 361, 86}}},
+        {"marker placed after a reference's Set and a span, the markers of an earlier file ended", 319629765064,
+         ViewSpectrum,
+         {{Op::Import, 15, 0, 0},
+          {Op::PlaceMarker, 616, 965, 397},
+          {Op::Import, 795, 179, 88},
+          {Op::RefSet, 672, 355, 871},
+          {Op::Span, 796, 716, 601},
+          {Op::PlaceMarker, 485, 810, 613}},
+         true},
+        {"O-scope picture after End in average mode", 729488075167, ViewTime,
+         {{Op::Import, 27, 0, 0}, {Op::Options, 115, 91, 456}, {Op::Options, 497, 554, 449}, {Op::End, 181, 267, 188}},
+         true},
+        {"peak text after All open in average mode", 319629765832, ViewSpectrum,
+         {{Op::Import, 7, 0, 0},
+          {Op::Filter, 880, 651, 309},
+          {Op::Options, 245, 82, 775},
+          {Op::CloseView, 330, 756, 857},
+          {Op::Filter, 430, 715, 988},
+          {Op::Options, 992, 47, 659},
+          {Op::AllOpen, 140, 619, 474}},
+         true},
+        {"spectral waterfall left open by an Apply that ended early, after a span", 85749266540, ViewBscan,
+         {{Op::Import, 11, 0, 0},
+          {Op::Import, 442, 51, 162},
+          {Op::Options, 72, 233, 159},
+          {Op::Options, 118, 195, 823},
+          {Op::Span, 490, 515, 422}}},
+        {"curve style's check marks after its toolbar button", 101, ViewSpectrum,
+         {{Op::Import, 0, 0, 0}, {Op::CurveStyle, 1, 0, 0}},
+         true, false, true},
+        {"phase grid button after the options' grid box", 172, ViewPhase,
+         {{Op::Import, 0, 0, 0}, {Op::Options, 1199, 2, 279}},
+         true, false, true},
+        {"time waterfall rows after Flip", 155, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Scroll, 1, 0, 0}, {Op::Flip, 0, 0, 0}},
+         true},
+        {"time waterfall rows after the time view closes flipped", 155, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Scroll, 1, 0, 0}, {Op::Flip, 0, 0, 0}, {Op::CloseView, 0, 0, 0}},
+         true},
+        {"time waterfall rows after a palette chosen in its dialog", 7, ViewBscanTime,
+         {{Op::Import, 1, 0, 0}, {Op::Fwd, 0, 0, 0}, {Op::Palette, 0, 1, 0}},
+         true},
+        {"time waterfall's bottom counter after All open resizes the spectral one", 5550316, ViewBscanTime,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842}}},
+        {"spectral waterfall's counters after End on the time waterfall", 5550316, ViewBscan,
+         {{Op::Import, 73, 0, 0},
+          {Op::Options, 587, 308, 125},
+          {Op::Options, 590, 2, 705},
+          {Op::Options, 373, 31, 511},
+          {Op::AllOpen, 711, 151, 842},
+          {Op::End, 496, 806, 846}}},
+        {"spectrum marker on the log axis after End in stacked mode", 555000814, ViewSpectrum,
+         {{Op::Import, 85, 0, 0},
+          {Op::Options, 1204, 617, 161},
+          {Op::Axis, 857, 973, 655},
+          {Op::PlaceMarker, 267, 995, 582},
+          {Op::End, 291, 166, 833}},
+         true},
+        {"spectrum picture under a marker's number after a step in stacked mode", 555000309, ViewSpectrum,
+         {{Op::Import, 65, 0, 0},
+          {Op::Options, 551, 578, 741},
+          {Op::Options, 1516, 121, 83},
+          {Op::Scroll, 474, 315, 764},
+          {Op::PlaceMarker, 867, 726, 830},
+          {Op::Scroll, 507, 318, 542}},
+         true},
+        {"time view reaching past its window after All open's tiling, with the cursors on", 555000171, ViewTime,
+         {{Op::Import, 24, 0, 0},
+          {Op::ResizeFrame, 122, 305, 608},
+          {Op::Import, 949, 364, 280},
+          {Op::CloseView, 286, 784, 458},
+          {Op::Cursor, 150, 843, 237},
+          {Op::AllOpen, 906, 576, 395}},
+         true, true},
+        {"trace geometry after an FFT size's Apply and Cancel", 2, ViewSpectrum,
+         {{Op::Import, 0, 0, 0}, {Op::Options, 0, 3, 0}, {Op::End, 0, 0, 0}},
+         true, false, true},
+        {"curve style's check marks after an OK whose Apply stopped at the average check", 435284416507,
+         ViewSpectrum,
+         {{Op::Import, 40, 0, 0},
+          {Op::Options, 1300, 755, 67},
+          {Op::Readout, 281, 290, 861},
+          {Op::CloseView, 388, 256, 910},
+          {Op::Options, 1659, 784, 797}},
+         false, true, true, 0},
+        {"trace geometry after Fwd resumes peak hold from an average the options refused", 7000300356, ViewSpectrum,
+         {{Op::Import, 88, 0, 0},
+          {Op::Import, 174, 815, 330},
+          {Op::Options, 1049, 609, 247},
+          {Op::Options, 1728, 950, 441},
+          {Op::First, 481, 57, 411},
+          {Op::Options, 1448, 803, 541},
+          {Op::Fwd, 504, 380, 421}},
+         true, true, true, 0, true},
+    };
+    return cases;
+}
+
+// A row entering the spectral waterfall at its bottom edge (a step back
+// below a full image) is computed for the trace below the image's last row.
+// The files the random sequences import hold too few positions to fill an
+// image, so this sequence imports one that does: it fills a small image
+// forward, then steps back a few positions.
+TEST(WaterfallRowsEntering, TheRowEnteringAtTheBottomIsItsTracesRow)
+{
+    const std::vector<DataFile> files = {manyTracesFile(freshFolder("many_traces"))};
+    SequenceRun run(0, files);
+    run.startOn(0);
+    const std::vector<Step> steps = {{Op::Import, 0, 0, 0},   {Op::ResizeFrame, 0, 0, 0}, {Op::ResizeView, 0, 0, 0},
+                                     {Op::Fwd, 0, 0, 0},      {Op::Play, 1, 3, 0},       {Op::Play, 1, 1, 0}};
+    const auto f = run.run(steps);
+    EXPECT_FALSE(f) << "command " << f->step << " " << describe(steps[f->step]) << ": " << f->kind << "\n"
+                    << f->detail;
+}
+
+class KnownSequences : public ::testing::TestWithParam<int> {};
+
+TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
+{
+    const KnownSequence& k = knownSequences()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(k.name);
+    std::vector<DataFile> files = dataFiles(freshFolder("known_sequence_files"));
+    if (k.generatedOnly)
+        files.resize(2);
+    else if (files.size() < 6)
+        GTEST_SKIP() << "the sequences pick among the real files too";
+    if (k.manyTraces)
+        files.push_back(manyTracesFile(freshFolder("known_sequence_many")));
+    SequenceRun run(k.seed, files);
+    run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
+    if (!k.allChecks)
+        run.checkOnly(k.view);
+    run.useMenus(k.menus);
+    const auto f = run.run(k.steps);
+    EXPECT_FALSE(f) << "command " << f->step << " " << describe(k.steps[f->step]) << ": " << f->kind << "\n"
+                    << f->detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mended, KnownSequences, ::testing::Range(0, static_cast<int>(knownSequences().size())));
+
+// The oracle above is each view's refresh; it holds only when the refresh
+// is the path a newly opened view takes. A setting changed behind the view's
+// back (no command redraws it) must show after refresh() exactly as in the
+// same view closed and opened again at the same place.
+struct BehindTheBack {
+    const char* name;
+    ViewKind view;
+    std::function<void(CommonSettings&)> change;
+};
+
+class RefreshIsTheOpeningPath : public ::testing::TestWithParam<int> {};
+
+const std::vector<BehindTheBack>& behindTheBackCases()
+{
+    static const std::vector<BehindTheBack> cases = {
+        {"spectrum grid colour", ViewSpectrum, [](CommonSettings& c) { c.FftGridColor = "255"; }},
+        {"spectrum background", ViewSpectrum, [](CommonSettings& c) { c.FftBackColor = "8421504"; }},
+        {"spectrum log axis", ViewSpectrum, [](CommonSettings& c) { c.XScale = c.XScale == 2 ? 1 : 2; }},
+        {"spectrum range", ViewSpectrum, [](CommonSettings& c) { c.PlotRange = c.PlotRange == 60 ? 100 : 60; }},
+        {"time grid colour", ViewTime, [](CommonSettings& c) { c.TimeGridColor = "255"; }},
+        {"time background", ViewTime, [](CommonSettings& c) { c.TimeBackColor = "8421504"; }},
+        {"time grid off", ViewTime, [](CommonSettings& c) { c.TimeShowGrid = c.TimeShowGrid ? 0 : 1; }},
+        {"phase grid colour", ViewPhase, [](CommonSettings& c) { c.PhaseGridColor = "255"; }},
+        {"phase background", ViewPhase, [](CommonSettings& c) { c.PhaseBackColor = "8421504"; }},
+        {"waterfall log axis", ViewBscan, [](CommonSettings& c) { c.XScale = c.XScale == 2 ? 1 : 2; }},
+    };
+    return cases;
+}
+
+TEST_P(RefreshIsTheOpeningPath, RefreshShowsWhatTheViewOpenedAgainShows)
+{
+    const BehindTheBack& k = behindTheBackCases()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(k.name);
+    const std::vector<DataFile> files = dataFiles(freshFolder("refresh_files"));
+    SequenceRun run(0, files);
+    run.startOn(0);
+    // Spectral waterfall (seed 0), after an import with every view open.
+    ASSERT_FALSE(run.run({{Op::Import, 0, 0, 0}}));
+    View* v = openView(k.view);
+    ASSERT_TRUE(v);
+    k.change(common());
+    v->refresh();
+    const Shown refreshed = shownOf(v);
+
+    FrmMain& f = frmMain();
+    const QRect place = f.viewWindow(k.view)->geometry();
+    f.closeView(k.view);
+    settle();
+    ASSERT_TRUE(f.loadView(k.view));
+    f.viewWindow(k.view)->setGeometry(place);
+    settle();
+    const Shown opened = shownOf(openView(k.view));
+    EXPECT_EQ(refreshed.texts, opened.texts) << textDiff(refreshed.texts, opened.texts);
+    EXPECT_TRUE(refreshed.picture == opened.picture) << differingArea(refreshed.picture, opened.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefreshIsTheOpeningPath,
+                         ::testing::Range(0, static_cast<int>(behindTheBackCases().size())));
+
+} // namespace
+} // namespace vx::test::seq

@@ -1,0 +1,920 @@
+// The checks after every command.
+
+#include "gui/sequences/sequence_run.h"
+
+namespace vx::test::seq {
+
+// ---- the checks ---------------------------------------------------------------
+// In the stacked mode the spectrum view piles up the curve of every trace
+// drawn since its picture was last cleared, and keeps nothing of them
+// but their pixels: a refresh clears the picture and draws the current
+// trace alone. Where the two differ only by that pile (inside the plot,
+// a curve or reference colour where the refresh leaves background), the
+// view is right; the newest curve, the grid, axes, texts and overlays
+// must still match. Under the edge of a marker's text the pile shows
+// through: there the pictures may differ where only the plot beneath does
+// (`plotShown`, `plotRefreshed`: the plot pictures without what lies over them).
+bool SequenceRun::onlyThePile(ViewKind k, const QImage& shown, const QImage& refreshed, const QImage& plotShown,
+                 const QImage& plotRefreshed)
+{
+    const auto& c = common();
+    auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(view(k)) : nullptr;
+    if (!sp || c.FftMode != ModeStacked || shown.size() != refreshed.size())
+        return false;
+    const QRect plot = sp->plotRect();
+    const QRgb back = colorFromSetting(c.FftBackColor).rgb();
+    const QRgb pile[] = {colorFromSetting(c.FftLineColor).rgb(), colorFromSetting(c.FftRef1Color).rgb(),
+                         colorFromSetting(c.FftRef2Color).rgb()};
+    auto inPile = [&pile](QRgb v) { return std::find(std::begin(pile), std::end(pile), v) != std::end(pile); };
+    auto underlayIsPile = [&](int x, int y) {
+        const QPoint at = QPoint(x, y) - plot.topLeft();
+        if (!plotShown.valid(at) || !plotRefreshed.valid(at))
+            return false;
+        return (plotRefreshed.pixel(at) | 0xFF000000u) == (back | 0xFF000000u) &&
+               inPile(plotShown.pixel(at) | 0xFF000000u);
+    };
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(refreshed.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (a[x] != b[x] && (!plot.contains(x, y) || !((b[x] == back && inPile(a[x])) || underlayIsPile(x, y))))
+                return false;
+    }
+    return true;
+}
+
+std::optional<Failure> SequenceRun::check(const Step& s)
+{
+    settle();
+    auto& c = common();
+    static const ViewKind all[] = {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime};
+    // The position asked for.
+    if (expected_ && c.WorkFile.size() && *expected_ != c.CurrentTrace)
+        return Failure{0, "position: CurrentTrace",
+                       "asked for " + std::to_string(*expected_) + ", stands at " + std::to_string(c.CurrentTrace)};
+    if (!c.WorkFile.empty())
+        for (ViewKind k : kCurveViews)
+            if (View* v = view(k)) {
+                const auto bars = v->widget()->findChildren<QScrollBar*>();
+                if (!bars.isEmpty() && bars.front()->value() != c.CurrentTrace)
+                    return Failure{0, std::string("position: ") + kViewNames[k] + " scroll bar",
+                                   "bar at " + std::to_string(bars.front()->value()) + ", CurrentTrace " +
+                                       std::to_string(c.CurrentTrace)};
+            }
+    if (auto* wf = dynamic_cast<WaterfallWindow*>(view(waterfallKind()));
+        wf && (s.op == Op::Fwd || (s.op == Op::Play && s.a % 2 == 0 && s.c % 6 == 0)) &&
+        !wf->captions().topNotAvailable && !wf->captions().fillFromBottom && c.ScanRowCount > 0 &&
+        wf->captions().top != c.CurrentTrace)
+        return Failure{0, std::string("position: ") + kViewNames[waterfallKind()] + " top counter",
+                       "top row " + std::to_string(wf->captions().top) + ", CurrentTrace " +
+                           std::to_string(c.CurrentTrace)};
+
+    // The state against what the test computes from the work file.
+    if (auto f = checkGeometry())
+        return f;
+    if (s.op == Op::End)
+        if (auto f = checkEndSamples())
+            return f;
+    if (s.op == Op::Options)
+        if (auto f = checkOptionsCancel())
+            return f;
+    if (s.op == Op::ZoomIn)
+        if (auto f = checkZoomWindow())
+            return f;
+    if (s.op == Op::CursorDrag)
+        if (auto f = checkCursorDrop())
+            return f;
+
+    // Every open view against its full refresh.
+    for (ViewKind k : all) {
+        View* v = view(k);
+        if (!v || (only_ && k != *only_))
+            continue;
+        const OnScreen screen = onScreen(v->widget());
+        const Shown before = shownOf(v);
+        if (auto d = screenDiffers(screen, before.picture)) {
+            if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                screen.picture.save(QString("%1/screen_%2.png").arg(dump).arg(k));
+                before.picture.save(QString("%1/painted_%2.png").arg(dump).arg(k));
+            }
+            return Failure{0, std::string("screen: ") + kViewNames[k], *d};
+        }
+        auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(v) : nullptr;
+        const QImage plotBefore = sp ? sp->plotImage().copy() : QImage();
+        v->refresh();
+        const Shown after = shownOf(v);
+        if (before.texts != after.texts)
+            return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
+        const QImage plotAfter = sp ? sp->plotImage().copy() : QImage();
+        if (before.picture != after.picture &&
+            !onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter)) {
+            if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+                after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
+            }
+            return Failure{0, std::string("picture: ") + kViewNames[k],
+                           differingArea(before.picture, after.picture)};
+        }
+    }
+
+    if (!only_ || *only_ == ViewBscan)
+        if (auto f = checkSpectralTopRow())
+            return f;
+    if (!only_ || *only_ == ViewBscan)
+        if (auto f = checkSpectralRows(s))
+            return f;
+    if (only_)
+        return std::nullopt;
+    // The menus and buttons against a fresh activation of the active view.
+    bool anyOpen = false;
+    for (ViewKind k : all)
+        anyOpen = anyOpen || view(k);
+    if (anyOpen && view(static_cast<ViewKind>(c.ActiveView))) {
+        const auto before = commandStates(frame());
+        frame().TBButtons_View();
+        settle();
+        const auto after = commandStates(frame());
+        if (before != after) {
+            std::string first, detail;
+            for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+                if (before[i] != after[i]) {
+                    if (first.empty())
+                        first = before[i].substr(0, before[i].find(' ', before[i].find(' ') + 1));
+                    detail += "    shown \"" + before[i] + "\", activation gives \"" + after[i] + "\"\n";
+                }
+            return Failure{0, "commands: " + first, detail};
+        }
+    }
+    if (auto f = checkUnrewrittenPanels(s))
+        return f;
+    // Switches, their buttons and check marks agree while their view is open.
+    struct Mark {
+        ViewKind view;
+        int button;
+        const char* item;
+        bool* flag;
+    };
+    const Mark marks[] = {
+        {ViewSpectrum, 33, "mnuSpan", &c.SpanOn},        {ViewSpectrum, 32, "mnuAutotune", &c.AutotuneOn},
+        {ViewSpectrum, 48, "mnuBCF", &c.BoxFilterOn},    {ViewSpectrum, 47, "mnuWhite", &c.WhiteningOn},
+        {ViewSpectrum, 54, "mnuLevel", &c.LevelOn},      {ViewSpectrum, 55, "mnuMarkers", &c.MarkersOn},
+        {ViewSpectrum, 41, "mnuThd", &c.ThdOn},          {ViewSpectrum, 42, "mnuThdN", &c.ThdnOn},
+        {ViewSpectrum, 43, "mnuSdr", &c.SfdrOn},         {ViewSpectrum, 44, "mnuSnd", &c.SinadOn},
+        {ViewSpectrum, 45, "mnuSnr", &c.SnrOn},          {ViewSpectrum, 46, "mnuEnob", &c.EnobOn},
+        {ViewTime, 83, "mnuCur", &c.TimeCursorOn},       {ViewTime, 74, "mnuMxA", &c.MaxAmpOn},
+        {ViewTime, 75, "mnuMa", &c.MinAmpOn},            {ViewTime, 76, "mnuPP", &c.PeakPeakOn},
+    };
+    // A switch whose dialog is still open (its entry refused, say) shows
+    // its button pressed before the state follows.
+    const auto dialogOpen = [](int button) {
+        QWidget* d = button == 33 ? static_cast<QWidget*>(zenterFr())
+                     : button == 48 ? static_cast<QWidget*>(dlgBoxFilter())
+                     : button == 47 ? static_cast<QWidget*>(dlgWhite())
+                                    : nullptr;
+        return d && d->isVisible();
+    };
+    for (const Mark& m : marks) {
+        if (!view(m.view) || dialogOpen(m.button))
+            continue;
+        // A span under autotune is autotune's band: the span's marks stay off.
+        const bool on = *m.flag && !(m.button == 33 && c.AutotuneOn);
+        if ((frame().buttonValue(m.button) != 0) != on || frame().itemMarked(m.item) != on)
+            return Failure{0, std::string("switch: ") + m.item,
+                           std::string("state ") + (on ? "on" : "off") + ", button " +
+                               (frame().buttonValue(m.button) ? "pressed" : "raised") + ", menu " +
+                               (frame().itemMarked(m.item) ? "marked" : "unmarked")};
+    }
+    return std::nullopt;
+}
+
+// ---- what an activation never writes -------------------------------------------
+// A view's activation leaves panels 1, 6 and 7 and the "All open" mark
+// alone, so comparing them with a fresh activation can only pass: they
+// are compared with what the state makes them instead.
+std::optional<Failure> SequenceRun::checkUnrewrittenPanels(const Step& s)
+{
+    const auto& c = common();
+    const FrmMain& f = frame();
+    const auto differs = [](int panel, const std::string& shown, const std::string& expected,
+                            const std::string& why) -> std::optional<Failure> {
+        if (shown == expected)
+            return std::nullopt;
+        return Failure{0, "status bar: panel " + std::to_string(panel),
+                       "shows \"" + shown + "\", " + why + " \"" + expected + "\""};
+    };
+    if (auto d = differs(1, f.panelText(1), kMakerName, "the maker's name is"))
+        return d;
+    // The FFT window in effect, once a data set is loaded.
+    if (!c.WorkFile.empty())
+        if (auto d = differs(7, f.panelText(7), windowInfo(c.FftWindow).name, "the window in effect is"))
+            return d;
+    // The peak: while the spectrum view is open its refresh rewrites the
+    // panel (compared above); otherwise the panel keeps what the view last
+    // showed there, "Peak:  " after an import and nothing once no view
+    // is open.
+    const bool noView = !c.SpectrumViewOpen && !c.PhaseViewOpen && !c.TimeViewOpen && !c.BscanViewOpen;
+    if (view(ViewSpectrum))
+        peakPanel_ = f.panelText(6);
+    else if (noView)
+        peakPanel_ = "";
+    else if (s.op == Op::Import)
+        peakPanel_ = "Peak:  ";
+    if (peakPanel_)
+        if (auto d = differs(6, f.panelText(6), *peakPanel_, "the spectrum view last showed"))
+            return d;
+    const bool allOpen = c.TimeViewOpen && c.SpectrumViewOpen && c.PhaseViewOpen &&
+                         (c.BscanViewOpen || c.BscanTimeViewOpen);
+    if (f.itemMarked("mnuOlOp") != allOpen)
+        return Failure{0, "menu mnuOlOp: All open mark",
+                       std::string("every view ") + (allOpen ? "open" : "not open") + ", the mark " +
+                           (f.itemMarked("mnuOlOp") ? "set" : "clear")};
+    return std::nullopt;
+}
+
+// ---- the spectral waterfall's rows ---------------------------------------------
+// The top row of the spectral waterfall shows the trace its counters name
+// there (TopScan, the current trace): a row computed afresh from the work
+// file for that trace, under the settings of now. Rows keep the look of
+// the settings they were built under (a palette, a filter switched on
+// since), so a row is compared while it is known to be built under the
+// settings of now: from the step that put it there (the current trace
+// stepped to, last step forward) for as long as the same row computed
+// afresh stays the same.
+std::optional<Failure> SequenceRun::checkSpectralTopRow()
+{
+    const auto& c = common();
+    auto* wf = waterfallKind() == ViewBscan ? dynamic_cast<FrmBscan*>(view(ViewBscan)) : nullptr;
+    observeStep();
+    // The last step went forward: it put the current trace on top.
+    const bool appended = lastMove_ > 0;
+    // The span's rows follow their own band (autotune moves it), and
+    // after End the image fills from its bottom: left out.
+    if (!wf || c.BottomFillOn || c.ScanRowCount <= 0 || c.TopScan != c.CurrentTrace || c.SpanOn ||
+        c.AutotuneOn || c.FftMode == ModeStacked || c.WorkFile.empty()) {
+        freshTop_.reset();
+        return std::nullopt;
+    }
+    const QImage image = wf->image();
+    std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width());
+    if (expected.empty()) {
+        freshTop_.reset();
+        return std::nullopt;
+    }
+    if (appended) {
+        freshTop_ = FreshRow{wf, c.TopScan, image.width(), expected};
+    } else if (!freshTop_ || freshTop_->view != wf || freshTop_->trace != c.TopScan ||
+               freshTop_->width != image.width() || freshTop_->colours != expected) {
+        freshTop_.reset();
+        return std::nullopt;
+    }
+    if (image.height() < 1)
+        return std::nullopt;
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(0));
+    int n = 0, first = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (row[x] != expected[size_t(x)]) {
+            n += 1;
+            first = first < 0 ? x : first;
+        }
+    if (n == 0)
+        return std::nullopt;
+    std::ostringstream o;
+    o << "top row (trace " << c.TopScan << "): " << n << " of " << image.width()
+      << " pixels differ from the row computed afresh from the work file, first at x " << first << ": "
+      << std::hex << (row[first] & 0xffffff) << " against " << (expected[size_t(first)] & 0xffffff);
+    return Failure{0, "waterfall row: Waterfall", o.str()};
+}
+
+// The top row of the spectral waterfall for the current trace.
+std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width)
+{
+    return spectralRowsAfresh(wf, width, {common().CurrentTrace}).front();
+}
+
+// Spectral waterfall rows of the traces (scroll positions) asked for: each
+// spectrum computed again from the work file by the spectrum pass, as plot
+// points, colour indices and colours stretched over the image width; an
+// empty row where none is drawn. Nothing in the program changes: the state,
+// the pass's working arrays and the hooks come back as they were (no view
+// hears of the passes).
+std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& wf, int width,
+                                                              const std::vector<int64_t>& traces)
+{
+    const CommonSettings state = common();
+    const PipelineState pipeline = pipelineState();
+    const ViewHooks hooks = viewHooks();
+    viewHooks() = ViewHooks{};
+    auto& c = common();
+    std::vector<std::vector<QRgb>> rows;
+    for (int64_t trace : traces) {
+        // The trace alone, no row entering at the bottom.
+        c.ScrollBackward = false;
+        c.CurrentTrace = trace;
+        c.TracePos = c.StepBytes * trace + c.FirstTracePos;
+        std::vector<QRgb>& out = rows.emplace_back();
+        const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
+        if (width <= 0 || !scale || !FyllSpData() || c.PlotValues.empty())
+            continue;
+        std::vector<uint8_t> indices;
+        const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
+        int used = 0;
+        if (c.XScale == 2) {
+            used = wf.imageRect().width();
+            bscan::logRow(c.PlotValues, plotLogBins(), last, spectrum::viewLog10(c.SamplesPerTrace / 2.0), *scale,
+                          used, indices);
+        } else {
+            used = bscan::rowWidthOf(halfBins(c.FftLength), c.PlotLast + 1, std::max(c.BinsPerColumn, 1));
+            bscan::linearRow(c.PlotValues, last, std::max(c.BinsPerColumn, 1), *scale, used, indices);
+        }
+        if (used > 0) {
+            out.resize(size_t(width));
+            bscan::WaterfallImage::stretchRow(indices, used, wf.palette(), width, out.data());
+        }
+    }
+    common() = state;
+    pipelineState() = pipeline;
+    viewHooks() = hooks;
+    return rows;
+}
+
+// Every row of the spectral waterfall shows the trace its counters name
+// there: row k the trace TopScan - k, or, after End (the image filled from
+// its bottom), row h - 1 - j the trace BottomFillTrace + j. A row keeps the
+// look of the settings it was built under (a palette, a filter switched on
+// since, a span's band), so it is compared with the row computed afresh for
+// its trace once it has matched it and for as long as that row computed
+// afresh stays the same: a row that scrolls away, is lost or is rebuilt for
+// another trace while its trace's look did not change fails. Rows whose
+// look the afresh computation does not follow (a span's or autotune's band)
+// never match and so are never compared.
+std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
+{
+    const auto& c = common();
+    auto* wf = waterfallKind() == ViewBscan ? dynamic_cast<FrmBscan*>(view(ViewBscan)) : nullptr;
+    observeStep();
+    if (s.op == Op::Import || !wf || wf != rowsView_ || c.WorkFile.empty()) {
+        rowLooks_.clear();
+        rowsShown_.clear();
+        rowsInOrder_ = false;
+    }
+    rowsView_ = wf;
+    // The counters name the rows' traces while every row entered by a step
+    // of one position: the loops' steps (which enter a row at the edge
+    // their direction names) and the scroll bar's single steps forward. A
+    // jump, or a step back by the scroll bar, puts a row on top that is no
+    // neighbour of the one below it; the order holds again from an image
+    // that starts anew.
+    const bool stepped = s.op == Op::Fwd || s.op == Op::Rew || s.op == Op::Play || s.op == Op::Pause ||
+                         (s.op == Op::Scroll && lastMove_ >= 0);
+    if (jumped_ || (lastMove_ != 0 && !stepped) || s.op == Op::First || s.op == Op::End)
+        rowsInOrder_ = false;
+    if (c.ScanRowCount <= 1)
+        rowsInOrder_ = true;
+    if (!wf || c.WorkFile.empty() || c.ScanRowCount <= 0 || !rowsInOrder_) {
+        if (wf && !rowsInOrder_)
+            rowTally_.leftOut["rows out of their traces' order since a jump"] += c.ScanRowCount;
+        rowLooks_.clear();
+        rowsShown_.clear();
+        return std::nullopt;
+    }
+    const QImage image = wf->image();
+    const int height = image.height(), width = image.width();
+    const int rows = static_cast<int>(std::min<int64_t>(c.ScanRowCount, height));
+    std::vector<int64_t> traces;
+    std::vector<int> lines;
+    for (int k = 0; k < rows; ++k) {
+        const int64_t t = c.BottomFillOn ? c.BottomFillTrace + k : c.TopScan - k;
+        if (t < 0 || t > c.TraceMax)
+            break;
+        traces.push_back(t);
+        lines.push_back(c.BottomFillOn ? height - 1 - k : k);
+    }
+    const auto expected = spectralRowsAfresh(*wf, width, traces);
+    // A row that entered the image with this command was built under the
+    // settings of now; where the rows that stayed kept their look (no
+    // setting changed it), it must be its trace's row computed afresh. The
+    // afresh computation follows neither a span's nor autotune's band, nor
+    // the stacked mode's rows, nor where rows enter after End.
+    bool looksKept = false;
+    for (size_t i = 0; i < traces.size(); ++i)
+        if (const auto before = rowLooks_.find(traces[i]); before != rowLooks_.end()) {
+            if (before->second != expected[i]) {
+                looksKept = false;
+                break;
+            }
+            looksKept = true;
+        }
+    const bool newRowsFollow = looksKept && !c.SpanOn && !c.AutotuneOn && c.FftMode != ModeStacked && !c.BottomFillOn;
+    std::map<int64_t, std::vector<QRgb>> looks;
+    std::set<int64_t> shown;
+    std::optional<Failure> failure;
+    for (size_t i = 0; i < traces.size(); ++i) {
+        const int64_t t = traces[i];
+        if (expected[i].empty()) {
+            rowTally_.leftOut["no row computed (no scale or data)"] += 1;
+            continue;
+        }
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(lines[i]));
+        int n = 0, first = -1;
+        for (int x = 0; x < width; ++x)
+            if (row[x] != expected[i][size_t(x)]) {
+                n += 1;
+                first = first < 0 ? x : first;
+            }
+        const auto before = rowLooks_.find(t);
+        const bool kept = rowsShown_.count(t) && before != rowLooks_.end() && before->second == expected[i];
+        const bool entered = before == rowLooks_.end() && newRowsFollow;
+        if (kept || entered)
+            rowTally_.compared += 1;
+        else if (n > 0)
+            rowTally_.leftOut[c.SpanOn      ? "a span's band, which the afresh row does not follow"
+                              : c.AutotuneOn ? "autotune's band, which the afresh row does not follow"
+                                             : "built under settings changed since"] += 1;
+        if (n > 0 && !failure && (kept || entered)) {
+            std::ostringstream o;
+            o << "row " << lines[i] << " (trace " << t << "): " << n << " of " << width
+              << " pixels differ from the row computed afresh from the work file for that trace"
+              << (kept ? ", which it showed before" : ", entering the image") << ", first at x "
+              << first << ": " << std::hex << (row[first] & 0xffffff) << " against "
+              << (expected[i][size_t(first)] & 0xffffff);
+            failure = Failure{0, "waterfall rows: Waterfall", o.str()};
+        }
+        if (n == 0)
+            shown.insert(t);
+        looks[t] = expected[i];
+    }
+    rowLooks_ = std::move(looks);
+    rowsShown_ = std::move(shown);
+    return failure;
+}
+
+// ---- the time cursors' times --------------------------------------------------
+// The commands that leave the cursors' times as the user set them.
+// Every other one (switching them on, a drag, a new zoom window, a new
+// vertical scale or gain, a flip) may put them at new places.
+bool SequenceRun::keepsCursorTimes(Op op)
+{
+    switch (op) {
+    case Op::Scroll: case Op::First: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::End:
+    case Op::Play: case Op::ResizeView: case Op::ResizeFrame: case Op::Span: case Op::Autotune:
+    case Op::Filter: case Op::Whitening: case Op::Level: case Op::Markers: case Op::PlaceMarker:
+    case Op::Readout: case Op::Axis: case Op::RefSet: case Op::RefLoad: case Op::CloseView:
+    case Op::OpenView: case Op::AllOpen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the next checks compare with the state before the command.
+void SequenceRun::noteBefore()
+{
+    seenTrace_ = common().CurrentTrace;
+    lastMove_ = 0;
+    jumped_ = false;
+    optionsOkClosed_ = false;
+}
+
+// The direction of the last step of the running command: seen at every
+// frame of a play and once the command has run.
+void SequenceRun::observeStep()
+{
+    const int64_t now = common().CurrentTrace;
+    if (now != seenTrace_) {
+        lastMove_ = now > seenTrace_ ? 1 : -1;
+        jumped_ = jumped_ || std::abs(now - seenTrace_) != 1;
+    }
+    seenTrace_ = now;
+}
+
+// The cursors' times as the user set them, kept outside the view: taken
+// from it after a command that may set them, kept through the others.
+void SequenceRun::noteCursorTimes(const Step& s)
+{
+    auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+    if (!t || !t->cursorsShown() || !common().TimeCursorOn) {
+        cursorTimes_.reset();
+        return;
+    }
+    if (!cursorTimes_ || cursorTimes_->first != t || !keepsCursorTimes(s.op))
+        cursorTimes_ = std::make_pair(t, t->userChoices().cursorTimes);
+}
+
+std::string SequenceRun::iniText() const
+{
+    std::ifstream in(platform::iniPath(), std::ios::binary);
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}
+
+// VX.ini changes only when the user changed a setting and kept it: the
+// options dialog ended with OK after a pick that changed something.
+// The commands that keep no setting of VX.ini: stepping, playing, sizes,
+// zoom, cursors, markers, opening and closing views. Every other command
+// may change a setting in memory that the next OK of the options writes.
+// (A backward step leaves peak hold for the single-trace mode, which is a
+// setting: checkIni counts a display mode changed by any command.)
+bool SequenceRun::keepsNoSetting(Op op)
+{
+    switch (op) {
+    case Op::Scroll: case Op::First: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::End:
+    case Op::Play: case Op::ResizeView: case Op::ResizeFrame: case Op::ZoomIn: case Op::ZoomOut:
+    case Op::NoZoom: case Op::Cursor: case Op::CursorDrag: case Op::Markers: case Op::PlaceMarker:
+    case Op::CloseView: case Op::OpenView: case Op::AllOpen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// VX.ini is written only by the options dialog's OK, and leaves the file
+// as it was unless a setting changed: a pick in the dialog, or a command
+// since the file was last read or written that may have changed one.
+std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& before)
+{
+    const std::string after = iniText();
+    const bool changedBefore = settingsTouched_;
+    if (s.op == Op::Import) {
+        // An import does not read the settings again, so what earlier
+        // commands changed stays changed; and the reader takes the trace
+        // length from the file, which is the FFT size setting.
+        const std::string samples = "Sp_Samples=" + std::to_string(common().SamplesPerTrace);
+        settingsTouched_ = settingsTouched_ || (after.find(samples + "\n") == std::string::npos &&
+                                                after.find(samples + "\r\n") == std::string::npos);
+    }
+    else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
+        settingsTouched_ = true;
+    if (common().FftMode != modeBefore_)
+        settingsTouched_ = true;
+    // OK writes the whole file from the settings in effect: after it every
+    // key, as the test reads the file, holds its setting, whatever changed
+    // it (a pick, an earlier command).
+    if (s.op == Op::Options && optionsOkClosed_)
+        if (const std::string d = iniDifferences(parseIni(after), expectedIni(common())); !d.empty()) {
+            settingsTouched_ = false;
+            return Failure{0, "settings file: VX.ini not written",
+                           "OK closed the dialog, and the file lacks settings in effect\n" + d};
+        }
+    if (after == before)
+        return std::nullopt;
+    settingsTouched_ = false;
+    // Ends 1 and 3 leave with OK (the second after Apply).
+    const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3);
+    if (ok && (optionsChanged_ || changedBefore))
+        return std::nullopt;
+    const std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
+                               : !ok              ? "the dialog was not left with OK\n"
+                                                  : "no pick and no command since the file was last read or "
+                                                    "written changed a setting\n";
+    return Failure{0, "settings file: VX.ini written", detail + lineDiff(before, after, "was", "now")};
+}
+
+std::string SequenceRun::lineDiff(const std::string& before, const std::string& after, const char* one,
+                            const char* other)
+{
+    std::istringstream a(before), b(after);
+    std::vector<std::string> la, lb;
+    for (std::string line; std::getline(a, line);)
+        la.push_back(line);
+    for (std::string line; std::getline(b, line);)
+        lb.push_back(line);
+    std::string detail;
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "(none)", y = i < lb.size() ? lb[i] : "(none)";
+        if (x != y)
+            detail += "    line " + std::to_string(i + 1) + " " + one + " \"" + x + "\", " + other + " \"" +
+                      y + "\"\n";
+    }
+    return detail;
+}
+
+// Every open curve view against the same view opened anew on the same
+// state: a second instance, built as the open command builds one, given
+// the state back that its own load steps change, and drawn by its
+// opening path. Whatever the two instances hold beyond the state (a
+// cache, a picture never cleared) shows here and not in a refresh. The
+// second instance leaves nothing behind: the state, the hooks, the frame's
+// menus, buttons and panels are put back as they were.
+std::optional<Failure> SequenceRun::checkOpenedAnew()
+{
+    const auto& c = common();
+    // The time waterfall reads its rows from the work file, so one opened
+    // anew shows the same rows; the spectral one keeps the history of the
+    // steps, which one opened anew has not seen.
+    static const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscanTime};
+    for (ViewKind k : kinds) {
+        View* v = view(k);
+        if (!v)
+            continue;
+        // Marker placement holds the scroll bar while the user places:
+        // a view opened anew places nothing yet.
+        if (k == ViewSpectrum && c.MarkerModeOn)
+            continue;
+        Shown shown = shownOf(v);
+        // The time view's zoom window and the cursors' times are the
+        // user's, not the state's: the second instance takes them over
+        // (the times as the user set them, kept outside the view).
+        std::function<void(View*)> takeOver;
+        if (auto* t = dynamic_cast<FrmTime*>(v)) {
+            FrmTime::UserChoices choices = t->userChoices();
+            if (cursorTimes_ && cursorTimes_->first == t)
+                choices.cursorTimes = cursorTimes_->second;
+            takeOver = [choices](View* other) { static_cast<FrmTime*>(other)->setUserChoices(choices); };
+        }
+        Shown anew = openAnew(k, v->widget()->size(), takeOver);
+        if (anew.picture.isNull())
+            return Failure{0, std::string("opened anew: picture of ") + kViewNames[k], "nothing grabbed"};
+        // What the view hides is not on the screen.
+        for (Shown* x : {&shown, &anew})
+            std::erase_if(x->texts, [](const std::string& t) { return t.find(" (hidden): ") != std::string::npos; });
+        if (shown.texts != anew.texts)
+            return Failure{0, std::string("opened anew: texts of ") + kViewNames[k],
+                           textDiff(shown.texts, anew.texts, "opened anew gives")};
+        if (shown.picture != anew.picture) {
+            if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+                shown.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+                anew.picture.save(QString("%1/anew_%2.png").arg(dump).arg(k));
+            }
+            return Failure{0, std::string("opened anew: picture of ") + kViewNames[k],
+                           differingArea(shown.picture, anew.picture)};
+        }
+    }
+    return std::nullopt;
+}
+
+Shown SequenceRun::openAnew(ViewKind k, QSize size, const std::function<void(View*)>& takeOver)
+{
+    FrmMain& f = frame();
+    const CommonSettings state = common();
+    const PipelineState pipeline = pipelineState();
+    const ViewHooks hooks = viewHooks();
+    const DialogHooks dialogHooks = dialogs();
+    const spectrum::MarkerRows rows = markerRows();
+    struct Item {
+        std::string name;
+        bool enabled, marked;
+    };
+    std::vector<Item> items;
+    for (const MenuSpec& spec : menuTable())
+        if (const QAction* a = f.menuItem(spec.name))
+            items.push_back({std::string(spec.name), a->isEnabled(), f.itemMarked(spec.name)});
+    std::vector<std::array<bool, 3>> buttons;
+    for (int i = 1; i <= kButtonCount; ++i)
+        buttons.push_back({f.button(i)->isEnabled(), f.buttonValue(i) != 0, f.buttonVisible(i)});
+    std::vector<std::string> panels;
+    for (int i = 1; i <= kPanelCount; ++i)
+        panels.push_back(f.panelText(i));
+    const auto putBack = [&] {
+        common() = state;
+        pipelineState() = pipeline;
+        viewHooks() = hooks;
+        dialogs() = dialogHooks;
+        markerRows() = rows;
+        for (const Item& it : items) {
+            f.setItemMarked(it.name, it.marked);
+            if (f.menuItem(it.name)->isEnabled() != it.enabled)
+                f.setItemEnabled(it.name, it.enabled);
+        }
+        for (int i = 1; i <= kButtonCount; ++i) {
+            const auto& b = buttons[size_t(i - 1)];
+            if (f.buttonVisible(i) != b[2])
+                f.setButtonVisible(i, b[2]);
+            if (f.button(i)->isEnabled() != b[0])
+                f.setButtonEnabled(i, b[0]);
+            f.setButtonValue(i, b[1] ? 1 : 0);
+        }
+        for (int i = 1; i <= kPanelCount; ++i)
+            f.setPanelText(i, panels[size_t(i - 1)]);
+    };
+
+    // While it lives the open views are out of its reach: its load steps
+    // would otherwise step and redraw them (its scroll bar set to the
+    // current trace runs the scroll handling) in a state it changed.
+    static const ViewKind kinds[] = {ViewTime, ViewSpectrum, ViewPhase, ViewBscan, ViewBscanTime};
+    std::map<ViewKind, View*> open;
+    for (ViewKind kind : kinds)
+        if (View* v = view(kind)) {
+            open[kind] = v;
+            detail::forgetOpenView(kind);
+        }
+    std::unique_ptr<View> other(detail::viewFactory(k)());
+    // The load steps switch some of the state off (the spectrum view's
+    // processing, say): the state comes back before anything is drawn.
+    putBack();
+    // The user's choices before its first size: a refresh without them
+    // would end the zoom in the state.
+    if (takeOver)
+        takeOver(other.get());
+    QWidget* w = other->widget();
+    // Shown, as the open command shows it, but not on the screen: it is
+    // no window of the frame and takes no focus from it.
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->resize(size);
+    w->show();
+    other->refresh();
+    Shown anew = shownOf(other.get());
+    // Its unload must not end for the open view what only a closing view
+    // ends (the processing and its pass, the tool windows).
+    auto& c = common();
+    c.BoxFilterOn = c.WhiteningOn = c.AutotuneOn = c.SpanOn = false;
+    dialogs().closeSpan = dialogs().closeBoxFilter = dialogs().closeWhitening = nullptr;
+    other.reset();
+    for (const auto& [kind, v] : open)
+        detail::setOpenView(kind, v);
+    putBack();
+    settle();
+    return anew;
+}
+
+// ---- against the work file and the settings ------------------------------------
+// The trace geometry the work file's size, N, the display mode and the
+// average count make: trace count, last position, step and its bytes, and
+// the range of every trace scroll bar. A path that changes an input and
+// leaves a derived field as it was (a Cancel that puts N back, say) shows
+// here, however consistently the views show it.
+std::optional<Failure> SequenceRun::checkGeometry()
+{
+    const auto& c = common();
+    if (c.WorkFile.empty() || c.TraceFile.empty())
+        return std::nullopt;
+    std::error_code ec;
+    const auto bytes = fs::file_size(c.TraceFile, ec);
+    if (ec)
+        return Failure{0, "geometry: work file", "cannot read the size of " + c.TraceFile + ": " + ec.message()};
+    std::string why;
+    const auto g = traceGeometry(static_cast<int64_t>(bytes), c.SamplesPerTrace, c.FftMode == ModeAverage,
+                                 c.AverageCount, &why);
+    if (!g)
+        return std::nullopt; // the rule gives none: `why` says so, nothing to compare
+    std::ostringstream o;
+    const auto field = [&o](const char* name, int64_t shown, int64_t expected) {
+        if (shown != expected)
+            o << "    " << name << " " << shown << ", expected " << expected << "\n";
+    };
+    field("TraceCount", c.TraceCount, g->traces);
+    field("TraceMax", c.TraceMax, g->last);
+    field("TraceStep", c.TraceStep, g->step);
+    field("StepBytes", c.StepBytes, g->stepBytes);
+    if (c.CurrentTrace < 0 || c.CurrentTrace > g->last)
+        o << "    CurrentTrace " << c.CurrentTrace << " outside 0.." << g->last << "\n";
+    for (ViewKind k : kCurveViews)
+        if (View* v = view(k))
+            for (QScrollBar* b : v->widget()->findChildren<QScrollBar*>())
+                if (b->minimum() != 0 || b->maximum() != g->last)
+                    o << "    " << kViewNames[k] << " scroll bar " << b->minimum() << ".." << b->maximum()
+                      << ", expected 0.." << g->last << "\n";
+    if (o.str().empty())
+        return std::nullopt;
+    return Failure{0, "geometry: trace positions",
+                   "the work file of " + std::to_string(bytes) + " bytes with N " + std::to_string(c.SamplesPerTrace) +
+                       (c.FftMode == ModeAverage ? ", averaging " + std::to_string(c.AverageCount) : std::string()) +
+                       " gives another geometry:\n" + o.str()};
+}
+
+// After End the time view shows the last trace the geometry names, read
+// from the work file: the trace itself, or the mean of the last group in
+// Average mode. Where the view shows the samples changed (windowed, with
+// gain, filtered or whitened) the comparison is left out.
+std::optional<Failure> SequenceRun::checkEndSamples()
+{
+    const auto& c = common();
+    if (!view(ViewTime) || c.WorkFile.empty() || c.TimeWindowed || c.GainOn || c.BoxFilterOn || c.WhiteningOn ||
+        c.FftLength != c.SamplesPerTrace)
+        return std::nullopt;
+    std::error_code ec;
+    const auto bytes = fs::file_size(c.TraceFile, ec);
+    if (ec)
+        return std::nullopt;
+    const bool averaged = c.FftMode == ModeAverage;
+    const auto g = traceGeometry(static_cast<int64_t>(bytes), c.SamplesPerTrace, averaged, c.AverageCount);
+    if (!g || g->traces < 1)
+        return std::nullopt;
+    const int n = c.SamplesPerTrace;
+    const int64_t first = g->last * g->step, count = averaged && g->traces > 1 ? c.AverageCount : 1;
+    const auto expected = meanOfTraces(c.TraceFile, n, first, count);
+    if (!expected)
+        return Failure{0, "samples after End: O-scope",
+                       "the work file does not hold traces " + std::to_string(first) + ".." +
+                           std::to_string(first + count - 1)};
+    if (c.CurrentTrace != g->last)
+        return Failure{0, "samples after End: position",
+                       "stands at " + std::to_string(c.CurrentTrace) + ", the last position is " + std::to_string(g->last)};
+    double largest = 1;
+    for (double v : *expected)
+        largest = std::max(largest, std::abs(v));
+    const size_t shown = std::min(c.TimeSamples.size(), size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i) {
+        const double v = i < shown ? c.TimeSamples[i] : std::nan("");
+        if (!(std::abs(v - (*expected)[i]) <= 1e-5 * largest)) {
+            std::ostringstream o;
+            o << "sample " << i << " is " << v << ", the work file's "
+              << (count > 1 ? "mean of traces " + std::to_string(first) + ".." + std::to_string(first + count - 1)
+                            : "trace " + std::to_string(first))
+              << " holds " << (*expected)[i];
+            return Failure{0, "samples after End: O-scope", o.str()};
+        }
+    }
+    return std::nullopt;
+}
+
+// Cancel puts back what the dialog found (the FFT size and padding, the
+// spectrum page's scales, range, colours, grid, style, display mode and
+// window); the picks it leaves in effect (file type, down-sampling, average
+// count, THD unit, dB reference, waterfall domain, palette) stay as picked.
+std::optional<Failure> SequenceRun::checkOptionsCancel()
+{
+    if (!optionsCancelled_ || !beforeOptions_)
+        return std::nullopt;
+    const CommonSettings& was = *beforeOptions_;
+    const auto& c = common();
+    std::ostringstream o;
+    const auto back = [&o](const char* name, const auto& now, const auto& before) {
+        if (now != before)
+            o << "    " << name << " " << now << ", before the dialog " << before << "\n";
+    };
+    back("SamplesPerTrace", c.SamplesPerTrace, was.SamplesPerTrace);
+    back("PaddingMode", c.PaddingMode, was.PaddingMode);
+    back("XScale", c.XScale, was.XScale);
+    back("YScaleLinear", c.YScaleLinear, was.YScaleLinear);
+    back("PlotRange", c.PlotRange, was.PlotRange);
+    back("OffsetLog", c.OffsetLog, was.OffsetLog);
+    back("FftLineColor", c.FftLineColor, was.FftLineColor);
+    back("FftBackColor", c.FftBackColor, was.FftBackColor);
+    back("FftGridColor", c.FftGridColor, was.FftGridColor);
+    back("FftShowGrid", c.FftShowGrid, was.FftShowGrid);
+    back("CurveStyle", c.CurveStyle, was.CurveStyle);
+    back("FftMode", c.FftMode, was.FftMode);
+    back("FftWindow", c.FftWindow, was.FftWindow);
+    // Left in effect: the test picks none of the first six, and the palette
+    // slot as it picked it. The domain picked reaches the waterfall in use
+    // only through Apply: Apply then Cancel leaves it as picked, Cancel alone
+    // puts it back with the waterfall that stayed open.
+    back("DefaultFileType", c.DefaultFileType, was.DefaultFileType);
+    back("DownsampleMode", c.DownsampleMode, was.DownsampleMode);
+    back("DownsampleStep", c.DownsampleStep, was.DownsampleStep);
+    back("AverageCount", c.AverageCount, was.AverageCount);
+    back("ThdInDb", c.ThdInDb, was.ThdInDb);
+    back("ShowAsDbfs", c.ShowAsDbfs, was.ShowAsDbfs);
+    if (!c.WorkFile.empty())
+        back("BscanShow", c.BscanShow, optionsEnd_ == 0 ? pickedDomain_.value_or(was.BscanShow) : was.BscanShow);
+    back("PaletteSlotIndex", c.PaletteSlotIndex, pickedSlot_.value_or(was.PaletteSlotIndex));
+    if (o.str().empty())
+        return std::nullopt;
+    return Failure{0, "options: settings after Cancel", o.str()};
+}
+
+// A cursor dragged by its handle stands where the test dropped it: the
+// column the pointer's last move names, less the press's distance from the
+// bar, on the plot.
+std::optional<Failure> SequenceRun::checkCursorDrop()
+{
+    auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+    if (!t || !cursorDrop_ || !t->cursorsShown())
+        return std::nullopt;
+    const CursorDrop& d = *cursorDrop_;
+    if (t->cursorColumn(d.cursor) == d.column)
+        return std::nullopt;
+    return Failure{0, "cursor: O-scope",
+                   "cursor " + std::to_string(d.cursor) + " dragged from column " + std::to_string(d.from) + " to " +
+                       std::to_string(d.to) + " stands at column " + std::to_string(t->cursorColumn(d.cursor)) +
+                       ", dropped at " + std::to_string(d.column)};
+}
+
+void SequenceRun::expectZoom(const FrmTime& t, int x0, int x1)
+{
+    zoom_.reset();
+    // A press on a cursor's handle drags the cursor, not a zoom window.
+    if (t.cursorsShown())
+        return;
+    const auto& c = common();
+    ExpectedZoom z;
+    z.first = t.ZoomFirst;
+    z.end = t.ZoomLast;
+    const int n = c.SamplesPerTrace;
+    if (c.TimeZoomOn)
+        z.selected = zoomWindowOfDrag(t.ZoomFirst, t.ZoomLast - t.ZoomFirst, t.plotRect().width(), n, x0, x1);
+    z.drag = "a drag from column " + std::to_string(x0) + " to " + std::to_string(x1) + " of " +
+             std::to_string(t.plotRect().width()) + " over samples " + std::to_string(z.first) + ".." +
+             std::to_string(z.end - 1);
+    zoom_ = z;
+}
+
+// The zoom window after a drag: the one the test computes from the drag's
+// columns and the window before it (unchanged where the drag selects
+// nothing).
+std::optional<Failure> SequenceRun::checkZoomWindow()
+{
+    auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+    if (!t || !zoom_)
+        return std::nullopt;
+    const int first = zoom_->selected ? zoom_->selected->first : zoom_->first;
+    const int end = zoom_->selected ? zoom_->selected->end : zoom_->end;
+    if (t->ZoomFirst == first && t->ZoomLast == end)
+        return std::nullopt;
+    return Failure{0, "zoom window: O-scope",
+                   "shows samples " + std::to_string(t->ZoomFirst) + ".." + std::to_string(t->ZoomLast - 1) + ", " +
+                       zoom_->drag + " selects " + std::to_string(first) + ".." + std::to_string(end - 1)};
+}
+
+} // namespace vx::test::seq

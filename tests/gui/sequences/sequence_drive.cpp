@@ -1,0 +1,826 @@
+// Driving the program: the set-up, the commands as the user runs them, and
+// the answers to the modal dialogs they open.
+
+#include "gui/sequences/sequence_run.h"
+
+namespace vx::test::seq {
+
+std::optional<Failure> SequenceRun::run(const std::vector<Step>& seq)
+{
+    begin();
+    std::optional<Failure> first;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        current_ = seq[i];
+        const std::string iniBefore = iniText();
+        modeBefore_ = common().FftMode;
+        noteBefore();
+        const bool ran = execute(seq[i]);
+        if (!ran)
+            continue;
+        noteCursorTimes(seq[i]);
+        if (!checks_)
+            continue;
+        std::optional<Failure> f = check(seq[i]);
+        if (!f)
+            f = checkIni(seq[i], iniBefore);
+        if (!f && !only_ && anew_)
+            f = checkOpenedAnew();
+        if (f && !first) {
+            f->step = i;
+            f->detail += "\n  state: " + stateLine();
+            first = f;
+            // The rest of the sequence still runs (the refresh has put
+            // the views right again) when the whole run is timed.
+            if (!runOn_)
+                return first;
+        }
+    }
+    return first;
+}
+
+// ---- set-up ------------------------------------------------------------------
+void SequenceRun::begin()
+{
+    home_ = freshFolder("sequence_" + std::to_string(seed_));
+    setenv("VX_HOME", home_.c_str(), 1);
+    platform::resetFolders();
+    resetCommon();
+    resetViewHooks();
+    platform::resetSeams();
+    clearViewFactories();
+    clearDialogHooks();
+    platform::setMessageHandler([this](const platform::Message& m) {
+        messages_.push_back(m.text);
+        return platform::MsgResult::Ok;
+    });
+    platform::setUrlHandler([](const std::string&) { return true; });
+    platform::programFolder();
+    const std::string ini = platform::iniPath();
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Sp_Samples", "128"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "1"},
+             {"BscanShow", std::to_string(bscanShow_.value_or(startingWaterfall(seed_)))}})
+        platform::WriteIni("Gen", key, value, ini);
+    frame_ = std::make_unique<FrmMain>();
+    frame_->resize(900, 640);
+    frame_->show();
+    installImportCommands(*frame_);
+    installSpectrumView(*frame_);
+    installPhaseView(*frame_);
+    installTimeView(*frame_);
+    installWaterfallViews(*frame_);
+    options::installOptionsDialog();
+    installReferenceDialogs(*frame_);
+    dialogs().chooseColor = [](const std::string&) { common().ChosenColor = ""; };
+    dialogs().chooseReferenceColor = [] { common().RefChosenColor = ""; };
+    platform::setOpenFileHandler([this](const platform::FileDialogRequest&) {
+        return std::optional<platform::FileChoice>({openPath_, 0});
+    });
+    platform::setSaveFileHandler([](const platform::FileDialogRequest&) {
+        return std::optional<platform::FileChoice>();
+    });
+    writeReferenceFiles();
+    // A playback step waits for the screen's frame: here the queue runs
+    // and, at the frame the command names, the interruption comes.
+    platform::setFrameHandler([this] {
+        observeStep();
+        QApplication::processEvents();
+        // A copy: the call may put another in its place.
+        if (const std::function<void()> call = onFrame_)
+            call();
+        observeStep();
+    });
+    modalDriver_ = std::make_unique<QTimer>();
+    modalDriver_->setInterval(0);
+    QObject::connect(modalDriver_.get(), &QTimer::timeout, [this] { driveModal(); });
+    modalDriver_->start();
+}
+
+void SequenceRun::end()
+{
+    if (!frame_)
+        return;
+    modalDriver_.reset();
+    closeSpanDialog();
+    closeGprBandDialog();
+    frame_.reset();
+    settle();
+    clearViewFactories();
+    clearDialogHooks();
+    platform::resetSeams();
+    resetViewHooks();
+    setenv("VX_HOME", testHome().c_str(), 1);
+    platform::resetFolders();
+}
+
+void SequenceRun::writeReferenceFiles()
+{
+    refFolder_ = home_ + "/refs";
+    fs::create_directories(refFolder_);
+    std::vector<float> amps, samples, degrees;
+    for (int i = 0; i <= 64; ++i) {
+        amps.push_back(static_cast<float>(100 + 3000 * std::exp(-std::pow(i - 20, 2) / 30.0)));
+        degrees.push_back(static_cast<float>((i * 37) % 360 - 180));
+    }
+    for (int i = 0; i <= 128; ++i)
+        samples.push_back(static_cast<float>(8000 * std::sin(i * 0.3)));
+    writeBytes(refFolder_ + "/spectrum.fft",
+               import::encodeSpectrumRef({4000.0f, 32767, 62.5f, 64, 7, -20.0, amps}));
+    writeBytes(refFolder_ + "/time.osc", import::encodeTimeRef({128, 32767.0f, 0.016, samples}));
+    writeBytes(refFolder_ + "/phase.pha", import::encodePhaseRef({4000.0f, 64, 62.5f, degrees}));
+}
+
+// ---- the modal dialogs ----------------------------------------------------------
+// Answers the modal dialog the running command opened, as the command's
+// arguments say; a dialog seen a second time (an entry was refused) is
+// cancelled, a third time closed.
+void SequenceRun::driveModal()
+{
+    QWidget* m = QApplication::activeModalWidget();
+    auto* d = qobject_cast<QDialog*>(m);
+    if (!d)
+        return;
+    const int seen = ++modalSeen_[d];
+    if (seen == 2) {
+        d->reject();
+        return;
+    }
+    if (seen > 2) {
+        d->done(QDialog::Rejected);
+        return;
+    }
+    const Step& s = current_;
+    if (auto* o = dynamic_cast<options::DlgSettings*>(d)) {
+        driveOptions(*o, s);
+    } else if (auto* y = dynamic_cast<DlgYscale*>(d)) {
+        static const char* const entries[] = {"0.1", "0.5", "1", "2", "5", "100", "1000"};
+        y->txtRefTime()->setText(entries[s.a % 7]);
+        endDialog(s.b % 4, [y] { y->Command1_Click(); }, [y] { y->OKButton_Click(); },
+                  [y] { y->CancelButton_Click(); }, [y] { static_cast<QDialog*>(y)->reject(); });
+    } else if (auto* g = dynamic_cast<DlgDoGain*>(d)) {
+        static const char* const entries[] = {"0", "6", "-6", "20", "1.5"};
+        g->txtdb()->setText(entries[s.a % 5]);
+        endDialog(s.b % 4, [g] { g->Command1_Click(); }, [g] { g->OKButton_Click(); },
+                  [g] { g->CancelButton_Click(); }, [g] { static_cast<QDialog*>(g)->reject(); });
+    } else if (auto* at = dynamic_cast<DlgAutotune*>(d)) {
+        if (s.a % 3 == 2)
+            at->cancelButton()->click();
+        else
+            at->okButton()->click();
+    } else if (auto* db = dynamic_cast<DlgDb*>(d)) {
+        db->okButton()->click();
+    } else if (auto* pal = dynamic_cast<DlgPal*>(d)) {
+        // A slot clicked (or, the fourth time, none: OK is refused), then
+        // OK or Cancel.
+        if (s.a % 4 != 3)
+            QTest::mouseClick(pal->slotPreview(s.b % 8), Qt::LeftButton);
+        pal->findChild<QPushButton*>(s.a % 4 == 2 ? "CancelButton" : "OKButton")->click();
+    } else {
+        d->reject();
+    }
+}
+
+// how: 0 OK, 1 Apply then OK, 2 Cancel, 3 Apply then Cancel (Esc).
+void SequenceRun::endDialog(int how, const std::function<void()>& apply, const std::function<void()>& ok,
+                      const std::function<void()>& cancel, const std::function<void()>& esc)
+{
+    switch (how) {
+    case 0:
+        ok();
+        break;
+    case 1:
+        apply();
+        ok();
+        break;
+    case 2:
+        cancel();
+        break;
+    default:
+        apply();
+        esc();
+        break;
+    }
+}
+
+// Picks an entry as the user does; notes whether that changed the setting.
+void SequenceRun::pickIndex(QComboBox* box, int index)
+{
+    if (box->count() == 0)
+        return;
+    index %= box->count();
+    optionsChanged_ = optionsChanged_ || box->currentIndex() != index;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// An FFT size up to `largest`, the b-th of them.
+void SequenceRun::pickFftSize(options::DlgSettings& d, int b, int largest)
+{
+    std::vector<int> sizes;
+    for (int i = 0; i < d.cmbFFT->count(); ++i)
+        if (d.cmbFFT->itemText(i).toInt() >= 64 && d.cmbFFT->itemText(i).toInt() <= largest)
+            sizes.push_back(i);
+    if (sizes.empty())
+        return;
+    const int index = sizes[static_cast<size_t>(b) % sizes.size()];
+    // The list shows the loaded file's trace length, which need not be
+    // the size the settings hold: picking the shown size still makes it
+    // the setting.
+    optionsChanged_ = optionsChanged_ || d.cmbFFT->itemText(index).toInt() != common().FftSizeSetting;
+    pickIndex(d.cmbFFT, index);
+}
+
+// The user turns to the page that holds a control before clicking it.
+void SequenceRun::showPage(options::DlgSettings& d, const char* page)
+{
+    const int index = d.cmbShow->findText(page);
+    if (index < 0 || d.cmbShow->currentIndex() == index)
+        return;
+    d.cmbShow->setCurrentIndex(index);
+    emit d.cmbShow->activated(index);
+}
+
+// The picks added later (a from 1000 on): every display mode, the
+// stacked one too; the FFT sizes up to 4096; a palette slot; a grid box
+// of the three views or the spectrum's line or bars.
+void SequenceRun::driveLaterPicks(options::DlgSettings& d, const Step& s)
+{
+    auto& c = common();
+    switch ((s.a - 1000) % 4) {
+    case 0:
+        pickIndex(d.cmbViewMode, s.b);
+        break;
+    case 1:
+        pickFftSize(d, s.b, 4096);
+        break;
+    case 2: {
+        showPage(d, "Waterfall");
+        const int slot = s.b % 8;
+        optionsChanged_ = optionsChanged_ || c.PaletteSlotIndex != slot;
+        pickedSlot_ = slot;
+        QTest::mouseClick(d.palette->slotPreview(slot), Qt::LeftButton);
+        break;
+    }
+    default: {
+        static const char* const pages[] = {"Spectrum", "Oscilloscope", "Phase", "Spectrum", "Spectrum"};
+        QAbstractButton* const boxes[] = {d.CH, d.CH_t, d.chFasa, d.opLG, d.Option2};
+        const int which = s.b % 5;
+        showPage(d, pages[which]);
+        QAbstractButton* box = boxes[which];
+        // A grid box changes its setting whenever it is clicked; a style
+        // button only when it was not the one on.
+        optionsChanged_ = optionsChanged_ || which < 3 || !box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        break;
+    }
+    }
+}
+
+void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
+{
+    optionsEnd_ = s.c % 4;
+    if (s.a >= 1000)
+        driveLaterPicks(d, s);
+    else
+        driveFirstPicks(d, s);
+    // Command1 is Cancel, Command2 Apply, Command3 OK.
+    switch (s.c % 4) {
+    case 0:
+        d.Command2->click();
+        if (d.isVisible()) {
+            d.Command1->click();
+            optionsCancelled_ = !d.isVisible();
+        }
+        break;
+    case 1:
+        d.Command3->click();
+        optionsOkClosed_ = !d.isVisible();
+        break;
+    case 2:
+        d.Command1->click();
+        optionsCancelled_ = !d.isVisible();
+        break;
+    default:
+        d.Command2->click();
+        if (d.isVisible()) {
+            d.Command3->click();
+            optionsOkClosed_ = !d.isVisible();
+        }
+        break;
+    }
+}
+
+// The first five kinds of pick (a below 1000).
+void SequenceRun::driveFirstPicks(options::DlgSettings& d, const Step& s)
+{
+    switch (s.a % 5) {
+    case 0: // FFT size, kept small
+        pickFftSize(d, s.b, 1024);
+        break;
+    case 1:
+        pickIndex(d.cmbWindow, s.b);
+        break;
+    case 2: { // display mode (the stacked one is among the later picks)
+        std::vector<int> modes;
+        for (int i = 0; i < d.cmbViewMode->count(); ++i)
+            if (!d.cmbViewMode->itemText(i).contains("Stack", Qt::CaseInsensitive))
+                modes.push_back(i);
+        if (!modes.empty())
+            pickIndex(d.cmbViewMode, modes[static_cast<size_t>(s.b) % modes.size()]);
+        break;
+    }
+    case 3: {
+        QRadioButton* pick = s.b % 2 ? d.optTime : d.optSpectr;
+        optionsChanged_ = optionsChanged_ || !pick->isChecked();
+        pick->setChecked(true);
+        pickedDomain_ = pick == d.optTime ? 1 : 0;
+        break;
+    }
+    default: {
+        // A pick of the unit shown sets its scale again, which undoes a
+        // vertical zoom: that changes the settings too.
+        const QString reference = d.txtReference->text(), perDivision = d.txtRefTime->text();
+        pickIndex(d.cmbShowVertical, s.b);
+        optionsChanged_ = optionsChanged_ || d.txtReference->text() != reference ||
+                          d.txtRefTime->text() != perDivision;
+        break;
+    }
+    }
+}
+
+// The user clicks into the view first: it becomes the active one.
+bool SequenceRun::activate(ViewKind k)
+{
+    if (!view(k))
+        return false;
+    frame().activateView(k);
+    settle();
+    return true;
+}
+
+bool SequenceRun::usable(int button) const
+{
+    return frame_->buttonVisible(button) && frame_->button(button)->isEnabled();
+}
+
+// Clicks a toolbar button as the user does; false when the user cannot.
+bool SequenceRun::click(int button)
+{
+    if (!usable(button))
+        return false;
+    frame().button(button)->trigger();
+    settle();
+    return true;
+}
+
+// The menu item that runs the same command as a toolbar button.
+const char* SequenceRun::menuTwin(int button)
+{
+    static const std::map<int, const char*> twins = {
+        {1, "mnuOpen"},       {3, "mnuOp"},     {15, "mnuFFT"},   {16, "mnuTime"},      {17, "mnuPhase"},
+        {18, "mnuBscan"},     {19, "mnuOlOp"},  {27, "mnuxl"},    {28, "mnuxlog"},      {29, "mnuylin"},
+        {30, "mnuYlog"},      {32, "mnuAutotune"}, {33, "mnuSpan"}, {41, "mnuThd"},     {42, "mnuThdN"},
+        {43, "mnuSdr"},       {44, "mnuSnd"},   {45, "mnuSnr"},   {46, "mnuEnob"},      {47, "mnuWhite"},
+        {48, "mnuBCF"},       {53, "mnuRef"},   {54, "mnuLevel"}, {55, "mnuMarkers"},   {65, "mnuZoomIn"},
+        {66, "mnuZoomOut"},   {67, "mnuNoZoom"}, {68, "mnuVertZoom"}, {73, "mnuGain"},  {74, "mnuMxA"},
+        {75, "mnuMa"},        {76, "mnuPP"},    {83, "mnuCur"},   {84, "mnuRefO"},      {97, "mnuRefPh"},
+        {25, "mnuCurvLine"},  {26, "mnuCurvBar"}, {72, "mnuFlip"}, {104, "mnuPalettet"},
+    };
+    const auto it = twins.find(button);
+    return it == twins.end() ? nullptr : it->second;
+}
+
+// An item the user can reach: it and every menu above it enabled and shown.
+bool SequenceRun::menuUsable(std::string_view name) const
+{
+    while (!name.empty()) {
+        const QAction* a = frame_->menuItem(name);
+        if (!a || !a->isEnabled() || !a->isVisible())
+            return false;
+        std::string_view parent;
+        for (const MenuSpec& spec : menuTable())
+            if (spec.name == name)
+                parent = spec.parent;
+        name = parent;
+    }
+    return true;
+}
+
+// Runs a command as the user does, from its button or from its menu
+// twin; false when the user cannot.
+bool SequenceRun::press(int button)
+{
+    const char* twin = menuTwin(button);
+    if (!twin || !viaMenu())
+        return click(button);
+    if (!menuUsable(twin))
+        return false;
+    ++menuCommands_;
+    frame().menuItem(twin)->trigger();
+    settle();
+    return true;
+}
+
+bool SequenceRun::execute(const Step& s)
+{
+    auto& c = common();
+    expected_.reset();
+    modalSeen_.clear();
+    switch (s.op) {
+    case Op::Import: {
+        const DataFile& f = files_[static_cast<size_t>(s.a) % files_.size()];
+        openPath_ = f.path;
+        if (viaMenu() && menuUsable("mnuOpen")) {
+            ++menuCommands_;
+            frame().menuItem("mnuOpen")->trigger();
+        } else {
+            frame().TB_ButtonClick(1);
+        }
+        settle();
+        return true;
+    }
+    case Op::Scroll: {
+        View* v = view(kCurveViews[s.a % 3]);
+        if (!v)
+            return false;
+        auto bars = v->widget()->findChildren<QScrollBar*>();
+        if (bars.isEmpty())
+            return false;
+        QScrollBar* bar = bars.front();
+        if (!bar->isEnabled() || !bar->isVisible() || bar->maximum() == 0)
+            return false;
+        activate(kCurveViews[s.a % 3]);
+        if (s.b >= 1000)
+            mouseOnBar(*bar, s.b - 1000, s.c);
+        else if (s.b % 4 == 0)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else if (s.b % 4 == 1)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (s.b % 4 == 2)
+            bar->triggerAction(s.c % 2 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        else
+            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * s.c / 999);
+        expected_ = bar->value();
+        settle();
+        return true;
+    }
+    case Op::First:
+        if (!click(9))
+            return false;
+        expected_ = 0;
+        return true;
+    case Op::Rew:
+        if (!click(10))
+            return false;
+        expected_ = 0;
+        return true;
+    case Op::Pause: {
+        const int64_t at = c.CurrentTrace;
+        if (!click(11))
+            return false;
+        expected_ = at;
+        return true;
+    }
+    case Op::Fwd:
+        if (!click(12))
+            return false;
+        expected_ = c.TraceMax;
+        return true;
+    case Op::End:
+        if (!click(13))
+            return false;
+        expected_ = c.TraceMax;
+        return true;
+    case Op::Play:
+        return play(s);
+    case Op::ResizeView: {
+        QMdiSubWindow* w = frame().viewWindow(s.a % 2 ? kCurveViews[s.a % 3] : waterfallKind());
+        if (!w)
+            return false;
+        const QSize area = frame().mdiArea()->size();
+        w->resize(std::max(120, area.width() * (300 + s.b % 700) / 1000),
+                  std::max(100, area.height() * (300 + s.c % 700) / 1000));
+        settle();
+        return true;
+    }
+    case Op::ResizeFrame:
+        frame().resize(700 + s.a % 400, 520 + s.b % 300);
+        settle();
+        return true;
+    case Op::ZoomIn: {
+        auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+        if (!t || !clickIn(ViewTime, 65))
+            return false;
+        const QRect r = t->plotRect();
+        int x0 = r.left() + r.width() * (s.a % 1000) / 1000, x1 = r.left() + r.width() * (s.b % 1000) / 1000;
+        if (std::abs(x1 - x0) < 8)
+            x1 = std::min(r.right() - 1, x0 + 20);
+        const int y = r.center().y();
+        expectZoom(*t, x0 - r.left(), x1 - r.left());
+        // The zoom window is dragged with the right button (the left one
+        // moves the cross-hair).
+        QTest::mousePress(t, Qt::RightButton, Qt::NoModifier, QPoint(x0, y));
+        QTest::mouseMove(t, QPoint((x0 + x1) / 2, y));
+        QTest::mouseMove(t, QPoint(x1, y));
+        QTest::mouseRelease(t, Qt::RightButton, Qt::NoModifier, QPoint(x1, y));
+        settle();
+        return true;
+    }
+    case Op::ZoomOut:
+        return clickIn(ViewTime, 66);
+    case Op::NoZoom:
+        return clickIn(ViewTime, 67);
+    case Op::VertZoom:
+        return clickIn(ViewTime, 68);
+    case Op::Gain:
+        return clickIn(ViewTime, 73);
+    case Op::Cursor:
+        return clickIn(ViewTime, 83);
+    case Op::CursorDrag: {
+        auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+        if (!t || !t->cursorsShown())
+            return false;
+        activate(ViewTime);
+        const QPoint from = t->cursorHandle(s.a % 2).center();
+        const QRect r = t->plotRect();
+        const QPoint to(r.left() + r.width() * (s.b % 1000) / 1000, from.y());
+        // The handle under the press is the first that holds the point; the
+        // bar keeps the press's distance from the pointer and stays on the plot.
+        cursorDrop_.reset();
+        for (int i = 0; i < 2 && !cursorDrop_; ++i)
+            if (t->cursorHandle(i).contains(from)) {
+                const int offset = from.x() - (r.left() + t->cursorColumn(i));
+                cursorDrop_ = CursorDrop{i, std::clamp(to.x() - offset - r.left(), 0, std::max(r.width() - 1, 0)),
+                                         from.x() - r.left(), to.x() - r.left()};
+            }
+        QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(t, (from + to) / 2);
+        QTest::mouseMove(t, to);
+        QTest::mouseRelease(t, Qt::LeftButton, Qt::NoModifier, to);
+        settle();
+        return true;
+    }
+    case Op::Span: {
+        if (!clickIn(ViewSpectrum, 33))
+            return false;
+        if (ZenterFr* d = zenterFr(); d && c.SpanOn == false) {
+            const double top = c.FreqMax;
+            d->Combo1()->setCurrentText("Hz");
+            d->Combo2()->setCurrentText("Hz");
+            d->txtCenter()->setText(QString::number(top * (200 + s.a % 600) / 1000, 'f', 0));
+            d->txtSp()->setText(QString::number(top * (100 + s.b % 300) / 1000, 'f', 0));
+            d->okButton()->click();
+            settle();
+        }
+        return true;
+    }
+    case Op::Autotune:
+        return clickIn(ViewSpectrum, 32);
+    case Op::Filter:
+    case Op::Whitening: {
+        if (!clickIn(ViewSpectrum, s.op == Op::Filter ? 48 : 47))
+            return false;
+        BandDialog* d = s.op == Op::Filter ? static_cast<BandDialog*>(dlgBoxFilter())
+                                           : static_cast<BandDialog*>(dlgWhite());
+        if (d && d->isVisible()) {
+            const double top = c.FreqMax;
+            const int lo = 50 + s.a % 400;
+            d->txtHP()->setText(QString::number(top * lo / 1000, 'f', 0));
+            d->txtLp()->setText(QString::number(top * (lo + 100 + s.b % 400) / 1000, 'f', 0));
+            d->okButton()->click();
+            settle();
+        }
+        return true;
+    }
+    case Op::Level:
+        return clickIn(ViewSpectrum, 54);
+    case Op::Markers:
+        return clickIn(ViewSpectrum, 55);
+    case Op::PlaceMarker: {
+        auto* sp = dynamic_cast<FrmFftA*>(view(ViewSpectrum));
+        if (!sp)
+            return false;
+        // The user switches the markers on to place one.
+        if (!c.MarkersOn && !clickIn(ViewSpectrum, 55))
+            return false;
+        if (!c.MarkersOn || !c.MarkerModeOn)
+            return false;
+        activate(ViewSpectrum);
+        const int before = c.MarkerCount;
+        const QRect r = sp->plotRect();
+        QTest::mouseClick(sp, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.left() + r.width() * (s.a % 1000) / 1000, r.center().y()));
+        settle();
+        markersPlaced_ += c.MarkerCount > before ? 1 : 0;
+        return true;
+    }
+    case Op::Readout: {
+        static const int buttons[] = {41, 42, 43, 44, 45, 46, 74, 75, 76};
+        const int b = buttons[s.a % 9];
+        return clickIn(b < 70 ? ViewSpectrum : ViewTime, b);
+    }
+    case Op::Axis:
+        return clickIn(ViewSpectrum, 27 + s.a % 4);
+    case Op::Options: {
+        // From the view the user works in: the dialog opens on its page.
+        static const ViewKind from[] = {ViewSpectrum, ViewTime, ViewPhase};
+        activate(from[s.b % 3]);
+        optionsChanged_ = false;
+        optionsCancelled_ = false;
+        beforeOptions_ = common();
+        pickedDomain_.reset();
+        pickedSlot_.reset();
+        return press(3);
+    }
+    case Op::RefSet:
+    case Op::RefLoad:
+        return reference(s);
+    case Op::CloseView: {
+        const ViewKind k = s.a % 4 == 3 ? waterfallKind() : kCurveViews[s.a % 4];
+        if (!view(k))
+            return false;
+        frame().closeView(k);
+        settle();
+        return true;
+    }
+    case Op::OpenView:
+        return press(15 + s.a % 4);
+    case Op::AllOpen:
+        return press(19);
+    case Op::Flip:
+        return clickIn(ViewTime, 72);
+    case Op::Grid: {
+        static const int buttons[] = {24, 64, 95};
+        static const ViewKind views[] = {ViewSpectrum, ViewTime, ViewPhase};
+        return clickIn(views[s.a % 3], buttons[s.a % 3]);
+    }
+    case Op::CurveStyle:
+        return clickIn(ViewSpectrum, s.a % 2 ? 26 : 25);
+    case Op::Palette:
+        // Offered while a waterfall is the active view.
+        return clickIn(waterfallKind(), 104);
+    case Op::Count:
+        break;
+    }
+    return false;
+}
+
+// The user's mouse on a trace scroll bar: a click on an arrow, a click in
+// the groove beside the handle, or the handle dragged to a place (per
+// mille of the groove); the pointer stays where the user left it.
+void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(&bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar.orientation();
+    if (bar.orientation() == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar.minimum();
+    opt.maximum = bar.maximum();
+    opt.sliderPosition = bar.sliderPosition();
+    opt.sliderValue = bar.value();
+    opt.singleStep = bar.singleStep();
+    opt.pageStep = bar.pageStep();
+    const auto part = [&](QStyle::SubControl sc) {
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, &bar);
+    };
+    const bool forward = where % 2 != 0;
+    switch (how % 3) {
+    case 0:
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                          part(forward ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine).center());
+        break;
+    case 1: {
+        // Beside the handle on the side asked for, or on the other where
+        // the handle stands at that end.
+        QRect page = part(forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+        if (page.width() < 2 || page.height() < 2)
+            page = part(forward ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage);
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, page.center());
+        break;
+    }
+    default: {
+        const QPoint from = part(QStyle::SC_ScrollBarSlider).center();
+        const QRect groove = part(QStyle::SC_ScrollBarGroove);
+        const QPoint to(groove.left() + groove.width() * (where % 1000) / 999, from.y());
+        QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&bar, (from + to) / 2);
+        QTest::mouseMove(&bar, to);
+        QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, to);
+        break;
+    }
+    }
+}
+
+// Play in one direction; at the frame the command names an interruption
+// comes: Pause, the other direction, the same one again, First, End, or
+// none (the play runs to its end).
+bool SequenceRun::play(const Step& s)
+{
+    const int startButton = s.a % 2 ? 10 : 12;
+    if (!usable(startButton))
+        return false;
+    auto& c = common();
+    const int interruptAfter = 1 + s.b % 4;
+    const int what = s.c % 6;
+    int frames = 0;
+    bool interrupted = false;
+    std::optional<int64_t> stoppedAt;
+    onFrame_ = [&, this] {
+        if (interrupted || ++frames < interruptAfter)
+            return;
+        interrupted = true;
+        switch (what) {
+        case 0:
+            stoppedAt = c.CurrentTrace;
+            frame().button(11)->trigger();
+            break;
+        case 1:
+        case 2: {
+            // The other direction (or the same one again), paused after
+            // a few frames of its own.
+            innerFrames_ = 0;
+            const int pauseAt = what == 1 ? 2 : 3;
+            onFrame_ = [&, this, pauseAt] {
+                if (++innerFrames_ == pauseAt) {
+                    stoppedAt = c.CurrentTrace;
+                    onFrame_ = nullptr;
+                    frame().button(11)->trigger();
+                }
+            };
+            frame().button(what == 2 ? startButton : s.a % 2 ? 12 : 10)->trigger();
+            // One loop at a time: where the new play stopped, the old
+            // one does not go on.
+            onFrame_ = nullptr;
+            if (!stoppedAt)
+                stoppedAt = c.CurrentTrace;
+            break;
+        }
+        case 3:
+            stoppedAt = 0;
+            frame().button(9)->trigger();
+            break;
+        case 4:
+            stoppedAt = c.TraceMax;
+            frame().button(13)->trigger();
+            break;
+        default:
+            break;
+        }
+    };
+    frame().button(startButton)->trigger();
+    onFrame_ = nullptr;
+    settle();
+    if (stoppedAt)
+        expected_ = *stoppedAt;
+    else if (!interrupted || what == 5)
+        expected_ = startButton == 12 ? c.TraceMax : 0;
+    return true;
+}
+
+bool SequenceRun::reference(const Step& s)
+{
+    static const ViewKind views[] = {ViewSpectrum, ViewTime, ViewPhase};
+    static const int buttons[] = {53, 84, 97};
+    const int which = s.a % 3;
+    if (!clickIn(views[which], buttons[which]))
+        return false;
+    RefDialogBase* d = which == 0 ? static_cast<RefDialogBase*>(&dlgRef())
+                       : which == 1 ? static_cast<RefDialogBase*>(&timeRef())
+                                    : static_cast<RefDialogBase*>(&phasaRef());
+    if (!d->isVisible())
+        return true; // refused (the filter is on): the message was shown
+    const int slot = s.b % 2;
+    if (auto* opt = d->findChild<QRadioButton*>(QString("optLine%1").arg(slot)))
+        opt->setChecked(true);
+    if (s.op == Op::RefSet) {
+        d->findChild<QPushButton*>("cmdSet")->click();
+    } else {
+        static const char* const names[] = {"/spectrum.fft", "/time.osc", "/phase.pha"};
+        openPath_ = refFolder_ + names[which];
+        d->findChild<QPushButton*>("cmdLoad")->click();
+    }
+    settle();
+    if (auto* ok = d->findChild<QPushButton*>("OKButton"); ok && d->isVisible())
+        ok->click();
+    settle();
+    return true;
+}
+
+// The state a failure is read against.
+std::string SequenceRun::stateLine() const
+{
+    const auto& c = common();
+    std::ostringstream o;
+    o << "file " << fs::path(openPath_).filename().string() << ", N " << c.SamplesPerTrace << ", trace "
+      << c.CurrentTrace << " of 0.." << c.TraceMax << ", open" << (c.SpectrumViewOpen ? " spectrum" : "")
+      << (c.TimeViewOpen ? " time" : "") << (c.PhaseViewOpen ? " phase" : "")
+      << (c.BscanViewOpen ? " waterfall" : "") << (c.BscanTimeViewOpen ? " time-waterfall" : "")
+      << ", active " << c.ActiveView << ", BscanShow " << c.BscanShow << ", mode " << c.FftMode
+      << ", span " << c.SpanOn << ", autotune " << c.AutotuneOn << ", filter " << c.BoxFilterOn
+      << ", whitening " << c.WhiteningOn << ", markers " << c.MarkersOn << ", zoom " << c.TimeZoomOn
+      << ", cursor " << c.TimeCursorOn;
+    return o.str();
+}
+
+} // namespace vx::test::seq

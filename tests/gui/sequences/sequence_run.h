@@ -1,0 +1,323 @@
+#pragma once
+// One random sequence on the real program: the frame, its views and dialogs
+// driven as the user drives them (sequence_drive.cpp), and after every
+// command the checks (sequence_checks.cpp) against the views' own refresh,
+// a view opened anew, and the expectations the test computes from the work
+// file and the settings itself (sequence_expected.h).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bscan/dlg_pal.h"
+#include "bscan/frm_bscan.h"
+#include "bscan/frm_bscan_time.h"
+#include "bscan/install_waterfalls.h"
+#include "bscan/palette_frame.h"
+#include "bscan/waterfall_image.h"
+#include "bscan/waterfall_rows.h"
+#include "import/reference_files.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/import_command.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/toolbar_table.h"
+#include "mainwindow/view_registry.h"
+#include "model/common_settings.h"
+#include "model/settings_file.h"
+#include "options/dlg_settings.h"
+#include "phase/frm_fasa.h"
+#include "pipeline/fft_frame.h"
+#include "pipeline/plot_columns.h"
+#include "pipeline/spectrum_pass.h"
+#include "pipeline/view_hooks.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/seams.h"
+#include "references/dlg_ref.h"
+#include "references/phasa_ref.h"
+#include "references/reference_dialogs.h"
+#include "references/time_ref.h"
+#include "spectrum/dlg_autotune.h"
+#include "spectrum/dlg_box_filter.h"
+#include "spectrum/dlg_db.h"
+#include "spectrum/dlg_filter_sel.h"
+#include "spectrum/dlg_markers.h"
+#include "spectrum/dlg_white.h"
+#include "spectrum/filter_dialogs.h"
+#include "spectrum/frm_fft_a.h"
+#include "spectrum/setting_color.h"
+#include "spectrum/spectrum_math.h"
+#include "spectrum/zenter_fr.h"
+#include "support/fixtures_import.h"
+#include "support/test_home.h"
+#include "timeview/frm_time.h"
+#include "timeview/time_dialogs.h"
+
+#include "gui/sequences/sequence_expected.h"
+#include "gui/sequences/sequence_files.h"
+#include "gui/sequences/sequence_screen.h"
+#include "gui/sequences/sequence_steps.h"
+
+namespace vx::test::seq {
+
+namespace fs = std::filesystem;
+using namespace vx::gui;
+
+struct Failure {
+    size_t step = 0;
+    std::string kind;   // short: which check, which view
+    std::string detail; // what differs
+};
+
+class SequenceRun {
+public:
+    SequenceRun(uint64_t seed, const std::vector<DataFile>& files) : seed_(seed), files_(files) {}
+    ~SequenceRun() { end(); }
+
+    // Compares only this view with its refresh, and leaves the menus,
+    // buttons and switch marks unchecked: a sequence kept for one view's fault.
+    void checkOnly(ViewKind k) { only_ = k; }
+    // Drives the commands that have a menu twin through it about every
+    // second time (the step's arguments choose), or through the toolbar only.
+    void useMenus(bool on) { menus_ = on; }
+    // The waterfall the program starts with (BscanShow); without it the
+    // seed's own random stream draws it.
+    void startOn(int bscanShow) { bscanShow_ = bscanShow; }
+    // Markers placed, commands run through a menu item, in this run.
+    int markersPlaced() const { return markersPlaced_; }
+    int menuCommands() const { return menuCommands_; }
+    // Spectral waterfall rows compared with their trace's row computed
+    // afresh, and those left out with the reason why.
+    struct RowTally {
+        int64_t compared = 0;
+        std::map<std::string, int64_t> leftOut;
+        void add(const RowTally& o)
+        {
+            compared += o.compared;
+            for (const auto& [why, n] : o.leftOut)
+                leftOut[why] += n;
+        }
+    };
+    const RowTally& rowTally() const { return rowTally_; }
+
+    std::optional<Failure> run(const std::vector<Step>& seq);
+
+private:
+    void begin();
+
+    void end();
+
+    void writeReferenceFiles();
+
+    FrmMain& frame() { return *frame_; }
+
+    void driveModal();
+
+    static void endDialog(int how, const std::function<void()>& apply, const std::function<void()>& ok,
+                          const std::function<void()>& cancel, const std::function<void()>& esc);
+
+    void pickIndex(QComboBox* box, int index);
+
+    void pickFftSize(options::DlgSettings& d, int b, int largest);
+
+    static void showPage(options::DlgSettings& d, const char* page);
+
+    void driveLaterPicks(options::DlgSettings& d, const Step& s);
+
+    void driveOptions(options::DlgSettings& d, const Step& s);
+
+    void driveFirstPicks(options::DlgSettings& d, const Step& s);
+
+    // ---- running a command ------------------------------------------------------------
+    View* view(ViewKind k) { return openView(k); }
+
+    ViewKind waterfallKind() const { return common().BscanShow == 1 ? ViewBscanTime : ViewBscan; }
+
+    bool activate(ViewKind k);
+
+    bool usable(int button) const;
+
+    bool click(int button);
+
+    static const char* menuTwin(int button);
+
+    bool menuUsable(std::string_view name) const;
+
+    // The step's own choice between the button and its menu twin.
+    bool viaMenu() const { return menus_ && (current_.a + current_.b + current_.c) % 5 < 2; }
+
+    bool press(int button);
+
+    bool clickIn(ViewKind k, int button) { return activate(k) && press(button); }
+
+    // Expected position after the command, where it names one.
+    std::optional<int64_t> expected_;
+
+    bool execute(const Step& s);
+
+    static void mouseOnBar(QScrollBar& bar, int how, int where);
+
+    bool play(const Step& s);
+
+    bool reference(const Step& s);
+
+    std::string stateLine() const;
+
+    bool onlyThePile(ViewKind k, const QImage& shown, const QImage& refreshed, const QImage& plotShown,
+                     const QImage& plotRefreshed);
+
+    std::optional<Failure> check(const Step& s);
+
+    std::optional<Failure> checkUnrewrittenPanels(const Step& s);
+
+    // Against what the test computes from the work file and the settings.
+    std::optional<Failure> checkGeometry();
+    std::optional<Failure> checkEndSamples();
+    std::optional<Failure> checkOptionsCancel();
+    std::optional<Failure> checkZoomWindow();
+    std::optional<Failure> checkCursorDrop();
+    // The zoom window the drag about to be made selects, from the view's
+    // window before it and the drag's columns.
+    void expectZoom(const FrmTime& t, int x0, int x1);
+
+    std::optional<Failure> checkSpectralTopRow();
+
+    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width);
+    std::vector<std::vector<QRgb>> spectralRowsAfresh(const FrmBscan& wf, int width,
+                                                      const std::vector<int64_t>& traces);
+    std::optional<Failure> checkSpectralRows(const Step& s);
+
+    static bool keepsCursorTimes(Op op);
+
+    void noteBefore();
+
+    void observeStep();
+
+    void noteCursorTimes(const Step& s);
+
+    std::string iniText() const;
+
+    static bool keepsNoSetting(Op op);
+
+    std::optional<Failure> checkIni(const Step& s, const std::string& before);
+
+    static std::string lineDiff(const std::string& before, const std::string& after, const char* one,
+                                const char* other);
+
+    std::optional<Failure> checkOpenedAnew();
+
+    Shown openAnew(ViewKind k, QSize size, const std::function<void(View*)>& takeOver = nullptr);
+
+    uint64_t seed_;
+    const std::vector<DataFile>& files_;
+    std::string home_;
+    std::string refFolder_;
+    std::string openPath_;
+    std::unique_ptr<FrmMain> frame_;
+    std::unique_ptr<QTimer> modalDriver_;
+    std::map<QDialog*, int> modalSeen_;
+    std::function<void()> onFrame_;
+    int innerFrames_ = 0;
+    const bool runOn_ = envInt("VX_SEQ_CONTINUE", 0) != 0;
+    std::vector<std::string> messages_;
+    Step current_;
+    std::optional<ViewKind> only_;
+    bool menus_ = true;
+    const bool anew_ = envInt("VX_SEQ_ANEW", 1) != 0;
+    const bool checks_ = envInt("VX_SEQ_CHECKS", 1) != 0;
+    int markersPlaced_ = 0;
+    int menuCommands_ = 0;
+    // What the last Options command did: whether a pick changed a setting,
+    // and how the dialog ended.
+    bool optionsChanged_ = false;
+    int optionsEnd_ = -1;
+    // A command since VX.ini was last read or written may have changed a
+    // setting in memory.
+    bool settingsTouched_ = false;
+    int modeBefore_ = 0; // the display mode before the command that runs
+    // The last Options command's OK closed the dialog.
+    bool optionsOkClosed_ = false;
+    // The last Options command ended with Cancel; the settings before the
+    // dialog opened, and the picks that Cancel leaves in effect.
+    bool optionsCancelled_ = false;
+    std::optional<CommonSettings> beforeOptions_;
+    std::optional<int> pickedDomain_, pickedSlot_;
+    std::optional<int> bscanShow_;
+    // The zoom window the last drag must leave (none: no drag was made), and
+    // the window before it.
+    struct ExpectedZoom {
+        std::optional<ZoomWindow> selected;
+        int first = 0, end = 0;
+        std::string drag;
+    };
+    std::optional<ExpectedZoom> zoom_;
+    // The cursor the last drag took and the plot column it must stand at.
+    struct CursorDrop {
+        int cursor = 0, column = 0;
+        int from = 0, to = 0;
+    };
+    std::optional<CursorDrop> cursorDrop_;
+    // The position last seen while the command runs, and which way the
+    // last step went (0: none yet).
+    int64_t seenTrace_ = 0;
+    int lastMove_ = 0;
+    // The running command moved by more than one position at once.
+    bool jumped_ = false;
+    // The spectral waterfall's top row while it is known to be built under
+    // the settings of now: the window, its trace, the image width, its colours.
+    struct FreshRow {
+        const FrmBscan* view = nullptr;
+        int64_t trace = 0;
+        int width = 0;
+        std::vector<QRgb> colours;
+    };
+    std::optional<FreshRow> freshTop_;
+    // The spectral waterfall's rows as last checked: the window, each
+    // trace's row computed afresh then, and the traces whose row showed it.
+    const FrmBscan* rowsView_ = nullptr;
+    std::map<int64_t, std::vector<QRgb>> rowLooks_;
+    std::set<int64_t> rowsShown_;
+    // The rows stand in the order of their traces (see checkSpectralRows).
+    bool rowsInOrder_ = false;
+    RowTally rowTally_;
+    // The time cursors' times as the user set them, with the view they are in.
+    std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
+    // What panel 6 shows while the spectrum view is closed; none until known.
+    std::optional<std::string> peakPanel_;
+};
+
+} // namespace vx::test::seq

@@ -1,0 +1,92 @@
+#include "gui/sequences/sequence_steps.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace vx::test::seq {
+
+const char* opName(Op op)
+{
+    static const char* const names[] = {"Import",    "Scroll",    "First",      "Rew",         "Pause",
+                                        "Fwd",       "End",       "Play",       "ResizeView",  "ResizeFrame",
+                                        "ZoomIn",    "ZoomOut",   "NoZoom",     "VertZoom",    "Gain",
+                                        "Cursor",    "CursorDrag", "Span",      "Autotune",    "Filter",
+                                        "Whitening", "Level",     "Markers",    "PlaceMarker", "Readout",
+                                        "Axis",      "Options",   "RefSet",     "RefLoad",     "CloseView",
+                                        "OpenView",  "AllOpen",   "Flip",       "Grid",        "CurveStyle",
+                                        "Palette"};
+    return names[static_cast<int>(op)];
+}
+
+// How often each command is drawn (transport and the switches most).
+constexpr int kWeights[] = {
+    2, // Import
+    9, // Scroll
+    2, 2, 1, 2, 2, // First Rew Pause Fwd End
+    5, // Play
+    3, 2, // ResizeView ResizeFrame
+    2, 1, 1, // zoom
+    2, 2, // VertZoom Gain
+    2, 2, // Cursor CursorDrag
+    2, 2, 2, 2, 2, 2, 1, // Span Autotune Filter Whitening Level Markers PlaceMarker
+    4, // Readout
+    2, // Axis
+    5, // Options
+    2, 2, // references
+    3, 3, 1, // close, open, all open
+    2, 2, 2, 2, // Flip Grid CurveStyle Palette
+};
+static_assert(sizeof(kWeights) / sizeof(kWeights[0]) == static_cast<int>(Op::Count));
+
+std::string describe(const Step& s)
+{
+    std::ostringstream o;
+    o << opName(s.op) << "(" << s.a << "," << s.b << "," << s.c << ")";
+    return o.str();
+}
+
+std::vector<Step> makeSequence(uint64_t seed, int length)
+{
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 17);
+    std::discrete_distribution<int> pick(std::begin(kWeights), std::end(kWeights));
+    std::uniform_int_distribution<int> any(0, 999);
+    std::vector<Step> seq;
+    // Every sequence starts with a data set loaded.
+    seq.push_back({Op::Import, static_cast<int>(seed % 97), 0, 0});
+    // The ways of running a command added later: half of the options'
+    // picks, a third of the steps by scroll bar.
+    std::bernoulli_distribution laterPick(0.5), byMouse(1.0 / 3);
+    while (static_cast<int>(seq.size()) < length) {
+        Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
+        if (s.op == Op::Options && laterPick(rng))
+            s.a += 1000;
+        if (s.op == Op::Scroll && byMouse(rng))
+            s.b += 1000;
+        seq.push_back(s);
+    }
+    return seq;
+}
+
+int startingWaterfall(uint64_t seed)
+{
+    std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull);
+    return std::bernoulli_distribution(0.5)(rng) ? 1 : 0;
+}
+
+std::string listing(const std::vector<Step>& seq, size_t failing)
+{
+    std::ostringstream o;
+    for (size_t i = 0; i < seq.size(); ++i)
+        o << "  " << i << ": " << describe(seq[i]) << (i == failing ? "   <- fails here" : "") << "\n";
+    return o.str();
+}
+
+int envInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+} // namespace vx::test::seq
