@@ -15,17 +15,25 @@ namespace vx {
 
 namespace {
 
-// Multiplies positions from..to of re and im by sin(angle(s) degrees), s
-// counting the positions from 0. Positions outside the frame are skipped.
-template <typename Angle>
-void taper(std::vector<float>& re, std::vector<float>& im, int n, int64_t from, int64_t to, Angle angle)
+// Multiplies positions from..to of re and im by their skirt weight: the sine
+// of 90 degrees times the position's share of the way from the edge bin
+// (`along` positions away) to the cut-off bin, held to 0..90, so 0 at the
+// edge and the pass level at the cut-off. A whole-degree step per position
+// would run past 0 (negative weights) or round to 0 (no taper) on most skirt
+// widths. A skirt of no width is a hard edge: its positions keep the pass
+// level and the zeroing cuts the rest. Positions outside the frame are
+// skipped.
+template <typename Along>
+void taper(std::vector<float>& re, std::vector<float>& im, int n, int64_t from, int64_t to, double width,
+           Along along)
 {
     const double pi = piValue();
-    int64_t s = 0;
-    for (int64_t i = from; i <= to; ++i, ++s) {
-        if (i < 1 || i > n)
-            continue;
-        const double w = std::sin(static_cast<double>(angle(s)) * pi / 180.0);
+    for (int64_t i = std::max<int64_t>(from, 1); i <= std::min<int64_t>(to, n); ++i) {
+        double w = 1.0;
+        if (width > 0) {
+            const double angle = std::clamp(90.0 * along(i) / width, 0.0, 90.0);
+            w = std::sin(angle * pi / 180.0);
+        }
         re[static_cast<size_t>(i)] = static_cast<float>(re[static_cast<size_t>(i)] * w);
         im[static_cast<size_t>(i)] = static_cast<float>(im[static_cast<size_t>(i)] * w);
     }
@@ -110,12 +118,14 @@ void filterFrame(std::vector<float>& re, std::vector<float>& im)
             im[static_cast<size_t>(i)] = 0.0f;
         }
     }
-    const int lowStep = c.BoxFilterLowStep;
-    const int highStep = c.BoxFilterHighStep;
-    taper(re, im, n, c.BoxFilterLowEdgeBin, num::roundHalfEven(c.BoxFilterHpBin),
-          [lowStep](int64_t s) { return 180 - lowStep * s; });
-    taper(re, im, n, num::roundHalfEven(c.BoxFilterLpBin), c.BoxFilterHighEdgeBin,
-          [highStep](int64_t s) { return 90 - highStep * s; });
+    const int64_t lowEdge = c.BoxFilterLowEdgeBin;
+    const int64_t highEdge = c.BoxFilterHighEdgeBin;
+    taper(re, im, n, lowEdge, num::roundHalfEven(c.BoxFilterHpBin),
+          static_cast<double>(c.BoxFilterHpBin) - static_cast<double>(lowEdge),
+          [lowEdge](int64_t i) { return static_cast<double>(i - lowEdge); });
+    taper(re, im, n, num::roundHalfEven(c.BoxFilterLpBin), highEdge,
+          static_cast<double>(highEdge) - static_cast<double>(c.BoxFilterLpBin),
+          [highEdge](int64_t i) { return static_cast<double>(highEdge - i); });
     EoFFT(pipelineState().InverseHandle, re.data() + 1, im.data() + 1);
 }
 
