@@ -174,19 +174,23 @@ ReadResult ReadTekFile()
     if (!values || file.failed())
         return failRead(kFileCorrupted);
 
-    // The trace-length rule works on the record length itself; where no length
-    // qualifies N stays S, which the limit below refuses.
+    // The trace-length rule works on the samples that remain after
+    // down-sampling, as in every other reader: sized from the record length
+    // itself, a reload with step M would fill only 1/M of the trace and leave
+    // the rest zeros. Where no length qualifies N stays at that count, which
+    // the limit below refuses when it is too long.
     // (N is kept in 64 bits: a record length beyond int must not wrap round
     // into a small or negative N that passes the limit.)
     std::int64_t s = values->recordLength;
-    const auto rule = traceLengthRule(static_cast<double>(s), c.PadToPow2);
-    std::int64_t n = rule ? std::int64_t{*rule} : s;
+    const int step = downsampleStep();
+    const std::int64_t kept = s / step;
+    const auto rule = traceLengthRule(static_cast<double>(kept), c.PadToPow2);
+    std::int64_t n = rule ? std::int64_t{*rule} : kept;
     if (n > kMaxTraceLength)
         return failRead(kTooManySamples);
 
     // Only the samples that reach the trace are read: with truncation a
     // damaged record length could otherwise ask for terabytes.
-    int step = downsampleStep();
     const std::int64_t needed = std::min<std::int64_t>(s, n * step);
     // Little-endian floats: read straight into place, and put in the host's
     // byte order where that is another.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "import/import_flow.h"
 #include "import/tek_reader.h"
+#include "model/settings_file.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
 #include "support/fixtures_text.h"
 
 namespace vx::import {
@@ -115,10 +120,11 @@ TEST_P(TekVariants, FillTheTrace)
 
 const TekCase kTekCases[] = {
     {"Truncated", "Ch1,TDS 210,0.5,0.01,1000", 1000, false, 1, 0, 512, 512, 0.5f, 1, 1e4},
-    {"ReloadAveraged", "Ch1,TDS 210,0.5,0.01,1000", 1000, true, 2, 0, 1024, 500, 0.5f, 1, 1e4},
-    {"ReloadPicked", "Ch1,TDS 210,0.5,0.01,1000", 1000, true, 3, 1, 1024, 333, 0.5f, 1, 1e4},
-    // N comes from S, but only S / 2 samples exist after down-sampling.
-    {"TruncatedHalved", "Ch1,TDS 210,0.5,0.01,1000", 1000, false, 2, 0, 512, 500, 0.5f, 1, 1e4},
+    // N comes from the samples left after down-sampling (S / M), so the
+    // trace is filled by them and not half zeros.
+    {"ReloadAveraged", "Ch1,TDS 210,0.5,0.01,1000", 1000, true, 2, 0, 512, 500, 0.5f, 1, 1e4},
+    {"ReloadPicked", "Ch1,TDS 210,0.5,0.01,1000", 1000, true, 3, 1, 512, 333, 0.5f, 1, 1e4},
+    {"TruncatedHalved", "Ch1,TDS 210,0.5,0.01,1000", 1000, false, 2, 0, 256, 256, 0.5f, 1, 1e4},
     {"CommaRunsAreOneSeparator", "Ch2,,TDS,,,0.2,,0.001,256", 256, true, 1, 0, 256, 256, 0.2f, 2, 25600},
     {"LenientFields", "Ch3,TDS, 0.5 V,1E-3 s,1 000 pts", 1000, true, 1, 0, 1024, 1000, 0.5f, 3, 1e5},
     // Only the first 17 characters of a field count.
@@ -133,6 +139,55 @@ const TekCase kTekCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Headers, TekVariants, ::testing::ValuesIn(kTekCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A capture imported, then read again with down-sampling step 2 after the
+// options changed it: the trace is as long as the samples the step leaves
+// call for, holds their means and only the padding's zeros after them, and
+// its rate is half the capture's.
+TEST_F(TekReader, AReloadWithAStepSizesTheTraceFromTheSamplesItKeeps)
+{
+    const std::string ini = platform::iniPath();
+    platform::WriteIni("Gen", "Padding_Int", "1", ini);
+    platform::WriteIni("Gen", "NewDS", "1", ini);
+    ReadINI();
+    // 1000 samples at 10 kHz (0.01 s per division) of a 1 kHz sine, amplitude 1.
+    TekSpec spec;
+    spec.header = "Ch1,TDS 210,0.5,0.01,1000";
+    for (int i = 0; i < 1000; ++i)
+        spec.samples.push_back(static_cast<float>(std::sin(2.0 * 3.14159265358979 * 1000.0 * i / 10000.0)));
+    const std::string path = importFile("sine.SHT", test::tekFile(spec));
+    beginLoad(common());
+    resetProcessing(common());
+    ASSERT_EQ(import::importFile(path, 2, importFilters(2)), LoadOutcome::Loaded) << testing::PrintToString(messages);
+    finishLoad(LoadKind::Import);
+    CommonSettings& c = common();
+    ASSERT_EQ(c.SamplesPerTrace, 1024);
+    const double importRate = effectiveSampleRate(c);
+    EXPECT_NEAR(importRate, 10000.0, 1e-2);
+
+    platform::WriteIni("Gen", "NewDS", "2", ini);
+    c.DownsampleMode = 0; // average
+    ASSERT_EQ(reloadFile(), LoadOutcome::Loaded) << testing::PrintToString(messages);
+    finishLoad(LoadKind::Reload);
+
+    // The test's own reading of the step: the mean of each pair, summed in
+    // double and stored as a float; 500 of them, padded to the next power of two.
+    std::vector<float> means;
+    for (std::size_t j = 0; j + 1 < spec.samples.size(); j += 2)
+        means.push_back(static_cast<float>((static_cast<double>(spec.samples[j]) + spec.samples[j + 1]) / 2.0));
+    std::size_t n = 2;
+    while (n < means.size())
+        n *= 2;
+    ASSERT_EQ(n, 512u);
+    EXPECT_EQ(c.SamplesPerTrace, static_cast<int>(n));
+    EXPECT_EQ(c.FftLength, static_cast<int>(n));
+    auto trace = test::readFloats(c.TraceFile);
+    ASSERT_EQ(trace.size(), n);
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(trace[i], i < means.size() ? means[i] : 0.0f) << "sample " << i;
+    EXPECT_NEAR(effectiveSampleRate(c), importRate / 2, 1e-2);
+    EXPECT_FLOAT_EQ(c.BinWidth, static_cast<float>(importRate / 2 / static_cast<double>(n)));
+}
 
 // Damaged or foreign files: one message, no data set.
 struct TekFailure {
