@@ -298,8 +298,9 @@ void FrmFasa::updateCursor(QPointF pos, Qt::MouseButtons buttons)
     if (buttons != Qt::LeftButton)
         return;
     const auto& c = common();
-    CursorFreqText =
-        phase::cursorFreqText(CursorX, r.width(), {c.FreqMax, c.XScale, c.BinWidth, c.SamplesPerTrace});
+    // The readout follows this view's axis, which stays linear while the
+    // spectrum's is logarithmic.
+    CursorFreqText = phase::cursorFreqText(CursorX, r.width(), c.FreqMax);
     cursorPhase_ = phase::cursorPhaseText(CursorY, r.height());
     cursorShown_ = true;
     update();

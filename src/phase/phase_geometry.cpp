@@ -152,24 +152,11 @@ Axes axes(const WindowLayout& layout, double freqMax, int viewRatio, int labelHe
     return out;
 }
 
-std::string cursorFreqText(float x, int plotWidth, const CursorFreqAxis& axis)
+std::string cursorFreqText(float x, int plotWidth, float freqMax)
 {
     auto tenth = [](double v) { return std::round(v * 10.0) / 10.0; };
-    if (axis.xScale == 2) {
-        // N/2 of 1 or less has no decade to spread: the left edge's bin 1.
-        const double decades = axis.samplesPerTrace > 2 ? std::log10(axis.samplesPerTrace / 2.0) : 0.0;
-        const double perDecade = decades > 0 && plotWidth > 0 ? plotWidth / decades : 0.0;
-        const double g = perDecade > 0 ? std::pow(10.0, x / perDecade) : 1.0;
-        const double hz = static_cast<double>(axis.binWidth) * g;
-        const double v = tenth(hz);
-        if (v > 1e6)
-            return num::shortest(tenth(hz * 1e-6)) + " MHz";
-        if (v > 1000.0)
-            return num::shortest(tenth(hz * 1e-3)) + " kHz";
-        return num::shortest(v) + " Hz";
-    }
     // Below 1 kHz the value is shown unrounded, as a single.
-    const float f = plotWidth != 0 ? axis.freqMax * x / static_cast<float>(plotWidth) : 0.0f;
+    const float f = plotWidth != 0 ? freqMax * x / static_cast<float>(plotWidth) : 0.0f;
     if (f > 1e6f)
         return num::shortest(tenth(f * 1e-6)) + " MHz";
     if (f > 1000.0f)

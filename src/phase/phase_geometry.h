@@ -94,20 +94,10 @@ Axes axes(const WindowLayout& layout, double freqMax, int viewRatio, int labelHe
 
 // ---- cursor readout ----------------------------------------------------------------
 
-// The frequency axis the cursor reads: linear from 0 to FreqMax, or, while
-// the spectrum's frequency axis is logarithmic, from BinWidth (bin 1) to
-// BinWidth x N/2 in equal ratios per pixel.
-struct CursorFreqAxis {
-    float freqMax = 0;
-    int xScale = 1;          // 1 linear, 2 logarithmic
-    float binWidth = 0;
-    int samplesPerTrace = 0; // N
-};
-
-// The frequency under x on a plot w pixels wide: "451.8443 Hz", "11 kHz".
-// Below 1 kHz the linear reading is unrounded, the logarithmic one rounded
-// to a tenth.
-std::string cursorFreqText(float x, int plotWidth, const CursorFreqAxis& axis);
+// The frequency under x on a plot w pixels wide whose axis runs linearly from
+// 0 to freqMax, the phase view's own axis whatever scale the spectrum view
+// uses: "451.8443 Hz" (unrounded below 1 kHz), "11 kHz".
+std::string cursorFreqText(float x, int plotWidth, float freqMax);
 // The phase under y on a plot h pixels high, truncated: "-45  degrees".
 std::string cursorPhaseText(float y, int plotHeight);
 

@@ -177,33 +177,26 @@ TEST(PhaseAxes, CrowdedLabelsAreThinnedButTicksStay)
     EXPECT_FALSE(none.caption.empty());
 }
 
-TEST(PhaseCursor, FrequencyFollowsTheFrequencyAxisScale)
+TEST(PhaseCursor, FrequencyReadsTheLinearAxis)
 {
     struct Case {
         float x;
         int width;
-        CursorFreqAxis axis;
+        float freqMax;
         std::string text;
     };
     const Case cases[] = {
-        {10, 488, {22050}, "451.8443 Hz"},
-        {244, 488, {22050}, "11 kHz"},
-        {100, 200, {2000}, "1000 Hz"}, // exactly 1 kHz stays in Hz
-        {122, 488, {4800}, "1.2 kHz"},
-        {244, 488, {5.0e6f}, "2.5 MHz"},
-        {0, 488, {22050}, "0 Hz"},
-        // Logarithmic, N 1024, bin width 10: bin 1 on the left edge, bin 512
-        // on the right, bin 10^(1.5) x ... in equal ratios between.
-        {0, 488, {5120, 2, 10, 1024}, "10 Hz"},
-        {488, 488, {5120, 2, 10, 1024}, "5.1 kHz"},
-        {244, 488, {5120, 2, 10, 1024}, "226.3 Hz"}, // 10 x sqrt(512)
-        {366, 488, {5120, 2, 10, 1024}, "1.1 kHz"},  // 10 x 512^0.75 = 1076.3
-        {488, 488, {4.1e6f, 2, 1e4f, 1024}, "5.1 MHz"},
-        // No decade to spread: the left edge's frequency everywhere.
-        {100, 488, {10, 2, 10, 2}, "10 Hz"},
+        {10, 488, 22050, "451.8443 Hz"},
+        {244, 488, 22050, "11 kHz"},
+        {100, 200, 2000, "1000 Hz"}, // exactly 1 kHz stays in Hz
+        {122, 488, 4800, "1.2 kHz"},
+        {244, 488, 5.0e6f, "2.5 MHz"},
+        {0, 488, 22050, "0 Hz"},
+        {488, 488, 5120, "5.1 kHz"},
+        {0, 0, 22050, "0 Hz"}, // no plot yet
     };
     for (const Case& k : cases)
-        EXPECT_EQ(cursorFreqText(k.x, k.width, k.axis), k.text) << k.x << " " << k.axis.xScale;
+        EXPECT_EQ(cursorFreqText(k.x, k.width, k.freqMax), k.text) << k.x << " of " << k.width;
 }
 
 TEST(PhaseCursor, PhaseIsTruncatedTowardsZero)

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 
 #include "gui/frame_fixture.h"
@@ -207,14 +210,51 @@ TEST_F(PhaseViewTest, CursorReadoutWhileTheLeftButtonIsHeld)
     QTest::mouseRelease(v, Qt::LeftButton, {}, plot + QPoint(10, 0));
     EXPECT_FALSE(v->cursorShown());
 
-    // On the logarithmic frequency axis: bin 1 at the left edge, N/2 at the right.
-    common().XScale = 2;
-    common().SamplesPerTrace = 1024;
-    QTest::mousePress(v, Qt::LeftButton, {}, plot);
-    EXPECT_EQ(v->cursorFreqText(), "21.5 Hz");
-    QTest::mouseMove(v, plot + QPoint(v->plotRect().width(), 0));
-    EXPECT_EQ(v->cursorFreqText(), "11 kHz");
-    QTest::mouseRelease(v, Qt::LeftButton, {}, plot);
+}
+
+// The readout names the frequency the view's own axis shows under the mouse,
+// linear from 0 to FreqMax, whether the spectrum's axis is linear or
+// logarithmic: a 44.1 kHz data set, N 1024.
+TEST_F(PhaseViewTest, CursorReadsThePhaseAxisOnEitherSpectrumScale)
+{
+    auto& c = common();
+    const double sampleRate = 44100;
+    const int n = 1024;
+    c.SamplesPerTrace = n;
+    c.FftLength = n;
+    c.BinWidth = static_cast<float>(sampleRate / n);
+    c.FreqMax = static_cast<float>(n / 2 * (sampleRate / n));
+    FrmFasa* v = open();
+    const QRect plot = v->plotRect();
+    const int w = plot.width();
+
+    // The test's own axis: x pixels from the left edge stand for
+    // x / W x (N/2 x bin width) Hz, shown as the axis shows kHz, to a tenth.
+    const auto expected = [&](int x) {
+        const double hz = x * (n / 2 * (sampleRate / n)) / w;
+        char text[32];
+        if (hz <= 1000) {
+            std::snprintf(text, sizeof text, "%.7g Hz", hz);
+        } else {
+            const double tenths = std::round(hz / 100.0);
+            if (std::fmod(tenths, 10.0) == 0)
+                std::snprintf(text, sizeof text, "%.0f kHz", tenths / 10);
+            else
+                std::snprintf(text, sizeof text, "%.1f kHz", tenths / 10);
+        }
+        return std::string(text);
+    };
+    const int middle = w / 2;
+    ASSERT_EQ(expected(middle), "11 kHz") << "the middle of a " << w << " pixel axis";
+
+    for (const int scale : {1, 2}) {
+        c.XScale = scale;
+        for (const int x : {10, w / 10, w / 4, middle, 3 * w / 4, w - 1}) {
+            QTest::mousePress(v, Qt::LeftButton, {}, plot.topLeft() + QPoint(x, plot.height() / 3));
+            EXPECT_EQ(v->cursorFreqText(), expected(x)) << "x " << x << ", XScale " << scale;
+            QTest::mouseRelease(v, Qt::LeftButton, {}, plot.topLeft() + QPoint(x, plot.height() / 3));
+        }
+    }
 }
 
 class PhaseViewFrameTest : public test::FrameTest {};
