@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@ std::string fileErrorText(int error)
         return "it is not a regular file";
     if (error == EISDIR)
         return "it is a folder";
+    if (error == kDanglingLink)
+        return "it is a link to a file that does not exist";
     return std::strerror(error != 0 ? error : EIO);
 }
 
@@ -39,16 +42,66 @@ int replaceError(const std::string& path)
     return 0;
 }
 
+namespace {
+
+// The file a write to `path` replaces: `path` itself, or, when it is a
+// symbolic link, the file at the end of its chain of links (a relative link
+// read from the link's own folder), so that the link stays a link and the
+// file it names gets the new contents. 0, or the errno why there is no such
+// file to write: kDanglingLink for a link to nothing, ELOOP for a chain that
+// does not end.
+int linkTarget(const std::string& path, std::string& resolved)
+{
+    // As many links as the system itself follows in one path.
+    constexpr int kMaxLinks = 40;
+    std::string at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            const int error = errno;
+            // A new file is fine; a link whose file is missing is not: a file
+            // made at its end would appear where the user does not look.
+            if (error == ENOENT && links > 0)
+                return kDanglingLink;
+            resolved = at;
+            return error == ENOENT ? 0 : error;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = at;
+            return 0;
+        }
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n < 0)
+            return errno;
+        to.resize(static_cast<std::size_t>(n));
+        if (to.empty())
+            return kDanglingLink;
+        if (to.front() != '/') {
+            const std::size_t slash = at.rfind('/');
+            to = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + to;
+        }
+        at = std::move(to);
+    }
+    return ELOOP;
+}
+
+} // namespace
+
 AtomicFile::AtomicFile(std::string target, FileAccess access, FileSync sync)
     : target_(std::move(target)), sync_(sync)
 {
-    if (const int error = replaceError(target_)) {
+    if (const int error = linkTarget(target_, destination_)) {
+        fail(error);
+        return;
+    }
+    if (const int error = replaceError(destination_)) {
         fail(error);
         return;
     }
     struct stat old {};
-    const bool replacing = ::stat(target_.c_str(), &old) == 0;
-    temp_ = target_ + ".part-XXXXXX";
+    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    temp_ = destination_ + ".part-XXXXXX";
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
@@ -111,7 +164,7 @@ bool AtomicFile::commit()
     if (fd_ >= 0 && ::close(fd_) != 0)
         fail(errno);
     fd_ = -1;
-    if (error_ == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0)
+    if (error_ == 0 && std::rename(temp_.c_str(), destination_.c_str()) != 0)
         fail(errno);
     if (error_ != 0 && !temp_.empty())
         ::unlink(temp_.c_str());

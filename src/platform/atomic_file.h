@@ -27,6 +27,8 @@ enum class FileSync { Sync, NoSync };
 
 // errno of a target that is no regular file (a pipe, a device, a socket).
 inline constexpr int kNotRegularFile = ENODEV;
+// errno of a target that is a symbolic link to nothing.
+inline constexpr int kDanglingLink = ENOLINK;
 
 // The reason to show for errno `error` of a failed read or write.
 std::string fileErrorText(int error);
@@ -67,6 +69,7 @@ private:
     void fail(int error);
 
     std::string target_;
+    std::string destination_; // target_, or the file its links lead to
     std::string temp_;
     int fd_ = -1;
     int error_ = 0;
@@ -77,7 +80,9 @@ private:
 // Writes a whole file through an AtomicFile. False (and the target
 // untouched) on any failure, with errno telling the failed step's reason
 // (kNotRegularFile for a target that is no regular file, EISDIR for a
-// folder, EACCES for a file without write permission).
+// folder, EACCES for a file without write permission, kDanglingLink for a
+// link to nothing). A link keeps its place: the file it leads to is
+// replaced, beside itself.
 bool writeFileAtomically(const std::string& path, std::string_view contents,
                          FileAccess access = FileAccess::Default, FileSync sync = FileSync::Sync);
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -636,6 +637,79 @@ TEST_F(OptionsDialogTest, OkNamesWhatStandsInTheSettingsFilesPlace)
             EXPECT_FALSE(fifo->finish()) << "OK waited for a writer";
         }
     }
+}
+
+// VX.ini a symbolic link (through a second one) to the settings kept in a
+// folder of the user's own: OK writes the file at the end of the links and
+// leaves the links in place. A link to nothing, or into a folder this user may
+// not write, gets a message naming the cause and nothing is written.
+TEST_F(OptionsDialogTest, OkWritesTheSettingsFileALinkLeadsToAndKeepsTheLink)
+{
+    ProgramFolderScope own(freshFolder("linked_ini"));
+    vx::ReadINI();
+    const std::string ini = vx::platform::iniPath();
+    const std::string keptFolder = freshFolder("linked_ini_kept");
+    const std::string kept = keptFolder + "/my settings.ini";
+    std::filesystem::copy_file(ini, kept);
+    std::filesystem::remove(ini);
+    const std::string hop = std::filesystem::path(ini).parent_path().string() + "/settings.link";
+    std::filesystem::create_symlink("settings.link", ini);
+    std::filesystem::create_symlink(kept, hop);
+    const auto linksKept = [&] {
+        EXPECT_TRUE(std::filesystem::is_symlink(ini));
+        EXPECT_EQ(std::filesystem::read_symlink(ini).string(), "settings.link");
+        EXPECT_TRUE(std::filesystem::is_symlink(hop));
+        EXPECT_EQ(std::filesystem::read_symlink(hop).string(), kept);
+    };
+    const auto namesIn = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    host.realSave = true;
+    const auto okWithWindow = [&](const char* window) {
+        messages.clear();
+        DlgSettings dialog(host);
+        pick(dialog.cmbWindow, window);
+        dialog.Command3_Click();
+    };
+
+    const bool hann = common().FftWindow == 7;
+    okWithWindow(hann ? "Hamming" : "Hann");
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    linksKept();
+    EXPECT_EQ(namesIn(keptFolder), std::vector<std::string>{"my settings.ini"});
+    EXPECT_NE(fileBytes(kept).find(hann ? "\nFFT_Window=8\n" : "\nFFT_Window=7\n"), std::string::npos);
+    resetCommon();
+    vx::ReadINI();
+    EXPECT_EQ(common().FftWindow, hann ? 8 : 7) << "read back through the links";
+
+    // Into a folder without write permission.
+    const std::string bytes = fileBytes(kept);
+    ASSERT_EQ(::chmod(keptFolder.c_str(), 0555), 0);
+    {
+        OwnerAccess owner;
+        if (!owner.made()) {
+            ::chmod(keptFolder.c_str(), 0755);
+            GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner.whyNot();
+        }
+        okWithWindow("Bartlett");
+    }
+    ::chmod(keptFolder.c_str(), 0755);
+    EXPECT_EQ(messages, std::vector<std::string>{"The settings could not be written to VX.ini: Permission denied."});
+    linksKept();
+    EXPECT_EQ(fileBytes(kept), bytes);
+    EXPECT_EQ(namesIn(keptFolder), std::vector<std::string>{"my settings.ini"});
+
+    // To a file that is gone.
+    std::filesystem::remove(kept);
+    okWithWindow("Blackman");
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "The settings could not be written to VX.ini: it is a link to a file that does not exist."});
+    linksKept();
+    EXPECT_TRUE(namesIn(keptFolder).empty()) << "a file was made at the end of the links";
 }
 
 // The program folder under a data folder on a read-only file system: OK

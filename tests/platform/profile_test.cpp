@@ -5,8 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "support/fifo_guard.h"
 #include "support/file_access.h"
@@ -131,6 +136,172 @@ TEST(WriteIni, TheReplacedFileKeepsItsPermissions)
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(readAll(path), "[Gen]\nFil=4\n");
     }
+}
+
+// The names in a folder, links included (a dangling one too).
+std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// A link made as `text` says (absolute or relative to the link's folder).
+struct Link {
+    std::string path;
+    std::string text;
+};
+using LinkChain = std::vector<Link> (*)(const std::string& home, const std::string& kept);
+
+// A settings file kept in a folder of its own, kept/settings.ini, holding
+// "Fil=1", and the links in home/ (and kept/) that lead to it, or fail to.
+struct LinkedSettings {
+    LinkedSettings(LinkChain chain, mode_t targetMode)
+    {
+        const std::string root = test::freshFolder("linked_settings");
+        home = root + "/home";
+        kept = root + "/kept";
+        target = kept + "/settings.ini";
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(kept);
+        writeAll(target, "[Gen]\nFil=1\n");
+        EXPECT_EQ(chmod(target.c_str(), targetMode), 0);
+        links = chain(home, kept);
+        for (const Link& l : links)
+            std::filesystem::create_symlink(l.text, l.path);
+        homeNames = namesIn(home);
+        keptNames = namesIn(kept);
+    }
+    // Every link as it was, and no file added or gone in either folder.
+    void expectLinksAndFoldersAsTheyWere() const
+    {
+        for (const Link& l : links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(l.path)) << l.path;
+            EXPECT_EQ(std::filesystem::read_symlink(l.path).string(), l.text) << l.path;
+        }
+        EXPECT_EQ(namesIn(home), homeNames);
+        EXPECT_EQ(namesIn(kept), keptNames);
+    }
+
+    std::string home, kept, target;
+    std::vector<Link> links;
+    std::set<std::string> homeNames, keptNames;
+};
+
+// Reached through a symbolic link, or a chain of them, absolute or relative:
+// the file at the end gets the new text and keeps its permissions, every link
+// stays as it was, and no temporary file is left in either folder.
+TEST(WriteIni, WritesTheFileALinkLeadsToAndKeepsTheLink)
+{
+    struct Case {
+        const char* name;
+        LinkChain chain;
+    } cases[] = {
+        {"absolute link", [](const std::string& home, const std::string& kept) {
+             return std::vector<Link>{{home + "/VX.ini", kept + "/settings.ini"}};
+         }},
+        {"relative link", [](const std::string& home, const std::string&) {
+             return std::vector<Link>{{home + "/VX.ini", "../kept/settings.ini"}};
+         }},
+        {"chain of three", [](const std::string& home, const std::string& kept) {
+             return std::vector<Link>{{home + "/VX.ini", "second"},
+                                      {home + "/second", kept + "/third"},
+                                      {kept + "/third", "settings.ini"}};
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const LinkedSettings s(k.chain, 0640);
+        ASSERT_TRUE(WriteIni("Gen", "Fil", "4", s.home + "/VX.ini"));
+        ASSERT_TRUE(WriteIni("Gen", "NewDS", "3", s.home + "/VX.ini"));
+        EXPECT_EQ(readAll(s.target), "[Gen]\nFil=4\nNewDS=3\n");
+        struct stat st {};
+        ASSERT_EQ(stat(s.target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        s.expectLinksAndFoldersAsTheyWere();
+    }
+}
+
+// A link that leads nowhere, round in a circle, into a folder this user may
+// not write or to a read-only file: nothing is written anywhere, the link
+// stays, and the reason names what is wrong.
+TEST(WriteIni, ALinkThatCannotBeWrittenThroughIsLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        LinkChain chain;
+        mode_t keptFolderMode, targetMode;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"dangling link",
+         [](const std::string& home, const std::string& kept) {
+             return std::vector<Link>{{home + "/VX.ini", kept + "/missing.ini"}};
+         },
+         0755, 0644, kDanglingLink, "it is a link to a file that does not exist"},
+        {"chain ending nowhere",
+         [](const std::string& home, const std::string&) {
+             return std::vector<Link>{{home + "/VX.ini", "second"}, {home + "/second", "../kept/missing.ini"}};
+         },
+         0755, 0644, kDanglingLink, "it is a link to a file that does not exist"},
+        {"folder without write permission",
+         [](const std::string& home, const std::string& kept) {
+             return std::vector<Link>{{home + "/VX.ini", kept + "/settings.ini"}};
+         },
+         0555, 0644, EACCES, "Permission denied"},
+        {"read-only file at the end of a chain",
+         [](const std::string& home, const std::string& kept) {
+             return std::vector<Link>{{home + "/VX.ini", "second"}, {home + "/second", kept + "/settings.ini"}};
+         },
+         0755, 0444, EACCES, "Permission denied"},
+        {"circle",
+         [](const std::string& home, const std::string&) {
+             return std::vector<Link>{{home + "/VX.ini", "second"}, {home + "/second", "VX.ini"}};
+         },
+         0755, 0644, ELOOP, "Too many levels of symbolic links"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const LinkedSettings s(k.chain, k.targetMode);
+        ASSERT_EQ(chmod(s.kept.c_str(), k.keptFolderMode), 0);
+        {
+            test::OwnerAccess owner;
+            if (!owner.made())
+                GTEST_SKIP() << "cannot check permissions as the file's owner: " << owner.whyNot();
+            errno = 0;
+            EXPECT_FALSE(writeFileAtomically(s.home + "/VX.ini", "[Gen]\nFil=4\n"));
+            EXPECT_EQ(errno, k.error);
+            EXPECT_EQ(fileErrorText(errno), k.reason);
+        }
+        chmod(s.kept.c_str(), 0755);
+        chmod(s.target.c_str(), 0644);
+        EXPECT_EQ(readAll(s.target), "[Gen]\nFil=1\n");
+        s.expectLinksAndFoldersAsTheyWere();
+    }
+}
+
+// A large file written piece by piece (an export, a work file) through a
+// link: the same, the link kept and the file it leads to replaced whole.
+TEST(AtomicFile, AFileWrittenInPiecesThroughALinkReplacesItsTarget)
+{
+    const std::string root = test::freshFolder("linked_export");
+    const std::string target = root + "/data/old.vdx";
+    std::filesystem::create_directories(root + "/data");
+    writeAll(target, std::string(100000, 'x'));
+    std::filesystem::create_symlink("data/old.vdx", root + "/export.vdx");
+    {
+        AtomicFile file(root + "/export.vdx", FileAccess::Default, FileSync::NoSync);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(file.write("0123456789", 10));
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/export.vdx"));
+    std::string expected;
+    for (int i = 0; i < 10; ++i)
+        expected += "0123456789";
+    EXPECT_EQ(readAll(target), expected);
+    EXPECT_EQ(namesIn(root + "/data"), std::set<std::string>{"old.vdx"});
 }
 
 // A file brought from another system keeps its own line endings, also where
