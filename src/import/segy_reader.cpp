@@ -110,8 +110,9 @@ float seismicFullScale(float maximum, float minimum)
     float fullScale = std::trunc(largest);
     if (fullScale == 0.0f)
         fullScale = largest > 0.0f ? largest : 1.0f;
-    if (fullScale >= 33000.0f)
-        fullScale = 32767.0f;
+    // Not held to the 16-bit scale: float and 32-bit data reach far beyond
+    // it, and a full scale below the data's own peak would read levels above
+    // 0 dBFS and draw the trace off its plot. 16-bit data never pass 32768.
     return fullScale;
 }
 

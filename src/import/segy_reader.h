@@ -72,7 +72,8 @@ std::optional<int> seismicTraceLength(std::int64_t samplesInFile, int step);
 // FullScale from the running maximum and minimum (both start at 0): the
 // larger of the maximum and minus the minimum, truncated; when that is 0, the
 // untruncated value, and 1 when every sample was 0, so that a dB level never
-// divides by zero; 33000 or more becomes 32767.
+// divides by zero. Whatever the sample width, the data's own largest
+// magnitude: float and 32-bit samples may lie far above 32767.
 float seismicFullScale(float maximum, float minimum);
 
 // Converts count samples stored at `bytes` to floats.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "support/fixtures_import.h"
+#include "support/fixtures_seismic.h"
+#include "mainwindow/views.h"
+#include "timeview/frm_time.h"
 
 namespace vx::test {
 namespace {
@@ -244,6 +248,37 @@ TEST_F(ImportCommand, OwnDataFileOpensWithItsOwnCaption)
     EXPECT_EQ(frame().panelText(3), "FFT Bins: 8");
     EXPECT_TRUE(c.SpectrumViewOpen);
     EXPECT_EQ(c.VertHalfRange, c.FullScale);
+}
+
+// Float samples far beyond the 16-bit range: the time view's axis spans the
+// data's own peak, so the trace is drawn within its plot.
+TEST_F(ImportCommand, SeismicFloatsBeyondTheWordRangeFitTheTimeViewsAxis)
+{
+    prepare({{"Fil", "5"}, {"StSp", "0"}, {"StOs", "1"}, {"StPh", "0"}, {"StWat", "0"}});
+    frame().resize(1400, 1000);
+    vx::gui::installTimeView(frame());
+    SegySpec spec;
+    spec.code = 5;
+    spec.stored = Stored::Ieee32;
+    spec.samples = 1024;
+    std::vector<double> trace(1024);
+    double peak = 0;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        trace[i] = static_cast<float>(100000 * std::sin(2 * 3.14159265358979 * 8 * static_cast<double>(i) / 1024));
+        peak = std::max(peak, std::fabs(trace[i]));
+    }
+    spec.traces = {trace};
+    choose("wide.sgy", segyFile(spec)); // the standard SEG-Y filter, listed first
+    frame().TB_ButtonClick(1);
+    const CommonSettings& c = common();
+    ASSERT_FALSE(c.WorkFile.empty()) << (messages_.empty() ? "" : messages_[0].text);
+    ASSERT_EQ(peak, 100000.0);
+    EXPECT_EQ(c.FullScale, 100000.0f);
+    EXPECT_EQ(c.VertHalfRange, 100000.0f);
+    auto* time = dynamic_cast<vx::gui::FrmTime*>(vx::gui::frmTime());
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->valueLabels()[0].text, "100000");
+    EXPECT_FLOAT_EQ(time->PixelsPerValue, time->HalfHeight / 100000.0f);
 }
 
 TEST_F(ImportCommand, FileInfoListsTheLoadedFile)

@@ -24,6 +24,8 @@ struct ExportCase {
     const char* fileName;
     std::function<Bytes()> file;
     std::function<ReadResult()> read;
+    // The reader's FullScale lies below the data's peak (truncated).
+    bool peakAboveFullScale = true;
     friend void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -57,7 +59,8 @@ Bytes int32Seg2()
     s.code = 2;
     s.stored = Stored::Int32;
     s.samples = 4;
-    // 32-bit data far beyond the 16-bit range: FullScale 32767.
+    // 32-bit data far beyond the 16-bit range: FullScale is their peak, and
+    // the words span the whole range.
     s.traces = {{1000000, -750000, 12345, 0}, {-1, 250000, -999999, 40000}};
     return test::seg2File(s);
 }
@@ -78,7 +81,11 @@ TEST_P(DztExport, NoWordClipsAndTheDataReadsBackWithinOneStep)
     float peak = 0;
     for (float x : data)
         peak = std::max(peak, std::fabs(x));
-    ASSERT_GT(peak, c.FullScale) << "the fixture must have a peak above its FullScale";
+    if (v.peakAboveFullScale) {
+        ASSERT_GT(peak, c.FullScale) << "the fixture must have a peak above its FullScale";
+    } else {
+        ASSERT_EQ(peak, c.FullScale);
+    }
     const float scale = std::max(c.FullScale, peak);
 
     const std::string out = test::freshFolder(std::string("dzt-export-") + v.name) + "/out.dzt";
@@ -115,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, DztExport,
     ::testing::Values(ExportCase{"SmallIeeeSegy", "small.sgy", smallIeeeSegy, [] { return ReadSegyFile(); }},
                       ExportCase{"NegativePeakSegy", "negative.sgy", negativePeakSegy, [] { return ReadSegyFile(); }},
-                      ExportCase{"Int32Seg2", "wide.sg2", int32Seg2, [] { return ReadSeg2File(); }}),
+                      ExportCase{"Int32Seg2", "wide.sg2", int32Seg2, [] { return ReadSeg2File(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DztExportWithinFullScale : public test::SeismicHarness {};

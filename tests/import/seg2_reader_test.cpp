@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllCodes, Seg2Codes,
     ::testing::Values(CodeCase{"LittleInt16", kLittle, 1, Stored::Int16, kInt16, 32768},
                       CodeCase{"BigInt16", kBig, 1, Stored::Int16, kInt16, 32768},
-                      CodeCase{"LittleInt32", kLittle, 2, Stored::Int32, kInt32, 32767},
-                      CodeCase{"BigInt32", kBig, 2, Stored::Int32, kInt32, 32767},
+                      CodeCase{"LittleInt32", kLittle, 2, Stored::Int32, kInt32, 16777216},
+                      CodeCase{"BigInt32", kBig, 2, Stored::Int32, kInt32, 16777216},
                       CodeCase{"LittleSingle", kLittle, 4, Stored::Ieee32, kFloats, 4096},
                       CodeCase{"BigSingle", kBig, 4, Stored::Ieee32, kFloats, 4096},
                       CodeCase{"LittleDouble", kLittle, 5, Stored::Ieee64, kFloats, 4096},
@@ -321,7 +321,11 @@ TEST_P(Seg2FullScale, IsTheLargestMagnitudeAndNeverZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Seg2FullScale,
-                         ::testing::Values(FullScaleCase{"Int32Large", 2, Stored::Int32, {100000, -3, 0, 0}, 32767},
+                         ::testing::Values(FullScaleCase{"Int32Large", 2, Stored::Int32, {100000, -3, 0, 0}, 100000},
+                                           FullScaleCase{"Int32Million", 2, Stored::Int32, {3, -1000000, 0, 0}, 1e6f},
+                                           FullScaleCase{"SingleBeyondRange", 4, Stored::Ieee32, {70000, -2, 0, 0}, 70000},
+                                           FullScaleCase{"DoubleBeyondRange", 5, Stored::Ieee64, {-250000, 9, 0, 0}, 250000},
+                                           FullScaleCase{"Int16Extremes", 1, Stored::Int16, {32767, -32768, 0, 0}, 32768},
                                            FullScaleCase{"SingleBelowHalf", 4, Stored::Ieee32, {0.5, -0.25, 0, 0}, 0.5},
                                            FullScaleCase{"DoubleNegative", 5, Stored::Ieee64, {-7.5, 2, 0, 0}, 7},
                                            FullScaleCase{"AllZero", 1, Stored::Int16, {0, 0, 0, 0}, 1}),

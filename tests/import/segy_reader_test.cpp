@@ -517,7 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SegyFullScale,
     ::testing::Values(FullScaleCase{"LittleInt16Negative", kLittle, 3, Stored::Int16, {1000, -32768, 5, 0}, 32768},
                       FullScaleCase{"BigInt16AllNegative", kBig, 3, Stored::Int16, {-5, -1200, -3, -1}, 1200},
-                      FullScaleCase{"FloatBeyondRange", kBig, 5, Stored::Ieee32, {40000, -40000, 0, 0}, 32767},
+                      FullScaleCase{"BigInt16Positive", kBig, 3, Stored::Int16, {32767, -5, 0, 0}, 32767},
+                      // Float data are not held to the 16-bit scale.
+                      FullScaleCase{"FloatBeyondRange", kBig, 5, Stored::Ieee32, {40000, -40000, 0, 0}, 40000},
+                      FullScaleCase{"LittleFloatMillion", kLittle, 5, Stored::Ieee32, {-3, 1e6, 0, 0}, 1e6f},
+                      FullScaleCase{"IbmBeyondRange", kBig, 1, Stored::Ibm32, {70000, -150000, 0, 0}, 150000},
                       FullScaleCase{"FloatTruncated", kLittle, 5, Stored::Ieee32, {2.75, -1.5, 0, 0}, 2},
                       FullScaleCase{"FloatBelowOne", kLittle, 5, Stored::Ieee32, {0.5, -0.9, 0.25, 0}, 0.9f},
                       FullScaleCase{"IbmBelowOne", kBig, 1, Stored::Ibm32, {0.125, -0.0625, 0, 0}, 0.125f},
