@@ -21,7 +21,7 @@ namespace {
 // row.
 struct RowSettings {
     explicit RowSettings(const CommonSettings& c)
-        : TraceMax(c.TraceMax), FftLength(c.FftLength), FftMode(c.FftMode), AverageCount(c.AverageCount),
+        : TraceCount(c.TraceCount), TraceMax(c.TraceMax), FftLength(c.FftLength), FftMode(c.FftMode), AverageCount(c.AverageCount),
           TraceStep(c.TraceStep), SamplesPerTrace(c.SamplesPerTrace), FirstTracePos(c.FirstTracePos),
           StepBytes(c.StepBytes), TimeWindowed(c.TimeWindowed), FftWindow(c.FftWindow), WhiteningOn(c.WhiteningOn),
           WhiteningRe(c.WhiteningRe), WhiteningIm(c.WhiteningIm), WhiteningLowBin(c.WhiteningLowBin),
@@ -30,6 +30,7 @@ struct RowSettings {
     {
     }
     bool operator==(const RowSettings&) const = default;
+    int64_t TraceCount;
     int64_t TraceMax;
     int FftLength;
     int FftMode;
@@ -108,9 +109,11 @@ bool TimeRowReader::row(int64_t position, std::vector<uint8_t>& indices)
     float* frame = d_->re.data() + 1;
     if (c.FftMode == ModeAverage) {
         int64_t last = 0;
+        const int64_t first = c.TraceStep * position;
         if (c.AverageCount < 1 ||
-            !d_->file->readMean(c.TraceStep * position, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos, frame,
-                                d_->sum.data() + 1, d_->scratch.data() + 1, n, last))
+            !d_->file->readMean(first, static_cast<int>(tracesInGroup(c.TraceCount, c.AverageCount, first)),
+                                c.SamplesPerTrace, c.FirstTracePos, frame, d_->sum.data() + 1,
+                                d_->scratch.data() + 1, n, last))
             return false;
     } else if (!d_->file->read(c.StepBytes * position + c.FirstTracePos, frame, n)) {
         return false;

@@ -1,15 +1,38 @@
 #include "model/trace_geometry.h"
 
+#include <algorithm>
+
 #include "model/common_settings.h"
-#include "platform/numbers.h"
 
 namespace vx {
+
+namespace {
+
+// Average mode: a position stands for a group of AverageCount traces, the
+// mean of which the views show. Every whole group gets a position while they
+// fit the scroll bar; beyond that the positions move by whole multiples of
+// the group, so that they still span the file to its end.
+void averagedGeometry(CommonSettings& c)
+{
+    const int64_t traces = c.TraceCount;
+    const int64_t count = c.AverageCount;
+    const int64_t groups = traces / count;
+    const int64_t positions = kMaxTracePosition + 1;
+    // The smallest m with floor(groups / m) <= positions.
+    const int64_t m = groups / (positions + 1) + 1;
+    c.TraceStep = count * m;
+    c.TraceMax = std::max<int64_t>(traces / c.TraceStep - 1, 0);
+}
+
+} // namespace
 
 void BigFile()
 {
     CommonSettings& c = common();
     const int64_t traces = c.TraceCount;
-    if (traces <= 1) {
+    if (c.FftMode == ModeAverage && c.AverageCount >= 1) {
+        averagedGeometry(c);
+    } else if (traces <= 1) {
         // One trace (or none): a single position. Step and bytes are set too,
         // so nothing keeps the geometry of the previous file.
         c.TraceMax = 0;
@@ -32,16 +55,16 @@ void BigFile()
             c.TraceMax = traces / c.TraceStep - 1;
         }
     }
-    if (c.FftMode == ModeAverage && traces > 1 && c.AverageCount >= 1) {
-        int64_t last = num::roundHalfEven(static_cast<double>(c.TraceMax) / c.AverageCount - 1.0);
-        c.TraceStep = c.AverageCount;
-        // Rounding up would name a group reaching past the last trace.
-        while (last > 0 && (last + 1) * c.TraceStep > traces)
-            --last;
-        c.TraceMax = last < 0 ? 0 : last;
-    }
     c.CurrentTrace = 0;
     c.StepBytes = c.TraceStep * static_cast<int64_t>(c.SamplesPerTrace) * 4;
+}
+
+int64_t tracesInGroup(int64_t traceCount, int averageCount, int64_t firstTrace)
+{
+    // Fewer whole traces than the count (a short file, a larger N, a count
+    // kept against the file): the mean is of those there are. A work file
+    // without one whole trace still has its first, partial one.
+    return std::max<int64_t>(std::min<int64_t>(averageCount, traceCount - firstTrace), 1);
 }
 
 void traceGeometryInForce()

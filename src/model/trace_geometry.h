@@ -12,9 +12,17 @@ inline constexpr int64_t kMaxTracePosition = 32767;
 
 // Sets TraceMax, TraceStep and StepBytes from TraceCount, SamplesPerTrace,
 // FftMode and AverageCount, and puts CurrentTrace at 0. Position p stands for
-// trace p * TraceStep; no position ever names a trace, or an averaged group,
-// that reaches past the end of the work file.
+// trace p * TraceStep, and the positions span the whole file in every mode:
+// in Average mode each whole group of AverageCount traces has its position
+// (above the scroll bar's range, positions a whole number of groups apart
+// reach the last ones); no position names a trace, or a group, that reaches
+// past the last whole trace of the work file.
 void BigFile();
+
+// How many traces the averaged group from `firstTrace` on reads: the count,
+// or the whole traces left when there are fewer (never past the last one),
+// and at least the one trace every position shows.
+int64_t tracesInGroup(int64_t traceCount, int averageCount, int64_t firstTrace);
 
 // The geometry of the settings in force for the loaded data set: TraceCount
 // from the work file's size and SamplesPerTrace (whole traces of N samples,

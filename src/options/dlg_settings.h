@@ -30,6 +30,10 @@ class PaletteFrame;
 
 namespace vx::options {
 
+// Shows a number in a pick list, also one that is not among its items (a
+// value another editor wrote into VX.ini, a file's own trace length).
+void showListNumber(QComboBox* box, int value);
+
 class DlgSettings : public QDialog {
     Q_OBJECT
 public:

@@ -30,14 +30,6 @@ QComboBox* pickList(QWidget* parent)
     return box;
 }
 
-// Shows a number in a pick list, also one that is not among its items.
-void showListNumber(QComboBox* box, int value)
-{
-    const QString text = QString::number(value);
-    const int index = box->findText(text);
-    box->setPlaceholderText(index < 0 ? text : QString());
-    box->setCurrentIndex(index);
-}
 
 // The span's bins for a new bin width.
 void recomputeSpanBins(CommonSettings& c)
@@ -51,6 +43,14 @@ void recomputeSpanBins(CommonSettings& c)
 }
 
 } // namespace
+
+void showListNumber(QComboBox* box, int value)
+{
+    const QString text = QString::number(value);
+    const int index = box->findText(text);
+    box->setPlaceholderText(index < 0 ? text : QString());
+    box->setCurrentIndex(index);
+}
 
 QFrame* DlgSettings::buildGeneralPage()
 {

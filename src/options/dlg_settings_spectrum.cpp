@@ -155,7 +155,7 @@ void DlgSettings::FillSpectrumPage()
     cmbAvBlock->clear();
     for (int v = 2; v <= 20; v += 2)
         cmbAvBlock->addItem(QString::number(v));
-    cmbAvBlock->setCurrentText(QString::number(c.AverageCount));
+    showListNumber(cmbAvBlock, c.AverageCount);
 
     snap_.FftLineColor = c.FftLineColor;
     snap_.FftBackColor = c.FftBackColor;

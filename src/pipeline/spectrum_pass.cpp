@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/common_settings.h"
+#include "model/trace_geometry.h"
 #include "pipeline/eofft.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/filter.h"
@@ -230,7 +231,7 @@ bool FyllSpDataAverage(const TraceFileReader& file)
     half = beforeBottomRows(half, n);
     if (st.BottomSpectralThisPass) {
         prepareBottomRows(n);
-        if (!readMean(file, static_cast<int64_t>(c.AverageCount) * c.BscanBottomTrace,
+        if (!readMean(file, c.TraceStep * c.BscanBottomTrace,
                       c.BottomFftSamples.data() + 1, c.BottomTracePos))
             return false;
         windowAndTransformBottom();
@@ -248,7 +249,8 @@ bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64
     const size_t len = static_cast<size_t>(c.FftLength) + 1;
     atLeast(st.AverageSum, len);
     atLeast(st.AverageScratch, len);
-    return file.readMean(firstTrace, c.AverageCount, c.SamplesPerTrace, c.FirstTracePos, dst,
+    const int count = static_cast<int>(tracesInGroup(c.TraceCount, c.AverageCount, firstTrace));
+    return file.readMean(firstTrace, count, c.SamplesPerTrace, c.FirstTracePos, dst,
                          st.AverageSum.data() + 1, st.AverageScratch.data() + 1, c.FftLength, lastPos);
 }
 
@@ -393,12 +395,11 @@ bool FyllSpData()
     if (st.BottomTimeThisPass) {
         const int64_t t = c.BscanTimeBottomTrace;
         if (c.FftMode == ModeAverage) {
-            // The bottom group is tracked in BottomTracePos; TracePos keeps
+            // The bottom row is the group of position t, as the waterfall
+            // counts its rows; BottomTracePos tracks it, and TracePos keeps
             // naming the current trace, so a later pass reads the same frame.
-            const int64_t a = c.AverageCount;
-            if (!readMean(file, a * (t - 1), c.BottomFftSamples.data() + 1, c.BottomTracePos))
+            if (!readMean(file, c.TraceStep * t, c.BottomFftSamples.data() + 1, c.BottomTracePos))
                 return false;
-            c.BscanTimeBottomTrace = t - a;
         } else {
             c.BottomTracePos = tracePosition(c.TraceStep * t, c.SamplesPerTrace, c.FirstTracePos);
             if (!file.read(c.BottomTracePos, c.BottomFftSamples.data() + 1, n))

@@ -72,8 +72,8 @@ double Atan2(double y, double x);
 
 class TraceFileReader;
 
-// The mean of the AverageCount traces from firstTrace on (FftLength samples
-// each) into dst, through the pass's own sum and scratch arrays; lastPos
+// The mean of the group of traces from firstTrace on (FftLength samples
+// each: AverageCount of them, or the whole traces left, see tracesInGroup) into dst, through the pass's own sum and scratch arrays; lastPos
 // receives the position of the last trace read.
 bool readMean(const TraceFileReader& file, int64_t firstTrace, float* dst, int64_t& lastPos);
 

@@ -856,6 +856,35 @@ QString shownText(const QComboBox* box)
     return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
 }
 
+// A count VX.ini holds outside the list (a hand-edited file): the list shows
+// the count in force, and an OK without a pick keeps it.
+TEST_F(OptionsDialogTest, TheAverageListShowsTheCountInForce)
+{
+    loadDataSet(40);
+    CommonSettings& c = common();
+    c.FftMode = ModeAverage;
+    c.AverageCount = 3;
+    host.realSave = true;
+    const std::string ini = vx::platform::iniPath();
+    {
+        DlgSettings dialog(host);
+        EXPECT_EQ(shownText(dialog.cmbAvBlock), "3");
+        dialog.Command3_Click();
+    }
+    EXPECT_EQ(c.AverageCount, 3);
+    EXPECT_EQ(vx::platform::GetIni("FFT", "AverVal", "", ini), "3");
+    {
+        // A count of the list shows as its item; the pick replaces the 3.
+        DlgSettings dialog(host);
+        pick(dialog.cmbAvBlock, "6");
+        EXPECT_EQ(c.AverageCount, 6);
+        dialog.Command3_Click();
+    }
+    DlgSettings dialog(host);
+    EXPECT_EQ(dialog.cmbAvBlock->currentText(), "6");
+    EXPECT_EQ(shownText(dialog.cmbAvBlock), "6");
+}
+
 TEST_F(OptionsDialogTest, OkWritesTheChosenFftSizeNotTheLoadedTraceLength)
 {
     loadDataSet(100);

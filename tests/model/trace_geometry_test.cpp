@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "model/common_settings.h"
 #include "model/trace_geometry.h"
 
@@ -60,7 +63,83 @@ INSTANTIATE_TEST_SUITE_P(Counts, TraceGeometry, testing::Values(
     GeometryCase{99, ModeAverage, 4, 23, 4},         // 24 would reach trace 99 of 0..98
     GeometryCase{98, ModeAverage, 4, 23, 4},
     GeometryCase{4, ModeAverage, 4, 0, 4},
-    GeometryCase{40000, ModeAverage, 10, 399, 10}));
+    GeometryCase{40, ModeAverage, 2, 19, 2},         // scans 38 and 39 are the last group
+    GeometryCase{40000, ModeAverage, 4, 9999, 4},    // every group, not the first tenth
+    GeometryCase{40000, ModeAverage, 10, 3999, 10}));
+
+// Average mode, whatever the trace count and the group size: the positions
+// reach every whole group of the file, the last position standing on the
+// last whole group; where there are more groups than a scroll bar has
+// positions, positions a whole number of groups apart still span the file
+// to its end. The expectation is searched for here, not computed as the
+// program computes it.
+TEST(TraceGeometryAveraged, EveryWholeGroupIsInReachAtEverySize)
+{
+    constexpr int64_t kPositions = 32768; // a scroll bar's range 0..32767
+    std::vector<int64_t> counts = {0, 1, 2, 3, 5, 19, 20, 39, 40, 41, 98, 99, 100, 1000, 32767, 32768, 32769,
+                                   40000, 40001, 65535, 65536, 65537, 65538, 131071, 131072, 400000, 655363,
+                                   1000003};
+    for (int64_t groups : {kPositions - 1, kPositions, kPositions + 1, 2 * kPositions, 2 * kPositions + 1})
+        for (int a : {2, 3, 4, 7, 20})
+            for (int64_t extra : {int64_t{0}, int64_t{a - 1}})
+                counts.push_back(groups * a + extra);
+    for (int64_t traces : counts) {
+        for (int a = 2; a <= 20; ++a) {
+            resetCommon();
+            CommonSettings& c = common();
+            c.TraceCount = traces;
+            c.SamplesPerTrace = 64;
+            c.FftMode = ModeAverage;
+            c.AverageCount = a;
+            c.CurrentTrace = 5;
+            BigFile();
+            SCOPED_TRACE(testing::Message() << traces << " traces, groups of " << a);
+            // Whole groups: the traces of each lie in the file.
+            const int64_t wholeGroups = traces / a;
+            int64_t step = a, last = std::max<int64_t>(wholeGroups - 1, 0);
+            if (wholeGroups > kPositions) {
+                // The smallest multiple of the group whose whole steps
+                // fit the scroll bar's range.
+                for (int64_t m = 2;; ++m) {
+                    if (traces / (a * m) <= kPositions) {
+                        step = a * m;
+                        last = traces / step - 1;
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(c.TraceStep, step);
+            EXPECT_EQ(c.TraceMax, last);
+            EXPECT_EQ(c.StepBytes, step * 64 * 4);
+            EXPECT_EQ(c.CurrentTrace, 0);
+            EXPECT_LE(c.TraceMax, kMaxTracePosition);
+            if (traces >= a) {
+                // The last position's group is whole, and less than one
+                // step of traces lies beyond the positions.
+                EXPECT_LE(c.TraceMax * c.TraceStep + a, traces);
+                EXPECT_LT(traces - (c.TraceMax + 1) * c.TraceStep, c.TraceStep);
+            }
+        }
+    }
+}
+
+// A position averages the group's traces that the file holds whole: all of
+// them, or those left before the end (never fewer than one).
+TEST(TraceGeometryAveraged, AGroupReadsOnlyTracesThatExist)
+{
+    struct Case {
+        int64_t traces;
+        int count;
+        int64_t first;
+        int64_t read;
+    };
+    const Case cases[] = {
+        {40, 4, 36, 4}, {3, 4, 0, 3}, {1, 4, 0, 1}, {0, 4, 0, 1}, {10, 3, 9, 1}, {10, 3, 8, 2}, {10, 3, 6, 3},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(tracesInGroup(k.traces, k.count, k.first), k.read)
+            << k.traces << " traces, groups of " << k.count << " from " << k.first;
+}
 
 // The geometry of the settings in force comes from the work file itself:
 // whole traces of N samples (a trailing part of a trace is no trace), and

@@ -145,6 +145,68 @@ TEST_F(SpectrumPass, AverageModeTakesTheMeanOfTheGroup)
     EXPECT_EQ(c.TracePos, 15 * n * 4 + 1);
 }
 
+// After End in Average mode the frame is the mean of the last whole group
+// of the work file, read here from the file itself: for every group size
+// the list offers and beyond, on files of whole groups, of a remainder, of
+// fewer traces than a group, and of more groups than a scroll bar holds.
+TEST_F(SpectrumPass, AverageModeEndsOnTheLastWholeGroup)
+{
+    constexpr int n = 8;
+    constexpr int64_t kPositions = 32768;
+    for (int64_t traces : {int64_t{3}, int64_t{38}, int64_t{39}, int64_t{40}, int64_t{41}, int64_t{70001}}) {
+        std::vector<Trace> data;
+        for (int64_t t = 0; t < traces; ++t) {
+            Trace tr(n);
+            for (int i = 0; i < n; ++i)
+                tr[static_cast<size_t>(i)] = static_cast<float>(t % 997) + 0.125f * static_cast<float>(i);
+            data.push_back(tr);
+        }
+        load(data);
+        CommonSettings& c = common();
+        for (int a = 2; a <= 20; ++a) {
+            SCOPED_TRACE(testing::Message() << traces << " traces, groups of " << a);
+            c.FftMode = ModeAverage;
+            c.AverageCount = a;
+            traceGeometryInForce();
+            // The last whole group, or with more groups than positions the
+            // group at the last of the positions a whole number of groups
+            // apart; with fewer traces than a group, all of them.
+            int64_t step = a;
+            while (traces / step > kPositions)
+                step += a;
+            const int64_t first = traces >= a ? (traces / step - 1) * step : 0;
+            const int64_t count = std::min<int64_t>(a, traces);
+            ASSERT_TRUE(passAt(c.TraceMax));
+            ASSERT_LE(first + count, traces);
+            for (int i = 0; i < n; ++i) {
+                double sum = 0;
+                for (int64_t t = first; t < first + count; ++t)
+                    sum += data[static_cast<size_t>(t)][static_cast<size_t>(i)];
+                EXPECT_NEAR(c.TimeSamples[static_cast<size_t>(i)], sum / static_cast<double>(count), 1e-3)
+                    << "sample " << i << ", the mean of traces " << first << ".." << first + count - 1;
+            }
+        }
+    }
+}
+
+// A work file of one whole trace and part of another at the N in force (a
+// larger FFT size picked over a short file): the average is of the one
+// trace; the part and anything past the end count for nothing.
+TEST_F(SpectrumPass, AverageModeOverOneWholeTraceAndAPartIsThatTrace)
+{
+    const int n = 16;
+    std::vector<Trace> data = {constant(n, 2062.0f), constant(n / 4, 2264.0f)};
+    load(data);
+    CommonSettings& c = common();
+    c.FftMode = ModeAverage;
+    c.AverageCount = 4;
+    traceGeometryInForce();
+    ASSERT_EQ(c.TraceCount, 1);
+    ASSERT_TRUE(passAt(c.TraceMax));
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(c.TimeSamples[static_cast<size_t>(i)], 2062.0f) << "sample " << i;
+}
+
 TEST_F(SpectrumPass, AverageModeWithTheTimeWaterfallBottomRow)
 {
     const int n = 16;
@@ -159,9 +221,9 @@ TEST_F(SpectrumPass, AverageModeWithTheTimeWaterfallBottomRow)
     c.TracePos = 7 * n * 4 + 1; // the single trace 7
     ASSERT_TRUE(FyllSpData());
     EXPECT_FLOAT_EQ(c.TimeSamples[0], 7.0f);
-    // Bottom row: mean of traces 4 and 5.
-    EXPECT_FLOAT_EQ(c.BottomTimeSamples[0], 4.5f);
-    EXPECT_EQ(c.BscanTimeBottomTrace, 1);
+    // Bottom row: the group of position 3, the mean of traces 6 and 7.
+    EXPECT_FLOAT_EQ(c.BottomTimeSamples[0], 6.5f);
+    EXPECT_EQ(c.BscanTimeBottomTrace, 3);
     // The current trace's position is kept for the next pass.
     EXPECT_EQ(c.TracePos, 7 * n * 4 + 1);
 }

@@ -40,7 +40,8 @@
 // A failing sequence prints itself and its replay line, which names every
 // knob that shaped it; it replays alone with
 //   VX_SEQ_SEED=<seed> <knobs> test_gui --gtest_filter='*CommandSequences*/0'
-// The waterfall a sequence starts on comes from the seed's own random stream.
+// The waterfall a sequence starts on, and whether it starts averaging (over
+// which count), come from the seed's own random stream.
 // Other knobs: VX_SEQ_COUNT=<n> fixed seeds 0..n-1 (default 300),
 // VX_SEQ_FRESH=<n> seeds in the fresh block (default 900), VX_SEQ_BLOCK=<first>
 // the block's first seed (instead of the commit's), VX_SEQ_LENGTH=<n> commands
@@ -179,6 +180,7 @@ std::vector<DataFile> sequenceFiles(const std::string& folder)
 std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, const std::vector<DataFile>& files)
 {
     SequenceRun run(seed, files);
+    run.startDisplay(startingDisplay(seed));
     return run.run(seq);
 }
 
@@ -265,6 +267,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         std::optional<Failure> f;
         {
             SequenceRun run(seed, files);
+            run.startDisplay(startingDisplay(seed));
             f = run.run(seq);
             markers += run.markersPlaced();
             rows.add(run.rowTally());

@@ -263,6 +263,13 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 1448, 803, 541},
           {Op::Fwd, 504, 380, 421}},
          true, true, true, 0, true},
+        {"trace geometry and End's samples averaging more traces than a larger FFT size leaves", 934950907213,
+         ViewTime,
+         {{Op::Import, 51, 0, 0},
+          {Op::Options, 1317, 965, 665},
+          {Op::Options, 1776, 991, 205},
+          {Op::End, 209, 242, 211}},
+         false, true, true, 0, true},
     };
     return cases;
 }

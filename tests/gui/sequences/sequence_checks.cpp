@@ -791,7 +791,9 @@ std::optional<Failure> SequenceRun::checkEndSamples()
     if (!g || g->traces < 1)
         return std::nullopt;
     const int n = c.SamplesPerTrace;
-    const int64_t first = g->last * g->step, count = averaged && g->traces > 1 ? c.AverageCount : 1;
+    // A group reads the whole traces there are, up to the count.
+    const int64_t first = g->last * g->step;
+    const int64_t count = averaged ? std::min<int64_t>(c.AverageCount, g->traces - first) : 1;
     const auto expected = meanOfTraces(c.TraceFile, n, first, count);
     if (!expected)
         return Failure{0, "samples after End: O-scope",
@@ -846,16 +848,16 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     back("CurveStyle", c.CurveStyle, was.CurveStyle);
     back("FftMode", c.FftMode, was.FftMode);
     back("FftWindow", c.FftWindow, was.FftWindow);
-    // Left in effect: the test picks none of the first six, and the palette
-    // slot as it picked it. The domain picked reaches the waterfall in use
-    // only through Apply: Apply then Cancel leaves it as picked, Cancel alone
-    // puts it back with the waterfall that stayed open.
-    back("DefaultFileType", c.DefaultFileType, was.DefaultFileType);
-    back("DownsampleMode", c.DownsampleMode, was.DownsampleMode);
-    back("DownsampleStep", c.DownsampleStep, was.DownsampleStep);
-    back("AverageCount", c.AverageCount, was.AverageCount);
-    back("ThdInDb", c.ThdInDb, was.ThdInDb);
-    back("ShowAsDbfs", c.ShowAsDbfs, was.ShowAsDbfs);
+    // Left in effect: what the test picked of these, or what the dialog
+    // found. The domain picked reaches the waterfall in use only through
+    // Apply: Apply then Cancel leaves it as picked, Cancel alone puts it back
+    // with the waterfall that stayed open.
+    back("DefaultFileType", c.DefaultFileType, pickedFileType_.value_or(was.DefaultFileType));
+    back("DownsampleMode", c.DownsampleMode, pickedStepMode_.value_or(was.DownsampleMode));
+    back("DownsampleStep", c.DownsampleStep, pickedStep_.value_or(was.DownsampleStep));
+    back("AverageCount", c.AverageCount, pickedAverage_.value_or(was.AverageCount));
+    back("ThdInDb", c.ThdInDb, pickedThd_.value_or(was.ThdInDb));
+    back("ShowAsDbfs", c.ShowAsDbfs, pickedDbfs_.value_or(was.ShowAsDbfs));
     if (!c.WorkFile.empty())
         back("BscanShow", c.BscanShow, optionsEnd_ == 0 ? pickedDomain_.value_or(was.BscanShow) : was.BscanShow);
     back("PaletteSlotIndex", c.PaletteSlotIndex, pickedSlot_.value_or(was.PaletteSlotIndex));

@@ -60,6 +60,10 @@ void SequenceRun::begin()
              {"Sp_Samples", "128"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "1"},
              {"BscanShow", std::to_string(bscanShow_.value_or(startingWaterfall(seed_)))}})
         platform::WriteIni("Gen", key, value, ini);
+    if (display_) {
+        platform::WriteIni("FFT", "ModeFFT", std::to_string(display_->mode), ini);
+        platform::WriteIni("FFT", "AverVal", std::to_string(display_->averageCount), ini);
+    }
     frame_ = std::make_unique<FrmMain>();
     frame_->resize(900, 640);
     frame_->show();
@@ -275,10 +279,93 @@ void SequenceRun::driveLaterPicks(options::DlgSettings& d, const Step& s)
     }
 }
 
+// The lists of the General and Spectrum pages the other picks leave out (a
+// from 2000 on), each where the user can pick it (a list that is enabled).
+// Those whose picks Cancel leaves in effect are noted for its check. The
+// average count most often, as its picks change the positions.
+void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
+{
+    auto& c = common();
+    const auto pickIfEnabled = [this](QComboBox* box, int index) {
+        if (!box->isEnabled())
+            return false;
+        pickIndex(box, index);
+        return true;
+    };
+    switch ((s.a - 2000) % 10) {
+    case 0:
+    case 1:
+    case 2: {
+        showPage(d, "Spectrum");
+        // The count is offered in Average mode: the user picks that first.
+        if (!d.cmbAvBlock->isEnabled())
+            pickIfEnabled(d.cmbViewMode, d.cmbViewMode->findText("Average"));
+        if (pickIfEnabled(d.cmbAvBlock, s.b))
+            pickedAverage_ = c.AverageCount;
+        break;
+    }
+    case 3:
+    case 4:
+        showPage(d, "General");
+        // Small steps, so that the blocks of a short file stay whole.
+        if (pickIfEnabled(d.cmbDS_Step, s.b % 4))
+            pickedStep_ = c.DownsampleStep;
+        break;
+    case 5:
+        showPage(d, "General");
+        if (pickIfEnabled(d.cmbDS_Mode, s.b))
+            pickedStepMode_ = c.DownsampleMode;
+        break;
+    case 6:
+        showPage(d, "General");
+        if (pickIfEnabled(d.cmbFile, s.b))
+            pickedFileType_ = c.DefaultFileType;
+        break;
+    case 7: {
+        showPage(d, "General");
+        // Bins up to 2048 (an FFT size up to 4096), as the other size picks.
+        std::vector<int> sizes;
+        for (int i = 0; i < d.cmbBins->count(); ++i)
+            if (d.cmbBins->itemText(i).toInt() <= 2048)
+                sizes.push_back(i);
+        if (!sizes.empty() && d.cmbBins->isEnabled()) {
+            const int index = sizes[static_cast<size_t>(s.b) % sizes.size()];
+            optionsChanged_ = optionsChanged_ || d.cmbBins->itemText(index).toInt() * 2 != c.FftSizeSetting;
+            pickIndex(d.cmbBins, index);
+        }
+        break;
+    }
+    case 8: {
+        showPage(d, "Spectrum");
+        QComboBox* const lists[] = {d.cmbTHD, d.XSc, d.YSc};
+        QComboBox* box = lists[s.b % 3];
+        if (pickIfEnabled(box, s.b / 3) && box == d.cmbTHD)
+            pickedThd_ = c.ThdInDb;
+        break;
+    }
+    default: {
+        showPage(d, "Spectrum");
+        if (s.b % 3 == 2) {
+            QRadioButton* pick = s.b % 2 ? d.optdBc : d.optdBFS;
+            if (pick->isEnabled()) {
+                optionsChanged_ = optionsChanged_ || !pick->isChecked();
+                QTest::mouseClick(pick, Qt::LeftButton, Qt::NoModifier, QPoint(6, pick->height() / 2));
+                pickedDbfs_ = c.ShowAsDbfs;
+            }
+        } else {
+            pickIfEnabled(s.b % 3 == 0 ? d.cmbPlotRange : d.cmbOffset_Log, s.b / 3);
+        }
+        break;
+    }
+    }
+}
+
 void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
 {
     optionsEnd_ = s.c % 4;
-    if (s.a >= 1000)
+    if (s.a >= 2000)
+        driveListPicks(d, s);
+    else if (s.a >= 1000)
         driveLaterPicks(d, s);
     else
         driveFirstPicks(d, s);
@@ -629,6 +716,12 @@ bool SequenceRun::execute(const Step& s)
         beforeOptions_ = common();
         pickedDomain_.reset();
         pickedSlot_.reset();
+        pickedAverage_.reset();
+        pickedStep_.reset();
+        pickedStepMode_.reset();
+        pickedFileType_.reset();
+        pickedThd_.reset();
+        pickedDbfs_.reset();
         return press(3);
     }
     case Op::RefSet:

@@ -62,7 +62,17 @@ std::optional<TraceGeometry> traceGeometry(int64_t fileBytes, int n, bool averag
     TraceGeometry g;
     g.traces = fileBytes / (int64_t{4} * n);
     const int64_t t = g.traces;
-    if (t > kLastPosition) {
+    if (averaged && averageCount >= 1) {
+        // What the user expects of Average mode: every whole group of the
+        // file in reach, End on the last; with more groups than a scroll bar
+        // has positions, positions a whole number of groups apart that still
+        // span the file. With fewer traces than a group, one position.
+        int64_t step = averageCount;
+        while (t / step > kLastPosition + 1)
+            step += averageCount;
+        g.step = step;
+        g.last = std::max<int64_t>(t / step - 1, 0);
+    } else if (t > kLastPosition) {
         // Each of 2..10 that divides the count; the largest decides.
         int64_t step = 0;
         for (int64_t k = 2; k <= 10; ++k)
@@ -77,20 +87,6 @@ std::optional<TraceGeometry> traceGeometry(int64_t fileBytes, int n, bool averag
         g.last = t / step - 1;
     } else {
         g.last = t > 1 ? t - 1 : 0;
-    }
-    if (averaged && t > 1 && averageCount > t) {
-        // Not one whole group: the program refuses such an average when it
-        // is applied, and no rule says what the positions are meanwhile.
-        if (why)
-            *why = "an average of " + std::to_string(averageCount) + " over " + std::to_string(t) + " traces";
-        return std::nullopt;
-    }
-    if (averaged && t > 1 && averageCount >= 1) {
-        int64_t last = nearestEven(static_cast<double>(g.last) / averageCount - 1.0);
-        while (last > 0 && (last + 1) * averageCount > t)
-            --last;
-        g.last = std::max<int64_t>(last, 0);
-        g.step = averageCount;
     }
     g.stepBytes = g.step * n * 4;
     return g;

@@ -19,9 +19,10 @@ namespace vx::test::seq {
 // The trace geometry of a work file of `fileBytes` bytes cut into traces of
 // `n` four-byte samples: the trace count, the last scroll position, the
 // traces one position advances and its bytes. Average mode (`averaged`)
-// steps by groups of `averageCount` traces and never names a group that
-// reaches past the last trace. Empty with `why` set where the rule gives no
-// geometry (no N, more positions than a scroll bar takes).
+// reaches every whole group of `averageCount` traces, the last position on
+// the last whole group (beyond a scroll bar's range, positions a whole
+// number of groups apart spanning the file). Empty with `why` set where the
+// rule gives no geometry (no N, more positions than a scroll bar takes).
 struct TraceGeometry {
     int64_t traces = 0;
     int64_t last = 0;

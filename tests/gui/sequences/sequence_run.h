@@ -117,6 +117,9 @@ public:
     // The waterfall the program starts with (BscanShow); without it the
     // seed's own random stream draws it.
     void startOn(int bscanShow) { bscanShow_ = bscanShow; }
+    // The display mode and average count the program starts with; without
+    // it, those of the shipped VX.ini.
+    void startDisplay(const std::optional<StartingDisplay>& d) { display_ = d; }
     // Markers placed, commands run through a menu item, in this run.
     int markersPlaced() const { return markersPlaced_; }
     int menuCommands() const { return menuCommands_; }
@@ -157,6 +160,8 @@ private:
     static void showPage(options::DlgSettings& d, const char* page);
 
     void driveLaterPicks(options::DlgSettings& d, const Step& s);
+
+    void driveListPicks(options::DlgSettings& d, const Step& s);
 
     void driveOptions(options::DlgSettings& d, const Step& s);
 
@@ -276,7 +281,10 @@ private:
     bool optionsCancelled_ = false;
     std::optional<CommonSettings> beforeOptions_;
     std::optional<int> pickedDomain_, pickedSlot_;
+    std::optional<int> pickedAverage_, pickedStep_, pickedStepMode_, pickedFileType_, pickedThd_;
+    std::optional<bool> pickedDbfs_;
     std::optional<int> bscanShow_;
+    std::optional<StartingDisplay> display_;
     // The zoom window the last drag must leave (none: no drag was made), and
     // the window before it.
     struct ExpectedZoom {

@@ -55,13 +55,15 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     std::vector<Step> seq;
     // Every sequence starts with a data set loaded.
     seq.push_back({Op::Import, static_cast<int>(seed % 97), 0, 0});
-    // The ways of running a command added later: half of the options'
-    // picks, a third of the steps by scroll bar.
-    std::bernoulli_distribution laterPick(0.5), byMouse(1.0 / 3);
+    // The ways of running a command added later: two thirds of the
+    // options' picks (the later picks, the lists of the General and Spectrum
+    // pages), a third of the steps by scroll bar.
+    std::uniform_int_distribution<int> optionsKind(0, 2);
+    std::bernoulli_distribution byMouse(1.0 / 3);
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
-        if (s.op == Op::Options && laterPick(rng))
-            s.a += 1000;
+        if (s.op == Op::Options)
+            s.a += 1000 * optionsKind(rng);
         if (s.op == Op::Scroll && byMouse(rng))
             s.b += 1000;
         seq.push_back(s);
@@ -73,6 +75,14 @@ int startingWaterfall(uint64_t seed)
 {
     std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0x2545F4914F6CDD1Dull);
     return std::bernoulli_distribution(0.5)(rng) ? 1 : 0;
+}
+
+std::optional<StartingDisplay> startingDisplay(uint64_t seed)
+{
+    std::mt19937_64 rng(seed * 0x94D049BB133111EBull + 0xBF58476D1CE4E5B9ull);
+    if (!std::bernoulli_distribution(0.25)(rng))
+        return std::nullopt;
+    return StartingDisplay{ModeAverage, std::uniform_int_distribution<int>(2, 20)(rng)};
 }
 
 std::string listing(const std::vector<Step>& seq, size_t failing)

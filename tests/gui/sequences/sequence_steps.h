@@ -4,6 +4,7 @@
 // sequence prints as a list and is kept as a table (known_sequences_test.cpp).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ enum class Op {
     Readout,     // a: which of THD, THD+N, SFDR, SINAD, SNR, ENOB, Max, Min, PtP
     Axis,        // a: x lin, x log, y lin, y log
     Options,     // a: what changes, b: the pick, c: Apply / OK / Cancel / Apply then Cancel;
-                 // a from 1000 on: any display mode, FFT sizes to 4096, a palette slot, grid or style
+                 // a from 1000 on: any display mode, FFT sizes to 4096, a palette slot, grid or style;
+                 // a from 2000 on: the other lists of the General and Spectrum pages
     RefSet,      // a: view, b: slot
     RefLoad,     // a: view, b: slot
     CloseView,   // a: view
@@ -76,6 +78,15 @@ std::vector<Step> makeSequence(uint64_t seed, int length);
 // The waterfall a seed's sequence starts with (BscanShow 0 or 1), drawn
 // from a random stream of the seed's own: every shard starts on both kinds.
 int startingWaterfall(uint64_t seed);
+// The display mode and average count a seed's sequence starts with, from a
+// random stream of the seed's own: a quarter of them start averaging, over
+// any count from 2 to 20 (odd ones as a hand-edited VX.ini holds them); the
+// others (empty) with the shipped settings.
+struct StartingDisplay {
+    int mode = 0;
+    int averageCount = 0;
+};
+std::optional<StartingDisplay> startingDisplay(uint64_t seed);
 // The sequence as numbered lines, the failing command marked.
 std::string listing(const std::vector<Step>& seq, size_t failing);
 // An environment knob as a number; `fallback` when unset or empty.
