@@ -425,6 +425,9 @@ void ChNewDS(FrmMain& frame)
     }
     for (const char* item : {"mnuFInf", "mnuPrint", "mnuSw"})
         frame.setItemEnabled(item, true);
+    // Reading VX.ini again marked All open by the start keys, but only the
+    // spectrum view opens after a reload: the mark follows the views open.
+    frame.setItemMarked("mnuOlOp", false);
     frame.setButtonVisible(2, true);
     frame.setButtonVisible(3, true);
     // Closing the views above may have emptied the caption and panels

@@ -184,18 +184,18 @@ TEST_F(ImportCommand, ReloadTakesTheNewDownsamplingStepAndOpensOnlyTheSpectrum)
     EXPECT_EQ(frame().windowTitle().toStdString(), "Vornadexalis   tone.wav");
 }
 
-TEST_F(ImportCommand, ReloadSetsTheAllOpenMarkFromTheStartKeysItReads)
+// A reload opens the spectrum view alone, whatever the start keys it reads
+// say: All open is not marked over the one view.
+TEST_F(ImportCommand, ReloadLeavesAllOpenUnmarkedOverTheOneViewItOpens)
 {
-    prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "0"}, {"StPh", "0"}, {"StWat", "0"}});
-    EXPECT_FALSE(frame().itemMarked("mnuOlOp"));
+    prepare({{"Sp_Samples", "64"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "1"}});
     choose("tone.wav", wav(64 * 4));
     frame().TB_ButtonClick(1);
-    for (const char* key : {"StOs", "StPh", "StWat"})
-        vx::platform::WriteIni("Gen", key, "1", vx::platform::iniPath());
+    ASSERT_TRUE(common().SpectrumViewOpen && common().TimeViewOpen && common().PhaseViewOpen);
     vx::gui::ChNewDS(frame());
-    EXPECT_TRUE(frame().itemMarked("mnuOlOp"));
-    vx::platform::WriteIni("Gen", "StPh", "0", vx::platform::iniPath());
-    vx::gui::ChNewDS(frame());
+    ASSERT_TRUE(common().SpectrumViewOpen);
+    EXPECT_FALSE(common().TimeViewOpen || common().PhaseViewOpen || common().BscanViewOpen ||
+                 common().BscanTimeViewOpen);
     EXPECT_FALSE(frame().itemMarked("mnuOlOp"));
 }
 
