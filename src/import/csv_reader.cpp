@@ -230,6 +230,9 @@ struct CsvColumns {
     TimeColumn times;   // fields 1, 3, 5, ... of every row
     ValueColumn values; // fields 2, 4, 6, ...
     std::int64_t rows = 0; // R
+    // The file's lines, the title line included: R, and when the line limit
+    // stopped the reading, R and the lines it left unread.
+    std::int64_t linesInFile = 0;
     // The first row after the titles that is not numbers only, at least a
     // time and a value (the header block oscilloscopes write before their
     // table); -1 when there is none. It names the cause when the columns
@@ -284,6 +287,12 @@ std::optional<CsvColumns> loadCsvRows(const ByteSource& source, int lineLimit, i
         }
         ++cols.rows;
     }
+    // The lines the limit left are counted, not kept, so that the user can be
+    // told what was cut.
+    cols.linesInFile = cols.rows;
+    if (cols.rows >= lineLimit)
+        for (; lines.beginLine(); lines.skipLine())
+            ++cols.linesInFile;
     if (lines.failed())
         return std::nullopt;
     return cols;
@@ -320,6 +329,23 @@ ReadResult refuseColumns(const ByteSource& source, const CsvColumns& cols)
 std::string csvLineMessage(const std::string& fileTitle, std::int64_t line, const std::string& text)
 {
     return "Line " + std::to_string(line) + " of " + fileTitle + " is not a time and a value: \"" + text + "\"";
+}
+
+std::string csvCutMessage(const std::string& fileTitle, std::int64_t rowsInFile, std::int64_t rowsRead, int lineLimit)
+{
+    const std::string settings = platform::userSettingsPath();
+    return fileTitle + " holds " + std::to_string(rowsInFile) + " data rows; only the first " +
+           std::to_string(rowsRead) + " were read. To read more, raise MaximumLinesToRead (now " +
+           std::to_string(lineLimit) + " lines, the title line included) in the [Settings] section of " +
+           (settings.empty() ? std::string("the per-user settings file") : settings) + ".";
+}
+
+void reportCsvCut()
+{
+    const CommonSettings& c = common();
+    if (c.FileIsCsv && c.CsvRowsInFile > c.CsvRowsRead)
+        platform::showMessage({csvCutMessage(c.FileTitle, c.CsvRowsInFile, c.CsvRowsRead, platform::maximumLinesToRead()),
+                               platform::MsgIcon::Exclamation});
 }
 
 std::vector<std::string> SplitCsvLine(std::string_view line)
@@ -384,6 +410,8 @@ ReadResult ReadCsvFile()
     // and its length in seconds (kept in TimeWindowNs, as for Zon files).
     c.FileSamplesPerTrace = static_cast<int>(std::max<std::int64_t>(x, 0));
     c.TimeWindowNs = static_cast<float>(static_cast<double>(std::max<std::int64_t>(x, 0)) * timeStep);
+    c.CsvRowsInFile = std::max<std::int64_t>(cols->linesInFile - 1, 0);
+    c.CsvRowsRead = std::max<std::int64_t>(r - 1, 0);
     c.FullScale = fullScale;
     c.VertHalfRange = fullScale;
     return readOk();

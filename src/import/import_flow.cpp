@@ -240,6 +240,8 @@ LoadOutcome importFile(const std::string& path, int selectedPosition, const Impo
     const LoadOutcome outcome = settle(runReader(kind, false), kind);
     if (outcome == LoadOutcome::Loaded && kind != FileKind::Wav)
         c.VerticalUnit = 2;
+    if (outcome == LoadOutcome::Loaded && kind == FileKind::Csv)
+        reportCsvCut();
     return outcome;
 }
 

@@ -73,6 +73,23 @@ std::optional<std::string_view> TextLines::takeLineHeld()
     return std::nullopt;
 }
 
+void TextLines::skipLine()
+{
+    while (lineOpen_) {
+        const std::string_view line = held();
+        const std::size_t end = line.find_first_of("\r\n");
+        // closeHeldLine() needs the byte after the line's end held too.
+        if (end != std::string_view::npos && end + 1 < line.size()) {
+            closeHeldLine(end);
+            return;
+        }
+        if (end == std::string_view::npos && line.size() > 1)
+            pos_ += static_cast<std::int64_t>(line.size() - 1); // the block's last byte is read with the next block
+        else
+            next();
+    }
+}
+
 int TextLines::peek()
 {
     if (!lineOpen_)

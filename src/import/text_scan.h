@@ -90,6 +90,8 @@ public:
         pos_ += static_cast<std::int64_t>(k);
         endLine(cursor_.at(pos_));
     }
+    // Closes the open line without taking its characters one at a time.
+    void skipLine();
     // The character next() would give, without taking it.
     int peek();
 

@@ -127,6 +127,10 @@ struct CommonSettings {
     int ScansPerSecond = 0;
     float DztRangeNs = 0;
     float TimeWindowNs = 0;
+    // The data rows (lines after the title line) of the last CSV file read,
+    // and how many of them the line limit let the reader take.
+    int64_t CsvRowsInFile = 0;
+    int64_t CsvRowsRead = 0;
     bool ImportCancelled = false;
     bool ReadFailed = false;
     std::vector<float> ImportSamples;

@@ -70,13 +70,18 @@ std::vector<std::string> fileInfoLines(const CommonSettings& c)
     if (c.FileIsSgy || c.FileIsSg2)
         return {"Number of samples in Data Block : " + str(c.FileSamplesPerTrace), "Sample Rate(Hz) : " + rate,
                 "Number of traces : " + traces};
-    if (c.FileIsCsv)
+    if (c.FileIsCsv) {
         // The CSV reader sets FileSamplesPerTrace (samples per sweep) and
         // TimeWindowNs (the sweep's length in seconds) itself, so these lines
         // never show values left from an earlier file.
-        return {"Samples/sweep : " + str(c.FileSamplesPerTrace),
-                "Total Time Window (s): " + secondsText(c.TimeWindowNs), "Sample Rate(Hz) : " + rate,
-                "Number of traces : " + traces};
+        std::vector<std::string> lines{"Samples/sweep : " + str(c.FileSamplesPerTrace),
+                                       "Total Time Window (s): " + secondsText(c.TimeWindowNs),
+                                       "Sample Rate(Hz) : " + rate, "Number of traces : " + traces};
+        // The sweep is what the line limit let through, not the whole file.
+        if (c.CsvRowsInFile > c.CsvRowsRead)
+            lines.push_back("Data rows read : " + str(c.CsvRowsRead) + " of " + str(c.CsvRowsInFile));
+        return lines;
+    }
     if (c.FileIsOwnFormat)
         return {"Samples/trace : " + str(c.SamplesPerTrace), "Sample Rate(Hz) : " + rate,
                 "Amount of scans : " + traces};

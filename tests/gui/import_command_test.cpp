@@ -21,6 +21,8 @@
 #include "platform/profile.h"
 #include "support/fixtures_import.h"
 #include "support/fixtures_seismic.h"
+#include "support/fixtures_text.h"
+#include "support/user_settings_scope.h"
 #include "mainwindow/views.h"
 #include "timeview/frm_time.h"
 
@@ -304,6 +306,53 @@ TEST_F(ImportCommand, FileInfoListsTheLoadedFile)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.front(), "Samples/trace : 64");
     EXPECT_EQ(lines.back(), "Stereo File");
+}
+
+// A CSV file longer than the line limit: the import says so once, and File
+// Info names the cut; a file within the limit brings no message.
+TEST_F(ImportCommand, ACsvFileCutByTheLineLimitIsNamedOnceAndInFileInfo)
+{
+    UserSettingsScope settings(freshFolder("csv_cut_config")); // no settings file: 1000 lines
+    prepare({{"StSp", "1"}, {"StOs", "0"}, {"StPh", "0"}, {"StWat", "0"}});
+    auto fileInfo = [&] {
+        QStringList lines;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "frmFileInfo") {
+                    auto* list = d->findChild<QListWidget*>("List1");
+                    for (int i = 0; i < list->count(); ++i)
+                        lines << list->item(i)->text();
+                    d->accept();
+                }
+        });
+        frame().clickMenu("mnuFInf");
+        return lines;
+    };
+    for (int rows : {5000, 300}) {
+        SCOPED_TRACE(rows);
+        messages_.clear();
+        const std::string text = csvText(rampValues(rows));
+        // Its rows as the test counts them: lines after the title line.
+        const auto inFile = std::count(text.begin(), text.end(), '\n') - 1;
+        const auto read = std::min<std::int64_t>(inFile, 1000 - 1);
+        choose("scope.csv", textBytes(text));
+        frame().TB_ButtonClick(1);
+        ASSERT_FALSE(common().WorkFile.empty());
+        const QStringList lines = fileInfo();
+        ASSERT_FALSE(lines.isEmpty());
+        if (read == inFile) {
+            EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+            EXPECT_FALSE(lines.back().startsWith("Data rows read"));
+            continue;
+        }
+        ASSERT_EQ(messages_.size(), 1u);
+        const std::string& m = messages_[0].text;
+        EXPECT_NE(m.find(std::to_string(inFile) + " data rows"), std::string::npos) << m;
+        EXPECT_NE(m.find("first " + std::to_string(read) + " were read"), std::string::npos) << m;
+        EXPECT_NE(m.find("MaximumLinesToRead"), std::string::npos) << m;
+        EXPECT_EQ(lines.back().toStdString(),
+                  "Data rows read : " + std::to_string(read) + " of " + std::to_string(inFile));
+    }
 }
 
 TEST_F(ImportCommand, FileInfoOpensBelowTheSpectrumViewsTitleBar)

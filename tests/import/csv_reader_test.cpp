@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "import/csv_reader.h"
+#include "import/import_flow.h"
+#include "model/file_info.h"
+#include "model/settings_file.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
 #include "support/fixtures_text.h"
 #include "support/user_settings_scope.h"
 
@@ -427,6 +433,104 @@ const CsvFailure kCsvFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, CsvFailures, ::testing::ValuesIn(kCsvFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a file longer than the line limit ------------------------------------------------
+
+struct CutCase {
+    const char* name;
+    int rows;          // data lines after the title line
+    std::string limit; // MaximumLinesToRead, "" for none (1000)
+    const char* lineEnd;
+};
+
+class CsvCut : public CsvReader, public ::testing::WithParamInterface<CutCase> {};
+
+// The import names a cut once: the data rows the file holds, those read and
+// the setting that raises the limit; File Info names it too. A reload of the
+// same file does not repeat the message.
+TEST_P(CsvCut, IsNamedOnImportAndInTheFileInformation)
+{
+    const CutCase& k = GetParam();
+    if (!k.limit.empty())
+        settings->write("[Settings]\nMaximumLinesToRead=" + k.limit + "\n");
+    std::string text = test::csvText(test::rampValues(k.rows));
+    if (std::string(k.lineEnd) != "\n")
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, k.lineEnd);
+    // The test's own counts: the file's lines less the title line, and the
+    // lines the limit lets through less the title line.
+    int lineEnds = 0;
+    for (std::size_t at = text.find(k.lineEnd); at != std::string::npos; at = text.find(k.lineEnd, at + 1))
+        ++lineEnds;
+    const int rowsInFile = lineEnds - 1;
+    ASSERT_EQ(rowsInFile, k.rows);
+    const int limit = k.limit.empty() ? 1000 : std::stoi(k.limit);
+    const int rowsRead = std::min(rowsInFile, limit - 1);
+    const bool cut = rowsRead < rowsInFile;
+
+    ReadINI();
+    const std::string path = importFile("scope.csv", test::textBytes(text));
+    const LoadReport report = importData(path, 1, importFilters(1));
+    ASSERT_EQ(report.outcome, LoadOutcome::Loaded) << testing::PrintToString(messages);
+    const std::string cutLine = "Data rows read : " + std::to_string(rowsRead) + " of " + std::to_string(rowsInFile);
+    auto expectInfo = [&] {
+        const auto lines = fileInfoLines(common());
+        ASSERT_EQ(lines.size(), cut ? 5u : 4u) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], "Samples/sweep : " + std::to_string(rowsRead - 1));
+        if (cut) {
+            EXPECT_EQ(lines.back(), cutLine);
+        }
+    };
+    expectInfo();
+    if (!cut) {
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& m = messages[0];
+    EXPECT_NE(m.find("scope.csv holds " + std::to_string(rowsInFile) + " data rows"), std::string::npos) << m;
+    EXPECT_NE(m.find("only the first " + std::to_string(rowsRead) + " were read"), std::string::npos) << m;
+    EXPECT_NE(m.find("MaximumLinesToRead (now " + std::to_string(limit) + " lines"), std::string::npos) << m;
+    EXPECT_NE(m.find(platform::userSettingsPath()), std::string::npos) << m;
+
+    platform::WriteIni("Gen", "NewDS", "2", platform::iniPath());
+    ASSERT_EQ(reloadData().outcome, LoadOutcome::Loaded) << testing::PrintToString(messages);
+    EXPECT_EQ(messages.size(), 1u);
+    const auto lines = fileInfoLines(common());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), cutLine);
+}
+
+const CutCase kCutCases[] = {
+    {"FiveThousandRows", 5000, "", "\n"},
+    {"OneRowOverTheLimit", 1000, "", "\n"},
+    {"LimitFromSettings", 2000, "500", "\n"},
+    {"CrLfLines", 3000, "", "\r\n"},
+    {"CrLines", 3000, "", "\r"},
+    {"WithinTheLimit", 300, "", "\n"},
+    {"ExactlyTheLimit", 999, "", "\n"},
+    {"WithinARaisedLimit", 5000, "6000", "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CsvCut, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows past the limit are counted whatever byte of a line a block of the
+// reading ends at, a CR of a CR LF among them.
+TEST_F(CsvReader, CountsTheRowsPastTheLimitAcrossTheBlocksOfTheFile)
+{
+    for (const std::string end : {"\r\n", "\r"}) {
+        std::string rows;
+        for (int j = 0; j < 4000; ++j)
+            rows += test::numberText(j * 1e-6) + "," + test::numberText(j % 7) + end;
+        for (std::size_t shift = 0; shift <= 40; ++shift) {
+            SCOPED_TRACE(shift);
+            ASSERT_TRUE(read("t,v" + std::string(shift, 'x') + end + rows).ok());
+            EXPECT_EQ(common().CsvRowsInFile, 4000);
+            EXPECT_EQ(common().CsvRowsRead, 999);
+        }
+    }
+}
 
 TEST_F(CsvReader, RefusesAFileThatIsNotThere)
 {
