@@ -170,14 +170,20 @@ std::vector<uint8_t> legendStripBytes(const Palette& p)
     return b;
 }
 
-bool rewriteColourTable(const std::string& bmpPath, const Palette& p)
+std::optional<std::vector<uint8_t>> recolouredBitmap(const std::string& bmpPath, const Palette& p)
 {
     auto bytes = readWholeFile(bmpPath);
     if (!bytes || bytes->size() < kPixelsAt || (*bytes)[0] != 'B' || (*bytes)[1] != 'M' ||
         get32(*bytes, 14) != 40 || ((*bytes)[28] | (*bytes)[29] << 8) != 8)
-        return false;
+        return std::nullopt;
     setColourTable(*bytes, p);
-    return writeWholeFile(bmpPath, *bytes);
+    return bytes;
+}
+
+bool rewriteColourTable(const std::string& bmpPath, const Palette& p)
+{
+    const auto bytes = recolouredBitmap(bmpPath, p);
+    return bytes && writeWholeFile(bmpPath, *bytes);
 }
 
 std::string paletteFolder()

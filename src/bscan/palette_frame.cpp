@@ -74,14 +74,22 @@ void PaletteFrame::markSlot(int index)
     selection_->lower();
 }
 
-void PaletteFrame::DrawBMP_palette(int box)
+int PaletteFrame::DrawBMP_palette(int box, std::optional<std::vector<uint8_t>>& bitmap)
 {
     // A palette that cannot be read previews as grey.
     bool fellBack = false;
     const bscan::Palette p = bscan::paletteOrGrey(OptionsPalettePath, fellBack);
     const std::string temp = templatePath("temp.bmp");
-    bscan::rewriteColourTable(temp, p);
-    QImage preview(QString::fromStdString(temp));
+    bitmap = bscan::recolouredBitmap(temp, p);
+    int error = 0;
+    QImage preview;
+    if (bitmap) {
+        if (!bscan::writeWholeFile(temp, *bitmap))
+            error = errno != 0 ? errno : EIO;
+        // The picture temp.bmp was to hold, whether or not it could: what the
+        // file still holds is an earlier palette's.
+        preview.loadFromData(bitmap->data(), static_cast<int>(bitmap->size()), "BMP");
+    }
     if (preview.isNull()) {
         // No template: a strip of the palette rising from left to right.
         preview = QImage(kBoxWidth, kBoxHeight, QImage::Format_RGB32);
@@ -90,17 +98,25 @@ void PaletteFrame::DrawBMP_palette(int box)
                 preview.setPixel(x, y, p[static_cast<size_t>(x * 256 / kBoxWidth)]);
     }
     previews_[static_cast<size_t>(box)]->setPixmap(QPixmap::fromImage(preview));
+    return error;
 }
 
 void PaletteFrame::RebuildPaletteSlots()
 {
     auto& c = common();
     markSlot(std::clamp(c.PaletteSlotIndex, 0, 7));
+    int error = 0;
     for (int k = 1; k <= 8; ++k) {
         OptionsPalettePath = bscan::palettePathOf(bscan::slotFileName(k));
-        DrawBMP_palette(k - 1);
+        std::optional<std::vector<uint8_t>> bitmap;
+        const int failed = DrawBMP_palette(k - 1, bitmap);
+        if (error == 0)
+            error = failed;
     }
     OptionsPalettePath = bscan::palettePathOf(bscan::slotFileName(std::clamp(c.PaletteSlotIndex, 0, 7) + 1));
+    // The eight previews share temp.bmp: one message for them.
+    if (error != 0)
+        platform::showError(import::writeFailedMessage(templatePath("temp.bmp"), error));
 }
 
 void PaletteFrame::imgPal_Click(int index)
@@ -158,13 +174,17 @@ void PaletteFrame::Command5_Click()
     bscan::setSlotFileName(slot, title);
     OptionsPalettePath = dest;
     chosen_ = true;
-    DrawBMP_palette(slot - 1);
-    // The slot's stored preview, which the Change Palette dialog shows.
-    // (Without the template there is no preview to keep.)
-    const std::string preview = templatePath("temp.bmp");
+    std::optional<std::vector<uint8_t>> bitmap;
+    const int scratchError = DrawBMP_palette(slot - 1, bitmap);
+    // The slot's stored preview, which the Change Palette dialog shows: the
+    // picture just made, not a temp.bmp that may still hold an earlier one.
+    // (Without the template there is no preview to keep.) One message: the
+    // stored preview's failure, which lasts, before the scratch file's.
     const std::string stored = templatePath(std::to_string(slot) + ".bmp");
-    if (std::filesystem::exists(preview, ec) && !bscan::copyFileChecked(preview, stored))
+    if (bitmap && !bscan::writeWholeFile(stored, *bitmap))
         platform::showError(import::writeFailedMessage(stored, errno));
+    else if (scratchError != 0)
+        platform::showError(import::writeFailedMessage(templatePath("temp.bmp"), scratchError));
 }
 
 void PaletteFrame::applyToWaterfall()

@@ -9,7 +9,10 @@
 
 #include <QGroupBox>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QFrame;
@@ -42,8 +45,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Recolours temp.bmp from OptionsPalettePath and shows it in slot box k.
-    void DrawBMP_palette(int box);
+    // Recolours temp.bmp from OptionsPalettePath and shows it in slot box k;
+    // `bitmap` gets the recoloured file (none without a usable template).
+    // The errno why temp.bmp could not take it, or 0.
+    int DrawBMP_palette(int box, std::optional<std::vector<uint8_t>>& bitmap);
     void markSlot(int index);
 
     std::array<QLabel*, 8> previews_{};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bscan/palette_files.h"
@@ -230,6 +233,77 @@ TEST_F(FailedWrites, EveryWriterKeepsTheOldFileAndSaysWhy)
             }
             EXPECT_EQ(namesIn(folder), before) << "a file left behind, or the old one gone";
         }
+    }
+}
+
+// The options page's eight palette previews with the template folder pal/Lum
+// on a full file system and on a read-only one: one message names the cause,
+// and every box shows its own slot's palette, not the picture temp.bmp still
+// holds from before. Load Palette then names the slot's stored preview that
+// it could not keep; its box shows the palette loaded.
+TEST_F(FailedWrites, PalettePreviewsSayWhyAndShowTheirOwnPalettes)
+{
+    const auto colourOf = [](int slot) {
+        return bscan::rgbOf(static_cast<uint8_t>(30 * slot), static_cast<uint8_t>(250 - 20 * slot),
+                            static_cast<uint8_t>(7 * slot));
+    };
+    for (int k = 1; k <= 8; ++k) {
+        bscan::Palette p{};
+        p.fill(colourOf(k));
+        const std::string name = "solid" + std::to_string(k) + ".pal";
+        writeBytes(bscan::palettePathOf(name), bscan::riffPaletteBytes(p));
+        bscan::setSlotFileName(k, name);
+    }
+    // Each pixel of slot box k that is not slot k's colour.
+    const auto wrongPixels = [](const gui::PaletteFrame& frame, int box, uint32_t colour) {
+        const QImage shown = frame.slotPreview(box)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        int wrong = shown.isNull() ? 1 : 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += (shown.pixel(x, y) | 0xff000000u) != colour;
+        return wrong;
+    };
+    const std::string lum = bscan::templateFolder();
+    std::vector<std::pair<std::string, Bytes>> templates;
+    for (const auto& e : fs::directory_iterator(lum))
+        templates.emplace_back(e.path().filename().string(), readBytes(e.path().string()));
+    ASSERT_FALSE(templates.empty());
+
+    for (const Trouble trouble : {Trouble::Full, Trouble::ReadOnly}) {
+        SCOPED_TRACE(trouble == Trouble::Full ? "full disk" : "read-only");
+        const int error = trouble == Trouble::Full ? ENOSPC : EROFS;
+        SmallFileSystem disk(lum, 256 << 10);
+        if (!disk.made())
+            GTEST_SKIP() << disk.whyNot();
+        for (const auto& [name, bytes] : templates)
+            writeBytes(lum + "/" + name, bytes);
+        ASSERT_TRUE(trouble == Trouble::Full ? disk.fill() : disk.makeReadOnly());
+        const std::set<std::string> before = namesIn(lum);
+        const auto cannotWrite = [error](const std::string& path) {
+            return std::vector<std::string>{"Cannot write the file " + path + ": " + std::strerror(error) + "."};
+        };
+
+        errors_.clear();
+        gui::PaletteFrame frame;
+        frame.RebuildPaletteSlots();
+        EXPECT_EQ(errors_, cannotWrite(lum + "/temp.bmp"));
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(wrongPixels(frame, k, colourOf(k + 1)), 0) << "slot " << k + 1;
+
+        // A palette from the palette folder itself into slot 3: nothing to
+        // copy, only the previews to write.
+        answerOpen(bscan::palettePathOf("solid8.pal"));
+        frame.imgPal_Click(2);
+        errors_.clear();
+        frame.Command5_Click();
+        EXPECT_EQ(errors_, cannotWrite(lum + "/3.bmp"));
+        EXPECT_EQ(bscan::slotFileName(3), "solid8.pal");
+        EXPECT_EQ(wrongPixels(frame, 2, colourOf(8)), 0);
+
+        for (const auto& [name, bytes] : templates)
+            EXPECT_TRUE(readBytes(lum + "/" + name) == bytes) << name << " changed";
+        EXPECT_EQ(namesIn(lum), before) << "a file left behind, or one gone";
+        bscan::setSlotFileName(3, "solid3.pal");
     }
 }
 
