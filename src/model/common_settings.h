@@ -368,6 +368,10 @@ struct CommonSettings {
     double FftRef1PeakDb = 0, FftRef2PeakDb = 0;
     bool FftRef1LatchLevel = false, FftRef2LatchLevel = false;
     bool FftRef1FullLatchLevel = false, FftRef2FullLatchLevel = false;
+    // The top level in dB the references took at their last latch in dBc
+    // mode, shared by both. Kept here, not in the spectrum view, so that the
+    // view opened again draws them where it drew them before.
+    double FftRefTopDb = 0;
 
     // ---- time references -----------------------------------------------------------
     int TimeRefSlot = 0;

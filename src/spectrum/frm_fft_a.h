@@ -168,8 +168,6 @@ public:
     float MarkerX = 0, MarkerY = 0;
     int MarkerRow = 0;
     bool MarkerFound = false;
-    // The reference curves' latched top level in dBc display.
-    double RefTopDb = 0;
 
 protected:
     // The view's unload.

@@ -134,9 +134,9 @@ void FrmFftA::placeReferences()
     const spectrum::RefView rv{PlotWidth, PlotHeight, RefDecadeWidth, LinScaleY};
     spectrum::RefCurves curves{std::move(Ref1Points), std::move(Ref2Points)};
     if (c.SpanOn && (c.XScale == 1 || c.XScale == 2))
-        spectrum::referencePointsSpan(c, rv, RefTopDb, curves);
+        spectrum::referencePointsSpan(c, rv, c.FftRefTopDb, curves);
     else
-        spectrum::referencePointsWhole(c, rv, RefTopDb, curves);
+        spectrum::referencePointsWhole(c, rv, c.FftRefTopDb, curves);
     Ref1Points = std::move(curves.ref1);
     Ref2Points = std::move(curves.ref2);
 }
@@ -224,12 +224,18 @@ void FrmFftA::Draw_ref()
     setPlotTopDb();
     clearPlot();
     // The reference just set, loaded or changed takes the live curve's top
-    // level at the next drawing (linear axis only).
+    // level at the next drawing (linear axis only), once: later drawings (a
+    // refresh, a resize, a new scale) keep the level it took, as the steps
+    // through the traces do.
     if (c.XScale == 1) {
-        if (c.FftRefSlot == 1 && c.FftRef1Loaded)
+        if (c.FftRefSlot == 1 && c.FftRef1Loaded) {
             c.FftRef1FullLatchLevel = true;
-        if (c.FftRefSlot == 2 && c.FftRef2Loaded)
+            c.FftRef1Loaded = false;
+        }
+        if (c.FftRefSlot == 2 && c.FftRef2Loaded) {
             c.FftRef2FullLatchLevel = true;
+            c.FftRef2Loaded = false;
+        }
     }
     Draw_s();
 }

@@ -860,6 +860,8 @@ QString shownText(const QComboBox* box)
 // the count in force, and an OK without a pick keeps it.
 TEST_F(OptionsDialogTest, TheAverageListShowsTheCountInForce)
 {
+    ProgramFolderScope own(freshFolder("average_list"));
+    vx::ReadINI();
     loadDataSet(40);
     CommonSettings& c = common();
     c.FftMode = ModeAverage;

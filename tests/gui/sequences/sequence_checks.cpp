@@ -473,6 +473,7 @@ void SequenceRun::noteBefore()
     lastMove_ = 0;
     jumped_ = false;
     optionsOkClosed_ = false;
+    optionsReread_ = false;
 }
 
 // The direction of the last step of the running command: seen at every
@@ -547,10 +548,11 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
         settingsTouched_ = true;
     if (common().FftMode != modeBefore_)
         settingsTouched_ = true;
-    // OK writes the whole file from the settings in effect: after it every
-    // key, as the test reads the file, holds its setting, whatever changed
-    // it (a pick, an earlier command).
-    if (s.op == Op::Options && optionsOkClosed_)
+    // OK writes the whole file from the settings in effect, and so does an
+    // Apply that reads the file again for a new down-sampling: after it
+    // every key, as the test reads the file, holds its setting, whatever
+    // changed it (a pick, an earlier command).
+    if (s.op == Op::Options && (optionsOkClosed_ || optionsReread_))
         if (const std::string d = iniDifferences(parseIni(after), expectedIni(common())); !d.empty()) {
             settingsTouched_ = false;
             return Failure{0, "settings file: VX.ini not written",
@@ -559,8 +561,9 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
     if (after == before)
         return std::nullopt;
     settingsTouched_ = false;
-    // Ends 1 and 3 leave with OK (the second after Apply).
-    const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3);
+    // Ends 1 and 3 leave with OK (the second after Apply); a re-read saves
+    // first.
+    const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3 || optionsReread_);
     if (ok && (optionsChanged_ || changedBefore))
         return std::nullopt;
     const std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
@@ -838,7 +841,12 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     back("SamplesPerTrace", c.SamplesPerTrace, was.SamplesPerTrace);
     back("PaddingMode", c.PaddingMode, was.PaddingMode);
     back("XScale", c.XScale, was.XScale);
-    back("YScaleLinear", c.YScaleLinear, was.YScaleLinear);
+    // Apply renews the Y scale Cancel compares with: one picked and taken by
+    // an Apply that ran to its end (not stopped at the average check) stays.
+    const bool refused = std::find(messages_.begin() + static_cast<std::ptrdiff_t>(messagesBeforeOptions_),
+                                   messages_.end(), "Change Averege value!") != messages_.end();
+    const bool applied = optionsEnd_ == 0 && !refused;
+    back("YScaleLinear", c.YScaleLinear, applied ? pickedYScale_.value_or(was.YScaleLinear) : was.YScaleLinear);
     back("PlotRange", c.PlotRange, was.PlotRange);
     back("OffsetLog", c.OffsetLog, was.OffsetLog);
     back("FftLineColor", c.FftLineColor, was.FftLineColor);

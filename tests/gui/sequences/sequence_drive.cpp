@@ -339,8 +339,12 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
         showPage(d, "Spectrum");
         QComboBox* const lists[] = {d.cmbTHD, d.XSc, d.YSc};
         QComboBox* box = lists[s.b % 3];
-        if (pickIfEnabled(box, s.b / 3) && box == d.cmbTHD)
-            pickedThd_ = c.ThdInDb;
+        if (pickIfEnabled(box, s.b / 3)) {
+            if (box == d.cmbTHD)
+                pickedThd_ = c.ThdInDb;
+            else if (box == d.YSc)
+                pickedYScale_ = c.YScaleLinear;
+        }
         break;
     }
     default: {
@@ -394,6 +398,9 @@ void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
         }
         break;
     }
+    // A new down-sampling ends the dialog inside Apply: VX.ini is saved and
+    // the file read again.
+    optionsReread_ = d.reimportRequested();
 }
 
 // The first five kinds of pick (a below 1000).
@@ -722,6 +729,8 @@ bool SequenceRun::execute(const Step& s)
         pickedFileType_.reset();
         pickedThd_.reset();
         pickedDbfs_.reset();
+        pickedYScale_.reset();
+        messagesBeforeOptions_ = messages_.size();
         return press(3);
     }
     case Op::RefSet:

@@ -276,13 +276,16 @@ private:
     int modeBefore_ = 0; // the display mode before the command that runs
     // The last Options command's OK closed the dialog.
     bool optionsOkClosed_ = false;
+    // The last Options command's Apply ended it to read the file again.
+    bool optionsReread_ = false;
     // The last Options command ended with Cancel; the settings before the
     // dialog opened, and the picks that Cancel leaves in effect.
     bool optionsCancelled_ = false;
     std::optional<CommonSettings> beforeOptions_;
     std::optional<int> pickedDomain_, pickedSlot_;
     std::optional<int> pickedAverage_, pickedStep_, pickedStepMode_, pickedFileType_, pickedThd_;
-    std::optional<bool> pickedDbfs_;
+    std::optional<bool> pickedDbfs_, pickedYScale_;
+    size_t messagesBeforeOptions_ = 0;
     std::optional<int> bscanShow_;
     std::optional<StartingDisplay> display_;
     // The zoom window the last drag must leave (none: no drag was made), and
