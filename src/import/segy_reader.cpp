@@ -107,13 +107,13 @@ std::optional<int> seismicTraceLength(std::int64_t samplesInFile, int step)
 float seismicFullScale(float maximum, float minimum)
 {
     const float largest = std::max(maximum, -minimum);
-    float fullScale = std::trunc(largest);
-    if (fullScale == 0.0f)
-        fullScale = largest > 0.0f ? largest : 1.0f;
-    // Not held to the 16-bit scale: float and 32-bit data reach far beyond
-    // it, and a full scale below the data's own peak would read levels above
-    // 0 dBFS and draw the trace off its plot. 16-bit data never pass 32768.
-    return fullScale;
+    // Neither held to the 16-bit scale nor cut to a whole number: float and
+    // 32-bit data reach far beyond it, and float data between whole numbers
+    // (2.75) would otherwise stand above their full scale. A full scale
+    // below the data's own peak reads levels above 0 dBFS and draws the
+    // trace off its plot. Integer data are whole numbers, and 16-bit data
+    // never pass 32768.
+    return largest > 0.0f ? largest : 1.0f;
 }
 
 SeismicTraceSink::SeismicTraceSink(BlockWriter& work)

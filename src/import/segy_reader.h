@@ -70,10 +70,10 @@ struct SeismicTraces {
 std::optional<int> seismicTraceLength(std::int64_t samplesInFile, int step);
 
 // FullScale from the running maximum and minimum (both start at 0): the
-// larger of the maximum and minus the minimum, truncated; when that is 0, the
-// untruncated value, and 1 when every sample was 0, so that a dB level never
-// divides by zero. Whatever the sample width, the data's own largest
-// magnitude: float and 32-bit samples may lie far above 32767.
+// larger of the maximum and minus the minimum, and 1 when every sample was 0,
+// so that a dB level never divides by zero. Whatever the sample width, the
+// data's own largest magnitude: float and 32-bit samples may lie far above
+// 32767, and float samples between whole numbers.
 float seismicFullScale(float maximum, float minimum);
 
 // Converts count samples stored at `bytes` to floats.

@@ -24,8 +24,6 @@ struct ExportCase {
     const char* fileName;
     std::function<Bytes()> file;
     std::function<ReadResult()> read;
-    // The reader's FullScale lies below the data's peak (truncated).
-    bool peakAboveFullScale = true;
     friend void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,14 +38,14 @@ Bytes ieeeSegy(std::endian order, std::uint16_t samples, std::vector<std::vector
     return test::segyFile(s);
 }
 
-// A peak of 1.7 gives a FullScale of 1 (truncated).
+// A peak of 1.7 between whole numbers: FullScale 1.7.
 Bytes smallIeeeSegy()
 {
     return ieeeSegy(std::endian::little, 8,
                     {{0.2, 1.7, -0.4, 0.05, -1.1, 0.9, 0.0, 0.3}, {-0.6, 0.01, 1.2, -1.65, 0.5, 0.25, -0.125, 0.75}});
 }
 
-// FullScale 2 from the positive side's 2.5 truncated; the negative peak is larger.
+// The negative peak (3.75) is the larger: FullScale 3.75.
 Bytes negativePeakSegy()
 {
     return ieeeSegy(std::endian::big, 4, {{2.5, -3.75, 1.0, -0.5}, {0.125, -3.0, 2.0, 0.0}});
@@ -81,11 +79,8 @@ TEST_P(DztExport, NoWordClipsAndTheDataReadsBackWithinOneStep)
     float peak = 0;
     for (float x : data)
         peak = std::max(peak, std::fabs(x));
-    if (v.peakAboveFullScale) {
-        ASSERT_GT(peak, c.FullScale) << "the fixture must have a peak above its FullScale";
-    } else {
-        ASSERT_EQ(peak, c.FullScale);
-    }
+    // The readers' FullScale is the data's peak, fractions included.
+    ASSERT_EQ(peak, c.FullScale);
     const float scale = std::max(c.FullScale, peak);
 
     const std::string out = test::freshFolder(std::string("dzt-export-") + v.name) + "/out.dzt";
@@ -122,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, DztExport,
     ::testing::Values(ExportCase{"SmallIeeeSegy", "small.sgy", smallIeeeSegy, [] { return ReadSegyFile(); }},
                       ExportCase{"NegativePeakSegy", "negative.sgy", negativePeakSegy, [] { return ReadSegyFile(); }},
-                      ExportCase{"Int32Seg2", "wide.sg2", int32Seg2, [] { return ReadSeg2File(); }, false}),
+                      ExportCase{"Int32Seg2", "wide.sg2", int32Seg2, [] { return ReadSeg2File(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DztExportWithinFullScale : public test::SeismicHarness {};

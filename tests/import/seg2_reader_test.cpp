@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"BigInt16", kBig, 1, Stored::Int16, kInt16, 32768},
                       CodeCase{"LittleInt32", kLittle, 2, Stored::Int32, kInt32, 16777216},
                       CodeCase{"BigInt32", kBig, 2, Stored::Int32, kInt32, 16777216},
-                      CodeCase{"LittleSingle", kLittle, 4, Stored::Ieee32, kFloats, 4096},
-                      CodeCase{"BigSingle", kBig, 4, Stored::Ieee32, kFloats, 4096},
-                      CodeCase{"LittleDouble", kLittle, 5, Stored::Ieee64, kFloats, 4096},
-                      CodeCase{"BigDouble", kBig, 5, Stored::Ieee64, kFloats, 4096}),
+                      CodeCase{"LittleSingle", kLittle, 4, Stored::Ieee32, kFloats, 4096.5f},
+                      CodeCase{"BigSingle", kBig, 4, Stored::Ieee32, kFloats, 4096.5f},
+                      CodeCase{"LittleDouble", kLittle, 5, Stored::Ieee64, kFloats, 4096.5f},
+                      CodeCase{"BigDouble", kBig, 5, Stored::Ieee64, kFloats, 4096.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the sample interval -------------------------------------------------------------------
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Seg2FullScale,
                                            FullScaleCase{"DoubleBeyondRange", 5, Stored::Ieee64, {-250000, 9, 0, 0}, 250000},
                                            FullScaleCase{"Int16Extremes", 1, Stored::Int16, {32767, -32768, 0, 0}, 32768},
                                            FullScaleCase{"SingleBelowHalf", 4, Stored::Ieee32, {0.5, -0.25, 0, 0}, 0.5},
-                                           FullScaleCase{"DoubleNegative", 5, Stored::Ieee64, {-7.5, 2, 0, 0}, 7},
+                                           FullScaleCase{"DoubleNegative", 5, Stored::Ieee64, {-7.5, 2, 0, 0}, 7.5f},
                                            FullScaleCase{"AllZero", 1, Stored::Int16, {0, 0, 0, 0}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -100,12 +100,12 @@ const std::vector<std::vector<double>> kIntTraces = {{1, -32768, 1000}, {-7, 0, 
 INSTANTIATE_TEST_SUITE_P(
     AllCodes, SegyVariants,
     ::testing::Values(
-        VariantCase{"StandardBigIbm", SegyVariant::Standard, kBig, 1, Stored::Ibm32, kFloatTraces, 4096},
-        VariantCase{"StandardLittleIbm", SegyVariant::Standard, kLittle, 1, Stored::Ibm32, kFloatTraces, 4096},
+        VariantCase{"StandardBigIbm", SegyVariant::Standard, kBig, 1, Stored::Ibm32, kFloatTraces, 4096.5f},
+        VariantCase{"StandardLittleIbm", SegyVariant::Standard, kLittle, 1, Stored::Ibm32, kFloatTraces, 4096.5f},
         VariantCase{"StandardBigInt16", SegyVariant::Standard, kBig, 3, Stored::Int16, kIntTraces, 32768},
         VariantCase{"StandardLittleInt16", SegyVariant::Standard, kLittle, 3, Stored::Int16, kIntTraces, 32768},
-        VariantCase{"StandardBigIeee", SegyVariant::Standard, kBig, 5, Stored::Ieee32, kFloatTraces, 4096},
-        VariantCase{"StandardLittleIeee", SegyVariant::Standard, kLittle, 5, Stored::Ieee32, kFloatTraces, 4096},
+        VariantCase{"StandardBigIeee", SegyVariant::Standard, kBig, 5, Stored::Ieee32, kFloatTraces, 4096.5f},
+        VariantCase{"StandardLittleIeee", SegyVariant::Standard, kLittle, 5, Stored::Ieee32, kFloatTraces, 4096.5f},
         // Radsys files hold 16-bit integers whatever their code says.
         VariantCase{"RadsysBigCode5", SegyVariant::Radsys, kBig, 5, Stored::Int16, kIntTraces, 32768},
         VariantCase{"RadsysLittleCode1", SegyVariant::Radsys, kLittle, 1, Stored::Int16, kIntTraces, 32768},
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullScaleCase{"FloatBeyondRange", kBig, 5, Stored::Ieee32, {40000, -40000, 0, 0}, 40000},
                       FullScaleCase{"LittleFloatMillion", kLittle, 5, Stored::Ieee32, {-3, 1e6, 0, 0}, 1e6f},
                       FullScaleCase{"IbmBeyondRange", kBig, 1, Stored::Ibm32, {70000, -150000, 0, 0}, 150000},
-                      FullScaleCase{"FloatTruncated", kLittle, 5, Stored::Ieee32, {2.75, -1.5, 0, 0}, 2},
+                      FullScaleCase{"FloatFraction", kLittle, 5, Stored::Ieee32, {2.75, -1.5, 0, 0}, 2.75f},
                       FullScaleCase{"FloatBelowOne", kLittle, 5, Stored::Ieee32, {0.5, -0.9, 0.25, 0}, 0.9f},
                       FullScaleCase{"IbmBelowOne", kBig, 1, Stored::Ibm32, {0.125, -0.0625, 0, 0}, 0.125f},
                       FullScaleCase{"AllZero", kBig, 3, Stored::Int16, {0, 0, 0, 0}, 1}),
@@ -602,7 +602,8 @@ TEST_P(SegyRealFiles, SegyioSmallReadsItsIbmValues)
             ASSERT_NEAR(work[t * 64 + s], il + xl / 100 + s / 100000.0, 1e-5) << "trace " << t << " sample " << s;
         EXPECT_EQ(work[t * 64 + 50], 0.0f);
     }
-    EXPECT_FLOAT_EQ(c.FullScale, 5.0f); // 5.24049 truncated
+    // The largest sample: inline 5, crossline 24, sample 49.
+    EXPECT_FLOAT_EQ(c.FullScale, static_cast<float>(5 + 24 / 100.0 + 49 / 100000.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, SegyRealFiles, ::testing::Values("segyio_small.sgy", "segyio_small-lsb.sgy"));

@@ -112,7 +112,6 @@ TEST_P(SeismicFullScale, IsTheLargestMagnitudeAndASineOfItReadsZeroDbfs)
     double largest = 0;
     for (double v : samples)
         largest = std::max(largest, std::fabs(v));
-    ASSERT_EQ(largest, std::trunc(largest)); // the rule truncates; these data need none
     EXPECT_EQ(c.SamplesPerTrace, kN);
     EXPECT_EQ(c.FullScale, static_cast<float>(largest));
 
@@ -147,6 +146,9 @@ const ScaleCase kScaleCases[] = {
     {"Seg2Int32", "a.sg2", 1000000, Stored::Int32, 2, std::endian::little},
     {"Seg2Float", "a.sg2", 100000, Stored::Ieee32, 4, std::endian::little},
     {"Seg2Double", "a.sg2", 100000, Stored::Ieee64, 5, std::endian::little},
+    // Floats between whole numbers: the full scale is not cut to 2.
+    {"SegyFloatFraction", "a.sgy", 2.75, Stored::Ieee32, 5, std::endian::big},
+    {"Seg2FloatBelowOne", "a.sg2", 0.6, Stored::Ieee32, 4, std::endian::little},
     {"Seg2Int16", "a.sg2", 32767, Stored::Int16, 1, std::endian::little},
 };
 
