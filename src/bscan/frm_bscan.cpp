@@ -5,6 +5,7 @@
 
 #include "bscan/waterfall_rows.h"
 #include "pipeline/fft_frame.h"
+#include "pipeline/levels.h"
 #include "pipeline/plot_columns.h"
 #include "spectrum/span_setup.h"
 #include "spectrum/spectrum_math.h"
@@ -90,14 +91,17 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
     // A span switched on or off since the axis was laid out: the axis follows.
     if (axisBand_.span != c.SpanOn)
         DrawGrid();
-    const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
+    // The top of the scale from the row's own spectrum, as the pass left it:
+    // not the spectrum view's, which draws later or not at all.
+    const bool bottom = plan.source == bscan::RowSource::Bottom;
+    const float top = bottom ? vx::bottomPlotTopDb() : vx::plotTopDb();
+    const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, top);
     // The row keeps every point at its frequency on the axis: one pixel per
     // bin on the linear axes, one per image column on the logarithmic one.
     RowWidth = linearRowWidth();
     if (!scale || RowWidth <= 0)
         return false;
     used = RowWidth;
-    const bool bottom = plan.source == bscan::RowSource::Bottom;
     if (c.SpanOn) {
         const bool sameBand = axisBand_.firstBin == c.SpanFirstBin && axisBand_.lastBin == c.SpanLastBin;
         if (bottom)

@@ -141,6 +141,23 @@ float plotTopDb()
     return silentSpectrum() ? 0.0f : static_cast<float>(c.PeakDb);
 }
 
+float bottomPlotTopDb()
+{
+    const CommonSettings& c = common();
+    if (c.ShowAsDbfs)
+        return static_cast<float>(c.OffsetLog);
+    // The peak as the level pass finds it: above the lowest bins, or
+    // anywhere when the spectrum has no higher bin.
+    const int m = std::min(std::max(c.AnalysisBins, 0), static_cast<int>(c.BottomSpectrumMag.size()));
+    const int from = m > peakFrom() ? peakFrom() : 0;
+    float peak = 0;
+    for (int k = from; k < m; ++k)
+        peak = std::max(peak, c.BottomSpectrumMag[static_cast<size_t>(k)]);
+    if (!(peak > 0))
+        return 0.0f;
+    return static_cast<float>(20.0 * Log10(static_cast<double>(peak) / c.FullScale));
+}
+
 void settleLevels()
 {
     PipelineState& st = pipelineState();

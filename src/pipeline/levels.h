@@ -37,6 +37,9 @@ bool spectrumWithoutPeak();
 // mode, the peak's level in dBc mode (0 for a silent spectrum, which has no
 // peak to refer to).
 float plotTopDb();
+// The same for the row entering a waterfall at its bottom edge, from the
+// bottom spectrum's own magnitudes (its own peak in dBc mode).
+float bottomPlotTopDb();
 
 // The level pass: peak hold, levels, peak and minimum, then autotune,
 // whitening and the plot columns as switched on.

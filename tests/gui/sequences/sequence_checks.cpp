@@ -312,8 +312,11 @@ std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& w
         c.CurrentTrace = trace;
         c.TracePos = c.StepBytes * trace + c.FirstTracePos;
         std::vector<QRgb>& out = rows.emplace_back();
-        const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, c.PlotTopDb);
-        if (width <= 0 || !scale || !FyllSpData() || c.PlotValues.empty())
+        if (width <= 0 || !FyllSpData() || c.PlotValues.empty())
+            continue;
+        // In dBc a row's top is its own trace's peak.
+        const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, plotTopDb());
+        if (!scale)
             continue;
         std::vector<uint8_t> indices;
         const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
@@ -543,6 +546,9 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
         const std::string samples = "Sp_Samples=" + std::to_string(common().SamplesPerTrace);
         settingsTouched_ = settingsTouched_ || (after.find(samples + "\n") == std::string::npos &&
                                                 after.find(samples + "\r\n") == std::string::npos);
+        // An import in Average mode lowers a count larger than the file's
+        // traces: a setting that the file then no longer holds.
+        settingsTouched_ = settingsTouched_ || !iniDifferences(parseIni(after), expectedIni(common())).empty();
     }
     else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
         settingsTouched_ = true;

@@ -292,10 +292,12 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
         pickIndex(box, index);
         return true;
     };
-    switch ((s.a - 2000) % 10) {
+    switch ((s.a - 2000) % 12) {
     case 0:
     case 1:
-    case 2: {
+    case 2:
+    case 3:
+    case 4: {
         showPage(d, "Spectrum");
         // The count is offered in Average mode: the user picks that first.
         if (!d.cmbAvBlock->isEnabled())
@@ -304,24 +306,24 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
             pickedAverage_ = c.AverageCount;
         break;
     }
-    case 3:
-    case 4:
+    case 5:
+    case 6:
         showPage(d, "General");
         // Small steps, so that the blocks of a short file stay whole.
         if (pickIfEnabled(d.cmbDS_Step, s.b % 4))
             pickedStep_ = c.DownsampleStep;
         break;
-    case 5:
+    case 7:
         showPage(d, "General");
         if (pickIfEnabled(d.cmbDS_Mode, s.b))
             pickedStepMode_ = c.DownsampleMode;
         break;
-    case 6:
+    case 8:
         showPage(d, "General");
         if (pickIfEnabled(d.cmbFile, s.b))
             pickedFileType_ = c.DefaultFileType;
         break;
-    case 7: {
+    case 9: {
         showPage(d, "General");
         // Bins up to 2048 (an FFT size up to 4096), as the other size picks.
         std::vector<int> sizes;
@@ -335,7 +337,7 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
         }
         break;
     }
-    case 8: {
+    case 10: {
         showPage(d, "Spectrum");
         QComboBox* const lists[] = {d.cmbTHD, d.XSc, d.YSc};
         QComboBox* box = lists[s.b % 3];

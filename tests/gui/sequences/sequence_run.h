@@ -61,6 +61,7 @@
 #include "options/dlg_settings.h"
 #include "phase/frm_fasa.h"
 #include "pipeline/fft_frame.h"
+#include "pipeline/levels.h"
 #include "pipeline/plot_columns.h"
 #include "pipeline/spectrum_pass.h"
 #include "pipeline/view_hooks.h"

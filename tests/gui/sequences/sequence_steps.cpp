@@ -80,7 +80,7 @@ int startingWaterfall(uint64_t seed)
 std::optional<StartingDisplay> startingDisplay(uint64_t seed)
 {
     std::mt19937_64 rng(seed * 0x94D049BB133111EBull + 0xBF58476D1CE4E5B9ull);
-    if (!std::bernoulli_distribution(0.25)(rng))
+    if (!std::bernoulli_distribution(1.0 / 3)(rng))
         return std::nullopt;
     return StartingDisplay{ModeAverage, std::uniform_int_distribution<int>(2, 20)(rng)};
 }

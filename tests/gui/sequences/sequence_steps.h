@@ -79,7 +79,7 @@ std::vector<Step> makeSequence(uint64_t seed, int length);
 // from a random stream of the seed's own: every shard starts on both kinds.
 int startingWaterfall(uint64_t seed);
 // The display mode and average count a seed's sequence starts with, from a
-// random stream of the seed's own: a quarter of them start averaging, over
+// random stream of the seed's own: a third of them start averaging, over
 // any count from 2 to 20 (odd ones as a hand-edited VX.ini holds them); the
 // others (empty) with the shipped settings.
 struct StartingDisplay {
