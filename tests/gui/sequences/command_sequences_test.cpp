@@ -18,8 +18,9 @@
 // consistently passes them. Others compare it with what the test computes
 // from the work file and the settings (sequence_expected.h): the trace
 // geometry (trace count, last position, step, every scroll bar's range)
-// after every command; after End, the time view's samples against the work
-// file's last trace or last group's mean; after an options Cancel, the
+// after every command; the time view's samples against the work file's
+// trace or group mean at the position shown (after End, the last one) after
+// every command; after an options Cancel, the
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
 // columns select; after a cursor drag, the column it was dropped at; every

@@ -72,9 +72,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     // The state against what the test computes from the work file.
     if (auto f = checkGeometry())
         return f;
-    if (s.op == Op::End)
-        if (auto f = checkEndSamples())
-            return f;
+    if (auto f = checkShownSamples(s.op == Op::End))
+        return f;
     if (s.op == Op::Options)
         if (auto f = checkOptionsCancel())
             return f;
@@ -781,11 +780,12 @@ std::optional<Failure> SequenceRun::checkGeometry()
                        " gives another geometry:\n" + o.str()};
 }
 
-// After End the time view shows the last trace the geometry names, read
-// from the work file: the trace itself, or the mean of the last group in
-// Average mode. Where the view shows the samples changed (windowed, with
-// gain, filtered or whitened) the comparison is left out.
-std::optional<Failure> SequenceRun::checkEndSamples()
+// The time view shows the samples of the position it stands at, read from
+// the work file: the trace itself, or the mean of its group in Average mode
+// (the whole traces there are, up to the count). After End that position is
+// the last the geometry names. Where the view shows the samples changed
+// (windowed, with gain, filtered or whitened) the comparison is left out.
+std::optional<Failure> SequenceRun::checkShownSamples(bool afterEnd)
 {
     const auto& c = common();
     if (!view(ViewTime) || c.WorkFile.empty() || c.TimeWindowed || c.GainOn || c.BoxFilterOn || c.WhiteningOn ||
@@ -799,18 +799,20 @@ std::optional<Failure> SequenceRun::checkEndSamples()
     const auto g = traceGeometry(static_cast<int64_t>(bytes), c.SamplesPerTrace, averaged, c.AverageCount);
     if (!g || g->traces < 1)
         return std::nullopt;
+    const std::string kind = afterEnd ? "samples after End" : "samples shown";
+    if (afterEnd && c.CurrentTrace != g->last)
+        return Failure{0, kind + ": position",
+                       "stands at " + std::to_string(c.CurrentTrace) + ", the last position is " + std::to_string(g->last)};
+    if (c.CurrentTrace < 0 || c.CurrentTrace > g->last)
+        return std::nullopt; // out of reach: the geometry check names it
     const int n = c.SamplesPerTrace;
-    // A group reads the whole traces there are, up to the count.
-    const int64_t first = g->last * g->step;
+    const int64_t first = c.CurrentTrace * g->step;
     const int64_t count = averaged ? std::min<int64_t>(c.AverageCount, g->traces - first) : 1;
     const auto expected = meanOfTraces(c.TraceFile, n, first, count);
     if (!expected)
-        return Failure{0, "samples after End: O-scope",
+        return Failure{0, kind + ": O-scope",
                        "the work file does not hold traces " + std::to_string(first) + ".." +
                            std::to_string(first + count - 1)};
-    if (c.CurrentTrace != g->last)
-        return Failure{0, "samples after End: position",
-                       "stands at " + std::to_string(c.CurrentTrace) + ", the last position is " + std::to_string(g->last)};
     double largest = 1;
     for (double v : *expected)
         largest = std::max(largest, std::abs(v));
@@ -819,11 +821,11 @@ std::optional<Failure> SequenceRun::checkEndSamples()
         const double v = i < shown ? c.TimeSamples[i] : std::nan("");
         if (!(std::abs(v - (*expected)[i]) <= 1e-5 * largest)) {
             std::ostringstream o;
-            o << "sample " << i << " is " << v << ", the work file's "
+            o << "position " << c.CurrentTrace << ", sample " << i << " is " << v << ", the work file's "
               << (count > 1 ? "mean of traces " + std::to_string(first) + ".." + std::to_string(first + count - 1)
                             : "trace " + std::to_string(first))
               << " holds " << (*expected)[i];
-            return Failure{0, "samples after End: O-scope", o.str()};
+            return Failure{0, kind + ": O-scope", o.str()};
         }
     }
     return std::nullopt;

@@ -212,7 +212,7 @@ private:
 
     // Against what the test computes from the work file and the settings.
     std::optional<Failure> checkGeometry();
-    std::optional<Failure> checkEndSamples();
+    std::optional<Failure> checkShownSamples(bool afterEnd);
     std::optional<Failure> checkOptionsCancel();
     std::optional<Failure> checkZoomWindow();
     std::optional<Failure> checkCursorDrop();
