@@ -258,12 +258,17 @@ ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous)
         a.valuePerDiv = h / 4;
         a.decimals = labelDecimals(a.valuePerDiv);
         if (a.decimals == 0) {
-            // Whole bits: the rows of a full scale of 2^k - 1 end on -2^k.
+            // Whole bits: the rows of a word's full scale 2^k - 1 end on
+            // -2^k, as the word does; any other full scale (8-bit data's 128,
+            // a float file's peak, a division the user set) is symmetric.
             a.decimals = -1;
+            const double words = static_cast<double>(h) + 1;
+            const bool wordRange = h >= 1 && std::exp2(std::round(std::log2(words))) == words;
             for (int k = 0; k <= 4; ++k)
                 a.labels[static_cast<size_t>(k)] = truncText(h - static_cast<float>(k) * a.valuePerDiv);
             for (int k = 4; k <= 8; ++k)
-                a.labels[static_cast<size_t>(k)] = truncText(-static_cast<float>(k - 4) * a.valuePerDiv - 1);
+                a.labels[static_cast<size_t>(k)] =
+                    truncText(-static_cast<float>(k - 4) * a.valuePerDiv - (wordRange ? 1.0f : 0.0f));
             a.labels[4] = "0";
         } else {
             // As many decimals as the caption, so the rows step evenly.

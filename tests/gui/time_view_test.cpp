@@ -155,9 +155,8 @@ TEST_F(TimeViewTest, BitsLabelsComeFromTheBitsRangeNotTheVoltsPerDivision)
     v->CountAmpl();
     EXPECT_EQ(v->valueLabels()[0].text, "400");
     EXPECT_EQ(v->valueLabels()[3].text, "100");
-    // Whole bits: the rows below zero end one lower, as a full scale of
-    // 2^k - 1 reaches -2^k.
-    EXPECT_EQ(v->valueLabels()[8].text, "-401");
+    // A range that is no word's (2^k - 1) is symmetric about zero.
+    EXPECT_EQ(v->valueLabels()[8].text, "-400");
     EXPECT_FLOAT_EQ(c.RefDel, 0.625f);
 }
 
