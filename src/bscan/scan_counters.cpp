@@ -77,8 +77,11 @@ void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind)
             c.TopScan = c.BottomFillTrace + rows - 1;
             c.BottomScan = waterfallBottomScan(c.TopScan, rows);
         } else {
+            // Counted in scroll positions, as every other counter: in Average
+            // mode (or above a scroll bar's range) a position is several
+            // traces, and the count starts one past the last position.
             c.TopScan = 0;
-            c.BottomScan = c.TraceCount - c.BottomFillRows;
+            c.BottomScan = c.TraceMax + 1 - c.BottomFillRows;
         }
     } else {
         c.BottomScan = waterfallBottomScan(c.TopScan, rows);

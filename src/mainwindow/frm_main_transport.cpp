@@ -73,8 +73,9 @@ void FrmMain::restartWaterfall(bool atEnd)
     c.ScanRowCount = 0;
     c.BottomFillRows = 0;
     if (atEnd) {
-        c.BottomScan = c.TraceCount;
-        w->setBottomLabel(std::to_string(c.TraceCount));
+        // One past the last position, as the counters count positions.
+        c.BottomScan = c.TraceMax + 1;
+        w->setBottomLabel(std::to_string(c.BottomScan));
         w->setTopLabel("N/A");
     } else {
         // The image is empty: the bottom counter follows the top one by the

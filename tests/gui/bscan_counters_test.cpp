@@ -180,7 +180,7 @@ TEST(ScanCounters, EndFillsFromTheBottomUntilTheImageIsFull)
     w.step(18);
     EXPECT_EQ(w.image(), (std::vector<int64_t>{kEmpty, kEmpty, kEmpty, kEmpty, 18}));
     EXPECT_EQ(w.captions().topText(), "N/A");
-    // While filling the bottom counter is TraceCount minus the rows filled.
+    // While filling the bottom counter is the positions minus the rows filled.
     EXPECT_EQ(w.captions().bottomText(), "19");
     // A press over the empty rows changes no readout.
     EXPECT_TRUE(cursorRow(common(), 5, 1).overEmptyRows);
@@ -332,6 +332,26 @@ TEST(ScanCounters, AWindowOpenedAfterEndKeepsTheBottomFill)
             EXPECT_FALSE(w.captions().bottomVisible);
         }
     }
+}
+
+// In Average mode a position is a group of traces: the counters count
+// positions after End too, from one past the last group, not from the
+// trace count.
+TEST(ScanCounters, AfterEndTheBottomCounterCountsPositionsNotTraces)
+{
+    Waterfall w(4, 40);
+    common().TraceMax = 9; // 40 traces in 10 groups of 4
+    w.end();
+    EXPECT_EQ(w.captions().topText(), "N/A");
+    EXPECT_EQ(w.captions().bottomText(), "10");
+    w.step(8);
+    EXPECT_EQ(w.captions().bottomText(), "9");
+    w.step(7);
+    w.step(6);
+    w.step(5);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{8, 7, 6, 5}));
+    EXPECT_EQ(w.captions().topText(), "8");
+    EXPECT_EQ(w.captions().bottomText(), "4");
 }
 
 } // namespace
