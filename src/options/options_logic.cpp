@@ -52,7 +52,8 @@ const std::vector<std::string>& displayModeNames()
 
 bool averageTooLarge(int64_t traceCount, int averageCount)
 {
-    return traceCount > 0 && averageCount >= traceCount;
+    // As many traces as the count make one whole group: that average holds.
+    return traceCount > 0 && averageCount > traceCount;
 }
 
 bool downsamplingOffered(const CommonSettings& c)

@@ -87,7 +87,9 @@ TEST(OptionsLogic, WindowTableAndListOrder)
 
 TEST(OptionsLogic, AverageTooLargeForTheFile)
 {
-    EXPECT_TRUE(vx::options::averageTooLarge(10, 10));
+    EXPECT_TRUE(vx::options::averageTooLarge(9, 10));
+    // One whole group: the count an import lowers to the file's traces.
+    EXPECT_FALSE(vx::options::averageTooLarge(10, 10));
     EXPECT_FALSE(vx::options::averageTooLarge(11, 10));
     EXPECT_FALSE(vx::options::averageTooLarge(0, 10)); // no data set
 }
@@ -297,13 +299,13 @@ TEST_F(OptionsDialogTest, NewFftSizeRecomputesGeometryAndReloadsWhateverViewsAre
 TEST_F(OptionsDialogTest, AverageCheckComparesTracesAndCancelRestoresTheGeometry)
 {
     loadDataSet(10);
-    common().AverageCount = 10;
+    common().AverageCount = 12;
     common().PeakHoldPaused = true; // a held peak paused by a step back
     DlgSettings dialog(host);
     pick(dialog.cmbViewMode, "Average");
-    // One group of 10 traces: a single position, none reaching past them.
+    // Not one whole group of 12 in 10 traces: a single position.
     EXPECT_EQ(common().TraceMax, 0);
-    EXPECT_EQ(common().TraceStep, 10);
+    EXPECT_EQ(common().TraceStep, 12);
     dialog.Command2_Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Change Averege value!"});
     // The average mode is in force: nothing of peak hold resumes later.
