@@ -180,12 +180,6 @@ std::optional<std::vector<uint8_t>> recolouredBitmap(const std::string& bmpPath,
     return bytes;
 }
 
-bool rewriteColourTable(const std::string& bmpPath, const Palette& p)
-{
-    const auto bytes = recolouredBitmap(bmpPath, p);
-    return bytes && writeWholeFile(bmpPath, *bytes);
-}
-
 std::string paletteFolder()
 {
     return platform::joinPath(platform::programFolder(), "pal");

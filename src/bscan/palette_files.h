@@ -53,10 +53,6 @@ std::vector<uint8_t> legendStripBytes(const Palette& p);
 // The bytes of the bitmap file at `bmpPath` with its colour table taken from
 // the palette; none when it is not an 8-bit bitmap with a full colour table.
 std::optional<std::vector<uint8_t>> recolouredBitmap(const std::string& bmpPath, const Palette& p);
-// Rewrites only the colour table of the bitmap file at `bmpPath` from the
-// palette. False, leaving the file as it was, when it is not an 8-bit bitmap
-// with a full colour table or cannot be rewritten.
-bool rewriteColourTable(const std::string& bmpPath, const Palette& p);
 
 // ---- files in the program folder -------------------------------------------------
 

@@ -73,14 +73,13 @@ TEST(PaletteFiles, LegendStripShowsIndex255AtTheTopAndKeepsFourthBytes)
     bmp[57] = 0x77; // a fourth byte and a byte past the strip stay
     bmp.push_back(0x42);
     writeBytes(dir + "/pal.bmp", bmp);
-    ASSERT_TRUE(rewriteColourTable(dir + "/pal.bmp", ramp(2)));
-    const auto back = readWholeFile(dir + "/pal.bmp");
+    const auto back = recolouredBitmap(dir + "/pal.bmp", ramp(2));
     ASSERT_TRUE(back);
     EXPECT_EQ((*back)[57], 0x77);
     EXPECT_EQ(back->back(), 0x42);
     EXPECT_EQ((*back)[54 + 4 * 10], 20);
     writeBytes(dir + "/notbmp.bmp", std::vector<uint8_t>(2000, 1));
-    EXPECT_FALSE(rewriteColourTable(dir + "/notbmp.bmp", ramp(2)));
+    EXPECT_FALSE(recolouredBitmap(dir + "/notbmp.bmp", ramp(2)));
     EXPECT_EQ(readWholeFile(dir + "/notbmp.bmp"), std::vector<uint8_t>(2000, 1));
 }
 
