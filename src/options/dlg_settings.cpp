@@ -181,7 +181,7 @@ void DlgSettings::Command2_Click()
             // it): the open waterfall is of the kind it names, or steps
             // would never reach it.
             applyDomain();
-            markCurveStyle();
+            markSpectrumMenus();
             host_.refreshViews();
             // The status bar and the marks follow the picks kept, as after
             // an Apply that ran to its end.

@@ -156,8 +156,9 @@ private:
     void waterfallRule();
     void ApplySpectrumDisplay();
     void RestoreSpectrumSettings();
-    // The View menu's Line and Bar marks name the curve style in force.
-    void markCurveStyle();
+    // The View menu's Line and Bar, X and Y scale marks name the settings in
+    // force.
+    void markSpectrumMenus();
 
     // Oscilloscope, Phase and Waterfall
     void FillScopePage();

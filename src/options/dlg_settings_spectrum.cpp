@@ -311,15 +311,23 @@ void DlgSettings::ApplySpectrumDisplay()
         ReloadPending = true;
     c.FftShowGrid = CH->isChecked() ? 1 : 0;
 
-    markCurveStyle();
+    markSpectrumMenus();
     RedrawSpectrumViews();
 }
 
-void DlgSettings::markCurveStyle()
+void DlgSettings::markSpectrumMenus()
 {
+    // The View menu's marks of the page's settings: the style, and the X and
+    // Y scales, which only an activation of the spectrum view writes else.
     const CommonSettings& c = common();
     host_.setMenuMarked("mnuCurvLine", c.CurveStyle == 0);
     host_.setMenuMarked("mnuCurvBar", c.CurveStyle == 1);
+    if (c.XScale == 1 || c.XScale == 2) {
+        host_.setMenuMarked("mnuxl", c.XScale == 1);
+        host_.setMenuMarked("mnuxlog", c.XScale == 2);
+    }
+    host_.setMenuMarked("mnuylin", c.YScaleLinear);
+    host_.setMenuMarked("mnuYlog", !c.YScaleLinear);
 }
 
 void DlgSettings::RestoreSpectrumSettings()
@@ -362,7 +370,7 @@ void DlgSettings::RestoreSpectrumSettings()
         c.FftWindow = snap_.FftWindow;
         ReloadPending = true;
     }
-    markCurveStyle();
+    markSpectrumMenus();
 }
 
 } // namespace vx::options
