@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,6 +20,22 @@ constexpr int kBoxHeight = 17;
 constexpr int kBoxLeft = 8;
 constexpr int kBoxTop = 8;
 constexpr int kBoxStep = 24;
+
+// A slot's preview as its palette makes it: the template recoloured in
+// memory. The stored k.bmp may still hold an earlier palette's picture (a
+// full disk kept it when the slot took a new one); it is shown only without
+// a template.
+QPixmap slotPicture(int slot)
+{
+    bool fellBack = false;
+    const bscan::Palette p = bscan::paletteOrGrey(bscan::palettePathOf(bscan::slotFileName(slot)), fellBack);
+    QImage image;
+    if (const auto bitmap = bscan::recolouredBitmap(platform::joinPath(bscan::templateFolder(), "temp.bmp"), p))
+        image.loadFromData(bitmap->data(), static_cast<int>(bitmap->size()), "BMP");
+    if (image.isNull())
+        image.load(QString::fromStdString(platform::joinPath(bscan::templateFolder(), std::to_string(slot) + ".bmp")));
+    return QPixmap::fromImage(image);
+}
 } // namespace
 
 DlgPal::DlgPal(QWidget* parent) : QDialog(parent)
@@ -33,8 +50,7 @@ DlgPal::DlgPal(QWidget* parent) : QDialog(parent)
         auto* box = new QLabel(this);
         box->setGeometry(kBoxLeft, kBoxTop + k * kBoxStep, kBoxWidth, kBoxHeight);
         box->setScaledContents(true);
-        box->setPixmap(QPixmap(QString::fromStdString(
-            platform::joinPath(bscan::templateFolder(), std::to_string(k + 1) + ".bmp"))));
+        box->setPixmap(slotPicture(k + 1));
         box->installEventFilter(this);
         previews_[static_cast<size_t>(k)] = box;
     }

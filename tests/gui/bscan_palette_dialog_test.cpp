@@ -81,6 +81,26 @@ TEST_F(PaletteDialogTest, OkWithoutASlotAsksForOneAndStaysOpen)
     EXPECT_TRUE(dlg.isVisible());
 }
 
+// A slot whose stored preview was not rewritten (a full disk) shows its own
+// palette all the same.
+TEST_F(PaletteDialogTest, EachSlotShowsItsOwnPaletteWhateverItsStoredPicture)
+{
+    test::ProgramFolderScope own(test::freshFolder("palette_dialog_previews"));
+    platform::programFolder(); // filled from the shipped palettes and templates
+    ASSERT_TRUE(bscan::writeWholeFile(bscan::palettePathOf("pal1.pal"), bscan::riffPaletteBytes(solid(10, 200, 30))));
+    // The stored picture of slot 1 is another palette's.
+    const std::string stored = platform::joinPath(bscan::templateFolder(), "1.bmp");
+    const auto old = bscan::recolouredBitmap(stored, solid(250, 0, 250));
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(bscan::writeWholeFile(stored, *old));
+    gui::DlgPal dlg;
+    const QImage shown = dlg.slotPreview(0)->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    for (int y = 0; y < shown.height(); y += 3)
+        for (int x = 0; x < shown.width(); x += 7)
+            ASSERT_EQ(shown.pixel(x, y) & 0xffffff, 0x0ac81eu) << x << ", " << y;
+}
+
 TEST_F(PaletteDialogTest, ChosenSlotColoursTheOpenWaterfall)
 {
     auto& c = common();
