@@ -126,8 +126,9 @@ int runReference(Bytes in, const char* name, std::int32_t maxCount, ReadFile rea
 // ---- palettes ---------------------------------------------------------------------------
 
 // The palette of a file: its colours from byte 24 on, or none when too short;
-// the same read from the file. A bitmap given a palette changes in its colour
-// table's red, green and blue bytes alone, or not at all when it is refused.
+// the same read from the file. A bitmap recoloured with a palette differs in
+// its colour table's red, green and blue bytes alone, and the file on disk is
+// left as it was.
 int runPalette(Bytes in)
 {
     setUpProcess();
@@ -145,24 +146,23 @@ int runPalette(Bytes in)
 
     const bscan::Palette palette = fromBytes ? *fromBytes : bscan::greyPalette();
     const std::string bmp = writeInputFile("input.bmp", in);
-    const bool rewritten = bscan::rewriteColourTable(bmp, palette);
+    const std::optional<std::vector<std::uint8_t>> recoloured = bscan::recolouredBitmap(bmp, palette);
     const std::optional<std::vector<std::uint8_t>> after = bscan::readWholeFile(bmp);
     require(after.has_value(), "the bitmap cannot be read back");
-    if (!rewritten) {
-        require(*after == bytes, "a refused bitmap was changed");
+    require(*after == bytes, "recolouring changed the file on disk");
+    if (!recoloured)
         return 0;
-    }
-    require(after->size() == bytes.size(), "the rewritten bitmap changed its size");
+    require(recoloured->size() == bytes.size(), "the recoloured bitmap changed its size");
     constexpr std::size_t kTable = 54;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::size_t entry = (i - kTable) / 4;
         const std::size_t part = (i - kTable) % 4;
         if (i < kTable || entry >= 256 || part == 3) {
-            require((*after)[i] == bytes[i], "a byte outside the colour table's colours changed");
+            require((*recoloured)[i] == bytes[i], "a byte outside the colour table's colours changed");
         } else {
             // Blue, green, red.
             const auto want = static_cast<std::uint8_t>(palette[entry] >> (8 * part));
-            require((*after)[i] == want, "a colour table entry is not the palette's colour");
+            require((*recoloured)[i] == want, "a colour table entry is not the palette's colour");
         }
     }
     return 0;
