@@ -39,6 +39,13 @@ constexpr int kTimeLabel0Left = 152;
 constexpr int kMinWidth = 209;
 constexpr int kMinHeight = 216;
 
+QFont captionFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    return f;
+}
+
 // A cursor handle: a yellow triangle outlined in black, tip down, `height`
 // pixels tall, with a pixel of margin round it;
 // drawn once and copied. Drawn straight onto the window, a handle that the
@@ -287,8 +294,25 @@ void FrmTime::PlaceYLabels()
     for (size_t k = 0; k < boxes.size(); ++k)
         boxes[k] = {0, static_cast<double>(lbly_[k].rect.top()), 0, static_cast<double>(lbly_[k].rect.height())};
     const auto shown = timeview::thinValueLabels(boxes);
+    // Long labels (a 32-bit file's millions, volts with four decimals) reach
+    // the caption's column near the middle rows: they give way to it, as
+    // labels give way to each other, so the plot keeps its place.
+    const QRect caption = captionTextBox();
     for (size_t k = 0; k < shown.size(); ++k)
-        lbly_[k].visible = shown[k];
+        lbly_[k].visible = shown[k] && !lbly_[k].rect.intersects(caption);
+}
+
+QRect FrmTime::captionTextBox() const
+{
+    if (values_.caption.empty() || !picTextRect_.isValid())
+        return {};
+    // Drawn rotated about the middle of its box: its length runs up the
+    // window, the font's height across it.
+    const QFontMetrics fm(captionFont());
+    const int along = fm.horizontalAdvance(QString::fromStdString(values_.caption));
+    const int across = fm.height();
+    const QPoint mid = picTextRect_.center();
+    return QRect(mid.x() - across / 2, mid.y() - along / 2, across, along);
 }
 
 // ---- the plot picture -------------------------------------------------------------
@@ -635,10 +659,8 @@ void FrmTime::paintFrame()
 
         // The unit caption reads from bottom to top.
         if (picTextRect_.isValid()) {
-            QFont captionFont(QStringLiteral("Arial"));
-            captionFont.setPixelSize(13);
             p.save();
-            p.setFont(captionFont);
+            p.setFont(captionFont());
             p.translate(picTextRect_.center());
             p.rotate(-90);
             const QRect box(-picTextRect_.height() / 2, -picTextRect_.width() / 2, picTextRect_.height(),

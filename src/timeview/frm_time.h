@@ -201,6 +201,8 @@ private:
     void positionValueLabels();
     void PlaceXLabels();
     void PlaceYLabels();
+    // The box the rotated unit caption's text covers.
+    QRect captionTextBox() const;
     void paintStaticLayer();
     void paintFrame();
     // Labels, ticks and captions around the plot changed: the frame is painted anew.

@@ -160,6 +160,69 @@ TEST_F(TimeViewTest, BitsLabelsComeFromTheBitsRangeNotTheVoltsPerDivision)
     EXPECT_FLOAT_EQ(c.RefDel, 0.625f);
 }
 
+// The unit caption stands rotated about the middle of the column 5 to 23
+// pixels from the left, centred on the plot's middle row: its length is its
+// text's in 13-pixel Arial, the font's height across.
+TEST_F(TimeViewTest, ValueLabelsNeverPrintOverTheUnitCaption)
+{
+    loadTraces({test::tone(1024, 4, 0.5)});
+    auto& c = common();
+    c.VerticalUnit = 2;
+    struct Case {
+        float halfRange;
+        int width, height;
+    };
+    // A 32-bit file's millions in a small and a tall window, 16-bit words, and
+    // a range whose labels are the longest a float file gives.
+    for (const Case k : {Case{1e6f, 440, 260}, Case{1e6f, 700, 600}, Case{32767, 440, 260}, Case{5.5e7f, 500, 300}}) {
+        SCOPED_TRACE(testing::Message() << k.halfRange << " in " << k.width << " x " << k.height);
+        c.VertHalfRange = k.halfRange;
+        FrmTime* v = open(k.width, k.height);
+        v->refresh();
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(13);
+        const QFontMetrics fm(font);
+        const int length = fm.horizontalAdvance(QString::fromStdString(v->unitCaption()));
+        const int middle = v->plotRect().top() + v->plotRect().height() / 2;
+        // Within a pixel: where the glyphs' half height rounds.
+        const int inkRight = 14 + fm.height() / 2;
+        auto reaches = [&](const QRect& r) {
+            return r.left() < inkRight - 1 && r.bottom() >= middle - length / 2 && r.top() <= middle + length / 2;
+        };
+        auto clear = [&](const QRect& r) {
+            return r.left() > inkRight + 1 || r.bottom() < middle - length / 2 - 1 || r.top() > middle + length / 2 + 1;
+        };
+        // The plot keeps its place whatever the labels' font.
+        EXPECT_EQ(v->plotRect(), QRect(56, 40, k.width - 112, k.height - 130));
+        int shown = 0;
+        for (const auto& l : v->valueLabels()) {
+            shown += l.visible ? 1 : 0;
+            if (l.visible) {
+                EXPECT_FALSE(reaches(l.rect)) << l.text;
+            }
+            // In the tall window the rows lie far apart: a label gives way to
+            // the caption alone.
+            if (k.height >= 600 && clear(l.rect)) {
+                EXPECT_TRUE(l.visible) << l.text;
+            }
+        }
+        // Zero, the one label too short to reach the caption, always stays.
+        EXPECT_TRUE(v->valueLabels()[4].visible);
+        EXPECT_GE(shown, 1);
+        // A refresh and a reopened view show the same labels.
+        std::vector<bool> before;
+        for (const auto& l : v->valueLabels())
+            before.push_back(l.visible);
+        auto sameLabels = [&](FrmTime* view) {
+            for (size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(view->valueLabels()[i].visible, before[i]) << i;
+        };
+        v->refresh();
+        sameLabels(v);
+        sameLabels(open(k.width, k.height));
+    }
+}
+
 TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
 {
     Trace ramp(1024);
