@@ -20,7 +20,8 @@
 // geometry (trace count, last position, step, every scroll bar's range)
 // after every command; the time view's samples against the work file's
 // trace or group mean at the position shown (after End, the last one) after
-// every command; after an options Cancel, the
+// every command; the options dialog's Offset and Range fields, as it
+// opens, against the settings in force; after an options Cancel, the
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
 // columns select; after a cursor drag, the column it was dropped at; every
@@ -241,6 +242,9 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     const int freshLength = envInt("VX_SEQ_FRESH_LENGTH", envInt("VX_SEQ_LENGTH", 16));
     const bool all = envInt("VX_SEQ_ALL", 0) != 0;
     const bool shrinkFailures = envInt("VX_SEQ_SHRINK", 0) != 0;
+    // A run made strict replays strict: otherwise a kind still open would
+    // stop the replay short of the failure it printed.
+    const char* const strictKnob = envInt("VX_SEQ_STRICT", 0) != 0 ? "VX_SEQ_STRICT=1 " : "";
     if (only && shard != 0)
         GTEST_SKIP() << "VX_SEQ_SEED runs in the first shard";
 
@@ -259,7 +263,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     }
 
     std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
-    int failing = 0, open = 0, ran = 0, markers = 0, menuCommands = 0;
+    int failing = 0, open = 0, ran = 0, ranFixed = 0, markers = 0, menuCommands = 0;
     SequenceRun::RowTally rows;
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
@@ -275,6 +279,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             menuCommands += run.menuCommands();
         }
         ++ran;
+        ranFixed += fresh ? 0 : 1;
         if (!f)
             continue;
         const bool knownOpen = isOpenKind(f->kind);
@@ -294,7 +299,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         }
         ADD_FAILURE() << "seed " << seed << ", command " << f->step << " " << describe(seq[f->step]) << ": "
                       << f->kind << "\n"
-                      << f->detail << "\n  replay: VX_SEQ_SEED=" << seed << " " << knobs
+                      << f->detail << "\n  replay: " << strictKnob << "VX_SEQ_SEED=" << seed << " " << knobs
                       << " VX_SEQ_SHRINK=1 test_gui --gtest_filter='*CommandSequences*/0'"
                       << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
                       << ":\n"
@@ -306,8 +311,14 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             break;
     }
     std::ostringstream summary;
-    summary << "shard " << shard << ": " << ran << " sequences run (" << length << " commands each, " << freshLength
-            << " in the fresh block), " << failing
+    // The lengths of the kinds of seed that ran, and only those.
+    summary << "shard " << shard << ": " << ran << " sequences run";
+    if (ranFixed > 0 && ranFixed < ran)
+        summary << " (" << ranFixed << " fixed of " << length << " commands each, " << ran - ranFixed
+                << " fresh of " << freshLength << ")";
+    else if (ran > 0)
+        summary << " (" << (ranFixed > 0 ? length : freshLength) << " commands each)";
+    summary << ", " << failing
             << " failed, " << open << " stopped at an open fault; " << markers << " markers placed, "
             << menuCommands << " commands from menus";
     std::cout << summary.str() << std::endl;

@@ -289,6 +289,17 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 1776, 991, 205},
           {Op::End, 209, 242, 211}},
          false, true, true, 0, true},
+        // An editable list's field shows the setting in force, which need not
+        // be the entry selected: a pick of that entry still changes the setting.
+        {"Offset list's first entry picked while its field shows another value", 702065285596, ViewSpectrum,
+         {{Op::Import, 43, 0, 0}, {Op::Options, 2551, 649, 557}},
+         true, true, true, 1, true},
+        {"Offset list's first entry picked after another Options step", 285373954366, ViewSpectrum,
+         {{Op::Import, 53, 0, 0}, {Op::Options, 14, 521, 417}, {Op::Options, 2635, 838, 885}},
+         true, true, true, 1, true},
+        {"Range list's entry picked over the range whitening set", 285373954489, ViewSpectrum,
+         {{Op::Import, 79, 0, 0}, {Op::Whitening, 771, 76, 858}, {Op::Options, 423, 775, 5}, {Op::Options, 2323, 972, 839}},
+         true, true, true, 1, true},
     };
     return cases;
 }

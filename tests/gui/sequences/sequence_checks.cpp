@@ -74,6 +74,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
         return f;
     if (auto f = checkShownSamples(s.op == Op::End))
         return f;
+    if (s.op == Op::Options && !optionsFieldsWrong_.empty())
+        return Failure{0, "options: a typed-in list opened on a value not in force", optionsFieldsWrong_};
     if (s.op == Op::Options)
         if (auto f = checkOptionsCancel())
             return f;

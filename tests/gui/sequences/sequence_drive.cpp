@@ -206,12 +206,18 @@ void SequenceRun::endDialog(int how, const std::function<void()>& apply, const s
 }
 
 // Picks an entry as the user does; notes whether that changed the setting.
+// An editable list's field shows the value in force, which may be none of
+// its entries (an offset of 0, a range whitening set) while the selected
+// entry is still the first: there the pick changes the setting when the
+// field's text does.
 void SequenceRun::pickIndex(QComboBox* box, int index)
 {
     if (box->count() == 0)
         return;
     index %= box->count();
-    optionsChanged_ = optionsChanged_ || box->currentIndex() != index;
+    const bool changes =
+        box->isEditable() ? box->currentText() != box->itemText(index) : box->currentIndex() != index;
+    optionsChanged_ = optionsChanged_ || changes;
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
@@ -366,8 +372,30 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
     }
 }
 
+// The lists the user may type into show the value in force as the dialog
+// opens, whichever entry is selected: an OK with no pick of theirs then
+// keeps it. In dBc the offset is 0 by definition; a linear offset shows as
+// a whole number.
+std::string SequenceRun::fieldsNotInForce(const options::DlgSettings& d)
+{
+    const auto& c = common();
+    const QString offset = c.YScaleLinear ? QString::number(static_cast<long long>(std::nearbyint(c.OffsetLin)))
+                           : c.ShowAsDbfs ? QString::number(c.OffsetLog)
+                                          : QString("0");
+    const QString range = QString::number(c.PlotRange);
+    std::string wrong;
+    if (d.cmbOffset_Log->currentText() != offset)
+        wrong += "    Offset shows \"" + d.cmbOffset_Log->currentText().toStdString() + "\", in force " +
+                 offset.toStdString() + "\n";
+    if (d.cmbPlotRange->currentText() != range)
+        wrong += "    Range shows \"" + d.cmbPlotRange->currentText().toStdString() + "\", in force " +
+                 range.toStdString() + "\n";
+    return wrong;
+}
+
 void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
 {
+    optionsFieldsWrong_ = fieldsNotInForce(d);
     optionsEnd_ = s.c % 4;
     if (s.a >= 2000)
         driveListPicks(d, s);
@@ -722,6 +750,7 @@ bool SequenceRun::execute(const Step& s)
         activate(from[s.b % 3]);
         optionsChanged_ = false;
         optionsCancelled_ = false;
+        optionsFieldsWrong_.clear();
         beforeOptions_ = common();
         pickedDomain_.reset();
         pickedSlot_.reset();

@@ -166,6 +166,10 @@ private:
 
     void driveOptions(options::DlgSettings& d, const Step& s);
 
+    // The Offset and Range fields as the dialog opens, against the settings
+    // in force; "" when both show them.
+    static std::string fieldsNotInForce(const options::DlgSettings& d);
+
     void driveFirstPicks(options::DlgSettings& d, const Step& s);
 
     // ---- running a command ------------------------------------------------------------
@@ -287,6 +291,9 @@ private:
     std::optional<int> pickedAverage_, pickedStep_, pickedStepMode_, pickedFileType_, pickedThd_;
     std::optional<bool> pickedDbfs_, pickedYScale_;
     size_t messagesBeforeOptions_ = 0;
+    // What the last Options dialog's typed-in lists showed as it opened,
+    // where that was not the setting in force.
+    std::string optionsFieldsWrong_;
     std::optional<int> bscanShow_;
     std::optional<StartingDisplay> display_;
     // The zoom window the last drag must leave (none: no drag was made), and
