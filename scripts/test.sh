@@ -14,6 +14,9 @@ cd build/test
 summary="$PWD/command_sequences"
 rm -rf "$summary"
 QT_QPA_PLATFORM=offscreen ./tests/test_gui --gtest_filter='CommandSequenceSeeds.*' | grep '^command sequences:' || true
+# The vector kernels' route this processor takes (scripts/test_routes.sh
+# tests the narrower ones on emulated processors).
+./tests/test_platform --gtest_filter='VectorRoute.*' | grep '^vector route:' || true
 # CTest counts a skipped test among those that passed ("100% tests passed"):
 # the tests that need the real instrument files skip without them. The count
 # of skipped tests is printed last, so that it is not missed.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/numbers.h"
+#include "platform/vector_route.h"
 
 namespace vx::bscan {
 
@@ -128,23 +129,13 @@ void logRow(const std::vector<float>& values, const std::vector<float>& logBins,
 
 namespace {
 
-// One copy per vector width the loader may pick; each gives the same indices.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VX_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-#endif
-#ifndef VX_ROW_KERNEL
-#define VX_ROW_KERNEL
-#endif
-
 // The index of every sample whose position lies clearly off a half, and a
 // mark on those near a half (and any that is no number) for the exact
 // two-step rounding. Single precision is close enough for that: the
 // position's error is a few units of 2^-16, far inside the margin of 0.001
 // round a half. Without a branch, so the loop runs a vector of samples at a
 // time.
-VX_ROW_KERNEL void estimateIndices(const float* samples, int n, float sign, float perUnit, uint8_t* out,
+VX_VECTOR_CLONES void estimateIndices(const float* samples, int n, float sign, float perUnit, uint8_t* out,
                                    uint8_t* nearHalf)
 {
     for (int i = 0; i < n; ++i) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/vector_route.h"
+
 namespace vx::import {
 
 namespace {
@@ -141,21 +143,13 @@ float ibmToFloat(std::uint32_t bits)
 // lacks: AVX2 and AVX-512 copies are built beside the plain one and the
 // loader picks. (With AVX-512 the IBM conversion takes 0.10 ns a sample where
 // it takes 0.17 with AVX2.)
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VX_DECODE_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-#endif
-#ifndef VX_DECODE_CLONES
-#define VX_DECODE_CLONES
-#endif
 
 #define VX_DECODE_BOTH_ORDERS(name, T)                                                                         \
-    VX_DECODE_CLONES void name##Little(const std::uint8_t* bytes, std::size_t count, float* out)               \
+    VX_VECTOR_CLONES void name##Little(const std::uint8_t* bytes, std::size_t count, float* out)               \
     {                                                                                                          \
         decodeWords<T, std::endian::little>(bytes, count, out);                                                \
     }                                                                                                          \
-    VX_DECODE_CLONES void name##Big(const std::uint8_t* bytes, std::size_t count, float* out)                  \
+    VX_VECTOR_CLONES void name##Big(const std::uint8_t* bytes, std::size_t count, float* out)                  \
     {                                                                                                          \
         decodeWords<T, std::endian::big>(bytes, count, out);                                                   \
     }                                                                                                          \
@@ -175,14 +169,14 @@ VX_DECODE_BOTH_ORDERS(decodeIbm32, IbmFloat)
 
 #undef VX_DECODE_BOTH_ORDERS
 
-VX_DECODE_CLONES void decodeOffset16(const std::uint8_t* bytes, std::size_t count, float* out)
+VX_VECTOR_CLONES void decodeOffset16(const std::uint8_t* bytes, std::size_t count, float* out)
 {
     inBlocks(count, out, [bytes](std::size_t i) {
         return static_cast<float>(static_cast<int>(load<std::uint16_t, std::endian::little>(bytes + 2 * i)) - 32768);
     });
 }
 
-VX_DECODE_CLONES void decodeOffset8(const std::uint8_t* bytes, std::size_t count, float* out)
+VX_VECTOR_CLONES void decodeOffset8(const std::uint8_t* bytes, std::size_t count, float* out)
 {
     inBlocks(count, out, [bytes](std::size_t i) { return static_cast<float>(static_cast<int>(bytes[i]) - 128); });
 }
@@ -205,7 +199,7 @@ template <int Channels, int Bytes>
 
 } // namespace
 
-VX_DECODE_CLONES void decodeChannel(const std::uint8_t* frames, std::size_t count, int channels, int bytesPerSample,
+VX_VECTOR_CLONES void decodeChannel(const std::uint8_t* frames, std::size_t count, int channels, int bytesPerSample,
                                     int channel, float* out)
 {
     const std::uint8_t* first = frames + static_cast<std::size_t>(channel) * static_cast<std::size_t>(bytesPerSample);
@@ -369,11 +363,9 @@ bool anyNonFinitePlain(const std::uint8_t* v, std::size_t count)
 bool anyNonFiniteWords(const std::uint8_t* v, std::size_t count)
 {
 #if defined(__x86_64__)
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx512)
+    if (platform::vectorRouteHas(platform::VectorRoute::X86_64_V4))
         return anyNonFiniteAvx512(v, count);
-    if (avx2)
+    if (platform::vectorRouteHas(platform::VectorRoute::Avx2))
         return anyNonFiniteAvx2(v, count);
 #endif
     return anyNonFinitePlain(v, count);
@@ -422,11 +414,9 @@ std::size_t zeroNonFiniteStored(std::span<std::uint8_t> bytes)
 void widenRange(std::span<const float> values, float& maximum, float& minimum)
 {
 #if defined(__x86_64__)
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx512)
+    if (platform::vectorRouteHas(platform::VectorRoute::X86_64_V4))
         return widenRangeAvx512(values.data(), values.size(), maximum, minimum);
-    if (avx2)
+    if (platform::vectorRouteHas(platform::VectorRoute::Avx2))
         return widenRangeAvx2(values.data(), values.size(), maximum, minimum);
 #endif
     widenRangePlain(values.data(), values.size(), maximum, minimum);

@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "pipeline/bin_loops.h"
-#include "pipeline/kernel_clones.h"
 #include "pipeline/spectrum_kernels.h"
+#include "platform/vector_route.h"
 
 namespace vx::kernels {
 
@@ -107,7 +107,7 @@ struct MinimumSearch {
 
 } // namespace
 
-VX_KERNEL int largestBin(const float* v, int from, int to, float floor, bool lastOfEqual)
+VX_VECTOR_CLONES int largestBin(const float* v, int from, int to, float floor, bool lastOfEqual)
 {
     PeakSearch search{lastOfEqual};
     for (int b = from; b < to; b += kSearchBlock)
@@ -115,7 +115,7 @@ VX_KERNEL int largestBin(const float* v, int from, int to, float floor, bool las
     return search.bin(v, floor);
 }
 
-VX_KERNEL int smallestBin(const float* v, int from, int to, float ceiling)
+VX_VECTOR_CLONES int smallestBin(const float* v, int from, int to, float ceiling)
 {
     MinimumSearch search;
     for (int b = from; b < to; b += kSearchBlock)
@@ -221,7 +221,7 @@ struct LaneExtremes {
 
 } // namespace
 
-VX_KERNEL void walkBins(BinWalk& w)
+VX_VECTOR_CLONES void walkBins(BinWalk& w)
 {
     // Bins go in blocks that stay in the first-level cache from their parts
     // to their levels. A multiple of 64, so the magnitudes' blocks start

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "pipeline/bin_loops.h"
-#include "pipeline/kernel_clones.h"
 #include "pipeline/lane_folds.h"
 #include "pipeline/spectrum_kernels.h"
+#include "platform/vector_route.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -222,12 +222,12 @@ inline __attribute__((always_inline)) void groupMaximumShort(const float* v, int
 
 } // namespace
 
-VX_KERNEL int groupMaximumBin(const float* v, int from, int to)
+VX_VECTOR_CLONES int groupMaximumBin(const float* v, int from, int to)
 {
     return groupMaximumIn(v, from, to);
 }
 
-VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, float* __restrict values,
+VX_VECTOR_CLONES void groupMaxima(const float* __restrict v, int groups, int size, float* __restrict values,
                            int* __restrict bins)
 {
     if (size == 1) { // more columns than bins: every bin is a point
@@ -241,7 +241,7 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
     // With AVX-512: groups of up to 7 sixteen at a time by gathers, of up to
     // 64 sixteen at a time by lanes, longer ones by 16 lanes each (and the
     // groups left over from sixteens).
-    if (__builtin_cpu_supports("avx512f")) {
+    if (platform::vectorRouteHas(platform::VectorRoute::X86_64_V4)) {
         if (size >= 8 && size <= 64) {
             const int done = groupMaxima16(v, groups, size, values, bins);
             longGroupMaxima16(v + static_cast<ptrdiff_t>(done) * size, groups - done, size, values + done,
@@ -279,7 +279,7 @@ VX_KERNEL void groupMaxima(const float* __restrict v, int groups, int size, floa
     }
 }
 
-VX_KERNEL void logsOfBins(const int* __restrict bins, int count, const float* __restrict logs, float logOfZero,
+VX_VECTOR_CLONES void logsOfBins(const int* __restrict bins, int count, const float* __restrict logs, float logOfZero,
                           float* __restrict out)
 {
     for (int g = 0; g < count; ++g)

@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "pipeline/kernel_clones.h"
 #include "pipeline/lane_folds.h"
 #include "pipeline/spectrum_kernels.h"
+#include "platform/vector_route.h"
 
 namespace vx::kernels {
 
@@ -148,7 +148,7 @@ inline __attribute__((always_inline)) bool largestShort(const float* __restrict 
     return outside == 0;
 }
 
-VX_KERNEL bool largestOfShortGroups(const float* v, int groups, int size, float lo, float hi, float* values)
+VX_VECTOR_CLONES bool largestOfShortGroups(const float* v, int groups, int size, float lo, float hi, float* values)
 {
     switch (size) {
     case 2:
@@ -181,10 +181,11 @@ void levelsOfLargest(float* values, int groups, float fullScale)
 
 bool levelGroupMaximaApplies(int size)
 {
-    return (size >= 2 && size <= 7) || (size >= 8 && size <= 64 && __builtin_cpu_supports("avx512f"));
+    return (size >= 2 && size <= 7) ||
+           (size >= 8 && size <= 64 && platform::vectorRouteHas(platform::VectorRoute::X86_64_V4));
 }
 
-VX_KERNEL bool levelGroupMaxima(const float* mag, int groups, int size, float fullScale, float* values)
+VX_VECTOR_CLONES bool levelGroupMaxima(const float* mag, int groups, int size, float fullScale, float* values)
 {
     if (!levelGroupMaximaApplies(size))
         return false;

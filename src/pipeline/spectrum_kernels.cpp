@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "pipeline/bin_loops.h"
-#include "pipeline/kernel_clones.h"
+#include "platform/vector_route.h"
 
 namespace vx::kernels {
 
@@ -56,18 +56,18 @@ inline __attribute__((always_inline)) void weigh(const float* samples, const Wei
 
 } // namespace
 
-VX_KERNEL void magnitudes(const float* __restrict re, const float* __restrict im, int count, float gain,
+VX_VECTOR_CLONES void magnitudes(const float* __restrict re, const float* __restrict im, int count, float gain,
                           float* __restrict mag)
 {
     magnitudesIn(re, im, count, gain, mag);
 }
 
-VX_KERNEL void levelsDb(const float* __restrict mag, int count, float fullScale, float* __restrict levels)
+VX_VECTOR_CLONES void levelsDb(const float* __restrict mag, int count, float fullScale, float* __restrict levels)
 {
     levelsDbIn(mag, count, fullScale, levels);
 }
 
-VX_KERNEL void phaseDegrees(const float* __restrict re, const float* __restrict im, int count, double pi,
+VX_VECTOR_CLONES void phaseDegrees(const float* __restrict re, const float* __restrict im, int count, double pi,
                             float* __restrict deg)
 {
     // Atan2's literal constants, in degrees of the program's pi.
@@ -108,29 +108,29 @@ VX_KERNEL void phaseDegrees(const float* __restrict re, const float* __restrict 
     }
 }
 
-VX_KERNEL void applyWeights(const float* samples, const double* __restrict weights, int n, float* out)
+VX_VECTOR_CLONES void applyWeights(const float* samples, const double* __restrict weights, int n, float* out)
 {
     weigh(samples, weights, n, out, nullptr, false);
 }
 
-VX_KERNEL void applyWeightsKeeping(const float* samples, const double* __restrict weights, int n, float* out,
+VX_VECTOR_CLONES void applyWeightsKeeping(const float* samples, const double* __restrict weights, int n, float* out,
                                    float* __restrict copy, bool copyWindowed)
 {
     weigh(samples, weights, n, out, copy, copyWindowed);
 }
 
-VX_KERNEL void applySingleWeights(const float* samples, const float* __restrict weights, int n, float* out)
+VX_VECTOR_CLONES void applySingleWeights(const float* samples, const float* __restrict weights, int n, float* out)
 {
     weigh(samples, weights, n, out, nullptr, false);
 }
 
-VX_KERNEL void applySingleWeightsKeeping(const float* samples, const float* __restrict weights, int n, float* out,
+VX_VECTOR_CLONES void applySingleWeightsKeeping(const float* samples, const float* __restrict weights, int n, float* out,
                                          float* __restrict copy, bool copyWindowed)
 {
     weigh(samples, weights, n, out, copy, copyWindowed);
 }
 
-VX_KERNEL void unpackLowerSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
+VX_VECTOR_CLONES void unpackLowerSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
                                    float* __restrict im)
 {
     for (int k = 0; k <= n / 2; ++k) {
@@ -139,7 +139,7 @@ VX_KERNEL void unpackLowerSpectrum(const float* __restrict halfSpectrum, int n, 
     }
 }
 
-VX_KERNEL void unpackSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
+VX_VECTOR_CLONES void unpackSpectrum(const float* __restrict halfSpectrum, int n, float scale, float* __restrict re,
                               float* __restrict im)
 {
     const int half = n / 2;

@@ -3,14 +3,7 @@
 
 #include "plot/strip_kernels.h"
 
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VX_STRIP_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-#endif
-#ifndef VX_STRIP_KERNEL
-#define VX_STRIP_KERNEL
-#endif
+#include "platform/vector_route.h"
 
 namespace vx::plot::kernels {
 
@@ -42,7 +35,7 @@ typedef float Floats8 __attribute__((vector_size(32)));
 
 } // namespace
 
-VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, const StripRows& rows,
+VX_VECTOR_CLONES void changedRows(const StripColumns& columns, int* dirtyTop, int* dirtyBottom, const StripRows& rows,
                                  int strips)
 {
     const Ints8 none = Ints8{} + kNoTop;
@@ -98,7 +91,7 @@ VX_STRIP_KERNEL void changedRows(const StripColumns& columns, int* dirtyTop, int
     }
 }
 
-VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
+VX_VECTOR_CLONES void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const uint32_t* const* staticRows,
                                    const StripColumns& columns, const StripRows& rows, int strips)
 {
     for (int s = 0; s < strips; ++s) {
@@ -128,7 +121,7 @@ VX_STRIP_KERNEL void rewriteStrips(uint32_t* picture, ptrdiff_t stride, const ui
     }
 }
 
-VX_STRIP_KERNEL void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom, int strips)
+VX_VECTOR_CLONES void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop, int* rowBottom, int strips)
 {
     const Ints8 none = Ints8{} + kNoTop;
     const Ints8 noBottom = Ints8{} + kNoBottom;
@@ -142,7 +135,7 @@ VX_STRIP_KERNEL void takeStripRows(int* dirtyTop, int* dirtyBottom, int* rowTop,
     }
 }
 
-VX_STRIP_KERNEL void shortLineRuns(const int* x, const int* y, int count, int* tops, int* bottoms, int* columns)
+VX_VECTOR_CLONES void shortLineRuns(const int* x, const int* y, int count, int* tops, int* bottoms, int* columns)
 {
     // Step t of the longer axis (n steps) lies in column floor((2 t ax + n) / 2n)
     // and row floor((2 t ay + n) / 2n) from the start: column k holds the steps

@@ -19,6 +19,7 @@
 #include "model/trace_geometry.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/pipeline_support.h"
+#include "platform/vector_route.h"
 #include "spectrum/dlg_markers.h"
 #include "spectrum/frm_fft_a.h"
 #include "spectrum/spectrum_menu_commands.h"
@@ -142,6 +143,8 @@ protected:
             out.push_back(list->topLevelItem(i)->text(column).toStdString());
         return out;
     }
+
+    void expectLevelOfAMarkerPlacedWhileLevelsAreLeft(int n);
 };
 
 struct AxisCase {
@@ -202,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(Axes, MarkerAxes,
                                            AxisCase{"Span", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpectrumMarkers, LevelOfAMarkerPlacedWhileThePassLeftTheLevels)
+// A marker placed while the pass has left the levels to the plot columns
+// must show its bin's level, as one placed on the same column once the
+// levels are there.
+void SpectrumMarkers::expectLevelOfAMarkerPlacedWhileLevelsAreLeft(int n)
 {
-    // 4096 bins over the plot's columns: the pass leaves the levels to the
-    // columns, and a marker placed then must show its bin's level, as one
-    // placed on the same column once the levels are there.
-    FrmFftA* v = openWithTone(8192, 1e-6f);
+    FrmFftA* v = openWithTone(n, 1e-6f);
     ASSERT_TRUE(v);
-    ASSERT_TRUE(pipelineState().LevelsPending);
+    ASSERT_TRUE(pipelineState().LevelsPending) << n / 2 << " bins over " << common().PlotColumns << " columns";
     frame().clickMenu("mnuMarkers");
     const int x = peakColumn(v) + 30;
     placeAt(v, x);
@@ -219,6 +222,25 @@ TEST_F(SpectrumMarkers, LevelOfAMarkerPlacedWhileThePassLeftTheLevels)
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0], levels[1]);
     EXPECT_NE(levels[0], "0");
+}
+
+TEST_F(SpectrumMarkers, LevelOfAMarkerPlacedWhileThePassLeftTheLevels)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "no vector route on this processor: the pass computes every level";
+#endif
+    // 1024 bins over the plot's 260 or so columns (any of 171 to 1024): 2 to
+    // 7 bins a column, which every x86-64 route leaves to the columns.
+    expectLevelOfAMarkerPlacedWhileLevelsAreLeft(2048);
+}
+
+TEST_F(SpectrumMarkers, LevelOfAMarkerPlacedWhileThePassLeftTheLevelsOfWideColumns)
+{
+    if (!platform::vectorRouteHas(platform::VectorRoute::X86_64_V4))
+        GTEST_SKIP() << "route " << platform::vectorRouteName(platform::vectorRoute())
+                     << ": only the x86-64-v4 route leaves the levels to columns of 8 bins or more";
+    // 4096 bins over the plot's columns: 8 or more bins a column.
+    expectLevelOfAMarkerPlacedWhileLevelsAreLeft(8192);
 }
 
 TEST_F(SpectrumMarkers, ListRowsHeadersSelectionAndDelete)

@@ -19,6 +19,7 @@
 #include "pipeline/spectrum_kernels.h"
 #include "pipeline/trace_frames.h"
 #include "pipeline_support.h"
+#include "platform/vector_route.h"
 
 namespace vx::test {
 namespace {
@@ -59,37 +60,61 @@ Shown shown()
             c.PeakBin,     c.PlotLast,       c.AnalysisBins, c.PeakDb,   c.PeakFreq,    c.MinLevelDb};
 }
 
-using FusedPass = PipelineTest;
+class FusedPass : public PipelineTest {
+protected:
+    void expectLevelsOfTheLeavingPass(int columns);
+};
+
+// Where the pass leaves the dB levels to the plot columns: groups of 2 to 7
+// bins a column on every x86-64 processor, of 8 to 64 only where the
+// columns' kernel has AVX-512 (the x86-64-v4 route); elsewhere it computes
+// every level itself.
+enum class Leaves { Never, ShortGroups, WideGroups };
+
+bool leavesOnThisRoute(Leaves leaves)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return leaves == Leaves::ShortGroups ||
+           (leaves == Leaves::WideGroups && platform::vectorRouteHas(platform::VectorRoute::X86_64_V4));
+#else
+    (void)leaves;
+    return false;
+#endif
+}
 
 TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
 {
-    // With 2 to 64 bins to a plot column the dB levels are left to the
+    // With 2 to 64 bins to a plot column the dB levels may be left to the
     // columns (leaves): the points come from the magnitudes, the levels when
     // asked for. A spectrum with a zero, infinite or NaN magnitude takes
-    // every level at once.
+    // every level at once. Whichever route the processor takes, what the
+    // pass leaves is what the plain route gives.
     struct Case {
         int n, window;
         bool linear, peakHold, timeWindowed, phase;
         int columns;
-        bool leaves;
+        Leaves leaves;
     };
     const Case cases[] = {
-        {8, WindowUniform, false, false, false, true, 400, false},
-        {7, WindowHann, false, true, true, true, 400, false},
-        {9, WindowBlackmanHarris, true, false, false, false, 3, false},
-        {64, WindowBlackmanHarris, false, false, true, false, 400, false},
-        {64, WindowHann, true, true, false, true, 7, false},
-        {64, WindowHann, false, true, false, true, 7, true},
-        {1000, WindowGaussian3, false, true, false, false, 400, true},
-        {1000, WindowBartlett, true, false, true, true, 100, false},
-        {1000, WindowBartlett, false, false, true, false, 50, true},
-        {1024, WindowHann, false, false, false, true, 9, true},
-        {1024, WindowBlackmanHarris, false, false, false, false, 600, false},
-        {1024, WindowFlatTop, false, true, true, true, 600, false},
-        {1024, WindowUniform, true, false, false, false, 37, false},
-        {4096, WindowBlackmanHarris, false, false, false, false, 600, true},
-        {4096, WindowBlackmanHarris, false, true, false, false, 200, true},
-        {4096, WindowHamming, false, true, false, false, 1, false},
+        {8, WindowUniform, false, false, false, true, 400, Leaves::Never},
+        {7, WindowHann, false, true, true, true, 400, Leaves::Never},
+        {9, WindowBlackmanHarris, true, false, false, false, 3, Leaves::Never},
+        {64, WindowBlackmanHarris, false, false, true, false, 400, Leaves::Never},
+        {64, WindowHann, true, true, false, true, 7, Leaves::Never},
+        {64, WindowHann, false, true, false, true, 7, Leaves::ShortGroups},
+        {1000, WindowGaussian3, false, true, false, false, 400, Leaves::ShortGroups},
+        {1000, WindowBartlett, true, false, true, true, 100, Leaves::Never},
+        {1000, WindowBartlett, false, false, true, false, 50, Leaves::WideGroups},
+        {1000, WindowBartlett, false, false, true, true, 120, Leaves::ShortGroups},
+        {1024, WindowHann, false, false, false, true, 9, Leaves::WideGroups},
+        {1024, WindowHann, false, false, false, true, 86, Leaves::ShortGroups},
+        {1024, WindowBlackmanHarris, false, false, false, false, 600, Leaves::Never},
+        {1024, WindowFlatTop, false, true, true, true, 600, Leaves::Never},
+        {1024, WindowUniform, true, false, false, false, 37, Leaves::Never},
+        {4096, WindowBlackmanHarris, false, false, false, false, 600, Leaves::ShortGroups},
+        {4096, WindowBlackmanHarris, false, true, false, false, 200, Leaves::WideGroups},
+        {4096, WindowBlackmanHarris, false, true, false, false, 342, Leaves::ShortGroups},
+        {4096, WindowHamming, false, true, false, false, 1, Leaves::Never},
     };
     for (const Case& k : cases) {
         // A tone over noise, silence, and traces with a NaN and an infinity.
@@ -161,18 +186,18 @@ TEST_F(FusedPass, LeavesWhatThePlainRouteGives)
             EXPECT_TRUE(same(fused.peakFreq, plain.peakFreq)) << what;
             EXPECT_TRUE(same(fused.minLevelDb, plain.minLevelDb)) << what;
         }
-        if (k.leaves)
+        if (leavesOnThisRoute(k.leaves))
             EXPECT_GT(levelsLeft, 0) << k.n << " " << k.columns;
         else
             EXPECT_EQ(levelsLeft, 0) << k.n << " " << k.columns;
     }
 }
 
-TEST_F(FusedPass, LevelsLeftToTheColumnsAreThoseOfTheirPass)
+// A pass that leaves the levels, then the readers that come later: the span
+// view and a new frame set-up (which clears the magnitudes) must find the
+// levels of that pass.
+void FusedPass::expectLevelsOfTheLeavingPass(int columns)
 {
-    // A pass that leaves the levels, then the readers that come later: the
-    // span view and a new frame set-up (which clears the magnitudes) must
-    // find the levels of that pass.
     const int n = 1024;
     Trace noisy = tone(n, 40.5, 0.8);
     unsigned x = 5;
@@ -182,7 +207,7 @@ TEST_F(FusedPass, LevelsLeftToTheColumnsAreThoseOfTheirPass)
     }
     load({noisy}, 1.0f);
     CommonSettings& c = common();
-    c.PlotColumns = 20; // 26 bins a column
+    c.PlotColumns = columns;
     ASSERT_TRUE(passAt(0));
     ASSERT_TRUE(pipelineState().LevelsPending);
     std::vector<float> want(static_cast<size_t>(halfBins(n)));
@@ -200,6 +225,21 @@ TEST_F(FusedPass, LevelsLeftToTheColumnsAreThoseOfTheirPass)
     ASSERT_TRUE(pipelineState().LevelsPending);
     ASSERT_TRUE(SetupFFTFrame());
     expectSame(spectrumLevels(), want, want.size(), "after a new frame set-up");
+}
+
+TEST_F(FusedPass, LevelsLeftToTheColumnsAreThoseOfTheirPass)
+{
+    if (!leavesOnThisRoute(Leaves::ShortGroups))
+        GTEST_SKIP() << "no vector route on this processor: the pass computes every level";
+    expectLevelsOfTheLeavingPass(128); // 5 bins a column
+}
+
+TEST_F(FusedPass, LevelsLeftToColumnsOfManyBinsAreThoseOfTheirPass)
+{
+    if (!leavesOnThisRoute(Leaves::WideGroups))
+        GTEST_SKIP() << "route " << platform::vectorRouteName(platform::vectorRoute())
+                     << ": only the x86-64-v4 route leaves the levels to columns of 8 bins or more";
+    expectLevelsOfTheLeavingPass(20); // 26 bins a column
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "pipeline/level_columns.h"
 #include "pipeline/spectrum_kernels.h"
+#include "platform/vector_route.h"
 
 namespace vx::test {
 namespace {
@@ -95,38 +96,51 @@ TEST(LevelColumns, GiveWhatTheLevelsOfEveryBinGive)
         }
     }
     // Four full scales keep every quotient normal; on x86-64 the six short
-    // sizes apply, and seven more with AVX-512.
+    // sizes apply, and seven more on the x86-64-v4 route.
 #if defined(__x86_64__)
-    EXPECT_EQ(compared, 4 * (kernels::levelGroupMaximaApplies(8) ? 13 : 6));
+    EXPECT_EQ(compared, 4 * (platform::vectorRouteHas(platform::VectorRoute::X86_64_V4) ? 13 : 6));
 #endif
 }
 
-TEST(LevelColumns, RefuseOnlyQuotientsThatAreNoNormalFloats)
+// Groups of 4 take the short groups' kernel (every x86-64 route), groups of
+// 16 the wide one (the x86-64-v4 route alone).
+class LevelColumnsRefuse : public testing::TestWithParam<int> {};
+
+TEST_P(LevelColumnsRefuse, OnlyQuotientsThatAreNoNormalFloats)
 {
-    if (!kernels::levelGroupMaximaApplies(16))
-        GTEST_SKIP() << "no AVX-512: every group size is refused";
-    // One odd magnitude among ordinary ones in 20 groups of 16 (sixteen
-    // taken together, four after them) is refused anywhere in the groups;
-    // past the last group it is not looked at.
+    const int size = GetParam();
+    if (!kernels::levelGroupMaximaApplies(size))
+        GTEST_SKIP() << "route " << platform::vectorRouteName(platform::vectorRoute()) << ": groups of " << size
+                     << " bins are left to the levels of every bin";
+    // One odd magnitude among ordinary ones in 20 groups (sixteen taken
+    // together, four after them) is refused anywhere in the groups; past the
+    // last group it is not looked at.
+    const int groups = 20;
+    const int end = groups * size;
     const float odd[] = {0.0f, kNaN, kInf, std::numeric_limits<float>::denorm_min(), -1.0f};
     for (const float v : odd) {
-        for (const int at : {0, 15, 16, 255, 256, 319, 320}) {
-            std::vector<float> mags(321);
+        for (const int at : {0, size - 1, size, 16 * size - 1, 16 * size, end - 1, end}) {
+            std::vector<float> mags(static_cast<size_t>(end) + 1);
             for (size_t i = 0; i < mags.size(); ++i)
                 mags[i] = 1.0f + static_cast<float>(i % 7);
             mags[static_cast<size_t>(at)] = v;
-            std::vector<float> values(20);
-            EXPECT_EQ(kernels::levelGroupMaxima(mags.data(), 20, 16, 1.0f, values.data()), at == 320)
-                << v << " at " << at;
+            std::vector<float> values(static_cast<size_t>(groups));
+            EXPECT_EQ(kernels::levelGroupMaxima(mags.data(), groups, size, 1.0f, values.data()), at == end)
+                << v << " at " << at << ", groups of " << size;
         }
     }
     // A full scale that leaves no quotient normal refuses every magnitude.
-    const std::vector<float> mags(32, 1.0f);
+    const std::vector<float> mags(static_cast<size_t>(2 * size), 1.0f);
     std::vector<float> values(2);
     for (const float fullScale : {0.0f, -1.0f, kNaN, kInf})
-        EXPECT_FALSE(kernels::levelGroupMaxima(mags.data(), 2, 16, fullScale, values.data()))
-            << fullScale;
+        EXPECT_FALSE(kernels::levelGroupMaxima(mags.data(), 2, size, fullScale, values.data()))
+            << fullScale << ", groups of " << size;
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelColumns, LevelColumnsRefuse, testing::Values(4, 16),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "GroupsOf" + std::to_string(info.param);
+                         });
 
 TEST(LevelColumns, LevelsNeverFallAsTheQuotientRises)
 {
