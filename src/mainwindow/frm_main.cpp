@@ -40,6 +40,8 @@ FrmMain*& currentFrame()
 constexpr int kPanelTwips[kPanelCount] = {1500, 1500, 1500, 1600, 2500, 3000, 2000, 2000, 2500, 1440};
 constexpr int kPeakPanel = 6;
 constexpr int kTwipsPerPixel = 15;
+// The smallest outer size of a view window, 3132 by 3240 twips.
+constexpr QSize kLeastViewWindow((3132 + kTwipsPerPixel - 1) / kTwipsPerPixel, 3240 / kTwipsPerPixel);
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -56,7 +58,42 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
     }
 
+    // The window is never smaller than its view, nor than a view window's
+    // smallest outer size. A window cut shorter leaves the view reaching past
+    // its border: the controls there are out of the user's reach, and the
+    // frame's repaints never reach those rows, so whatever the area showed
+    // there stays when the window later grows over them. The title bar and
+    // borders come with the area the window is in and with its style, so the
+    // least size is taken again whenever they change. A minimised or shaded
+    // window is left to Qt, which keeps the least size aside meanwhile.
+    void keepViewWhole()
+    {
+        if (isMinimized() || isShaded())
+            return;
+        const QSize least = minimumSizeHint().expandedTo(kLeastViewWindow);
+        if (minimumSize() != least)
+            setMinimumSize(least);
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMdiSubWindow::event(event);
+        switch (event->type()) {
+        case QEvent::ParentChange:
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+            keepViewWhole();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         if (closed_) {
@@ -548,13 +585,11 @@ bool FrmMain::loadView(ViewKind kind)
         return false;
     auto* window = new ViewSubWindow(kind, [this](ViewKind k) { viewClosing(k); }, [this] { viewClosed(); });
     window->setWidget(view->widget());
-    // The window is never smaller than its view: a tiling that cuts it
-    // shorter would leave the view reaching past the window's border, where
-    // the frame's repaints do not reach the view's rows.
-    window->setMinimumSize(window->minimumSizeHint());
     window->setWindowTitle(QString::fromStdString(view->caption()));
     window->setWindowIcon(programIcon());
     mdi_->addSubWindow(window);
+    // Only inside the area does the window have its title bar and borders.
+    window->keepViewWhole();
     // A view opened on its own gets a usable size, as a new child window of
     // this kind of frame gets by default; the layouts after a load place it anew.
     const QSize area = mdi_->viewport()->size();
@@ -693,7 +728,7 @@ void FrmMain::arrange(Arrange how)
     // axes, captions and scroll bar, title bar and borders included.
     QSize minimum;
     for (const QMdiSubWindow* w : windows)
-        minimum = minimum.expandedTo(w->minimumSizeHint());
+        minimum = minimum.expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
     const auto rects = cascade ? cascadeRects(area, int(windows.size()), step)
                                : tileRects(area, int(windows.size()),
                                            how == Arrange::Horizontal ? TileMode::Horizontal : TileMode::Vertical,

@@ -1,8 +1,31 @@
 #include "mainwindow/tiling.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace vx::gui {
+
+namespace {
+
+// Where the window `index` of `count` in a row of `length` pixels starts, and
+// how long it is. The row is shared evenly, the last window taking what the
+// division leaves over; where the shares are shorter than `least`, every
+// window keeps `least` and they overlap, spread so that the first starts at
+// the row's start and the last ends at its end, each still partly in view.
+std::pair<int, int> place(int index, int count, int length, int least)
+{
+    const int share = length / count;
+    if (share >= least) {
+        const int start = index * share;
+        return {start, index == count - 1 ? length - start : share};
+    }
+    if (count == 1 || length <= least)
+        return {0, std::max(length, least)};
+    return {int(int64_t(index) * (length - least) / (count - 1)), least};
+}
+
+} // namespace
 
 std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode, QSize minimum)
 {
@@ -20,19 +43,17 @@ std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode, QSize 
     int lines = (count + perLine - 1) / perLine;
     if (minAcross > 0 && lines > 1) {
         // Lines narrower than a window's minimum would only trade one cut-off
-        // for another: as many as fit, the strips in them thinner.
+        // for another: as many as fit, the strips in them thinner. Only the
+        // lines the windows then fill share the area, none is left bare.
         lines = std::clamp(across / minAcross, 1, lines);
         perLine = (count + lines - 1) / lines;
+        lines = (count + perLine - 1) / perLine;
     }
-    const int lineShare = across / lines;
     for (int line = 0, first = 0; line < lines && first < count; ++line) {
         const int inLine = std::min(perLine, count - first);
-        const int lineStart = line * lineShare;
-        const int lineSize = line == lines - 1 ? across - lineStart : lineShare;
-        const int share = along / inLine;
+        const auto [lineStart, lineSize] = place(line, lines, across, minAcross);
         for (int i = 0; i < inLine; ++i) {
-            const int start = i * share;
-            const int size = i == inLine - 1 ? along - start : share;
+            const auto [start, size] = place(i, inLine, along, minAlong);
             if (horizontal)
                 rects.emplace_back(area.left() + lineStart, area.top() + start, lineSize, size);
             else

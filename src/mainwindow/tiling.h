@@ -16,7 +16,11 @@ enum class TileMode { Horizontal, Vertical };
 // Strips thinner than `minimum` (a window's smallest usable size) would cut
 // off axes and scroll bars, so when the area holds fewer strips of that size
 // than there are windows, the strips are laid out in several columns (rows,
-// for vertical tiling) side by side, the first window at the top left.
+// for vertical tiling) side by side, the first window at the top left: as
+// many columns as the windows fill, sharing the whole area. Where even that
+// leaves a strip below `minimum`, no rectangle is: the windows of a column
+// keep their minimum and overlap, the first at the column's top, the last at
+// its foot.
 std::vector<QRect> tileRects(const QRect& area, int count, TileMode mode, QSize minimum = {});
 
 // The rectangles of `count` cascaded windows in `area`, the back one first:

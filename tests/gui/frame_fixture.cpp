@@ -68,7 +68,7 @@ vx::gui::FrmMain& FrameTest::makeFrame()
     return *frame_;
 }
 
-void FrameTest::importWithEveryView(const std::string& path, int samples, int bscanShow)
+void FrameTest::importWithEveryView(const std::string& path, int samples, int bscanShow, QSize frameSize)
 {
     vx::platform::programFolder();
     const std::string ini = vx::platform::iniPath();
@@ -81,7 +81,7 @@ void FrameTest::importWithEveryView(const std::string& path, int samples, int bs
              {"BscanShow", std::to_string(bscanShow)}})
         vx::platform::WriteIni("Gen", key, value, ini);
     makeFrame();
-    frame().resize(1400, 1000);
+    frame().resize(frameSize);
     gui::installImportCommands(frame());
     gui::installSpectrumView(frame());
     gui::installPhaseView(frame());

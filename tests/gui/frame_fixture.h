@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSize>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +30,9 @@ protected:
     // The program as a user starts it with every view: the real view modules
     // installed, start keys that open every view (BscanShow picks the
     // waterfall) and the file at `path` (a WAV of `samples` samples a trace)
-    // imported through the Import button.
-    void importWithEveryView(const std::string& path, int samples, int bscanShow);
+    // imported through the Import button, the frame at `frameSize`.
+    void importWithEveryView(const std::string& path, int samples, int bscanShow,
+                             QSize frameSize = QSize(1400, 1000));
     // The visible button indices.
     std::vector<int> visibleButtons() const;
     // Puts a no-op command on every menu item whose command is not available,

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegion>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -128,10 +129,70 @@ INSTANTIATE_TEST_SUITE_P(
                  {QRect(0, 0, 400, 300), QRect(400, 0, 400, 300), QRect(0, 300, 400, 300),
                   QRect(400, 300, 400, 300)},
                  QSize(300, 250)},
-        // No room for two columns either: one column, strips as thin as they must be.
+        // No room for two columns either: one column, the windows at their
+        // minimum height, overlapping from the top to the foot.
         TileCase{"TooNarrowForColumns", QRect(0, 0, 300, 400), 3, TileMode::Horizontal,
-                 {QRect(0, 0, 300, 133), QRect(0, 133, 300, 133), QRect(0, 266, 300, 134)}, QSize(200, 250)}),
+                 {QRect(0, 0, 300, 250), QRect(0, 75, 300, 250), QRect(0, 150, 300, 250)}, QSize(200, 250)},
+        // Four views in a 731 x 453 area with windows of at least 217 x 244:
+        // three columns fit, but two of them hold the four; the two columns
+        // share the width, the windows in each overlap at their minimum.
+        TileCase{"FourWhereThreeColumnsFit", QRect(0, 0, 731, 453), 4, TileMode::Horizontal,
+                 {QRect(0, 0, 365, 244), QRect(0, 209, 365, 244), QRect(365, 0, 366, 244),
+                  QRect(365, 209, 366, 244)},
+                 QSize(217, 244)},
+        // Five: four columns fit, three hold them two by two.
+        TileCase{"FiveInThreeColumns", QRect(0, 0, 900, 453), 5, TileMode::Horizontal,
+                 {QRect(0, 0, 300, 244), QRect(0, 209, 300, 244), QRect(300, 0, 300, 244),
+                  QRect(300, 209, 300, 244), QRect(600, 0, 300, 453)},
+                 QSize(217, 244)},
+        // An area narrower than one window: the window keeps its minimum.
+        TileCase{"NarrowerThanOneWindow", QRect(0, 0, 150, 400), 1, TileMode::Horizontal,
+                 {QRect(0, 0, 217, 400)}, QSize(217, 244)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Over a sweep of areas, against what the area and the windows' minimum
+// allow: every window keeps its minimum and lies inside the area, together
+// they cover all of it, none overlaps another where some grid of lines holds
+// them all at their minimum, and each keeps a part of itself outside the ones
+// tiled before it (those in front: the frame tiles the front one first).
+TEST(TilingSweep, KeepsTheMinimumAndFillsTheArea)
+{
+    const QSize least(217, 244);
+    for (TileMode mode : {TileMode::Horizontal, TileMode::Vertical})
+        for (int count = 1; count <= 5; ++count)
+            for (int w = 250; w <= 1400; w += 23)
+                for (int h = 250; h <= 1000; h += 19) {
+                    const QRect area(3, 5, w, h);
+                    SCOPED_TRACE(testing::Message() << (mode == TileMode::Horizontal ? "horizontal " : "vertical ")
+                                                    << count << " in " << w << "x" << h);
+                    const auto rects = tileRects(area, count, mode, least);
+                    ASSERT_EQ(int(rects.size()), count);
+                    // Lines of strips: horizontal strips stand in columns.
+                    const bool horizontal = mode == TileMode::Horizontal;
+                    const int across = horizontal ? w : h, along = horizontal ? h : w;
+                    const int minAcross = horizontal ? least.width() : least.height();
+                    const int minAlong = horizontal ? least.height() : least.width();
+                    bool gridFits = false;
+                    for (int lines = 1; lines <= count; ++lines)
+                        gridFits = gridFits ||
+                                   (across / lines >= minAcross && along / ((count + lines - 1) / lines) >= minAlong);
+                    QRegion covered;
+                    for (size_t i = 0; i < rects.size(); ++i) {
+                        const QRect& r = rects[i];
+                        EXPECT_GE(r.width(), least.width()) << i;
+                        EXPECT_GE(r.height(), least.height()) << i;
+                        EXPECT_TRUE(area.contains(r)) << i;
+                        EXPECT_FALSE((QRegion(r) - covered).isEmpty()) << i << " hidden behind the ones before";
+                        if (gridFits) {
+                            EXPECT_FALSE(covered.intersects(r)) << i << " overlaps";
+                        }
+                        covered += r;
+                    }
+                    EXPECT_TRUE((QRegion(area) - covered).isEmpty()) << "part of the area left bare";
+                    if (HasFailure())
+                        return;
+                }
+}
 
 // ---- About box -----------------------------------------------------------------------
 

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(BscanShow, WaterfallCommand,
 TEST_F(Commands, ToolbarAllOpenTilesEveryViewHorizontally)
 {
     auto& f = makeFrame();
+    // Tall enough for four strips of a view window's least height, 3240 twips.
+    f.resize(1024, 1200);
+    ASSERT_GE(f.mdiArea()->viewport()->height(), 4 * 216);
     common().BscanShow = 0;
     f.TB_ButtonClick(19);
     EXPECT_TRUE(common().AllOpenTiled);

@@ -1,6 +1,8 @@
 // Seeded random sequences of user commands on the real program (every view,
 // the real dialogs, real and generated files, commands from the toolbar and
 // from their menu twins). After every command
+// - each open view lies whole inside its child window, none reaching under
+//   the window's borders or past them;
 // - what each open view last painted on the screen (the window's backing
 //   store) is what the view paints now, so a change no repaint reached shows;
 // - each open view shows what its full refresh from the current state shows,

@@ -91,6 +91,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
         View* v = view(k);
         if (!v || (only_ && k != *only_))
             continue;
+        if (auto d = cutByItsWindow(v->widget()))
+            return Failure{0, std::string("window: ") + kViewNames[k], *d};
         const OnScreen screen = onScreen(v->widget());
         const Shown before = shownOf(v);
         if (auto d = screenDiffers(screen, before.picture)) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
@@ -143,6 +144,24 @@ OnScreen onScreen(QWidget* w)
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(s.visible.scanLine(y) + r.left(), r.width(), uchar(255));
     return s;
+}
+
+std::optional<std::string> cutByItsWindow(QWidget* view)
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    if (!window || window->isMinimized() || window->isShaded())
+        return std::nullopt;
+    // The inside is what the title bar and borders leave of the window.
+    const QRect inside = window->layout() ? window->layout()->contentsRect() : window->rect();
+    const QRect at = view->geometry();
+    if (inside.contains(at))
+        return std::nullopt;
+    std::ostringstream o;
+    o << "the view (" << at.width() << "x" << at.height() << " at " << at.x() << "," << at.y()
+      << ") reaches past its window's inside (" << inside.width() << "x" << inside.height() << " at " << inside.x()
+      << "," << inside.y() << ") in a window of " << window->width() << "x" << window->height() << ", least "
+      << window->minimumSizeHint().width() << "x" << window->minimumSizeHint().height();
+    return o.str();
 }
 
 // Where the screen differs from the picture the view paints now, within the

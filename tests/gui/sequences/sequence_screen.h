@@ -38,6 +38,10 @@ struct OnScreen {
 };
 
 OnScreen onScreen(QWidget* w);
+// Where a view reaches past the inside of its child window (under the
+// window's borders or beyond them: controls there are out of reach, and rows
+// there are never repainted), as text; nothing when the window holds it whole.
+std::optional<std::string> cutByItsWindow(QWidget* view);
 // Where the screen differs from the picture the view paints now, within the
 // part of the view that is on the screen; a grab that gives nothing fails.
 std::optional<std::string> screenDiffers(const OnScreen& screen, const QImage& painted);
