@@ -23,16 +23,19 @@ bool imageFull(const CommonSettings& c, int64_t rows)
     return c.ScanRowCount >= rows;
 }
 
-// The trace the next backward step brings in at the bottom edge; the
-// spectrum pass prepares its spectrum for the spectral waterfall.
+// The trace the next backward step brings in at the bottom edge of the
+// image the counters describe, 0 while none lies below it; the spectrum
+// pass prepares its spectrum for the spectral waterfall. It follows the
+// counters at every change, not only at a row entering at the bottom: a
+// resize moves BottomScan too, and a stale trace would put another trace's
+// spectrum in the next bottom row.
 void nextBottomTrace(CommonSettings& c, WaterfallKind kind)
 {
-    if (c.BottomScan <= 0)
-        return;
+    const int64_t below = std::max<int64_t>(c.BottomScan, 0);
     if (kind == WaterfallKind::Spectral)
-        c.BscanBottomTrace = c.BottomScan;
+        c.BscanBottomTrace = below;
     else
-        c.BscanTimeBottomTrace = c.BottomScan;
+        c.BscanTimeBottomTrace = below;
 }
 
 } // namespace
@@ -89,8 +92,7 @@ void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind)
         if (kind == WaterfallKind::Spectral && (c.BottomScan < 0 || !imageFull(c, rows)))
             c.BottomScan = 0;
     }
-    if (kind == WaterfallKind::Time && c.BottomScan < 0)
-        c.BscanTimeBottomTrace = 0;
+    nextBottomTrace(c, kind);
 }
 
 void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage)
@@ -104,7 +106,6 @@ void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, Water
         c.BottomFillTrace = c.CurrentTrace;
         c.ScanRowCount = std::min(c.ScanRowCount + 1, rows);
         settleCounters(c, rows, kind);
-        nextBottomTrace(c, kind);
         return;
     }
     c.BottomFillOn = false;
@@ -128,7 +129,6 @@ void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, Water
         c.ScanRowCount = 0;
     }
     settleCounters(c, rows, kind);
-    nextBottomTrace(c, kind);
 }
 
 void setTopCaption(CommonSettings& c, int64_t value, int64_t rows, WaterfallKind kind, bool& clearImage)
@@ -174,7 +174,6 @@ void backFram(CommonSettings& c, int64_t rows, WaterfallKind kind)
     c.ScanRowCount = 0;
     c.BottomFillRows = rows;
     settleCounters(c, rows, kind);
-    nextBottomTrace(c, kind);
 }
 
 void loadCounters(CommonSettings& c, WaterfallKind kind)

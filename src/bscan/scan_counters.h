@@ -66,8 +66,10 @@ AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows);
 void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage);
 
 // TopScan (while anchored at the bottom) and BottomScan from the rows held,
-// and what a negative bottom number sets off. Every change of the counters
-// ends here, so the record always names the picture.
+// what a negative bottom number sets off, and the trace the next backward
+// step brings in at the bottom (BscanBottomTrace, BscanTimeBottomTrace).
+// Every change of the counters ends here, so the record always names the
+// picture.
 void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind);
 
 // A caller wrote a top number (the scroll handlers before their step, First):

@@ -40,29 +40,29 @@ void FrmFftA::ScrollNu()
         if (c.FftMode != modeBefore && frmMainExists())
             frmMain().ModePanelSet();
 
-        // The waterfall's edge and direction are known before the pass, which
-        // prepares the trace entering at the bottom edge on a backward step.
+        // The direction is known before the pass, which on a backward step
+        // prepares the trace entering at the waterfall's bottom edge: the
+        // one below the image as drawn. So the counters name the new trace
+        // only once the pass has run.
         WaterfallView* spectral = c.BscanShow == 0 && c.BscanViewOpen ? frmBscan() : nullptr;
         WaterfallView* timeFall = c.BscanShow == 1 && c.BscanTimeViewOpen ? frmBscan_Time() : nullptr;
+        if ((spectral || timeFall) && next != previous)
+            c.ScrollBackward = next < previous;
+
+        c.CurrentTrace = next;
+        c.TracePos = tracePosOf(next);
+        vx::FyllSpData();
+
         if (spectral) {
             c.TopScan = next;
             spectral->setTopLabel(std::to_string(c.TopScan));
-            if (next != previous)
-                c.ScrollBackward = next < previous;
         }
         if (timeFall) {
             c.TopScan = next;
             timeFall->setTopLabel(std::to_string(c.TopScan));
             c.BottomScan = waterfallBottomScan(c.TopScan, timeFall->imageRows());
             timeFall->setBottomLabel(std::to_string(c.BottomScan));
-            if (next != previous)
-                c.ScrollBackward = next < previous;
         }
-
-        c.CurrentTrace = next;
-        c.TracePos = tracePosOf(next);
-        vx::FyllSpData();
-
         // The new row shows the spectrum (or trace) just computed.
         // A step that leaves the trace where it was adds no row.
         if (spectral && next != previous)

@@ -579,14 +579,10 @@ void FrmTime::ScrollNu()
     WaterfallView* fall = c.BscanShow == 0 && c.BscanViewOpen       ? frmBscan()
                           : c.BscanShow == 1 && c.BscanTimeViewOpen ? frmBscan_Time()
                                                                     : nullptr;
-    if (fall) {
-        c.TopScan = next;
-        fall->setTopLabel(std::to_string(c.TopScan));
-        c.BottomScan = waterfallBottomScan(c.TopScan, fall->imageRows());
-        fall->setBottomLabel(std::to_string(c.BottomScan));
-        if (next != previous)
-            c.ScrollBackward = next < previous;
-    }
+    // The pass prepares the trace entering below the image as drawn on a
+    // backward step; the counters name the new trace after it.
+    if (fall && next != previous)
+        c.ScrollBackward = next < previous;
     // A move to the position the pass has just read (the frame's End) needs
     // neither the pass nor the spectrum again.
     const bool passed = passDone_ && next == previous && c.TracePos == tracePosOf(next);
@@ -594,6 +590,12 @@ void FrmTime::ScrollNu()
     c.TracePos = tracePosOf(next);
     if (!passed)
         vx::FyllSpData();
+    if (fall) {
+        c.TopScan = next;
+        fall->setTopLabel(std::to_string(c.TopScan));
+        c.BottomScan = waterfallBottomScan(c.TopScan, fall->imageRows());
+        fall->setBottomLabel(std::to_string(c.BottomScan));
+    }
     // The new row shows the trace just read.
     if (fall && next != previous) {
         fall->ScrallBScan();

@@ -1,7 +1,8 @@
 // What a waterfall shows on the screen (the window's backing store) against a
 // waterfall opened anew in the same state: after End, after End and Rew,
 // opened late, and through a resize and back. The counters and the cursor
-// name only rows that hold a trace.
+// name only rows that hold a trace, and every row shows the trace they name
+// for it, through resizes and the steps back that follow them.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,13 @@
 
 #include "bscan/frm_bscan.h"
 #include "bscan/frm_bscan_time.h"
+#include "bscan/palette_files.h"
 #include "gui/frame_fixture.h"
 #include "mainwindow/views.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
 #include "platform/seams.h"
+#include "spectrum/frm_fft_a.h"
 #include "support/fixtures_import.h"
 #include "timeview/frm_time.h"
 
@@ -310,6 +315,222 @@ TEST_F(WaterfallScreenTest, SpectralWaterfallNamesOnlyTheRowsItHolds)
         EXPECT_TRUE(a == b) << differingArea(a, b);
     }
 }
+
+// ---- rows entering at the bottom after a resize -------------------------------
+
+// Every view open on a WAV of 400 traces of 128 samples, each trace a tone
+// of its own (2 + 7t mod 61 cycles, so traces fewer than 61 apart differ),
+// the waterfall in a palette whose index i is red i. The amplitude grows
+// within each group of three traces, so that in Average mode (groups of
+// three) the mean's strongest tone is its last trace's. The parameter is
+// BscanShow: the spectral or the time waterfall.
+class WaterfallRowsAfterResize : public WaterfallScreenTest, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int kN = 128;
+    static constexpr int kCount = 400;
+
+    void openTones(bool average)
+    {
+        kind_ = GetParam() == 1 ? ViewBscanTime : ViewBscan;
+        platform::programFolder();
+        bscan::Palette red{};
+        for (int i = 0; i < 256; ++i)
+            red[static_cast<size_t>(i)] = bscan::rgbOf(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i));
+        ASSERT_TRUE(bscan::writeWholeFile(bscan::palettePathOf("red.pal"), bscan::riffPaletteBytes(red)));
+        const std::string ini = platform::iniPath();
+        platform::WriteIni("BScan", "PalAd", "red.pal", ini);
+        platform::WriteIni("FFT", "ModeFFT", std::to_string(average ? ModeAverage : ModeSingle), ini);
+        platform::WriteIni("FFT", "AverVal", "3", ini);
+        std::vector<int> v;
+        for (int t = 0; t < kCount; ++t)
+            for (int i = 0; i < kN; ++i)
+                v.push_back(static_cast<int>(3000 * (1 + t % 3) * std::sin(2 * M_PI * (2 + 7 * t % 61) * i / kN)));
+        const std::string path = programFolder() + "/many_tones.wav";
+        test::writeBytes(path, test::wavFile({.channels = 1, .samples = test::pcm16(v)}));
+        importWithEveryView(path, kN, GetParam());
+        ASSERT_NE(waterfall(), nullptr);
+        ASSERT_EQ(common().FftMode, average ? ModeAverage : ModeSingle);
+        ASSERT_EQ(common().SamplesPerTrace, kN);
+        work_ = test::readFloats(common().TraceFile);
+    }
+    // The waterfall's window made `rows` image rows high.
+    void placeRows(int rows)
+    {
+        place(windowSize() + QSize(0, rows - static_cast<int>(waterfall()->imageRows())));
+        ASSERT_EQ(waterfall()->imageRows(), rows);
+    }
+    // One click on a scroll bar's arrow: the time view's or the spectrum view's.
+    void arrow(gui::ViewKind view, bool back)
+    {
+        QWidget* v = view == ViewTime ? static_cast<QWidget*>(dynamic_cast<gui::FrmTime*>(gui::frmTime()))
+                                      : static_cast<QWidget*>(dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A()));
+        ASSERT_NE(v, nullptr);
+        const int64_t from = common().CurrentTrace;
+        v->findChildren<QScrollBar*>().front()->triggerAction(back ? QAbstractSlider::SliderSingleStepSub
+                                                                   : QAbstractSlider::SliderSingleStepAdd);
+        settle();
+        ASSERT_EQ(common().CurrentTrace, from + (back ? -1 : 1));
+    }
+
+    // The samples of position p as the work file holds them: its trace, or
+    // in Average mode the mean of its group.
+    std::vector<double> samplesOf(int64_t p) const
+    {
+        const auto& c = common();
+        const int64_t first = p * c.TraceStep;
+        const int64_t count = c.FftMode == ModeAverage ? std::min<int64_t>(c.AverageCount, c.TraceCount - first) : 1;
+        const size_t base = static_cast<size_t>(c.FirstTracePos - 1) / sizeof(float);
+        std::vector<double> x(kN, 0.0);
+        for (int64_t t = first; t < first + count; ++t)
+            for (size_t i = 0; i < kN; ++i)
+                x[i] += work_.at(base + static_cast<size_t>(t) * kN + i) / static_cast<double>(count);
+        return x;
+    }
+    // The strongest frequency of x, in cycles over its length (DC left out).
+    static int strongestCycles(const std::vector<double>& x)
+    {
+        const size_t n = x.size();
+        std::vector<double> cosines(n), sines(n);
+        for (size_t j = 0; j < n; ++j) {
+            cosines[j] = std::cos(2 * M_PI * static_cast<double>(j) / static_cast<double>(n));
+            sines[j] = std::sin(2 * M_PI * static_cast<double>(j) / static_cast<double>(n));
+        }
+        int best = 0;
+        double most = -1;
+        for (size_t k = 1; k < n / 2; ++k) {
+            double re = 0, im = 0;
+            for (size_t i = 0; i < n; ++i) {
+                re += x[i] * cosines[k * i % n];
+                im -= x[i] * sines[k * i % n];
+            }
+            if (re * re + im * im > most) {
+                most = re * re + im * im;
+                best = static_cast<int>(k);
+            }
+        }
+        return best;
+    }
+    // The tone image row y shows: on a time row the strongest frequency of
+    // its indices across the row, on a spectral row the bin under its
+    // leftmost column of the largest index.
+    int toneOfRow(const QImage& image, int y) const
+    {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const int width = image.width();
+        if (kind_ == ViewBscanTime) {
+            std::vector<double> reds(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x)
+                reds[static_cast<size_t>(x)] = qRed(row[x]);
+            return strongestCycles(reds);
+        }
+        int peak = 0;
+        for (int x = 1; x < width; ++x)
+            if (qRed(row[x]) > qRed(row[peak]))
+                peak = x;
+        const auto* spectral = dynamic_cast<gui::FrmBscan*>(waterfall());
+        return static_cast<int>(int64_t{peak} * spectral->RowWidth / width);
+    }
+    // Every row that holds a trace shows the position the counters name for
+    // it: row y position TopScan - y, or after End (the image filled from its
+    // bottom) row h - 1 - j position BottomFillTrace + j.
+    void expectRowsShowTheirPositions(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        settle();
+        const auto& c = common();
+        const QImage image = waterfall()->image();
+        const int h = image.height();
+        const int64_t held = std::min<int64_t>(c.ScanRowCount, h);
+        int wrong = 0;
+        std::ostringstream first;
+        for (int64_t k = 0; k < held; ++k) {
+            const int64_t p = c.BottomFillOn ? c.BottomFillTrace + k : c.TopScan - k;
+            const int y = static_cast<int>(c.BottomFillOn ? h - 1 - k : k);
+            const int expected = strongestCycles(samplesOf(p));
+            const int shown = toneOfRow(image, y);
+            if (shown != expected && wrong++ == 0)
+                first << "row " << y << " (position " << p << ") shows tone " << shown << ", the work file's is "
+                      << expected;
+        }
+        EXPECT_EQ(wrong, 0) << first.str() << "; " << wrong << " of " << held << " rows";
+    }
+    // Steps back one position at a time: the time view's arrow, the spectrum
+    // view's, then a short Rew; the rows checked after each.
+    void stepBack(const std::string& after)
+    {
+        arrow(ViewTime, true);
+        expectRowsShowTheirPositions(after + ", the O-scope's arrow back");
+        arrow(ViewSpectrum, true);
+        expectRowsShowTheirPositions(after + ", the spectrum's arrow back");
+        play(false, 3);
+        expectRowsShowTheirPositions(after + ", Rew");
+    }
+
+    std::vector<float> work_;
+};
+
+// A waterfall made shorter or taller, full or not, after End's bottom fill
+// and in Average mode: the rows a step back adds at the bottom follow on
+// from the rows above them.
+TEST_P(WaterfallRowsAfterResize, RowsAStepBackAddsShowTheTracesTheCountersName)
+{
+    {
+        SCOPED_TRACE("played to the end");
+        openTones(false);
+        placeRows(240);
+        frame().commandFwd();
+        ASSERT_EQ(common().CurrentTrace, kCount - 1);
+        expectRowsShowTheirPositions("played");
+        placeRows(150);
+        stepBack("shorter");
+        placeRows(200);
+        stepBack("taller");
+        placeRows(90);
+        stepBack("shorter again");
+    }
+    {
+        SCOPED_TRACE("not full, then shorter than its rows");
+        openTones(false);
+        placeRows(260);
+        for (int k = 0; k < 140; ++k)
+            arrow(ViewTime, false);
+        ASSERT_LT(common().ScanRowCount, 260);
+        placeRows(100);
+        stepBack("shorter");
+        // Down to the last row that enters at the bottom: the image then
+        // holds positions 100 to 1.
+        while (common().CurrentTrace > 101)
+            arrow(ViewSpectrum, true);
+        stepBack("to the first trace");
+    }
+    {
+        SCOPED_TRACE("after End's bottom fill");
+        openTones(false);
+        placeRows(180);
+        frame().commandEnd();
+        play(false, 200);
+        expectRowsShowTheirPositions("filled");
+        placeRows(120);
+        stepBack("shorter");
+        placeRows(170);
+        stepBack("taller");
+    }
+    {
+        SCOPED_TRACE("Average mode");
+        openTones(true);
+        ASSERT_EQ(common().TraceMax, kCount / 3 - 1);
+        placeRows(125);
+        frame().commandFwd();
+        expectRowsShowTheirPositions("played");
+        placeRows(90);
+        stepBack("shorter");
+        placeRows(115);
+        stepBack("taller");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaterfalls, WaterfallRowsAfterResize, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "Time" : "Spectral"; });
 
 } // namespace
 } // namespace vx::bscan_test

@@ -36,6 +36,24 @@ struct KnownSequence {
     bool manyTraces = false;
 };
 
+// Three random runs cut down to a resize of the spectral waterfall and the
+// step back (Rew) after it.
+const std::vector<Step> kMadeShorter = {
+    {Op::Import, 2, 0, 0}, {Op::Fwd, 264, 618, 159}, {Op::ResizeView, 808, 352, 8}, {Op::Play, 589, 46, 696}};
+const std::vector<Step> kFrameAndWaterfallResized = {
+    {Op::Import, 65, 0, 0}, {Op::Import, 17, 159, 825}, {Op::ResizeFrame, 567, 362, 61},
+    {Op::Fwd, 92, 573, 67}, {Op::ResizeView, 444, 94, 920}, {Op::Play, 755, 115, 577}};
+const std::vector<Step> kResizedAfterAutotune = {
+    {Op::Import, 93, 0, 0}, {Op::Import, 167, 724, 564}, {Op::Autotune, 91, 8, 710}, {Op::Autotune, 4, 255, 953},
+    {Op::Rew, 120, 824, 757}, {Op::Fwd, 358, 850, 780}, {Op::ResizeView, 860, 63, 856}, {Op::Play, 3, 541, 242}};
+
+// The same steps, the last one made by another command.
+std::vector<Step> endingWith(std::vector<Step> steps, Step last)
+{
+    steps.back() = last;
+    return steps;
+}
+
 const std::vector<KnownSequence>& knownSequences()
 {
     static const std::vector<KnownSequence> cases = {
@@ -276,6 +294,24 @@ const std::vector<KnownSequence>& knownSequences()
         {"spectral waterfall rows in dBc during forward play", 252354867343, ViewBscan,
          {{Op::Import, 1, 0, 0}, {Op::Options, 2947, 395, 229}, {Op::Fwd, 474, 644, 299}},
          true, false, true, 0},
+        // A waterfall made shorter names a new trace below its bottom row; the
+        // first step back must bring in that trace, not the one below the
+        // taller image: by Rew, and by one click on a scroll bar's arrow.
+        {"spectral waterfall's bottom row at Rew after the waterfall is made shorter", 590403250264, ViewBscan,
+         kMadeShorter, true, false, false, 0, true},
+        {"spectral waterfall's bottom row at the O-scope's arrow back after the waterfall is made shorter",
+         590403250264, ViewBscan, endingWith(kMadeShorter, {Op::Scroll, 0, 1, 0}), true, false, false, 0, true},
+        {"spectral waterfall's bottom row at the spectrum's arrow back after the waterfall is made shorter",
+         590403250264, ViewBscan, endingWith(kMadeShorter, {Op::Scroll, 1, 1, 0}), true, false, false, 0, true},
+        {"spectral waterfall's bottom row at Rew after the frame and the waterfall are resized", 313833352022,
+         ViewBscan, kFrameAndWaterfallResized, true, true, false, 0, true},
+        {"spectral waterfall's bottom row at the spectrum's arrow back after the frame and the waterfall are resized",
+         313833352022, ViewBscan, endingWith(kFrameAndWaterfallResized, {Op::Scroll, 1, 1, 0}), true, true, false, 0,
+         true},
+        {"spectral waterfall's bottom row at Rew after autotune and a resize", 313833352341, ViewBscan,
+         kResizedAfterAutotune, true, true, false, 0, true},
+        {"spectral waterfall's bottom row at the O-scope's arrow back after autotune and a resize", 313833352341,
+         ViewBscan, endingWith(kResizedAfterAutotune, {Op::Scroll, 0, 1, 0}), true, true, false, 0, true},
         {"X scale marks after an OK that picks it, following a re-read", 39669105673, ViewSpectrum,
          {{Op::Import, 1, 0, 0},
           {Op::Import, 0, 0, 0},

@@ -365,13 +365,13 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     }
     rowsView_ = wf;
     // The counters name the rows' traces while every row entered by a step
-    // of one position: the loops' steps (which enter a row at the edge
-    // their direction names) and the scroll bar's single steps forward. A
-    // jump, or a step back by the scroll bar, puts a row on top that is no
-    // neighbour of the one below it; the order holds again from an image
-    // that starts anew.
-    const bool stepped = s.op == Op::Fwd || s.op == Op::Rew || s.op == Op::Play || s.op == Op::Pause ||
-                         (s.op == Op::Scroll && lastMove_ >= 0);
+    // of one position: the loops' steps and the scroll bar's single steps,
+    // which enter a row at the edge their direction names (a step back the
+    // trace below the bottom row, as Rew does). A jump puts a row on top
+    // that is no neighbour of the one below it; the order holds again from
+    // an image that starts anew.
+    const bool stepped =
+        s.op == Op::Fwd || s.op == Op::Rew || s.op == Op::Play || s.op == Op::Pause || s.op == Op::Scroll;
     if (jumped_ || (lastMove_ != 0 && !stepped) || s.op == Op::First || s.op == Op::End)
         rowsInOrder_ = false;
     if (c.ScanRowCount <= 1)
