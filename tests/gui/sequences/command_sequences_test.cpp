@@ -27,7 +27,9 @@
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
 // columns select; after a cursor drag, the column it was dropped at; every
-// spectral waterfall row against its trace's row computed afresh.
+// spectral waterfall row against its trace's row computed afresh (a row held
+// in peak-hold mode against the hold of the traces since the hold was last
+// emptied, where the test knows which those were).
 // A grab that gives no picture fails the run.
 //
 // The sequences import the generated files, the real ones where present,
@@ -188,19 +190,24 @@ std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, cons
     return run.run(seq);
 }
 
-// Drops commands one at a time while the same kind of failure stays.
-std::vector<Step> shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure,
-                         const std::vector<DataFile>& files)
+// Drops commands one at a time while the same kind of failure stays; the
+// commands left and the failure they end in, whose figures (a picture's
+// size, the view in front) may differ from the whole run's.
+std::pair<std::vector<Step>, Failure> shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure,
+                                             const std::vector<DataFile>& files)
 {
     seq.resize(failure.step + 1);
+    Failure last = failure;
     for (size_t i = seq.size(); i-- > 1;) {
         std::vector<Step> shorter = seq;
         shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
         const auto f = runSeed(seed, shorter, files);
-        if (f && f->kind == failure.kind)
+        if (f && f->kind == failure.kind) {
             seq = std::vector<Step>(shorter.begin(), shorter.begin() + static_cast<std::ptrdiff_t>(f->step) + 1);
+            last = *f;
+        }
     }
-    return seq;
+    return {seq, last};
 }
 
 // The block a run takes is printed before the sequences run (CI runs this
@@ -295,17 +302,22 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         ++failing;
         std::vector<Step> shown = seq;
         size_t last = f->step;
+        std::string shrunkMessage;
         if (shrinkFailures) {
-            shown = shrink(seed, seq, *f, files);
+            const auto [commands, failure] = shrink(seed, seq, *f, files);
+            shown = commands;
             last = shown.size() - 1;
+            shrunkMessage = "  the shrunk run's message (command " + std::to_string(last) + " " +
+                            describe(shown[last]) + "):\n" + failure.detail + "\n";
         }
         ADD_FAILURE() << "seed " << seed << ", command " << f->step << " " << describe(seq[f->step]) << ": "
                       << f->kind << "\n"
-                      << f->detail << "\n  replay: " << strictKnob << "VX_SEQ_SEED=" << seed << " " << knobs
+                      << (shrinkFailures ? "  the whole run's message:\n" : "") << f->detail
+                      << "\n  replay: " << strictKnob << "VX_SEQ_SEED=" << seed << " " << knobs
                       << " VX_SEQ_SHRINK=1 test_gui --gtest_filter='*CommandSequences*/0'"
                       << "\n  sequence" << (shrinkFailures ? " (shrunk; replay the seed for the whole)" : "")
                       << ":\n"
-                      << listing(shown, last);
+                      << listing(shown, last) << shrunkMessage;
         auto& k = kinds[f->kind];
         if (k.second == 0 || last + 1 < k.second)
             k = {seed, last + 1};
@@ -325,7 +337,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             << menuCommands << " commands from menus";
     std::cout << summary.str() << std::endl;
     std::cout << "  spectral waterfall rows compared with their trace's row computed afresh: " << rows.compared
-              << "; left out:";
+              << " (" << rows.comparedHeld << " of them held in peak-hold mode); left out:";
     for (const auto& [why, n] : rows.leftOut)
         std::cout << " " << n << " " << why << ";";
     std::cout << std::endl;

@@ -426,6 +426,28 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::RefSet, 906, 191, 694},
           {Op::AllOpen, 443, 933, 976}},
          false, true, false, 1, true},
+        // The curve views closed, the data set ends (the time waterfall left
+        // open does not keep it): Apply is disabled, its click takes
+        // nothing, and Cancel puts back the Y scale picked.
+        {"Y scale after Cancel where Apply could not run, no data set loaded", 230760646329, ViewSpectrum,
+         {{Op::Import, 34, 0, 0},
+          {Op::CloseView, 924, 81, 806},
+          {Op::CloseView, 478, 890, 295},
+          {Op::CloseView, 145, 491, 845},
+          {Op::Options, 2934, 248, 256}},
+         false, true, true, 1, true},
+        {"dB offset after Cancel keeps dBc over the spectral waterfall's legend", 914892350259, ViewBscan,
+         {{Op::Import, 56, 0, 0}, {Op::OpenView, 295, 113, 968}, {Op::Options, 2203, 763, 887},
+          {Op::Options, 2599, 707, 944}},
+         true, true, true, 0, true},
+        {"spectral waterfall rows held in peak-hold mode, then a Rew within the play", 351905513255, ViewBscan,
+         {{Op::Import, 22, 0, 0},
+          {Op::Options, 32, 676, 999},
+          {Op::Import, 826, 531, 249},
+          {Op::Play, 393, 41, 657},
+          {Op::Scroll, 688, 388, 576},
+          {Op::Play, 994, 279, 817}},
+         true, true, true, 0, true},
     };
     return cases;
 }

@@ -46,6 +46,8 @@ bool SequenceRun::onlyThePile(ViewKind k, const QImage& shown, const QImage& ref
 std::optional<Failure> SequenceRun::check(const Step& s)
 {
     settle();
+    observeStep();
+    holdAfterCommand(s);
     auto& c = common();
     static const ViewKind all[] = {ViewSpectrum, ViewTime, ViewPhase, ViewBscan, ViewBscanTime};
     // The position asked for.
@@ -258,7 +260,14 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
         return std::nullopt;
     }
     const QImage image = wf->image();
-    std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width());
+    // In peak-hold mode the top row is the hold through the current trace:
+    // from where it started where the test knows that (and it holds no
+    // whitened spectra), else as the program holds it.
+    RowSpectrum how;
+    if (c.FftMode == ModePeakHold && !c.WhiteningOn && hold_.state == HoldWatch::State::Holding &&
+        hold_.through == c.CurrentTrace)
+        how = {RowSpectrum::Kind::Held, hold_.from};
+    std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width(), how);
     if (expected.empty()) {
         freshTop_.reset();
         return std::nullopt;
@@ -289,35 +298,81 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
 }
 
 // The top row of the spectral waterfall for the current trace.
-std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width)
+std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how)
 {
-    return spectralRowsAfresh(wf, width, {common().CurrentTrace}).front();
+    return spectralRowsAfresh(wf, width, {common().CurrentTrace}, {how}).front();
 }
 
 // Spectral waterfall rows of the traces (scroll positions) asked for: each
 // spectrum computed again from the work file by the spectrum pass, as plot
 // points, colour indices and colours stretched over the image width; an
-// empty row where none is drawn. Nothing in the program changes: the state,
-// the pass's working arrays and the hooks come back as they were (no view
-// hears of the passes).
+// empty row where none is drawn. A held row's spectrum is, bin by bin, the
+// largest magnitude of the traces it holds, each computed alone; the level
+// pass then takes it as it takes one trace's. Nothing in the program
+// changes: the state, the pass's working arrays and the hooks come back as
+// they were (no view hears of the passes).
 std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& wf, int width,
-                                                              const std::vector<int64_t>& traces)
+                                                              const std::vector<int64_t>& traces,
+                                                              const std::vector<RowSpectrum>& how)
 {
     const CommonSettings state = common();
     const PipelineState pipeline = pipelineState();
     const ViewHooks hooks = viewHooks();
     viewHooks() = ViewHooks{};
     auto& c = common();
-    std::vector<std::vector<QRgb>> rows;
-    for (int64_t trace : traces) {
-        // The trace alone, no row entering at the bottom.
+    // The trace alone, no row entering at the bottom; false where the pass
+    // cannot run.
+    const auto pass = [&c, &state](int64_t trace, bool alone) {
         c.ScrollBackward = false;
+        c.FftMode = alone && state.FftMode == ModePeakHold ? ModeSingle : state.FftMode;
         c.CurrentTrace = trace;
         c.TracePos = c.StepBytes * trace + c.FirstTracePos;
+        return FyllSpData();
+    };
+    // Each trace's magnitudes alone, as the holds ask for them.
+    std::map<int64_t, std::vector<float>> alone;
+    const auto magnitudes = [&](int64_t trace) -> const std::vector<float>* {
+        auto it = alone.find(trace);
+        if (it == alone.end()) {
+            if (!pass(trace, true))
+                return nullptr;
+            const size_t bins = static_cast<size_t>(std::clamp<int>(c.AnalysisBins, 0, int(c.SpectrumMag.size())));
+            it = alone.emplace(trace, std::vector<float>(c.SpectrumMag.begin(), c.SpectrumMag.begin() + bins)).first;
+        }
+        return &it->second;
+    };
+    std::vector<std::vector<QRgb>> rows;
+    for (size_t i = 0; i < traces.size(); ++i) {
+        const int64_t trace = traces[i];
+        const RowSpectrum h = i < how.size() ? how[i] : RowSpectrum{};
         std::vector<QRgb>& out = rows.emplace_back();
-        if (width <= 0 || !FyllSpData() || c.PlotValues.empty())
+        if (width <= 0)
             continue;
-        // In dBc a row's top is its own trace's peak.
+        if (h.kind == RowSpectrum::Kind::Held) {
+            std::vector<float> held;
+            bool read = h.from <= trace;
+            for (int64_t t = h.from; read && t <= trace; ++t) {
+                const std::vector<float>* m = magnitudes(t);
+                read = m != nullptr;
+                if (!read)
+                    break;
+                held.resize(std::max(held.size(), m->size()), 0.0f);
+                for (size_t k = 0; k < m->size(); ++k)
+                    held[k] = std::max(held[k], (*m)[k]);
+            }
+            // The row's own trace passed last; its magnitudes give way to
+            // the hold, and the level pass runs again over the bins it held.
+            if (!read || !pass(trace, true) || held.size() > c.SpectrumMag.size())
+                continue;
+            std::copy(held.begin(), held.end(), c.SpectrumMag.begin());
+            c.DisplayBins = static_cast<int>(held.size());
+            CreatedBArray();
+        } else if (!pass(trace, h.kind == RowSpectrum::Kind::Own)) {
+            continue;
+        }
+        if (c.PlotValues.empty())
+            continue;
+        // In dBc a row's top is its own spectrum's peak.
         const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, plotTopDb());
         if (!scale)
             continue;
@@ -395,7 +450,27 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
         traces.push_back(t);
         lines.push_back(c.BottomFillOn ? height - 1 - k : k);
     }
-    const auto expected = spectralRowsAfresh(*wf, width, traces);
+    // A row that entered at the top in peak-hold mode shows the hold of the
+    // traces from where the hold started through its own. Where the test
+    // cannot know that start, or the hold took whitened spectra as well, the
+    // row is left out.
+    std::vector<RowSpectrum> how;
+    std::vector<const char*> heldLeftOut;
+    for (int64_t t : traces) {
+        RowSpectrum h{RowSpectrum::Kind::Own};
+        const char* why = nullptr;
+        if (const auto held = heldRows_.find(t); held != heldRows_.end()) {
+            if (!held->second)
+                why = "peak-hold rows whose hold's first trace the test cannot know";
+            else if (c.WhiteningOn)
+                why = "peak-hold rows under whitening, which the afresh row does not follow";
+            else
+                h = {RowSpectrum::Kind::Held, *held->second};
+        }
+        how.push_back(h);
+        heldLeftOut.push_back(why);
+    }
+    const auto expected = spectralRowsAfresh(*wf, width, traces, how);
     // A row that entered the image with this command was built under the
     // settings of now; where the rows that stayed kept their look (no
     // setting changed it), it must be its trace's row computed afresh. The
@@ -416,6 +491,10 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     std::optional<Failure> failure;
     for (size_t i = 0; i < traces.size(); ++i) {
         const int64_t t = traces[i];
+        if (heldLeftOut[i]) {
+            rowTally_.leftOut[heldLeftOut[i]] += 1;
+            continue;
+        }
         if (expected[i].empty()) {
             rowTally_.leftOut["no row computed (no scale or data)"] += 1;
             continue;
@@ -430,8 +509,10 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
         const auto before = rowLooks_.find(t);
         const bool kept = rowsShown_.count(t) && before != rowLooks_.end() && before->second == expected[i];
         const bool entered = before == rowLooks_.end() && newRowsFollow;
-        if (kept || entered)
+        if (kept || entered) {
             rowTally_.compared += 1;
+            rowTally_.comparedHeld += how[i].kind == RowSpectrum::Kind::Held ? 1 : 0;
+        }
         else if (n > 0)
             rowTally_.leftOut[c.SpanOn      ? "a span's band, which the afresh row does not follow"
                               : c.AutotuneOn ? "autotune's band, which the afresh row does not follow"
@@ -487,11 +568,104 @@ void SequenceRun::noteBefore()
 void SequenceRun::observeStep()
 {
     const int64_t now = common().CurrentTrace;
+    watchHold(seenTrace_, now);
     if (now != seenTrace_) {
         lastMove_ = now > seenTrace_ ? 1 : -1;
         jumped_ = jumped_ || std::abs(now - seenTrace_) != 1;
     }
     seenTrace_ = now;
+}
+
+// Peak hold, seen at every frame of a play and once the command has run.
+// In peak-hold mode every trace the views move to is held: the hold is the
+// largest magnitude, bin by bin, of every trace computed since it was last
+// emptied. First empties it whatever the mode; First, Rew and a step back
+// by the spectrum's scroll bar leave peak-hold mode emptying it, and in
+// another mode nothing is held; the next step forward in peak-hold mode
+// (Fwd, or a scroll bar, resumes it) starts the hold anew at the trace it
+// reaches, and each further step forward adds its trace. A jump, or a step
+// back, in peak-hold mode holds a trace out of that order (a handle dragged
+// far holds the positions it passes on the way too): from
+// there the test no longer knows which traces the hold took, nor after a
+// command that may empty it or compute into it otherwise (holdAfterCommand).
+// The row a step forward puts on top of the spectral waterfall shows the
+// hold of that moment; a row entering at the bottom shows its trace alone.
+void SequenceRun::watchHold(int64_t before, int64_t now)
+{
+    using State = HoldWatch::State;
+    const auto& c = common();
+    const bool held = c.FftMode == ModePeakHold;
+    if (now > before) {
+        if (held && now == before + 1 && hold_.state == State::Holding && hold_.through == before) {
+            hold_.through = now;
+        } else if (held && now == before + 1 && hold_.state == State::Empty) {
+            hold_ = {State::Holding, now, now, hold_.mode};
+        } else if (held) {
+            hold_.state = State::Unknown;
+        }
+        if (held)
+            heldRows_[now] = hold_.state == State::Holding ? std::optional<int64_t>(hold_.from) : std::nullopt;
+        else
+            heldRows_.erase(now);
+    } else if (now < before) {
+        if (held)
+            hold_.state = State::Unknown;
+        // The row entering at the bottom and those below it, out of the image.
+        if (const auto* wf = dynamic_cast<WaterfallWindow*>(view(ViewBscan)))
+            heldRows_.erase(heldRows_.begin(), heldRows_.upper_bound(now - wf->imageRows() + 1));
+    }
+    // Left while a transport command ran: First, Rew or the spectrum's step
+    // back, each of which empties the hold.
+    if (!held && hold_.mode == ModePeakHold) {
+        const Op op = current_.op;
+        const bool transport = op == Op::Scroll || op == Op::First || op == Op::Rew || op == Op::Play;
+        hold_.state = transport ? State::Empty : State::Unknown;
+    }
+    hold_.mode = c.FftMode;
+}
+
+// What a command does to the hold beyond the steps watchHold sees. An
+// import empties it and computes the first trace: in peak-hold mode that
+// trace starts the hold. First empties it. The transport commands compute
+// nothing but the traces they step to, and the commands below neither
+// empty the hold nor change the display mode nor compute another trace's
+// spectrum: at most the current trace's again, which the hold already
+// holds (End steps to the last trace, seen as a jump). Any other command
+// (the options, the filter, whitening, gain, a new scale, the span or
+// autotune) may, and leaves the hold unknown. An empty hold in peak-hold
+// mode may have taken the current trace since.
+void SequenceRun::holdAfterCommand(const Step& s)
+{
+    using State = HoldWatch::State;
+    const auto& c = common();
+    const bool held = c.FftMode == ModePeakHold;
+    switch (s.op) {
+    case Op::Import:
+        heldRows_.clear();
+        if (c.WorkFile.empty())
+            hold_.state = State::Unknown;
+        else if (held)
+            hold_ = {State::Holding, c.CurrentTrace, c.CurrentTrace, c.FftMode};
+        else
+            hold_.state = State::Empty;
+        break;
+    case Op::First:
+        hold_.state = State::Empty;
+        break;
+    case Op::Scroll: case Op::Rew: case Op::Pause: case Op::Fwd: case Op::Play:
+        break;
+    case Op::End: case Op::ResizeView: case Op::ResizeFrame: case Op::ZoomIn: case Op::ZoomOut: case Op::NoZoom:
+    case Op::VertZoom: case Op::Cursor: case Op::CursorDrag: case Op::Level: case Op::Markers:
+    case Op::PlaceMarker: case Op::Readout: case Op::RefSet: case Op::RefLoad: case Op::CloseView:
+    case Op::OpenView: case Op::AllOpen: case Op::Flip: case Op::Grid: case Op::CurveStyle: case Op::Palette:
+        if (held && hold_.state == State::Empty)
+            hold_.state = State::Unknown;
+        break;
+    default:
+        hold_.state = State::Unknown;
+        break;
+    }
+    hold_.mode = c.FftMode;
 }
 
 // The cursors' times as the user set them, kept outside the view: taken
@@ -846,21 +1020,31 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     const CommonSettings& was = *beforeOptions_;
     const auto& c = common();
     std::ostringstream o;
-    const auto back = [&o](const char* name, const auto& now, const auto& before) {
-        if (now != before)
-            o << "    " << name << " " << now << ", before the dialog " << before << "\n";
+    const auto expect = [&o](const char* name, const auto& now, const auto& expected, const auto& before) {
+        if (now != expected)
+            o << "    " << name << ": expected " << expected << ", before the dialog " << before << ", now " << now
+              << "\n";
+    };
+    const auto back = [&expect](const char* name, const auto& now, const auto& before) {
+        expect(name, now, before, before);
     };
     back("SamplesPerTrace", c.SamplesPerTrace, was.SamplesPerTrace);
     back("PaddingMode", c.PaddingMode, was.PaddingMode);
     back("XScale", c.XScale, was.XScale);
     // Apply renews the Y scale Cancel compares with: one picked and taken by
-    // an Apply that ran to its end (not stopped at the average check) stays.
-    const bool refused = std::find(messages_.begin() + static_cast<std::ptrdiff_t>(messagesBeforeOptions_),
-                                   messages_.end(), "Change Averege value!") != messages_.end();
-    const bool applied = optionsEnd_ == 0 && !refused;
-    back("YScaleLinear", c.YScaleLinear, applied ? pickedYScale_.value_or(was.YScaleLinear) : was.YScaleLinear);
+    // an Apply that ran to its end stays. An Apply that did not run (its
+    // button disabled, no data set loaded) or that the average check ended
+    // took nothing.
+    const bool yTaken = optionsApplyRan_ && !optionsApplyRefused_;
+    expect("YScaleLinear", c.YScaleLinear, yTaken ? pickedYScale_.value_or(was.YScaleLinear) : was.YScaleLinear,
+           was.YScaleLinear);
     back("PlotRange", c.PlotRange, was.PlotRange);
-    back("OffsetLog", c.OffsetLog, was.OffsetLog);
+    // In dBc the spectral waterfall's legend reads 0 at its top: drawing it
+    // puts the dB offset to 0, and Cancel redraws the open views. With that
+    // waterfall open in the dB scale and dBc after Cancel the offset is 0;
+    // otherwise it is the one the dialog found.
+    const bool legendZeroes = !c.YScaleLinear && !c.ShowAsDbfs && view(ViewBscan);
+    expect("OffsetLog", c.OffsetLog, legendZeroes ? 0 : was.OffsetLog, was.OffsetLog);
     back("FftLineColor", c.FftLineColor, was.FftLineColor);
     back("FftBackColor", c.FftBackColor, was.FftBackColor);
     back("FftGridColor", c.FftGridColor, was.FftGridColor);
@@ -872,15 +1056,16 @@ std::optional<Failure> SequenceRun::checkOptionsCancel()
     // found. The domain picked reaches the waterfall in use only through
     // Apply: Apply then Cancel leaves it as picked, Cancel alone puts it back
     // with the waterfall that stayed open.
-    back("DefaultFileType", c.DefaultFileType, pickedFileType_.value_or(was.DefaultFileType));
-    back("DownsampleMode", c.DownsampleMode, pickedStepMode_.value_or(was.DownsampleMode));
-    back("DownsampleStep", c.DownsampleStep, pickedStep_.value_or(was.DownsampleStep));
-    back("AverageCount", c.AverageCount, pickedAverage_.value_or(was.AverageCount));
-    back("ThdInDb", c.ThdInDb, pickedThd_.value_or(was.ThdInDb));
-    back("ShowAsDbfs", c.ShowAsDbfs, pickedDbfs_.value_or(was.ShowAsDbfs));
+    expect("DefaultFileType", c.DefaultFileType, pickedFileType_.value_or(was.DefaultFileType), was.DefaultFileType);
+    expect("DownsampleMode", c.DownsampleMode, pickedStepMode_.value_or(was.DownsampleMode), was.DownsampleMode);
+    expect("DownsampleStep", c.DownsampleStep, pickedStep_.value_or(was.DownsampleStep), was.DownsampleStep);
+    expect("AverageCount", c.AverageCount, pickedAverage_.value_or(was.AverageCount), was.AverageCount);
+    expect("ThdInDb", c.ThdInDb, pickedThd_.value_or(was.ThdInDb), was.ThdInDb);
+    expect("ShowAsDbfs", c.ShowAsDbfs, pickedDbfs_.value_or(was.ShowAsDbfs), was.ShowAsDbfs);
     if (!c.WorkFile.empty())
-        back("BscanShow", c.BscanShow, optionsEnd_ == 0 ? pickedDomain_.value_or(was.BscanShow) : was.BscanShow);
-    back("PaletteSlotIndex", c.PaletteSlotIndex, pickedSlot_.value_or(was.PaletteSlotIndex));
+        expect("BscanShow", c.BscanShow, optionsApplyRan_ ? pickedDomain_.value_or(was.BscanShow) : was.BscanShow,
+               was.BscanShow);
+    expect("PaletteSlotIndex", c.PaletteSlotIndex, pickedSlot_.value_or(was.PaletteSlotIndex), was.PaletteSlotIndex);
     if (o.str().empty())
         return std::nullopt;
     return Failure{0, "options: settings after Cancel", o.str()};

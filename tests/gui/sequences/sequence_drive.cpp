@@ -406,7 +406,7 @@ void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
     // Command1 is Cancel, Command2 Apply, Command3 OK.
     switch (s.c % 4) {
     case 0:
-        d.Command2->click();
+        clickApply(d);
         if (d.isVisible()) {
             d.Command1->click();
             optionsCancelled_ = !d.isVisible();
@@ -421,7 +421,7 @@ void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
         optionsCancelled_ = !d.isVisible();
         break;
     default:
-        d.Command2->click();
+        clickApply(d);
         if (d.isVisible()) {
             d.Command3->click();
             optionsOkClosed_ = !d.isVisible();
@@ -431,6 +431,17 @@ void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
     // A new down-sampling ends the dialog inside Apply: VX.ini is saved and
     // the file read again.
     optionsReread_ = d.reimportRequested();
+}
+
+// A disabled Apply (no data set loaded) takes no click and applies nothing;
+// the average check may refuse the values of one that runs.
+void SequenceRun::clickApply(options::DlgSettings& d)
+{
+    const size_t before = messages_.size();
+    optionsApplyRan_ = d.Command2->isEnabled();
+    d.Command2->click();
+    optionsApplyRefused_ = std::find(messages_.begin() + static_cast<std::ptrdiff_t>(before), messages_.end(),
+                                     "Change Averege value!") != messages_.end();
 }
 
 // The first five kinds of pick (a below 1000).
@@ -750,6 +761,7 @@ bool SequenceRun::execute(const Step& s)
         activate(from[s.b % 3]);
         optionsChanged_ = false;
         optionsCancelled_ = false;
+        optionsApplyRan_ = optionsApplyRefused_ = false;
         optionsFieldsWrong_.clear();
         beforeOptions_ = common();
         pickedDomain_.reset();
@@ -761,7 +773,6 @@ bool SequenceRun::execute(const Step& s)
         pickedThd_.reset();
         pickedDbfs_.reset();
         pickedYScale_.reset();
-        messagesBeforeOptions_ = messages_.size();
         return press(3);
     }
     case Op::RefSet:
@@ -892,6 +903,8 @@ bool SequenceRun::play(const Step& s)
         case 3:
             stoppedAt = 0;
             frame().button(9)->trigger();
+            // First empties the hold whatever the mode.
+            hold_.state = HoldWatch::State::Empty;
             break;
         case 4:
             stoppedAt = c.TraceMax;

@@ -128,10 +128,12 @@ public:
     // afresh, and those left out with the reason why.
     struct RowTally {
         int64_t compared = 0;
+        int64_t comparedHeld = 0; // of them, rows held in peak-hold mode
         std::map<std::string, int64_t> leftOut;
         void add(const RowTally& o)
         {
             compared += o.compared;
+            comparedHeld += o.comparedHeld;
             for (const auto& [why, n] : o.leftOut)
                 leftOut[why] += n;
         }
@@ -165,6 +167,10 @@ private:
     void driveListPicks(options::DlgSettings& d, const Step& s);
 
     void driveOptions(options::DlgSettings& d, const Step& s);
+
+    // Clicks Apply and notes whether it ran and whether the average check
+    // refused the values.
+    void clickApply(options::DlgSettings& d);
 
     // The Offset and Range fields as the dialog opens, against the settings
     // in force; "" when both show them.
@@ -226,9 +232,17 @@ private:
 
     std::optional<Failure> checkSpectralTopRow();
 
-    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width);
+    // What a waterfall row's spectrum is made of: the settings of now as
+    // they stand (in peak-hold mode the program's own hold), its trace's
+    // spectrum alone, or the hold of the traces from `from` through its own.
+    struct RowSpectrum {
+        enum class Kind { AsNow, Own, Held } kind = Kind::AsNow;
+        int64_t from = 0;
+    };
+    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how);
     std::vector<std::vector<QRgb>> spectralRowsAfresh(const FrmBscan& wf, int width,
-                                                      const std::vector<int64_t>& traces);
+                                                      const std::vector<int64_t>& traces,
+                                                      const std::vector<RowSpectrum>& how);
     std::optional<Failure> checkSpectralRows(const Step& s);
 
     static bool keepsCursorTimes(Op op);
@@ -236,6 +250,10 @@ private:
     void noteBefore();
 
     void observeStep();
+
+    // Peak hold followed as the commands run (see watchHold).
+    void watchHold(int64_t before, int64_t now);
+    void holdAfterCommand(const Step& s);
 
     void noteCursorTimes(const Step& s);
 
@@ -286,11 +304,14 @@ private:
     // The last Options command ended with Cancel; the settings before the
     // dialog opened, and the picks that Cancel leaves in effect.
     bool optionsCancelled_ = false;
+    // The last Options command's Apply was clicked while enabled (with no
+    // data set it is not), and the average check refused the values it took.
+    bool optionsApplyRan_ = false;
+    bool optionsApplyRefused_ = false;
     std::optional<CommonSettings> beforeOptions_;
     std::optional<int> pickedDomain_, pickedSlot_;
     std::optional<int> pickedAverage_, pickedStep_, pickedStepMode_, pickedFileType_, pickedThd_;
     std::optional<bool> pickedDbfs_, pickedYScale_;
-    size_t messagesBeforeOptions_ = 0;
     // What the last Options dialog's typed-in lists showed as it opened,
     // where that was not the setting in force.
     std::string optionsFieldsWrong_;
@@ -332,6 +353,19 @@ private:
     std::set<int64_t> rowsShown_;
     // The rows stand in the order of their traces (see checkSpectralRows).
     bool rowsInOrder_ = false;
+    // Peak hold as the test follows it: empty (nothing held since it was
+    // emptied), holding the traces `from` through `through`, or unknown;
+    // and the display mode last seen.
+    struct HoldWatch {
+        enum class State { Unknown, Empty, Holding } state = State::Unknown;
+        int64_t from = 0, through = 0;
+        int mode = 0;
+    };
+    HoldWatch hold_;
+    // The spectral waterfall's rows that entered at the top in peak-hold
+    // mode, by trace: the trace their hold started at, or none where the
+    // test cannot know it. A row without an entry shows its trace alone.
+    std::map<int64_t, std::optional<int64_t>> heldRows_;
     RowTally rowTally_;
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
