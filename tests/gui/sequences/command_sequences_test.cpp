@@ -52,7 +52,7 @@
 // VX_SEQ_FRESH=<n> seeds in the fresh block (default 900), VX_SEQ_BLOCK=<first>
 // the block's first seed (instead of the commit's), VX_SEQ_LENGTH=<n> commands
 // a sequence (default 30), VX_SEQ_FRESH_LENGTH=<n> in the fresh block
-// (default 16, or VX_SEQ_LENGTH), VX_SEQ_GENERATED=1 the generated files alone (as on a machine
+// (default 40, or VX_SEQ_LENGTH), VX_SEQ_GENERATED=1 the generated files alone (as on a machine
 // without the real ones), VX_SEQ_ALL=1 runs every sequence and lists every
 // failing one instead of stopping at the first, VX_SEQ_SHRINK=1 cuts a failing
 // sequence down to the commands it needs before printing it,
@@ -244,11 +244,11 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     const int shard = GetParam();
     const char* seedAsked = std::getenv("VX_SEQ_SEED");
     const bool only = seedAsked && *seedAsked;
-    // The fresh sequences are shorter: a run takes 1200 sequences within a
-    // few minutes on two cores, and the faults found so far showed within
-    // their first dozen commands.
+    // The fresh sequences are longer than the fixed ones: faults that shrink
+    // to a handful of commands have arisen only deep into runs of 40 to 80,
+    // once an earlier command had left the state they need.
     const int length = envInt("VX_SEQ_LENGTH", 30);
-    const int freshLength = envInt("VX_SEQ_FRESH_LENGTH", envInt("VX_SEQ_LENGTH", 16));
+    const int freshLength = envInt("VX_SEQ_FRESH_LENGTH", envInt("VX_SEQ_LENGTH", 40));
     const bool all = envInt("VX_SEQ_ALL", 0) != 0;
     const bool shrinkFailures = envInt("VX_SEQ_SHRINK", 0) != 0;
     // A run made strict replays strict: otherwise a kind still open would
