@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
-# libFuzzer), writes their seed corpora and runs each target in turn.
+# libFuzzer), writes their seed corpora and runs every target, as many side by
+# side as there are cores.
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #
@@ -63,16 +64,36 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-failed=()
-for t in "${targets[@]}"; do
-  corpus="$build/corpus/$t"
+# One target a core at a time: each runs alone in its own process for its
+# full time, so running them side by side changes nothing but the wait.
+run_target() {
+  local t=$1 corpus="$build/corpus/$1" max_len cap
   mkdir -p "$corpus"
   max_len=${VX_FUZZ_MAX_LEN:-65536}
   cap=$(cap_of "$t")
   [ "$max_len" -le "$cap" ] || max_len=$cap
-  echo "== fuzz_$t for ${seconds}s"
-  if ! "$build/fuzz/fuzz_$t" "${options[@]}" -max_len="$max_len" -artifact_prefix="$build/artifacts/$t-" \
+  if "$build/fuzz/fuzz_$t" "${options[@]}" -max_len="$max_len" -artifact_prefix="$build/artifacts/$t-" \
        "$corpus" "$build/seeds/$t" > "$build/fuzz_$t.log" 2>&1; then
+    echo ok > "$build/fuzz_$t.status"
+  else
+    echo failed > "$build/fuzz_$t.status"
+  fi
+}
+
+jobs=$(nproc)
+for t in "${targets[@]}"; do
+  rm -f "$build/fuzz_$t.status"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  run_target "$t" &
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  echo "== fuzz_$t for ${seconds}s"
+  if [ "$(cat "$build/fuzz_$t.status" 2>/dev/null)" != ok ]; then
     failed+=("$t")
     tail -n 60 "$build/fuzz_$t.log"
   else
