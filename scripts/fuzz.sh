@@ -80,7 +80,9 @@ run_target() {
   fi
 }
 
+# A target that forks its own processes (VX_FUZZ_FORK) has the cores to itself.
 jobs=$(nproc)
+[ -z "${VX_FUZZ_FORK:-}" ] || jobs=1
 for t in "${targets[@]}"; do
   rm -f "$build/fuzz_$t.status"
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
