@@ -55,13 +55,16 @@ for cpu in max qemu64; do
     else
       echo "FAILED: $program shard $shard under -cpu '"$cpu"'"; cat "$out"; exit 1
     fi' || status=1
-  # What ran: the tests each program passed, failed and skipped.
+  # What ran: the tests each program passed, failed and skipped. With
+  # --gtest_brief gtest prints no count of the failed tests, only a line
+  # for each ("[  FAILED  ] Suite.Name (N ms)"): those are counted, once
+  # a name.
   for program in test_platform test_import test_pipeline test_gui; do
     cat "$log/$program".* | awk -v p="$program" '
       /^\[  PASSED  \] [0-9]+ test/ {passed += $4}
       /^\[  SKIPPED \] [0-9]+ test/ {skipped += $4}
-      /^\[  FAILED  \] [0-9]+ test/ {failed += $4}
-      END {printf "  %s: %d passed, %d skipped, %d failed\n", p, passed, skipped, failed}'
+      /^\[  FAILED  \] / && $4 !~ /^[0-9]+$/ {if (!($4 in failed)) {failed[$4] = 1; nfailed++}}
+      END {printf "  %s: %d passed, %d skipped, %d failed\n", p, passed, skipped, nfailed}'
   done
   echo "  $((SECONDS - start)) s"
   rm -f "$log"/*

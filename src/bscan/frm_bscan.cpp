@@ -208,20 +208,24 @@ void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>
     const bool drivesCounters = c.BscanShow == 0;
     if (drivesCounters && !c.BottomFillOn)
         c.BottomFillRows = rows;
-    // The rows that hold traces survive, each keeping its height and taking
-    // the new width: the newest ones at the top, or after End the ones at
-    // the bottom edge. Each is stretched again from its indices as a step
-    // stretches a new row, so every column shows the bins a step would give
-    // it, and a size given back gives back the same picture.
-    const int keep = old.isNull() ? 0 : static_cast<int>(std::min<int64_t>({c.ScanRowCount, old.height(), rows}));
-    if (keep > 0 && static_cast<int>(oldRows.size()) == old.height()) {
-        const int from = c.BottomFillOn ? old.height() - keep : 0;
-        const int to = c.BottomFillOn ? static_cast<int>(rows) - keep : 0;
-        for (int k = 0; k < keep; ++k)
-            image_.setRow(to + k, std::move(oldRows[static_cast<size_t>(from + k)]));
-    }
+    // The rows survive at their positions, each keeping its height and
+    // taking the new width: counted from the top, where row y stands for
+    // trace TopScan - y whatever the height, or after End from the bottom
+    // edge the image is anchored at. Rows that no longer fit drop out; new
+    // ones are blank until a step brings their trace in. Each row is
+    // stretched again from its indices as a step stretches a new row, so
+    // every column shows the bins a step would give it, and a size given
+    // back gives back the same picture.
+    const bool fromBottom = c.BottomFillOn;
+    const int keep = old.isNull() || static_cast<int>(oldRows.size()) != old.height()
+                         ? 0
+                         : static_cast<int>(std::min<int64_t>(old.height(), rows));
+    const int from = fromBottom ? old.height() - keep : 0;
+    const int to = fromBottom ? static_cast<int>(rows) - keep : 0;
+    for (int k = 0; k < keep; ++k)
+        image_.setRow(to + k, std::move(oldRows[static_cast<size_t>(from + k)]));
     if (drivesCounters) {
-        c.ScanRowCount = keep;
+        c.ScanRowCount = image_.heldRows();
         bscan::settleCounters(c, rows, kind_);
     }
     drawnTop_ = c.TopScan;

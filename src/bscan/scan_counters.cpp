@@ -46,25 +46,42 @@ ScanCaptions scanCaptions(const CommonSettings& c, int64_t rows)
     cap.fillFromBottom = c.BottomFillOn;
     cap.topNotAvailable = c.BottomFillOn && !imageFull(c, rows);
     cap.top = std::max<int64_t>(c.TopScan, 0);
-    cap.bottom = c.BottomScan;
+    // Outside the bottom fill the counter follows the top one by the rule
+    // every step uses, whatever a load or a caller left in BottomScan.
+    cap.bottom = cap.topNotAvailable ? c.BottomScan : waterfallBottomScan(c.TopScan, rows);
     // While the image fills from its bottom the lower counter counts the rows
     // in from the end of the data set; otherwise it names the trace below the
-    // bottom row only once the rows reach the bottom edge.
-    cap.bottomVisible = c.BottomScan >= 0 && (cap.topNotAvailable || imageFull(c, rows));
+    // bottom position whenever there is one, whether or not the rows above
+    // it are held.
+    cap.bottomVisible = cap.topNotAvailable ? c.BottomScan >= 0 : waterfallBottomScan(c.TopScan, rows) >= 0;
     return cap;
 }
 
-AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows)
+AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows, WaterfallKind kind)
 {
+    // One row a step keeps every row standing for its own trace only when
+    // the step moved by one position from the image as drawn; anything
+    // further (a scroll bar's thumb, a click in its trough) starts the image
+    // afresh at the new trace. The time waterfall reads its rows again
+    // instead (its own ScrallBScan).
+    if (kind == WaterfallKind::Spectral) {
+        const bool jump = c.BottomFillOn ? c.ScrollBackward && c.CurrentTrace != c.BottomFillTrace - 1
+                                         : c.CurrentTrace - drawnTop != (c.ScrollBackward ? -1 : 1);
+        if (jump)
+            return {RowEdit::NewRowAtTop, RowSource::Current, true, 0};
+    }
     if (!c.ScrollBackward)
         return {RowEdit::NewRowAtTop, RowSource::Current, c.BottomFillOn, 0};
     if (c.BottomFillOn)
         return {RowEdit::NewRowAtBottom, RowSource::Current, false, 0};
-    // A trace enters at the bottom only below a full image: while the lower
-    // rows are empty (an image opened late, or not yet grown to its height)
-    // the image moves up over a white row.
+    // The trace of the bottom position after the step enters there whenever
+    // it exists, with blank rows between where the rows above it were never
+    // drawn (an image opened part-way, made taller, restarted). The time
+    // waterfall brings it in only below a full image, which its rebuild
+    // keeps full.
     const int64_t entering = drawnTop - rows;
-    if (!imageFull(c, rows) || entering < 1)
+    const bool below = kind == WaterfallKind::Spectral || imageFull(c, rows);
+    if (!below || entering < 1)
         return {RowEdit::WhiteAtBottom, RowSource::None, false, 0};
     return {RowEdit::NewRowAtBottom, RowSource::Bottom, false, entering};
 }
@@ -88,14 +105,16 @@ void settleCounters(CommonSettings& c, int64_t rows, WaterfallKind kind)
         }
     } else {
         c.BottomScan = waterfallBottomScan(c.TopScan, rows);
-        // The spectral waterfall keeps 0 while no trace lies below its bottom row.
-        if (kind == WaterfallKind::Spectral && (c.BottomScan < 0 || !imageFull(c, rows)))
+        // The spectral waterfall keeps 0 while no trace lies below its bottom
+        // position.
+        if (kind == WaterfallKind::Spectral && c.BottomScan < 0)
             c.BottomScan = 0;
     }
     nextBottomTrace(c, kind);
 }
 
-void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage)
+void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage,
+                  std::optional<int64_t> heldRows)
 {
     if (plan.edit == RowEdit::None)
         return;
@@ -120,6 +139,8 @@ void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, Water
     default:
         break;
     }
+    if (heldRows)
+        c.ScanRowCount = *heldRows;
     // Whichever edge the row entered at, the top row now shows the current trace.
     c.TopScan = c.CurrentTrace;
     if (c.TopScan <= 0) {
@@ -190,13 +211,13 @@ void loadCounters(CommonSettings& c, WaterfallKind kind)
     c.ScanRowCount = 0;
 }
 
-CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y)
+CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y, std::optional<bool> rowHeld)
 {
     CursorRow r;
     const double held = static_cast<double>(std::clamp<int64_t>(c.ScanRowCount, 0, rows));
     if (c.BottomFillOn) {
         // The held rows are the lowest ones, the lowest showing BottomFillTrace.
-        if (y < static_cast<double>(rows) - held) {
+        if (rowHeld ? !*rowHeld : y < static_cast<double>(rows) - held) {
             r.overEmptyRows = true;
             return r;
         }
@@ -204,7 +225,7 @@ CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y)
         r.valid = r.trace >= 0;
         return r;
     }
-    if (y >= held) {
+    if (rowHeld ? !*rowHeld : y >= held) {
         r.overEmptyRows = true;
         return r;
     }

@@ -4,16 +4,19 @@
 // over the shared record, which holds the whole state the picture depends on;
 // the windows apply the image edit it names.
 //
-// Rows: normally the image is anchored at its top edge. Row 0 shows trace
-// TopScan, each row below the trace one lower, and the ScanRowCount rows from
-// the top hold traces. BottomScan = TopScan - image rows is the trace that
-// enters next at the bottom edge when the user steps back.
+// Rows: normally the image is anchored at its top edge. Row y stands for
+// trace TopScan - y and either shows that trace or is blank (white): the
+// time waterfall holds the ScanRowCount rows from the top, the spectral one
+// any rows its steps brought in (its image knows which). BottomScan =
+// TopScan - image rows is the trace that enters next at the bottom edge
+// when the user steps back.
 //
 // After End the image is anchored at its bottom edge (BottomFillOn): the
 // bottom row shows BottomFillTrace, the ScanRowCount rows above it the traces
 // after it; the top caption reads "N/A" until those rows fill the image.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/common_settings.h"
@@ -55,15 +58,23 @@ struct AppendPlan {
 
 // The row a step appends: forward steps add the current trace at the top
 // (after a restart when the image is anchored at its bottom); backward steps
-// add the trace entering below a full image, a white row while the image is
-// not full, and the current trace while the image is anchored at its bottom.
+// add the trace entering at the bottom position (the spectral waterfall
+// whenever that trace exists, the time one below a full image), a white row
+// where none enters, and the current trace while the image is anchored at
+// its bottom. In the spectral waterfall a move by more than one position
+// (a jump of a scroll bar) restarts the image with the current trace on
+// top, since the rows kept would stand for traces they do not show.
 // `drawnTop` is the trace of the top row as the window drew it (callers write
 // TopScan before the step).
-AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows);
+AppendPlan planAppend(const CommonSettings& c, int64_t drawnTop, int64_t rows,
+                      WaterfallKind kind = WaterfallKind::Spectral);
 
 // Counter updates after the row of `plan` went into an image `rows` high.
 // Sets clearImage when the top number reached 0, which empties the image.
-void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage);
+// `heldRows`, where the image counts them (the spectral one), is how many of
+// its rows hold a trace after the edit.
+void finishAppend(CommonSettings& c, const AppendPlan& plan, int64_t rows, WaterfallKind kind, bool& clearImage,
+                  std::optional<int64_t> heldRows = std::nullopt);
 
 // TopScan (while anchored at the bottom) and BottomScan from the rows held,
 // what a negative bottom number sets off, and the trace the next backward
@@ -92,12 +103,14 @@ void backFram(CommonSettings& c, int64_t rows, WaterfallKind kind);
 // empty image after End), otherwise a restart at the current trace.
 void loadCounters(CommonSettings& c, WaterfallKind kind);
 
-// The trace under row y of the image, for the cursor readouts.
+// The trace under row y of the image, for the cursor readouts. `rowHeld`,
+// where the image knows it (the spectral one), says whether row y shows a
+// trace; otherwise the counters' rows from the anchored edge do.
 struct CursorRow {
     bool overEmptyRows = false; // y lies on a row that holds no trace
     bool valid = false;         // a trace that the image holds: show the readouts
     double trace = 0;
 };
-CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y);
+CursorRow cursorRow(const CommonSettings& c, int64_t rows, double y, std::optional<bool> rowHeld = std::nullopt);
 
 } // namespace vx::bscan

@@ -60,6 +60,19 @@ void WaterfallImage::setRow(int row, std::vector<uint8_t> indices)
         kept_[static_cast<size_t>((top_ + row) % h)] = std::move(indices);
 }
 
+bool WaterfallImage::rowHeld(int row) const
+{
+    const int h = store_.height();
+    if (!keepIndices_ || row < 0 || row >= h)
+        return false;
+    return !kept_[static_cast<size_t>((top_ + row) % h)].empty();
+}
+
+int WaterfallImage::heldRows() const
+{
+    return static_cast<int>(std::count_if(kept_.begin(), kept_.end(), [](const auto& r) { return !r.empty(); }));
+}
+
 QImage WaterfallImage::image() const
 {
     if (top_ == 0)

@@ -42,6 +42,10 @@ public:
     // Row `row` (0 at the top) shows `indices` stretched to the width, as a
     // row entering at the top or the bottom would.
     void setRow(int row, std::vector<uint8_t> indices);
+    // Where the indices are kept: whether row `row` (0 at the top) shows a
+    // row of indices rather than a blank one, and how many rows do.
+    bool rowHeld(int row) const;
+    int heldRows() const;
 
     // Empties every row (white).
     void clear();

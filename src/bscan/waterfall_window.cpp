@@ -22,7 +22,30 @@ constexpr QRgb kCaptionColor = 0xff000040; // dark blue
 constexpr int kMinWidth = 200;
 constexpr int kMinHeight = 186;
 
+RowsObserver& rowsObserver()
+{
+    static RowsObserver observer;
+    return observer;
+}
+
 } // namespace
+
+void WaterfallWindow::setRowsObserver(RowsObserver observer)
+{
+    rowsObserver() = std::move(observer);
+}
+
+void WaterfallWindow::tellRows(const RowsEvent& e) const
+{
+    if (const RowsObserver& o = rowsObserver())
+        o(*this, e);
+}
+
+void WaterfallWindow::tellRestart() const
+{
+    const auto& c = common();
+    tellRows({RowsEvent::Kind::Restart, c.BottomFillOn ? c.BottomFillTrace : c.TopScan, c.BottomFillOn, 0});
+}
 
 WaterfallWindow::WaterfallWindow(bscan::WaterfallKind kind, QWidget* parent) : QWidget(parent), kind_(kind)
 {
@@ -33,6 +56,7 @@ WaterfallWindow::WaterfallWindow(bscan::WaterfallKind kind, QWidget* parent) : Q
     // this window can show), the palette named in the settings.
     bscan::loadCounters(c, kind_);
     drawnTop_ = c.TopScan;
+    tellRestart();
     c.SelectedPalettePath = bscan::palettePathOf(c.PaletteName);
     c.PalettePath = c.SelectedPalettePath;
     loadPalette(true);
@@ -72,7 +96,7 @@ void WaterfallWindow::DrawBMP()
 void WaterfallWindow::ScrallBScan()
 {
     auto& c = common();
-    const bscan::AppendPlan plan = bscan::planAppend(c, drawnTop_, image_.rows());
+    const bscan::AppendPlan plan = bscan::planAppend(c, drawnTop_, image_.rows(), kind_);
     if (plan.restartFirst)
         BackFram();
     loadPalette(false);
@@ -100,11 +124,26 @@ void WaterfallWindow::ScrallBScan()
         break;
     }
     bool clear = false;
-    bscan::finishAppend(c, plan, image_.rows(), kind_, clear);
+    bscan::finishAppend(c, plan, image_.rows(), kind_, clear, heldRows());
     if (clear)
         image_.clear();
     drawnTop_ = c.TopScan;
+    tellRows({RowsEvent::Kind::Append, c.CurrentTrace, false, 0});
     updateRows();
+}
+
+std::optional<int64_t> WaterfallWindow::heldRows() const
+{
+    if (kind_ != bscan::WaterfallKind::Spectral)
+        return std::nullopt;
+    return image_.heldRows();
+}
+
+std::optional<bool> WaterfallWindow::rowHeld(int y) const
+{
+    if (kind_ != bscan::WaterfallKind::Spectral)
+        return std::nullopt;
+    return image_.rowHeld(y);
 }
 
 void WaterfallWindow::BackFram()
@@ -112,6 +151,7 @@ void WaterfallWindow::BackFram()
     image_.clear();
     bscan::backFram(common(), image_.rows(), kind_);
     drawnTop_ = common().TopScan;
+    tellRestart();
     updateRows();
 }
 
@@ -120,6 +160,7 @@ void WaterfallWindow::clearImage()
     image_.clear();
     bscan::imageCleared(common(), image_.rows(), kind_);
     drawnTop_ = common().TopScan;
+    tellRestart();
     updateRows();
 }
 
@@ -129,12 +170,14 @@ void WaterfallWindow::setTopLabel(const std::string& text)
     if (text == "N/A") {
         // The frame's End: the image fills from its bottom from now on.
         bscan::startFillFromBottom(c, image_.rows(), kind_);
+        tellRestart();
     } else if (const auto v = num::strictInt(text, INT64_MIN / 2, INT64_MAX / 2)) {
         bool clear = false;
         bscan::setTopCaption(c, *v, image_.rows(), kind_, clear);
         if (clear) {
             image_.clear();
             drawnTop_ = 0;
+            tellRestart();
         }
     }
     updateRows();
@@ -195,6 +238,7 @@ void WaterfallWindow::resizeEvent(QResizeEvent*)
     image_.resize(next.size());
     layoutAxes();
     imageResized(old, oldRows);
+    tellRows({RowsEvent::Kind::Resize, 0, false, image_.rows()});
     invalidateFrame();
 }
 
@@ -286,7 +330,8 @@ void WaterfallWindow::cursorAt(QPointF pos, bool press)
     cursorPos_ = pos;
     crossHair_ = true;
     // Over a row that holds no trace the readouts name nothing.
-    const bscan::CursorRow row = bscan::cursorRow(c, image_.rows(), std::floor(pos.y()));
+    const double y = std::floor(pos.y());
+    const bscan::CursorRow row = bscan::cursorRow(c, image_.rows(), y, rowHeld(static_cast<int>(y)));
     const bool outside = pos.x() <= 0 || pos.x() >= imageRect_.width();
     if (!press && outside)
         readouts_.assign(readouts_.size(), "");

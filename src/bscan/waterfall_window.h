@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,29 @@
 
 namespace vx::gui {
 
+class WaterfallWindow;
+
+// What happened to a waterfall's rows, for an observer that follows which
+// trace each row shows on its own account (the command-sequence tests).
+struct RowsEvent {
+    enum class Kind {
+        Restart, // every row blank, anchored at `trace`: the top row's, or the bottom row's when fromBottom
+        Append,  // a step added a row; `trace` is the current trace
+        Resize,  // the image is `rows` high now
+    };
+    Kind kind = Kind::Restart;
+    int64_t trace = 0;
+    bool fromBottom = false;
+    int64_t rows = 0;
+};
+using RowsObserver = std::function<void(const WaterfallWindow&, const RowsEvent&)>;
+
 class WaterfallWindow : public QWidget, public WaterfallView {
     Q_OBJECT
 public:
+    // One observer for every waterfall window; none by default.
+    static void setRowsObserver(RowsObserver observer);
+
     ~WaterfallWindow() override;
 
     QWidget* widget() override { return this; }
@@ -40,6 +62,7 @@ public:
     void setBottomLabel(const std::string& text) override;
 
     // ---- what the window shows (tests read these) ------------------------------
+    bscan::WaterfallKind kind() const { return kind_; }
     QImage image() const { return image_.image(); }
     QRect imageRect() const { return imageRect_; }
     QRect plotRect() const override { return imageRect_; }
@@ -102,6 +125,14 @@ protected:
 
 private:
     void cursorAt(QPointF pos, bool press);
+    void tellRows(const RowsEvent& e) const;
+    // The image was emptied: every row blank from the anchored edge on.
+    void tellRestart() const;
+    // The spectral image knows which of its rows hold a trace (its steps
+    // bring rows in at either edge, with blank rows between); the time
+    // waterfall's rows are those the counters name from the anchored edge.
+    std::optional<int64_t> heldRows() const;
+    std::optional<bool> rowHeld(int y) const;
     QRect counterRect(int rowY) const;
 
     plot::CachedImage frame_;

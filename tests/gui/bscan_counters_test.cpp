@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "bscan/scan_counters.h"
 
@@ -26,6 +28,7 @@ public:
         c().CurrentTrace = openAt;
         loadCounters(c(), kind_); // the window's load
         c().BottomFillRows = rows; // its first layout
+        settleCounters(c(), rows, kind_);
         drawnTop_ = c().TopScan;
     }
     static CommonSettings& c() { return common(); }
@@ -34,7 +37,7 @@ public:
     {
         c().ScrollBackward = to < c().CurrentTrace;
         c().CurrentTrace = to;
-        const AppendPlan plan = planAppend(c(), drawnTop_, rows_);
+        const AppendPlan plan = planAppend(c(), drawnTop_, rows_, kind_);
         if (plan.restartFirst) {
             clear();
             backFram(c(), rows_, kind_);
@@ -55,7 +58,7 @@ public:
             image_.push_back(row);
         }
         bool clearImage = false;
-        finishAppend(c(), plan, rows_, kind_, clearImage);
+        finishAppend(c(), plan, rows_, kind_, clearImage, heldRows());
         if (clearImage)
             clear();
         drawnTop_ = c().TopScan;
@@ -94,7 +97,7 @@ public:
             const int64_t shown = image_[static_cast<size_t>(y)];
             if (shown < 0)
                 continue;
-            const CursorRow r = cursorRow(c(), rows_, static_cast<double>(y));
+            const CursorRow r = cursorRow(c(), rows_, static_cast<double>(y), rowHeld(y));
             EXPECT_FALSE(r.overEmptyRows) << "row " << y;
             EXPECT_EQ(r.trace, static_cast<double>(shown)) << "row " << y;
         }
@@ -104,7 +107,7 @@ public:
     {
         for (int64_t y = 0; y < rows_; ++y) {
             if (image_[static_cast<size_t>(y)] < 0) {
-                EXPECT_FALSE(cursorRow(c(), rows_, static_cast<double>(y)).valid) << "row " << y;
+                EXPECT_FALSE(cursorRow(c(), rows_, static_cast<double>(y), rowHeld(y)).valid) << "row " << y;
             }
         }
     }
@@ -113,6 +116,20 @@ public:
 
 private:
     void clear() { std::fill(image_.begin(), image_.end(), kEmpty); }
+    // The spectral image knows which of its rows hold a trace; the time
+    // waterfall's rows are named by the counters alone.
+    std::optional<int64_t> heldRows() const
+    {
+        if (kind_ != WaterfallKind::Spectral)
+            return std::nullopt;
+        return std::count_if(image_.begin(), image_.end(), [](int64_t t) { return t >= 0; });
+    }
+    std::optional<bool> rowHeld(int64_t y) const
+    {
+        if (kind_ != WaterfallKind::Spectral)
+            return std::nullopt;
+        return image_[static_cast<size_t>(y)] >= 0;
+    }
 
     int64_t rows_;
     WaterfallKind kind_;
@@ -183,7 +200,7 @@ TEST(ScanCounters, EndFillsFromTheBottomUntilTheImageIsFull)
     // While filling the bottom counter is the positions minus the rows filled.
     EXPECT_EQ(w.captions().bottomText(), "19");
     // A press over the empty rows changes no readout.
-    EXPECT_TRUE(cursorRow(common(), 5, 1).overEmptyRows);
+    EXPECT_TRUE(cursorRow(common(), 5, 1, false).overEmptyRows);
     w.expectRowsMatchCounters();
     w.step(17);
     w.step(16);
@@ -268,38 +285,86 @@ TEST(ScanCounters, CursorNamesTheTraceUnderTheRowOnlyWhereTheImageHoldsOne)
     Waterfall w(300, 1000);
     for (int t = 1; t <= 40; ++t)
         w.step(t);
-    EXPECT_FALSE(cursorRow(common(), 300, 100).valid); // trace -60
-    const CursorRow r = cursorRow(common(), 300, 39);
+    EXPECT_FALSE(cursorRow(common(), 300, 100, false).valid); // trace -60
+    const CursorRow r = cursorRow(common(), 300, 39, true);
     EXPECT_TRUE(r.valid);
     EXPECT_EQ(r.trace, 1);
 }
 
-// A waterfall opened past the first trace holds only the rows of the steps
-// since: the bottom counter stays hidden and the rows below name no trace
-// until the rows reach the bottom edge, whichever way the steps go.
-TEST(ScanCounters, AnImageOpenedLateNamesOnlyTheRowsItHolds)
+// A waterfall opened past the first trace, or made taller, holds the rows
+// of its steps only: stepping back brings in the trace of the bottom
+// position from the first step on, with blank rows between that name no
+// trace; rows below trace 1 stay blank.
+TEST(ScanCounters, StepsBackIntoAnImageNotFullBringInTheTraceOfTheBottomPosition)
 {
     Waterfall w(5, 100, WaterfallKind::Spectral, 40);
     w.step(41);
     w.step(42);
     EXPECT_EQ(w.image(), (std::vector<int64_t>{42, 41, kEmpty, kEmpty, kEmpty}));
     EXPECT_EQ(common().ScanRowCount, 2);
-    EXPECT_FALSE(w.captions().bottomVisible);
-    EXPECT_EQ(common().BottomScan, 0);
+    // A trace lies at the bottom position: its counter shows.
+    EXPECT_TRUE(w.captions().bottomVisible);
+    EXPECT_EQ(w.captions().bottomText(), "37");
     w.expectRowsMatchCounters();
     w.expectEmptyRowsNameNoTrace();
-    // Back: no trace can enter below the empty rows.
     w.step(41);
-    EXPECT_EQ(w.image(), (std::vector<int64_t>{41, kEmpty, kEmpty, kEmpty, kWhite}));
-    EXPECT_FALSE(w.captions().bottomVisible);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{41, kEmpty, kEmpty, kEmpty, 37}));
+    w.step(40);
+    w.step(39);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{kEmpty, kEmpty, 37, 36, 35}));
+    EXPECT_EQ(common().ScanRowCount, 3);
+    EXPECT_EQ(common().BscanBottomTrace, 34); // the next to enter
+    w.expectRowsMatchCounters();
     w.expectEmptyRowsNameNoTrace();
-    for (int t = 42; t <= 46; ++t)
+    // Forward again: the rows fill from the top, the blank ones between
+    // move down and drop out.
+    for (int t = 40; t <= 42; ++t)
         w.step(t);
-    EXPECT_EQ(w.image(), (std::vector<int64_t>{46, 45, 44, 43, 42}));
-    EXPECT_TRUE(w.captions().bottomVisible);
-    EXPECT_EQ(w.captions().bottomText(), "41");
-    w.step(45); // full: now the trace below enters
-    EXPECT_EQ(w.image(), (std::vector<int64_t>{45, 44, 43, 42, 41}));
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{42, 41, 40, kEmpty, kEmpty}));
+    for (int t = 41; t >= 36; --t)
+        w.step(t);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{36, 35, 34, 33, 32}));
+    EXPECT_EQ(common().ScanRowCount, 5);
+    w.expectRowsMatchCounters();
+    // Near the first trace nothing enters below trace 1.
+    Waterfall low(5, 100, WaterfallKind::Spectral, 6);
+    low.step(5);
+    low.step(4);
+    EXPECT_EQ(low.image(), (std::vector<int64_t>{kEmpty, kEmpty, kEmpty, 1, kWhite}));
+    EXPECT_FALSE(low.captions().bottomVisible);
+    low.expectRowsMatchCounters();
+    low.expectEmptyRowsNameNoTrace();
+}
+
+// A move by more than one position restarts the image with the new trace
+// on top, whichever way it went and whatever the rows held; steps from
+// there fill it as in an image opened at that trace.
+TEST(ScanCounters, AJumpStartsTheImageAfreshAtTheNewTrace)
+{
+    Waterfall w(5, 100);
+    for (int t = 1; t <= 20; ++t)
+        w.step(t);
+    w.step(12); // back by 8
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{12, kEmpty, kEmpty, kEmpty, kEmpty}));
+    EXPECT_EQ(common().TopScan, 12);
+    EXPECT_EQ(common().ScanRowCount, 1);
+    w.expectRowsMatchCounters();
+    w.expectEmptyRowsNameNoTrace();
+    w.step(11);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{kEmpty, kEmpty, kEmpty, kEmpty, 7}));
+    w.step(12);
+    w.step(13);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{13, 12, kEmpty, kEmpty, kEmpty}));
+    w.step(30); // forward by 17
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{30, kEmpty, kEmpty, kEmpty, kEmpty}));
+    w.expectRowsMatchCounters();
+    // During the bottom fill after End a step back by more than one too.
+    w.end();
+    w.step(98);
+    w.step(90);
+    EXPECT_FALSE(common().BottomFillOn);
+    EXPECT_EQ(w.image(), (std::vector<int64_t>{90, kEmpty, kEmpty, kEmpty, kEmpty}));
+    EXPECT_EQ(w.captions().topText(), "90");
     w.expectRowsMatchCounters();
 }
 
@@ -326,10 +391,11 @@ TEST(ScanCounters, AWindowOpenedAfterEndKeepsTheBottomFill)
             EXPECT_EQ(w.captions().bottomText(), "18");
             w.expectRowsMatchCounters();
         } else {
-            // Rows it cannot show again: a restart at the current trace.
+            // Rows it cannot show again: a restart at the current trace,
+            // with the trace of its bottom position named below.
             EXPECT_FALSE(common().BottomFillOn);
             EXPECT_EQ(w.captions().topText(), "17");
-            EXPECT_FALSE(w.captions().bottomVisible);
+            EXPECT_EQ(w.captions().bottomText(), "12");
         }
     }
 }

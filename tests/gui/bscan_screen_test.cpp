@@ -256,7 +256,8 @@ TEST_F(WaterfallScreenTest, TimeWaterfallAfterEndShowsWhatOneOpenedNowShows)
 // The spectral waterfall keeps no rows but those of its steps, so a window
 // opened anew can only show an empty image: after End the two agree; opened
 // late, the counters agree and the rows below the held ones stay empty, with
-// the bottom counter hidden and no cursor readout over them.
+// no cursor readout over them, while the bottom counter names the trace of
+// the bottom position.
 TEST_F(WaterfallScreenTest, SpectralWaterfallNamesOnlyTheRowsItHolds)
 {
     {
@@ -290,7 +291,8 @@ TEST_F(WaterfallScreenTest, SpectralWaterfallNamesOnlyTheRowsItHolds)
         WaterfallWindow* w = waterfall();
         ASSERT_LT(15, w->imageRows());
         EXPECT_EQ(w->captions().topText(), "395");
-        EXPECT_FALSE(w->captions().bottomVisible);
+        EXPECT_TRUE(w->captions().bottomVisible);
+        EXPECT_EQ(w->captions().bottomText(), std::to_string(395 - w->imageRows()));
         EXPECT_EQ(common().ScanRowCount, 15);
         // The rows of the 15 steps hold colour, those below are empty.
         const QImage image = w->image();

@@ -337,7 +337,8 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             << menuCommands << " commands from menus";
     std::cout << summary.str() << std::endl;
     std::cout << "  spectral waterfall rows compared with their trace's row computed afresh: " << rows.compared
-              << " (" << rows.comparedHeld << " of them held in peak-hold mode); left out:";
+              << " (" << rows.comparedHeld << " of them held in peak-hold mode); blank and white: " << rows.blank
+              << "; left out:";
     for (const auto& [why, n] : rows.leftOut)
         std::cout << " " << n << " " << why << ";";
     std::cout << std::endl;

@@ -398,11 +398,115 @@ std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& w
     return rows;
 }
 
-// Every row of the spectral waterfall shows the trace its counters name
-// there: row k the trace TopScan - k, or, after End (the image filled from
-// its bottom), row h - 1 - j the trace BottomFillTrace + j. A row keeps the
-// look of the settings it was built under (a palette, a filter switched on
-// since, a span's band), so it is compared with the row computed afresh for
+// Which trace each row of the spectral waterfall shows, worked out from
+// what the window tells of its rows, not from its counters. Row y stands
+// for the trace of the top row less y; a step of one position adds the new
+// trace at the edge it went to (at the top going forward; going back, the
+// trace of the bottom position where there is one, a blank row where there
+// is none); a move by more than one position starts the image afresh with
+// the new trace on top; a top trace of 0 or less empties it. After End the
+// rows are counted from the bottom edge: each step back adds the new trace
+// there. A new height keeps the rows at their places from the anchored edge.
+void SequenceRun::followRows(const WaterfallWindow& w, const RowsEvent& e)
+{
+    // By its kind, not its class: the load tells of its rows while the
+    // window is still being made.
+    if (w.kind() != bscan::WaterfallKind::Spectral)
+        return;
+    RowModel& m = rowModel_;
+    if (m.view != &w)
+        m = RowModel{&w, false, common().CurrentTrace, {}};
+    std::vector<int64_t>& lines = m.lines;
+    const int64_t h = static_cast<int64_t>(lines.size());
+    switch (e.kind) {
+    case RowsEvent::Kind::Restart:
+        std::fill(lines.begin(), lines.end(), kBlankRow);
+        m.fromBottom = e.fromBottom;
+        m.anchor = e.trace;
+        break;
+    case RowsEvent::Kind::Resize: {
+        const int64_t keep = std::min(h, e.rows);
+        std::vector<int64_t> next(static_cast<size_t>(std::max<int64_t>(e.rows, 0)), kBlankRow);
+        if (m.fromBottom)
+            std::copy(lines.end() - keep, lines.end(), next.end() - keep);
+        else
+            std::copy(lines.begin(), lines.begin() + keep, next.begin());
+        lines = std::move(next);
+        break;
+    }
+    case RowsEvent::Kind::Append: {
+        const int64_t t = e.trace;
+        if (h == 0) {
+            m.anchor = t;
+            break;
+        }
+        if (m.fromBottom && t == m.anchor - 1) {
+            std::rotate(lines.begin(), lines.begin() + 1, lines.end());
+            lines.back() = t;
+        } else if (!m.fromBottom && t == m.anchor + 1) {
+            std::rotate(lines.rbegin(), lines.rbegin() + 1, lines.rend());
+            lines.front() = t;
+        } else if (!m.fromBottom && t == m.anchor - 1) {
+            std::rotate(lines.begin(), lines.begin() + 1, lines.end());
+            const int64_t entering = t - (h - 1);
+            lines.back() = entering >= 1 ? entering : kBlankRow;
+        } else {
+            std::fill(lines.begin(), lines.end(), kBlankRow);
+            lines.front() = t;
+            m.fromBottom = false;
+        }
+        m.anchor = t;
+        if (!m.fromBottom && t <= 0) {
+            std::fill(lines.begin(), lines.end(), kBlankRow);
+            m.anchor = 0;
+        }
+        break;
+    }
+    }
+}
+
+// The readouts over the top and bottom rows, the first blank row and the
+// first row held below a blank one: a held row names its trace, a blank
+// one nothing. The press and release go to the window as the mouse's do.
+std::optional<Failure> SequenceRun::checkRowReadouts(FrmBscan& wf)
+{
+    const std::vector<int64_t>& lines = rowModel_.lines;
+    const int h = static_cast<int>(lines.size());
+    if (h == 0 || wf.imageRect().width() < 3)
+        return std::nullopt;
+    std::set<int> probe = {0, h - 1};
+    const auto blank = std::find(lines.begin(), lines.end(), kBlankRow);
+    if (blank != lines.end()) {
+        probe.insert(static_cast<int>(blank - lines.begin()));
+        const auto heldBelow = std::find_if(blank, lines.end(), [](int64_t t) { return t != kBlankRow; });
+        if (heldBelow != lines.end())
+            probe.insert(static_cast<int>(heldBelow - lines.begin()));
+    }
+    const QRect r = wf.imageRect();
+    for (int y : probe) {
+        const QPointF at(r.left() + r.width() / 2, r.top() + y);
+        const QPointF global = wf.mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&wf, &press);
+        const std::vector<std::string> texts = wf.readoutTexts();
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&wf, &release);
+        const int64_t t = lines[static_cast<size_t>(y)];
+        const std::string named = texts.empty() ? "" : texts.back();
+        const std::string expected = t == kBlankRow ? "" : bscan::traceText(static_cast<double>(t));
+        if (named != expected)
+            return Failure{0, "waterfall readout: Waterfall",
+                           "over row " + std::to_string(y) + " (" +
+                               (t == kBlankRow ? std::string("blank") : "trace " + std::to_string(t)) +
+                               ") the readout reads \"" + named + "\", not \"" + expected + "\""};
+    }
+    return std::nullopt;
+}
+
+// Every row of the spectral waterfall shows the trace the test follows it
+// to show (followRows), or is blank: white. A row keeps the look of the
+// settings it was built under (a palette, a filter switched on since, a
+// span's band), so a held row is compared with the row computed afresh for
 // its trace once it has matched it and for as long as that row computed
 // afresh stays the same: a row that scrolls away, is lost or is rebuilt for
 // another trace while its trace's look did not change fails. Rows whose
@@ -416,44 +520,46 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     if (s.op == Op::Import || !wf || wf != rowsView_ || c.WorkFile.empty()) {
         rowLooks_.clear();
         rowsShown_.clear();
-        rowsInOrder_ = false;
     }
     rowsView_ = wf;
-    // The counters name the rows' traces while every row entered by a step
-    // of one position: the loops' steps and the scroll bar's single steps,
-    // which enter a row at the edge their direction names (a step back the
-    // trace below the bottom row, as Rew does). A jump puts a row on top
-    // that is no neighbour of the one below it; the order holds again from
-    // an image that starts anew.
-    const bool stepped =
-        s.op == Op::Fwd || s.op == Op::Rew || s.op == Op::Play || s.op == Op::Pause || s.op == Op::Scroll;
-    if (jumped_ || (lastMove_ != 0 && !stepped) || s.op == Op::First || s.op == Op::End)
-        rowsInOrder_ = false;
-    if (c.ScanRowCount <= 1)
-        rowsInOrder_ = true;
-    if (!wf || c.WorkFile.empty() || c.ScanRowCount <= 0 || !rowsInOrder_) {
-        if (wf && !rowsInOrder_)
-            rowTally_.leftOut["rows out of their traces' order since a jump"] += c.ScanRowCount;
-        rowLooks_.clear();
-        rowsShown_.clear();
+    if (!wf || c.WorkFile.empty())
         return std::nullopt;
-    }
     const QImage image = wf->image();
     const int height = image.height(), width = image.width();
-    const int rows = static_cast<int>(std::min<int64_t>(c.ScanRowCount, height));
+    if (rowModel_.view != wf || static_cast<int>(rowModel_.lines.size()) != height)
+        return Failure{0, "waterfall rows: Waterfall",
+                       "the image is " + std::to_string(height) + " rows high; the rows followed are " +
+                           std::to_string(rowModel_.view == wf ? rowModel_.lines.size() : 0)};
     std::vector<int64_t> traces;
     std::vector<int> lines;
-    for (int k = 0; k < rows; ++k) {
-        const int64_t t = c.BottomFillOn ? c.BottomFillTrace + k : c.TopScan - k;
-        if (t < 0 || t > c.TraceMax)
-            break;
-        traces.push_back(t);
-        lines.push_back(c.BottomFillOn ? height - 1 - k : k);
+    for (int y = 0; y < height; ++y) {
+        const int64_t t = rowModel_.lines[static_cast<size_t>(y)];
+        if (t > c.TraceMax) {
+            rowTally_.leftOut["rows of positions past the data set's end"] += 1;
+            continue;
+        }
+        if (t != kBlankRow) {
+            traces.push_back(t);
+            lines.push_back(y);
+            continue;
+        }
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto shown = std::find_if(row, row + width, [](QRgb v) { return v != bscan::kEmptyRow; });
+        if (shown != row + width) {
+            std::ostringstream o;
+            o << "row " << y << " shows no trace (the top row stands for trace " << rowModel_.anchor
+              << (rowModel_.fromBottom ? ", counted from the bottom" : "") << ") yet is not white: at x "
+              << (shown - row) << " " << std::hex << (*shown & 0xffffff);
+            return Failure{0, "waterfall rows: Waterfall", o.str()};
+        }
+        rowTally_.blank += 1;
     }
-    // A row that entered at the top in peak-hold mode shows the hold of the
-    // traces from where the hold started through its own. Where the test
-    // cannot know that start, or the hold took whitened spectra as well, the
-    // row is left out.
+    if (auto f = checkRowReadouts(*wf))
+        return f;
+    // A row that entered the image in peak-hold mode at the top shows the
+    // hold of the traces from where the hold started through its own. Where
+    // the test cannot know that start, or the hold took whitened spectra as
+    // well, the row is left out.
     std::vector<RowSpectrum> how;
     std::vector<const char*> heldLeftOut;
     for (int64_t t : traces) {
@@ -558,7 +664,6 @@ void SequenceRun::noteBefore()
 {
     seenTrace_ = common().CurrentTrace;
     lastMove_ = 0;
-    jumped_ = false;
     optionsOkClosed_ = false;
     optionsReread_ = false;
 }
@@ -571,7 +676,6 @@ void SequenceRun::observeStep()
     watchHold(seenTrace_, now);
     if (now != seenTrace_) {
         lastMove_ = now > seenTrace_ ? 1 : -1;
-        jumped_ = jumped_ || std::abs(now - seenTrace_) != 1;
     }
     seenTrace_ = now;
 }

@@ -83,6 +83,8 @@ void SequenceRun::begin()
         return std::optional<platform::FileChoice>();
     });
     writeReferenceFiles();
+    rowModel_ = {};
+    WaterfallWindow::setRowsObserver([this](const WaterfallWindow& w, const RowsEvent& e) { followRows(w, e); });
     // A playback step waits for the screen's frame: here the queue runs
     // and, at the frame the command names, the interruption comes.
     platform::setFrameHandler([this] {
@@ -108,6 +110,7 @@ void SequenceRun::end()
     closeGprBandDialog();
     frame_.reset();
     settle();
+    WaterfallWindow::setRowsObserver(nullptr);
     clearViewFactories();
     clearDialogHooks();
     platform::resetSeams();
@@ -836,11 +839,19 @@ void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
         break;
     case 1: {
         // Beside the handle on the side asked for, or on the other where
-        // the handle stands at that end.
+        // the handle stands at that end; every other time with the middle
+        // button, which moves the handle to the place clicked (per mille of
+        // the groove) in one move.
         QRect page = part(forward ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
         if (page.width() < 2 || page.height() < 2)
             page = part(forward ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage);
-        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, page.center());
+        if ((where / 1000) % 2 == 0) {
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, page.center());
+            break;
+        }
+        const QRect groove = part(QStyle::SC_ScrollBarGroove);
+        const QPoint at(groove.left() + groove.width() * (where % 1000) / 999, groove.center().y());
+        QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, at);
         break;
     }
     default: {

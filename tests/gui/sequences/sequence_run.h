@@ -129,11 +129,13 @@ public:
     struct RowTally {
         int64_t compared = 0;
         int64_t comparedHeld = 0; // of them, rows held in peak-hold mode
+        int64_t blank = 0;        // rows that show no trace, found white
         std::map<std::string, int64_t> leftOut;
         void add(const RowTally& o)
         {
             compared += o.compared;
             comparedHeld += o.comparedHeld;
+            blank += o.blank;
             for (const auto& [why, n] : o.leftOut)
                 leftOut[why] += n;
         }
@@ -335,8 +337,6 @@ private:
     // last step went (0: none yet).
     int64_t seenTrace_ = 0;
     int lastMove_ = 0;
-    // The running command moved by more than one position at once.
-    bool jumped_ = false;
     // The spectral waterfall's top row while it is known to be built under
     // the settings of now: the window, its trace, the image width, its colours.
     struct FreshRow {
@@ -351,8 +351,22 @@ private:
     const FrmBscan* rowsView_ = nullptr;
     std::map<int64_t, std::vector<QRgb>> rowLooks_;
     std::set<int64_t> rowsShown_;
-    // The rows stand in the order of their traces (see checkSpectralRows).
-    bool rowsInOrder_ = false;
+    // The spectral waterfall's rows as the test follows them, apart from
+    // the program's counters: the window tells when its image restarted,
+    // took a new height or had a row added at the current trace, and the
+    // test works out itself which trace each row then shows (see followRows).
+    struct RowModel {
+        const WaterfallWindow* view = nullptr;
+        bool fromBottom = false; // anchored at the bottom edge (after End)
+        int64_t anchor = 0;      // the top row's trace, or the bottom row's when fromBottom
+        std::vector<int64_t> lines; // per image row: the trace it shows, or kBlankRow
+    };
+    static constexpr int64_t kBlankRow = -1;
+    RowModel rowModel_;
+    void followRows(const WaterfallWindow& w, const RowsEvent& e);
+    // The cursor readouts over a few rows of the spectral waterfall against
+    // the rows the test follows.
+    std::optional<Failure> checkRowReadouts(FrmBscan& wf);
     // Peak hold as the test follows it: empty (nothing held since it was
     // emptied), holding the traces `from` through `through`, or unknown;
     // and the display mode last seen.

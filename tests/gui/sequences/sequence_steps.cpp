@@ -64,8 +64,12 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
             s.a += 1000 * optionsKind(rng);
-        if (s.op == Op::Scroll && byMouse(rng))
+        if (s.op == Op::Scroll && byMouse(rng)) {
             s.b += 1000;
+            // A click in the trough with the middle button, about half the times.
+            if ((s.b - 1000) % 3 == 1 && s.a % 2 == 0)
+                s.c += 1000;
+        }
         seq.push_back(s);
     }
     return seq;
