@@ -79,7 +79,8 @@ void FrmMain::restartWaterfall(bool atEnd)
         w->setTopLabel("N/A");
     } else {
         // The image is empty: the bottom counter follows the top one by the
-        // rule every step uses, so it is hidden until the image is full.
+        // rule every step uses, so it is hidden until a trace lies at the
+        // bottom position.
         c.BottomScan = waterfallBottomScan(c.TopScan, w->imageRows());
         w->setTopLabel("0");
         w->setBottomLabel(std::to_string(c.BottomScan));

@@ -36,7 +36,7 @@ void traceGeometryInForce();
 int64_t tracePosOf(int64_t position);
 
 // The trace a waterfall's bottom counter names: the top row's trace less the
-// image's rows. 0 or below while the image is not full (or empty), where the
+// image's rows. Below 0 while no trace lies at the bottom position, where the
 // counter is hidden. Every path that sets the counters uses this one rule.
 constexpr int64_t waterfallBottomScan(int64_t topScan, int64_t imageRows)
 {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -432,9 +433,16 @@ protected:
         const auto* spectral = dynamic_cast<gui::FrmBscan*>(waterfall());
         return static_cast<int>(int64_t{peak} * spectral->RowWidth / width);
     }
+    static bool white(const QImage& image, int y)
+    {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        return std::all_of(row, row + image.width(), [](QRgb v) { return v == 0xffffffffu; });
+    }
     // Every row that holds a trace shows the position the counters name for
     // it: row y position TopScan - y, or after End (the image filled from its
-    // bottom) row h - 1 - j position BottomFillTrace + j.
+    // bottom) row h - 1 - j position BottomFillTrace + j. The time waterfall
+    // holds the rows from its anchored edge; the spectral one any row a step
+    // brought in, the others blank (white) and named by no readout.
     void expectRowsShowTheirPositions(const std::string& what)
     {
         SCOPED_TRACE(what);
@@ -442,19 +450,50 @@ protected:
         const auto& c = common();
         const QImage image = waterfall()->image();
         const int h = image.height();
-        const int64_t held = std::min<int64_t>(c.ScanRowCount, h);
-        int wrong = 0;
+        const bool anyRow = kind_ == ViewBscan && !c.BottomFillOn;
+        const int64_t held = anyRow ? h : std::min<int64_t>(c.ScanRowCount, h);
+        int wrong = 0, compared = 0;
         std::ostringstream first;
         for (int64_t k = 0; k < held; ++k) {
             const int64_t p = c.BottomFillOn ? c.BottomFillTrace + k : c.TopScan - k;
             const int y = static_cast<int>(c.BottomFillOn ? h - 1 - k : k);
+            if (anyRow && white(image, y)) {
+                expectReadout(y, "");
+                continue;
+            }
+            ++compared;
             const int expected = strongestCycles(samplesOf(p));
             const int shown = toneOfRow(image, y);
             if (shown != expected && wrong++ == 0)
                 first << "row " << y << " (position " << p << ") shows tone " << shown << ", the work file's is "
                       << expected;
         }
-        EXPECT_EQ(wrong, 0) << first.str() << "; " << wrong << " of " << held << " rows";
+        EXPECT_EQ(wrong, 0) << first.str() << "; " << wrong << " of " << compared << " rows";
+    }
+    // The trace readout while the left button is held over image row y.
+    void expectReadout(int y, const std::string& trace)
+    {
+        WaterfallWindow* w = waterfall();
+        const QPoint at = w->imageRect().topLeft() + QPoint(w->imageRect().width() / 2, y);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        const std::vector<std::string> texts = w->readoutTexts();
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        EXPECT_EQ(texts.empty() ? "" : texts.back(), trace) << "row " << y;
+    }
+    // After a step back the bottom row shows the trace of the bottom
+    // position wherever there is one, and the readout names it.
+    void expectBottomRowHeld(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const auto& c = common();
+        const QImage image = waterfall()->image();
+        const int h = image.height();
+        const int64_t p = c.TopScan - (h - 1);
+        if (kind_ != ViewBscan || c.BottomFillOn || p < 1)
+            return;
+        EXPECT_FALSE(white(image, h - 1)) << "position " << p;
+        EXPECT_EQ(toneOfRow(image, h - 1), strongestCycles(samplesOf(p))) << "position " << p;
+        expectReadout(h - 1, "Trace :" + std::to_string(p));
     }
     // Steps back one position at a time: the time view's arrow, the spectrum
     // view's, then a short Rew; the rows checked after each.
@@ -462,10 +501,13 @@ protected:
     {
         arrow(ViewTime, true);
         expectRowsShowTheirPositions(after + ", the O-scope's arrow back");
+        expectBottomRowHeld(after + ", the O-scope's arrow back");
         arrow(ViewSpectrum, true);
         expectRowsShowTheirPositions(after + ", the spectrum's arrow back");
+        expectBottomRowHeld(after + ", the spectrum's arrow back");
         play(false, 3);
         expectRowsShowTheirPositions(after + ", Rew");
+        expectBottomRowHeld(after + ", Rew");
     }
 
     std::vector<float> work_;
@@ -504,6 +546,30 @@ TEST_P(WaterfallRowsAfterResize, RowsAStepBackAddsShowTheTracesTheCountersName)
         while (common().CurrentTrace > 101)
             arrow(ViewSpectrum, true);
         stepBack("to the first trace");
+    }
+    {
+        // A jump of a scroll bar: the spectral image starts afresh with the
+        // new trace on top, the time one reads its rows again; steps back
+        // from there bring in the traces of the bottom position.
+        SCOPED_TRACE("after a jump");
+        openTones(false);
+        placeRows(120);
+        frame().commandFwd();
+        auto* spectrum = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+        ASSERT_NE(spectrum, nullptr);
+        spectrum->findChildren<QScrollBar*>().front()->setValue(250);
+        settle();
+        ASSERT_EQ(common().CurrentTrace, 250);
+        const QImage image = waterfall()->image();
+        EXPECT_EQ(toneOfRow(image, 0), strongestCycles(samplesOf(250)));
+        if (kind_ == ViewBscan) {
+            for (int y = 1; y < image.height(); ++y)
+                EXPECT_TRUE(white(image, y)) << "row " << y;
+        }
+        expectRowsShowTheirPositions("jumped");
+        stepBack("after the jump");
+        placeRows(160);
+        stepBack("after the jump, taller");
     }
     {
         SCOPED_TRACE("after End's bottom fill");
