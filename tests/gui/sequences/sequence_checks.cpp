@@ -717,6 +717,16 @@ void SequenceRun::watchHold(int64_t before, int64_t now)
         // The row entering at the bottom and those below it, out of the image.
         if (const auto* wf = dynamic_cast<WaterfallWindow*>(view(ViewBscan)))
             heldRows_.erase(heldRows_.begin(), heldRows_.upper_bound(now - wf->imageRows() + 1));
+        // A jump back starts the spectral image afresh with the spectrum
+        // of now on top: in peak-hold mode the hold, of traces the test no
+        // longer knows (the scroll bars of the O-scope and the phase view
+        // step back without leaving peak hold).
+        if (now != before - 1) {
+            if (held)
+                heldRows_[now] = std::nullopt;
+            else
+                heldRows_.erase(now);
+        }
     }
     // Left while a transport command ran: First, Rew or the spectrum's step
     // back, each of which empties the hold.
