@@ -493,6 +493,19 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 1, 1, 0},
           {Op::Scroll, 0, 1000, 1}},
          true, false, false, 0, true},
+        // The O-scope's scroll bar steps back without leaving peak hold: a
+        // jump back there puts the hold of now on top of the fresh image.
+        {"spectral waterfall's top row after a jump back by the O-scope in peak-hold mode", 805100421, ViewBscan,
+         {{Op::Import, 33, 0, 0},
+          {Op::Import, 378, 473, 961},
+          {Op::Options, 287, 928, 515},
+          {Op::Whitening, 265, 468, 862},
+          {Op::ResizeView, 750, 187, 619},
+          {Op::Filter, 993, 946, 715},
+          {Op::First, 355, 480, 384},
+          {Op::Fwd, 983, 291, 801},
+          {Op::Scroll, 534, 11, 589}},
+         false, true, true, 0, true},
     };
     return cases;
 }
