@@ -42,6 +42,7 @@ FrmBscan::FrmBscan(QWidget* parent) : WaterfallWindow(bscan::WaterfallKind::Spec
     c.BscanTimeBottomOn = false;
     c.BscanTimeBottomTrace = 0;
     legend_ = bscan::spectralLegend(c);
+    rowLevels_ = levelsNow();
     image_.keepIndices(true);
     DrawBMP();
 }
@@ -134,9 +135,56 @@ bool FrmBscan::buildRow(const bscan::AppendPlan& plan, std::vector<uint8_t>& ind
     return true;
 }
 
+FrmBscan::RowLevels FrmBscan::levelsNow()
+{
+    const auto& c = common();
+    RowLevels l;
+    l.linear = c.YScaleLinear;
+    if (l.linear) {
+        l.offsetLin = c.OffsetLin;
+        l.fullScale = c.FullScale;
+    } else {
+        l.dbfs = c.ShowAsDbfs;
+        l.top = c.ShowAsDbfs ? c.OffsetLog : 0;
+        l.range = c.PlotRange;
+    }
+    return l;
+}
+
+void FrmBscan::followLevels()
+{
+    const RowLevels now = levelsNow();
+    if (now == rowLevels_)
+        return;
+    rowLevels_ = now;
+    const auto& c = common();
+    if (c.ScanRowCount <= 0)
+        return;
+    // The counters belong to the waterfall the steps drive; while the time
+    // waterfall is that one, this image only loses its rows.
+    if (c.BscanShow == 0) {
+        restartRows();
+    } else {
+        image_.clear();
+        updateRows();
+    }
+}
+
+void FrmBscan::ScrallBScan()
+{
+    // A path that changed the levels without a refresh of this window: the
+    // rows and the legend follow before the step adds its row.
+    if (levelsNow() != rowLevels_) {
+        layoutAxes();
+        invalidateFrame();
+    }
+    WaterfallWindow::ScrallBScan();
+}
+
 void FrmBscan::layoutAxes()
 {
     auto& c = common();
+    followLevels();
     const QFontMetrics fm(axisFont());
     // While autotune moves the span the rows stay in the band they started
     // in (see buildRow), and so does the axis laid out again over them.

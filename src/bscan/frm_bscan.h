@@ -15,6 +15,8 @@ public:
 
     // The row width of the plot points in use and the palette.
     void DrawBMP() override;
+    // A step under levels other than the rows' first starts the image afresh.
+    void ScrallBScan() override;
     // The span row, whichever way the step went.
     void ScrallBScan_1() override { ScrallBScan(); }
     // After new levels, a new span or new options: the image restarts at the
@@ -50,6 +52,22 @@ private:
         int lastBin = 0;
     };
     static spectrum::DrawnSpan bandOf(const AxisBand& band);
+    // What the rows' colours stand for: the scale, its top (the rows' own
+    // peak in dBc, which the legend names 0) and its range.
+    struct RowLevels {
+        bool linear = false;
+        bool dbfs = false;
+        int top = 0;
+        int range = 0;
+        float offsetLin = 0;
+        float fullScale = 0;
+        bool operator==(const RowLevels&) const = default;
+    };
+    static RowLevels levelsNow();
+    // The legend names the levels of now; rows coloured under others would
+    // stand under it mislabelled, so the image starts afresh.
+    void followLevels();
+    RowLevels rowLevels_;
     AxisBand axisBand_;
     std::vector<float> topSpan_;
 

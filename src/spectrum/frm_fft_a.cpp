@@ -251,6 +251,7 @@ void FrmFftA::Resized()
         vx::FyllSpData();
         passFromResized_ = false;
     }
+    const int topBefore = c.OffsetLog;
     if (c.AutoTopPending && c.OffsetLog < c.PeakDb)
         c.OffsetLog = clng(c.PeakDb + 2);
     c.AutoTopPending = false;
@@ -269,6 +270,11 @@ void FrmFftA::Resized()
         if (PhaseView* phase = frmFasa(); phase && phase->widget() && phase->widget()->size() == size())
             c.AllOpenTiled = false;
     update();
+    // The raised top is a setting like a command's: the spectral waterfall,
+    // whose legend and rows show it, follows through its refresh.
+    if (c.OffsetLog != topBefore)
+        if (WaterfallView* w = frmBscan())
+            w->refresh();
 }
 
 void FrmFftA::FromSettings()

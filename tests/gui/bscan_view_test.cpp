@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "bscan/frm_bscan.h"
@@ -361,23 +362,93 @@ TEST_F(WaterfallViewTest, AnOpeningShowsTheCountersOfARestartAtTheCurrentTrace)
 }
 
 // A refresh shows the legend of the levels in force, as a window opened now
-// does; the rows stay as the steps drew them.
+// does; rows coloured under other levels would stand mislabelled under it,
+// so the image starts afresh at the current trace.
 TEST_F(WaterfallViewTest, RefreshShowsTheLegendOfTheLevelsInForce)
 {
     setSpectrum(0);
     FrmBscan* w = openSpectral();
     stepUp(w, 3);
-    const QImage rows = w->image();
     common().PlotRange = 60;
     common().ShowAsDbfs = false;
     w->refresh();
-    EXPECT_TRUE(w->image() == rows);
+    EXPECT_TRUE(emptyRow(w->image(), 0));
+    EXPECT_EQ(common().ScanRowCount, 0);
+    EXPECT_EQ(w->captions().topText(), "3");
     const bscan::SpectralLegend shown = w->legend();
     EXPECT_EQ(shown.unit, "dBc");
     spectral_.reset();
     const bscan::SpectralLegend opened = openSpectral()->legend();
     EXPECT_EQ(shown.values, opened.values);
     EXPECT_EQ(shown.unit, opened.unit);
+}
+
+// Each change of the levels the rows are coloured with, reaching the window
+// by its refresh or only by the next step: the rows held are gone, and the
+// row the next step adds is coloured under the levels the legend names
+// (index 255 + (v - top) x 255 / range for a level v in dB, v / (per cent
+// x full scale / 100) x 255 for a linear amplitude, halves to even). A
+// change the rows do not depend on (the offset in dBc, whose top is each
+// row's own peak) keeps them.
+TEST_F(WaterfallViewTest, NewLevelsStartTheImageAfreshUnderTheirLegend)
+{
+    struct Case {
+        const char* name;
+        bool dbc;
+        std::function<void(CommonSettings&)> change;
+        float level; // of the left half of the spectrum after the change
+        bool restarts;
+        const char* unit;
+        const char* top;
+        const char* bottom;
+        int index; // of the left half of the next step's row; -1: not asked
+    };
+    const Case cases[] = {
+        {"range", false, [](CommonSettings& c) { c.PlotRange = 50; }, -10, true, " dBFS", "0", "-50", 204},
+        {"top raised", false, [](CommonSettings& c) { c.OffsetLog = 10; }, -10, true, " dBFS", "10", "-90", 204},
+        {"dBc", false, [](CommonSettings& c) { c.ShowAsDbfs = false; }, -10, true, "dBc", "0", "-100", -1},
+        {"linear", false,
+         [](CommonSettings& c) {
+             c.YScaleLinear = true;
+             c.OffsetLin = 50;
+         },
+         8192, true, "%", "50", "0", 128},
+        {"offset in dBc", true, [](CommonSettings& c) { c.OffsetLog = 10; }, -10, false, "dBc", "0", "-100", -1},
+    };
+    for (const Case& k : cases) {
+        for (const bool refreshed : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (refreshed ? ", refreshed" : ", next step only"));
+            auto& c = common();
+            c.CurrentTrace = 0;
+            c.PlotRange = 100;
+            c.OffsetLog = 0;
+            c.OffsetLin = 100;
+            c.YScaleLinear = false;
+            c.ShowAsDbfs = !k.dbc;
+            setSpectrum(-10);
+            FrmBscan* w = openSpectral();
+            stepUp(w, 3);
+            ASSERT_EQ(c.ScanRowCount, 3);
+            k.change(c);
+            setSpectrum(k.level);
+            if (refreshed) {
+                w->refresh();
+                EXPECT_EQ(c.ScanRowCount, k.restarts ? 0 : 3);
+                EXPECT_EQ(emptyRow(w->image(), 0), k.restarts);
+            }
+            stepTo(4);
+            w->ScrallBScan();
+            EXPECT_EQ(c.ScanRowCount, k.restarts ? 1 : 4);
+            EXPECT_EQ(emptyRow(w->image(), 1), k.restarts);
+            EXPECT_EQ(w->legend().unit, k.unit);
+            EXPECT_EQ(w->legend().values[0], k.top);
+            EXPECT_EQ(w->legend().values[4], k.bottom);
+            if (k.index >= 0) {
+                EXPECT_EQ(indexAt(w->image(), 0, 0), k.index);
+            }
+            spectral_.reset();
+        }
+    }
 }
 
 TEST_F(WaterfallViewTest, MissingPaletteFallsBackToGreyAndSaysSoOnce)

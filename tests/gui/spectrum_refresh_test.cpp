@@ -396,6 +396,40 @@ TEST_F(SpectrumRefresh, MarkersOffReleaseTheScrollBar)
     }
 }
 
+// The spectrum view raises the top at its load when the trace's peak lies
+// above it (to the peak + 2 dB, rounded): the open spectral waterfall
+// follows at once, its legend naming the new top and range, and the rows
+// played under the old top are gone, not left under the new legend.
+TEST_F(SpectrumRefresh, TopRaisedAtTheSpectrumViewsLoadReachesTheWaterfall)
+{
+    auto* fall = dynamic_cast<FrmBscan*>(frmBscan());
+    ASSERT_NE(fall, nullptr);
+    auto& c = common();
+    c.ShowAsDbfs = true;
+    c.OffsetLog = -40;
+    frame().refreshViews();
+    frame().closeView(ViewSpectrum);
+    settle();
+    for (int trace = 1; trace <= 3; ++trace) {
+        frmTime()->setScrollValue(trace);
+        settle();
+    }
+    ASSERT_EQ(c.ScanRowCount, 3);
+    ASSERT_EQ(fall->legend().values[0], "-40");
+    const float peak = c.PeakDb;
+    ASSERT_GT(peak, -40.0f) << "the fixture's tones should lie above the top";
+    ASSERT_TRUE(frame().loadView(ViewSpectrum));
+    settle();
+    const int raised = static_cast<int>(std::nearbyint(peak + 2.0));
+    EXPECT_EQ(c.OffsetLog, raised);
+    EXPECT_EQ(fall->legend().unit, " dBFS");
+    EXPECT_EQ(fall->legend().values[0], std::to_string(raised));
+    EXPECT_EQ(fall->legend().values[4], std::to_string(raised - c.PlotRange));
+    EXPECT_EQ(c.ScanRowCount, 0);
+    for (int y = 0; y < fall->image().height(); ++y)
+        ASSERT_EQ(fall->image().pixel(0, y), 0xffffffffu) << "row " << y << " left from before the raise";
+}
+
 // Closing the spectrum view ends the filter and whitening: the other views
 // show the trace as read, and no button or mark is left on.
 TEST_F(SpectrumRefresh, ProcessingEndsWithTheSpectrumView)

@@ -29,7 +29,8 @@
 // columns select; after a cursor drag, the column it was dropped at; every
 // spectral waterfall row against its trace's row computed afresh (a row held
 // in peak-hold mode against the hold of the traces since the hold was last
-// emptied, where the test knows which those were).
+// emptied, where the test knows which those were), and the waterfall's
+// legend against the top and range each held row was built with.
 // A grab that gives no picture fails the run.
 //
 // The sequences import the generated files, the real ones where present,
@@ -55,7 +56,7 @@
 // (default 40, or VX_SEQ_LENGTH), VX_SEQ_GENERATED=1 the generated files alone (as on a machine
 // without the real ones), VX_SEQ_ALL=1 runs every sequence and lists every
 // failing one instead of stopping at the first, VX_SEQ_SHRINK=1 cuts a failing
-// sequence down to the commands it needs before printing it,
+// sequence down until no single command can be left out before printing it,
 // VX_SEQ_CONTINUE=1 plays every sequence to its end after its first failure
 // (to time a whole run), VX_SEQ_ANEW=0 and VX_SEQ_CHECKS=0 leave out the
 // comparison with a view opened anew and every check (to time them),
@@ -190,24 +191,43 @@ std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, cons
     return run.run(seq);
 }
 
-// Drops commands one at a time while the same kind of failure stays; the
-// commands left and the failure they end in, whose figures (a picture's
-// size, the view in front) may differ from the whole run's.
-std::pair<std::vector<Step>, Failure> shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure,
-                                             const std::vector<DataFile>& files)
+// Drops commands one at a time while the same kind of failure stays, pass
+// after pass until no single command can be left out: a command that
+// changes nothing can survive a pass while a later one still needs the
+// one before it. The commands left and the failure they end in, whose
+// figures (a picture's size, the view in front) may differ from the whole
+// run's. Only the first pass runs the whole sequence; the later ones run
+// what it left, a handful of commands.
+struct Shrunk {
+    std::vector<Step> steps;
+    Failure failure;
+    int passes = 0, runs = 0;
+};
+
+Shrunk shrink(uint64_t seed, std::vector<Step> seq, const Failure& failure, const std::vector<DataFile>& files)
 {
     seq.resize(failure.step + 1);
-    Failure last = failure;
-    for (size_t i = seq.size(); i-- > 1;) {
-        std::vector<Step> shorter = seq;
-        shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
-        const auto f = runSeed(seed, shorter, files);
-        if (f && f->kind == failure.kind) {
-            seq = std::vector<Step>(shorter.begin(), shorter.begin() + static_cast<std::ptrdiff_t>(f->step) + 1);
-            last = *f;
+    Shrunk out{{}, failure};
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        out.passes += 1;
+        for (size_t i = seq.size(); i-- > 1;) {
+            // A shorter failure cuts the sequence behind the command it ends at.
+            if (i >= seq.size())
+                continue;
+            std::vector<Step> shorter = seq;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+            const auto f = runSeed(seed, shorter, files);
+            out.runs += 1;
+            if (f && f->kind == failure.kind) {
+                seq = std::vector<Step>(shorter.begin(), shorter.begin() + static_cast<std::ptrdiff_t>(f->step) + 1);
+                out.failure = *f;
+                dropped = true;
+            }
         }
     }
-    return {seq, last};
+    out.steps = std::move(seq);
+    return out;
 }
 
 // The block a run takes is printed before the sequences run (CI runs this
@@ -304,11 +324,13 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         size_t last = f->step;
         std::string shrunkMessage;
         if (shrinkFailures) {
-            const auto [commands, failure] = shrink(seed, seq, *f, files);
-            shown = commands;
+            const Shrunk shrunk = shrink(seed, seq, *f, files);
+            shown = shrunk.steps;
             last = shown.size() - 1;
             shrunkMessage = "  the shrunk run's message (command " + std::to_string(last) + " " +
-                            describe(shown[last]) + "):\n" + failure.detail + "\n";
+                            describe(shown[last]) + "):\n" + shrunk.failure.detail + "\n  shrunk in " +
+                            std::to_string(shrunk.passes) + " passes, " + std::to_string(shrunk.runs) +
+                            " runs\n";
         }
         ADD_FAILURE() << "seed " << seed << ", command " << f->step << " " << describe(seq[f->step]) << ": "
                       << f->kind << "\n"

@@ -34,6 +34,9 @@ struct KnownSequence {
     // Cut from a run whose files ended with the one of many traces, as the
     // random runs' files do since it came.
     bool manyTraces = false;
+    // The start keys (spectrum, O-scope, phase, waterfall): the views an
+    // import opens.
+    std::array<int, 4> startViews = {1, 1, 1, 1};
 };
 
 // Three random runs cut down to a resize of the spectral waterfall and the
@@ -46,6 +49,18 @@ const std::vector<Step> kFrameAndWaterfallResized = {
 const std::vector<Step> kResizedAfterAutotune = {
     {Op::Import, 93, 0, 0}, {Op::Import, 167, 724, 564}, {Op::Autotune, 91, 8, 710}, {Op::Autotune, 4, 255, 953},
     {Op::Rew, 120, 824, 757}, {Op::Fwd, 358, 850, 780}, {Op::ResizeView, 860, 63, 856}, {Op::Play, 3, 541, 242}};
+
+// A random run cut down to a top raised by the spectrum view at its load: an
+// import of the SEG-2 file (its peak at -8.9 dB), the Offset -10 applied,
+// the spectrum view closed and opened again, which raises the top to -7.
+const std::vector<Step> kTopRaised = {
+    {Op::Import, 95, 0, 0}, {Op::Options, 2527, 721, 395}, {Op::CloseView, 245, 599, 861}, {Op::AllOpen, 424, 364, 920}};
+// The same opened by F5, and a step after it adds a row under the new top.
+const std::vector<Step> kTopRaisedByF5 = {{Op::Import, 95, 0, 0},
+                                          {Op::Options, 2527, 721, 395},
+                                          {Op::CloseView, 245, 599, 861},
+                                          {Op::OpenView, 0, 0, 0},
+                                          {Op::Fwd, 0, 0, 0}};
 
 // The same steps, the last one made by another command.
 std::vector<Step> endingWith(std::vector<Step> steps, Step last)
@@ -506,6 +521,26 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Fwd, 983, 291, 801},
           {Op::Scroll, 534, 11, 589}},
          false, true, true, 0, true},
+        // The spectrum view raises the top at its load (its peak above the
+        // Offset): the spectral waterfall's legend names the new top, and
+        // its rows start afresh under it.
+        {"spectral waterfall's legend after All open raises the top", 561081638531, ViewBscan, kTopRaised, false,
+         false, false, 0, true},
+        {"spectral waterfall's legend and rows after F5 raises the top", 561081638531, ViewBscan, kTopRaisedByF5,
+         false, false, false, 0, true},
+        // The FFT filter's dialog autoscales the range: the legend names the
+        // new one, which the rows played before were not built with.
+        {"spectral waterfall's rows after the FFT filter's autoscale widens the range", 561081638531, ViewBscan,
+         {{Op::Import, 95, 0, 0}, {Op::Fwd, 0, 0, 0}, {Op::Filter, 300, 700, 0}, {Op::Fwd, 0, 0, 0}}, false, false,
+         false, 0, true},
+        // Start keys that leave the spectrum view closed: the raise waits for
+        // its first opening. (With the waterfall alone, maximised, the new
+        // window lays the waterfall out again, which hid the fault.)
+        {"spectral waterfall's legend and rows after the top is raised where the start keys left the spectrum "
+         "view closed",
+         561081638531, ViewBscan,
+         {{Op::Import, 95, 0, 0}, {Op::Options, 2527, 721, 395}, {Op::OpenView, 0, 0, 0}, {Op::Fwd, 0, 0, 0}},
+         false, false, false, 0, true, {0, 1, 0, 1}},
     };
     return cases;
 }
@@ -545,6 +580,7 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
     if (!k.allChecks)
         run.checkOnly(k.view);
     run.useMenus(k.menus);
+    run.startViews(k.startViews);
     const auto f = run.run(k.steps);
     EXPECT_FALSE(f) << "command " << f->step << " " << describe(k.steps[f->step]) << ": " << f->kind << "\n"
                     << f->detail;

@@ -520,10 +520,13 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     if (s.op == Op::Import || !wf || wf != rowsView_ || c.WorkFile.empty()) {
         rowLooks_.clear();
         rowsShown_.clear();
+        rowLevels_.clear();
     }
     rowsView_ = wf;
-    if (!wf || c.WorkFile.empty())
+    if (!wf || c.WorkFile.empty()) {
+        rowLevels_.clear();
         return std::nullopt;
+    }
     const QImage image = wf->image();
     const int height = image.height(), width = image.width();
     if (rowModel_.view != wf || static_cast<int>(rowModel_.lines.size()) != height)
@@ -638,7 +641,67 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     }
     rowLooks_ = std::move(looks);
     rowsShown_ = std::move(shown);
+    if (auto f = checkRowLevels(*wf, image, traces, lines, rowsShown_); f && !failure)
+        failure = f;
     return failure;
+}
+
+SequenceRun::RowLevels SequenceRun::levelsOfNow()
+{
+    const auto& c = common();
+    if (c.YScaleLinear)
+        return {true, false, c.OffsetLin, 0.0};
+    return {false, c.ShowAsDbfs, c.ShowAsDbfs ? static_cast<double>(c.OffsetLog) : 0.0,
+            static_cast<double>(c.PlotRange)};
+}
+
+// A row that matches its row computed afresh under the settings of now was
+// built with the levels of now; one that keeps its pixels keeps the levels
+// it was built with. The legend names the levels every row is coloured
+// with: its top and bottom values, and its unit, are those of each held
+// row whose levels the test knows (a linear legend runs from the top's per
+// cent down to 0).
+std::optional<Failure> SequenceRun::checkRowLevels(const FrmBscan& wf, const QImage& image,
+                                                   const std::vector<int64_t>& traces, const std::vector<int>& lines,
+                                                   const std::set<int64_t>& shown)
+{
+    std::map<int64_t, LevelledRow> known;
+    for (size_t i = 0; i < traces.size(); ++i) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(lines[i]));
+        std::vector<QRgb> pixels(row, row + image.width());
+        if (shown.count(traces[i]))
+            known[traces[i]] = {levelsOfNow(), std::move(pixels)};
+        else if (const auto before = rowLevels_.find(traces[i]);
+                 before != rowLevels_.end() && before->second.pixels == pixels)
+            known[traces[i]] = std::move(before->second);
+    }
+    rowLevels_ = std::move(known);
+
+    const bscan::SpectralLegend& legend = wf.legend();
+    const auto number = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+    const auto named = [&](const RowLevels& l) {
+        if (l.linear)
+            return legend.unit == "%" && static_cast<float>(number(legend.values[0])) == static_cast<float>(l.top) &&
+                   number(legend.values[4]) == 0.0;
+        return legend.unit == (l.dbfs ? " dBFS" : "dBc") && number(legend.values[0]) == l.top &&
+               number(legend.values[4]) == l.top - l.range;
+    };
+    for (size_t i = 0; i < traces.size(); ++i) {
+        const auto it = rowLevels_.find(traces[i]);
+        if (it == rowLevels_.end() || named(it->second.levels))
+            continue;
+        const RowLevels& l = it->second.levels;
+        std::ostringstream o;
+        o << "row " << lines[i] << " (trace " << traces[i] << ") was built with ";
+        if (l.linear)
+            o << "a linear scale up to " << l.top << " %";
+        else
+            o << "the top " << l.top << (l.dbfs ? " dBFS" : " dBc") << " and the range " << l.range;
+        o << "; the legend on the screen names " << legend.values[0] << " .. " << legend.values[4] << " "
+          << legend.unit;
+        return Failure{0, "waterfall legend: Waterfall", o.str()};
+    }
+    return std::nullopt;
 }
 
 // ---- the time cursors' times --------------------------------------------------

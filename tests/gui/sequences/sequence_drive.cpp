@@ -57,7 +57,11 @@ void SequenceRun::begin()
     platform::programFolder();
     const std::string ini = platform::iniPath();
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"Sp_Samples", "128"}, {"StSp", "1"}, {"StOs", "1"}, {"StPh", "1"}, {"StWat", "1"},
+             {"Sp_Samples", "128"},
+             {"StSp", std::to_string(startViews_[0])},
+             {"StOs", std::to_string(startViews_[1])},
+             {"StPh", std::to_string(startViews_[2])},
+             {"StWat", std::to_string(startViews_[3])},
              {"BscanShow", std::to_string(bscanShow_.value_or(startingWaterfall(seed_)))}})
         platform::WriteIni("Gen", key, value, ini);
     if (display_) {

@@ -118,6 +118,9 @@ public:
     // The waterfall the program starts with (BscanShow); without it the
     // seed's own random stream draws it.
     void startOn(int bscanShow) { bscanShow_ = bscanShow; }
+    // The start keys of VX.ini (spectrum, O-scope, phase, waterfall): the
+    // views an import opens. Without it, all four.
+    void startViews(const std::array<int, 4>& keys) { startViews_ = keys; }
     // The display mode and average count the program starts with; without
     // it, those of the shipped VX.ini.
     void startDisplay(const std::optional<StartingDisplay>& d) { display_ = d; }
@@ -246,6 +249,21 @@ private:
                                                       const std::vector<int64_t>& traces,
                                                       const std::vector<RowSpectrum>& how);
     std::optional<Failure> checkSpectralRows(const Step& s);
+    // The levels the rows are coloured with, as the legend names them: the
+    // scale, its top (0 in dBc, each row's own peak) and its range.
+    struct RowLevels {
+        bool linear = false;
+        bool dbfs = false;
+        double top = 0;
+        double range = 0;
+        bool operator==(const RowLevels&) const = default;
+    };
+    static RowLevels levelsOfNow();
+    // Follows the levels each held row was built with and compares them
+    // with the legend on the screen (`shown`: the traces whose row matched
+    // its row computed afresh under the settings of now).
+    std::optional<Failure> checkRowLevels(const FrmBscan& wf, const QImage& image, const std::vector<int64_t>& traces,
+                                          const std::vector<int>& lines, const std::set<int64_t>& shown);
 
     static bool keepsCursorTimes(Op op);
 
@@ -318,6 +336,7 @@ private:
     // where that was not the setting in force.
     std::string optionsFieldsWrong_;
     std::optional<int> bscanShow_;
+    std::array<int, 4> startViews_ = {1, 1, 1, 1};
     std::optional<StartingDisplay> display_;
     // The zoom window the last drag must leave (none: no drag was made), and
     // the window before it.
@@ -367,6 +386,13 @@ private:
     // The cursor readouts over a few rows of the spectral waterfall against
     // the rows the test follows.
     std::optional<Failure> checkRowReadouts(FrmBscan& wf);
+    // The levels each held row was built with, where the test knows them
+    // (see checkRowLevels), with the row's pixels as last seen.
+    struct LevelledRow {
+        RowLevels levels;
+        std::vector<QRgb> pixels;
+    };
+    std::map<int64_t, LevelledRow> rowLevels_;
     // Peak hold as the test follows it: empty (nothing held since it was
     // emptied), holding the traces `from` through `through`, or unknown;
     // and the display mode last seen.
