@@ -34,6 +34,9 @@ struct KnownSequence {
     // Cut from a run whose files ended with the one of many traces, as the
     // random runs' files do since it came.
     bool manyTraces = false;
+    // Starts with the display mode and average count the seed's own stream
+    // draws, as the random run that found it did.
+    bool seedsDisplay = false;
 };
 
 // Three random runs cut down to a resize of the spectral waterfall and the
@@ -448,6 +451,26 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 688, 388, 576},
           {Op::Play, 994, 279, 817}},
          true, true, true, 0, true},
+        // A new FFT size under a span, taken by an OK that the average check
+        // stopped: the span kept its band in Hz, and a reference loaded into
+        // it maps over that band, the same at the dialog's OK and at every
+        // redraw after.
+        {"span's band and its reference after an OK the average check stopped at a new FFT size", 479049739123,
+         ViewSpectrum,
+         {{Op::Import, 35, 0, 0},
+          {Op::Import, 11, 741, 265},
+          {Op::Options, 2903, 477, 376},
+          {Op::Span, 330, 952, 435},
+          {Op::Options, 1929, 932, 81},
+          {Op::RefLoad, 243, 171, 887}},
+         false, true, true, startingWaterfall(479049739123), true, true},
+        {"reference loaded into autotune's band after a Set on the log axis", 804397765384, ViewSpectrum,
+         {{Op::Import, 85, 0, 0},
+          {Op::RefSet, 954, 550, 486},
+          {Op::Axis, 921, 995, 278},
+          {Op::Autotune, 655, 416, 72},
+          {Op::RefLoad, 18, 737, 9}},
+         true, true, true, startingWaterfall(804397765384), true, true},
     };
     return cases;
 }
@@ -484,6 +507,8 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
         files.push_back(manyTracesFile(freshFolder("known_sequence_many")));
     SequenceRun run(k.seed, files);
     run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
+    if (k.seedsDisplay)
+        run.startDisplay(startingDisplay(k.seed));
     if (!k.allChecks)
         run.checkOnly(k.view);
     run.useMenus(k.menus);
