@@ -471,6 +471,20 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Autotune, 655, 416, 72},
           {Op::RefLoad, 18, 737, 9}},
          true, true, true, startingWaterfall(804397765384), true, true},
+        // Edges in Hz half a live bin from the bins that stand for them, each
+        // in another reference bin: the reference maps the edges.
+        {"reference loaded into a span whose edges lie half a live bin from its bins", 82, ViewSpectrum,
+         {{Op::Import, 0, 0, 0}, {Op::Options, 0, 3, 1}, {Op::Span, 0, 95, 0}, {Op::RefLoad, 0, 1, 0}},
+         true, false, true, 0},
+        // A new Y scale taken by the options rebuilds the references' values:
+        // magnitudes on the linear scale, where the span draws them.
+        {"span reference after the options' OK takes the linear Y scale", 820082000523, ViewSpectrum,
+         {{Op::Import, 62, 0, 0},
+          {Op::RefSet, 717, 740, 929},
+          {Op::CloseView, 819, 609, 61},
+          {Op::Options, 2562, 206, 637},
+          {Op::Span, 664, 783, 844}},
+         false, true, true, startingWaterfall(820082000523), true, true},
     };
     return cases;
 }
