@@ -17,7 +17,6 @@
 #include "options/dlg_settings.h"
 #include "options/options_logic.h"
 #include "pipeline/fft_frame.h"
-#include "platform/numbers.h"
 
 namespace vx::options {
 
@@ -30,17 +29,6 @@ QComboBox* pickList(QWidget* parent)
     return box;
 }
 
-
-// The span's bins for a new bin width.
-void recomputeSpanBins(CommonSettings& c)
-{
-    if (!c.SpanOn || c.BinWidth <= 0)
-        return;
-    c.SpanFirstBin = static_cast<int>(num::roundHalfEven(c.SpanStart / c.BinWidth));
-    c.SpanLastBin = static_cast<int>(num::roundHalfEven(c.SpanEnd / c.BinWidth));
-    c.SpanWidth = c.SpanEnd - c.SpanStart;
-    c.SpanBinCount = c.SpanLastBin - c.SpanFirstBin;
-}
 
 } // namespace
 
@@ -250,10 +238,8 @@ bool DlgSettings::ApplyFFTSize()
         ReloadPending = true;
     if (c.SamplesPerTrace != snap_.N) {
         c.FftLength = c.SamplesPerTrace;
-        if (dataLoaded()) {
-            geometryFromPicks();
-            recomputeSpanBins(c);
-        }
+        // The span's bins followed the size at its pick (SetupFFTFrame).
+        geometryFromPicks();
         ReloadPending = true;
     }
     if (c.DownsampleOn != snap_.DownsampleOn || c.DownsampleMode != snap_.DownsampleMode)
@@ -279,7 +265,6 @@ void DlgSettings::RestoreFFTSize()
         showListNumber(cmbFFT, snap_.N);
         showListNumber(cmbBins, snap_.N / 2);
         newFftSize(snap_.N);
-        recomputeSpanBins(c);
         ReloadPending = true;
     }
     c.FftSizeSetting = snap_.FftSizeSetting;

@@ -238,6 +238,10 @@ void DlgSettings::dbReferenceClick(bool dbfs)
 
 void DlgSettings::RedrawSpectrumViews()
 {
+    // The references are levels on the dB scale and magnitudes on the linear
+    // one: a new Y scale rebuilds them, reloaded or not.
+    if (snap_.YScaleCurrent != snap_.YScaleSaved)
+        host_.rebuildReferences();
     if (dataLoaded())
         host_.fyllSpData();
     snap_.YScaleSaved = snap_.YScaleCurrent;

@@ -37,6 +37,11 @@ public:
             FyllSpData();
     }
     void refreshViews() override { frmMain().refreshViews(); }
+    void rebuildReferences() override
+    {
+        if (common().FftRefsActive && dialogs().referenseAktivate)
+            dialogs().referenseAktivate();
+    }
     void switchWaterfall(int domain) override
     {
         FrmMain& frame = frmMain();

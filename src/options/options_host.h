@@ -28,6 +28,9 @@ public:
     // The full refresh of every open view (the frame's), which the dialog
     // asks for once its values are in the record, after any reload.
     virtual void refreshViews() = 0;
+    // The spectrum references' display values rebuilt for the scales in
+    // force, while references are in use.
+    virtual void rebuildReferences() {}
     // Replaces the open waterfall of the other kind by one of kind `domain`
     // (0 spectral, 1 time) in the same place; nothing when none is open.
     virtual void switchWaterfall(int domain) = 0;

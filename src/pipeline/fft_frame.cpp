@@ -336,6 +336,7 @@ bool SetupFFTFrame()
     c.BinWidth = 1.0f / duration;
     c.DisplayBins = halfBins(n);
     c.FreqMax = c.BinWidth * static_cast<float>(c.DisplayBins);
+    spanBinsFromBand();
 
     const size_t n2 = static_cast<size_t>(n);
     // The levels of the old magnitudes stay until the next pass.
@@ -349,6 +350,34 @@ bool SetupFFTFrame()
     zeroedArray(c.PhaseDeg, n2 + 1);
     zeroedArray(c.PeakHoldMag, static_cast<size_t>(halfBins(n)) + 1);
     return true;
+}
+
+void spanBinsFromBand()
+{
+    CommonSettings& c = common();
+    const int top = halfBins(c.FftLength);
+    if (!c.SpanOn || !(c.BinWidth > 0) || top < 1)
+        return;
+    // A band reaching past the spectrum's last bin (float rounding of a top
+    // frequency) is drawn up to that bin, as its groups stop at the last level.
+    const auto binOf = [&](float freq) {
+        const double b = static_cast<double>(freq) / c.BinWidth;
+        return std::isfinite(b) ? static_cast<int>(num::roundHalfEven(std::clamp(b, 0.0, double(top)))) : 0;
+    };
+    int first = binOf(c.SpanStart);
+    int last = binOf(c.SpanEnd);
+    // A band narrower than one bin at this width keeps one bin, the least
+    // the span's own dialog takes.
+    if (last - first < 1) {
+        if (first < top)
+            last = first + 1;
+        else
+            first = last - 1;
+    }
+    c.SpanFirstBin = first;
+    c.SpanLastBin = last;
+    c.SpanWidth = c.SpanEnd - c.SpanStart;
+    c.SpanBinCount = last - first;
 }
 
 void zeroedArray(std::vector<float>& v, size_t size)

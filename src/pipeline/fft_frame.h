@@ -25,6 +25,12 @@ int halfBins(int n);
 // not a usable transform length.
 bool SetupFFTFrame();
 
+// The span's bins (SpanFirstBin, SpanLastBin, SpanBinCount) for its band in
+// Hz, SpanStart .. SpanEnd, at the BinWidth in force; SetupFFTFrame runs it
+// whenever it sets a bin width, so a span keeps its band through every
+// change of FFT size. Nothing while no span is on.
+void spanBinsFromBand();
+
 // At start-up, once the settings are read: gets the spectrum of the FFT
 // size the settings hold ready ahead of the first import, so the first
 // spectrum does not wait for it. The planner's thread (when it runs) makes

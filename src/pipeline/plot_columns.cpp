@@ -171,17 +171,19 @@ bool mapRefSpan(const RefSlot& slot)
     CommonSettings& c = common();
     if (c.PlotColumns <= 0)
         return false;
-    // The band the live curve is drawn over (its rounded bins), not the
-    // entered edges beside it: the reference lies under the same axis.
-    const double firstF = static_cast<double>(c.BinWidth) * c.SpanFirstBin / slot.binWidth;
-    const double lastF = static_cast<double>(c.BinWidth) * c.SpanLastBin / slot.binWidth;
+    // The span's band in Hz, in the reference's own bins: the live curve's
+    // bins stand for frequencies only at the bin width in force.
+    const double firstF = c.SpanStart / static_cast<double>(slot.binWidth);
+    const double lastF = c.SpanEnd / static_cast<double>(slot.binWidth);
     if (!std::isfinite(firstF) || !std::isfinite(lastF) || std::fabs(firstF) > 1e9 || std::fabs(lastF) > 1e9)
         return false;
     const int first = static_cast<int>(num::roundHalfEven(firstF));
     const int last = static_cast<int>(num::roundHalfEven(lastF));
     const int b = std::max((last - first) / c.PlotColumns + 1, 1);
     c.BinsPerColumn = b;
-    const int top = lastIndex(slot.values);
+    // The bins in use: values past them (kept until the next rebuild of the
+    // display values) lie above the current axis.
+    const int top = std::min(slot.bins, lastIndex(slot.values));
     slot.spanPlotValues.clear();
     // Every bin starts a point: each is the largest of the b values from it,
     // cut at the end of the reference.
@@ -275,12 +277,12 @@ void GenDrawSpan()
 
 namespace {
 
-// The references follow the full-band axis unless a span is shown on a
-// linear one.
+// The references follow the full-band axis unless a span is shown: the
+// spectrum view draws a span, and its references, on either frequency scale.
 bool referencesOnFullAxis()
 {
     const CommonSettings& c = common();
-    return !c.SpanOn || c.XScale == 2;
+    return !(c.SpanOn && (c.XScale == 1 || c.XScale == 2));
 }
 
 // Maps every shown reference with `map`; false at the first one that has

@@ -334,9 +334,11 @@ void DlgRef::ApplySpectrumRefs()
 
         }
     }
+    // The display values of the shown slots first (a Load brought new
+    // amplitudes): the curve drawn here is the one every redraw maps.
     if (c.FftRefsActive) {
-        generateColumns();
         SyncRefChecks();
+        generateColumns();
     }
 }
 

@@ -55,6 +55,52 @@ TEST_F(FrameSetup, BinWidthAndFreqMaxFollowRateLengthAndStep)
     }
 }
 
+// A new bin width keeps the span's band in Hz: its bins are those of the
+// band at the new width, whatever bins it had.
+TEST_F(FrameSetup, SpanKeepsItsBandInHzAtEveryNewLength)
+{
+    struct Case {
+        const char* what;
+        int n;
+        float start, end;
+        int first, last;
+    };
+    // 1000 Hz sampled: bin widths 1000 / N Hz, the top at 500 Hz.
+    const Case cases[] = {
+        {"a finer width", 2048, 227, 303, 465, 621},   // 0.488 Hz: 464.9, 620.5
+        {"a coarser width", 512, 227, 303, 116, 155},  // 1.953 Hz: 116.2, 155.1
+        {"back again", 2048, 227, 303, 465, 621},
+        {"the band up to the top", 128, 400, 500, 51, 64},
+        {"a band narrower than a bin keeps one", 128, 101, 103, 13, 14},
+        {"the same at the top bin", 128, 499, 500, 63, 64},
+    };
+    CommonSettings& c = common();
+    c.SampleRate = 1000;
+    c.DataDownsampleStep = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.SpanOn = true;
+        c.SpanStart = k.start;
+        c.SpanEnd = k.end;
+        c.SpanFirstBin = 7;
+        c.SpanLastBin = 9;
+        c.FftLength = k.n;
+        ASSERT_TRUE(SetupFFTFrame());
+        EXPECT_EQ(c.SpanFirstBin, k.first);
+        EXPECT_EQ(c.SpanLastBin, k.last);
+        EXPECT_EQ(c.SpanBinCount, k.last - k.first);
+        EXPECT_EQ(c.SpanStart, k.start);
+        EXPECT_EQ(c.SpanEnd, k.end);
+        EXPECT_EQ(c.SpanWidth, k.end - k.start);
+    }
+    // No span: its fields stay as they are.
+    c.SpanOn = false;
+    c.SpanFirstBin = 7;
+    c.FftLength = 1024;
+    ASSERT_TRUE(SetupFFTFrame());
+    EXPECT_EQ(c.SpanFirstBin, 7);
+}
+
 TEST_F(FrameSetup, BottomSpectrumSizedOnlyWhileScrollingBackward)
 {
     CommonSettings& c = common();

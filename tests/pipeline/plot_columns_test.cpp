@@ -259,21 +259,27 @@ TEST_F(RefColumns, SpanOfAReferenceStartsAPointAtEveryBin)
     EXPECT_EQ(c.FftRef1SpanPlotValues.back(), 1024.0f);
 }
 
-// The reference's span points cover the band the live curve is drawn over,
-// its rounded bins, whatever edges were entered beside them.
-TEST_F(RefColumns, SpanOfAReferenceCoversTheDrawnBins)
+// The reference's span points cover the span's band in Hz, whatever bins
+// the live curve's width makes of it, and only the reference bins in use.
+TEST_F(RefColumns, SpanOfAReferenceCoversTheBandInHz)
 {
     CommonSettings& c = common();
     struct Case {
         const char* what;
         float binWidth, start, end;
         int firstBin, lastBin;
+        int refBins;                 // FftRef1Bins, the bins in use
         float firstValue, lastValue; // the reference's bins at 1 Hz
     };
     const Case cases[] = {
-        {"edges on the bins", 1, 10, 20, 10, 20, 10, 21},
-        {"edges inside the drawn bins", 2, 10.8f, 19.2f, 5, 10, 10, 21},
-        {"edges outside the drawn bins", 4, 9.4f, 22.6f, 3, 5, 12, 21},
+        {"edges on the bins", 1, 10, 20, 10, 20, 1024, 10, 21},
+        {"edges inside the live bins", 2, 10.8f, 19.2f, 5, 10, 1024, 11, 20},
+        {"edges outside the live bins", 4, 9.4f, 22.6f, 3, 5, 1024, 9, 24},
+        // Bins of another width (465..621 at 0.488 Hz stand for the band; at
+        // 1.953 Hz for 908..1213 Hz): the band counts, not the bins.
+        {"bins of another bin width", 1.953125f, 227, 303, 465, 621, 1024, 227, 304},
+        // Values past the bins in use lie above the current axis.
+        {"band past the bins in use", 1, 10, 20, 10, 20, 15, 10, 15},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -283,6 +289,7 @@ TEST_F(RefColumns, SpanOfAReferenceCoversTheDrawnBins)
         c.SpanEnd = k.end;
         c.SpanFirstBin = k.firstBin;
         c.SpanLastBin = k.lastBin;
+        c.FftRef1Bins = k.refBins;
         GenDrawSpan_Ref();
         ASSERT_FALSE(c.FftRef1SpanPlotValues.empty());
         EXPECT_EQ(c.FftRef1SpanPlotValues.front(), k.firstValue);

@@ -34,6 +34,9 @@ struct KnownSequence {
     // Cut from a run whose files ended with the one of many traces, as the
     // random runs' files do since it came.
     bool manyTraces = false;
+    // Starts with the display mode and average count the seed's own stream
+    // draws, as the random run that found it did.
+    bool seedsDisplay = false;
     // The start keys (spectrum, O-scope, phase, waterfall): the views an
     // import opens.
     std::array<int, 4> startViews = {1, 1, 1, 1};
@@ -540,7 +543,41 @@ const std::vector<KnownSequence>& knownSequences()
          "view closed",
          561081638531, ViewBscan,
          {{Op::Import, 95, 0, 0}, {Op::Options, 2527, 721, 395}, {Op::OpenView, 0, 0, 0}, {Op::Fwd, 0, 0, 0}},
-         false, false, false, 0, true, {0, 1, 0, 1}},
+         false, false, false, 0, true, false, {0, 1, 0, 1}},
+        // A new FFT size under a span, taken by an OK that the average check
+        // stopped: the span kept its band in Hz, and a reference loaded into
+        // it maps over that band, the same at the dialog's OK and at every
+        // redraw after.
+        {"span's band and its reference after an OK the average check stopped at a new FFT size", 479049739123,
+         ViewSpectrum,
+         {{Op::Import, 35, 0, 0},
+          {Op::Import, 11, 741, 265},
+          {Op::Options, 2903, 477, 376},
+          {Op::Span, 330, 952, 435},
+          {Op::Options, 1929, 932, 81},
+          {Op::RefLoad, 243, 171, 887}},
+         false, true, true, startingWaterfall(479049739123), true, true},
+        {"reference loaded into autotune's band after a Set on the log axis", 804397765384, ViewSpectrum,
+         {{Op::Import, 85, 0, 0},
+          {Op::RefSet, 954, 550, 486},
+          {Op::Axis, 921, 995, 278},
+          {Op::Autotune, 655, 416, 72},
+          {Op::RefLoad, 18, 737, 9}},
+         true, true, true, startingWaterfall(804397765384), true, true},
+        // Edges in Hz half a live bin from the bins that stand for them, each
+        // in another reference bin: the reference maps the edges.
+        {"reference loaded into a span whose edges lie half a live bin from its bins", 82, ViewSpectrum,
+         {{Op::Import, 0, 0, 0}, {Op::Options, 0, 3, 1}, {Op::Span, 0, 95, 0}, {Op::RefLoad, 0, 1, 0}},
+         true, false, true, 0},
+        // A new Y scale taken by the options rebuilds the references' values:
+        // magnitudes on the linear scale, where the span draws them.
+        {"span reference after the options' OK takes the linear Y scale", 820082000523, ViewSpectrum,
+         {{Op::Import, 62, 0, 0},
+          {Op::RefSet, 717, 740, 929},
+          {Op::CloseView, 819, 609, 61},
+          {Op::Options, 2562, 206, 637},
+          {Op::Span, 664, 783, 844}},
+         false, true, true, startingWaterfall(820082000523), true, true},
     };
     return cases;
 }
@@ -577,6 +614,8 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
         files.push_back(manyTracesFile(freshFolder("known_sequence_many")));
     SequenceRun run(k.seed, files);
     run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
+    if (k.seedsDisplay)
+        run.startDisplay(startingDisplay(k.seed));
     if (!k.allChecks)
         run.checkOnly(k.view);
     run.useMenus(k.menus);

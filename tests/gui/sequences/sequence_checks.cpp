@@ -87,6 +87,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     if (s.op == Op::CursorDrag)
         if (auto f = checkCursorDrop())
             return f;
+    if (auto f = checkSpan())
+        return f;
 
     // Every open view against its full refresh.
     for (ViewKind k : all) {

@@ -231,6 +231,8 @@ private:
     std::optional<Failure> checkOptionsCancel();
     std::optional<Failure> checkZoomWindow();
     std::optional<Failure> checkCursorDrop();
+    // The span's axis and the reference curves in it (sequence_span.cpp).
+    std::optional<Failure> checkSpan();
     // The zoom window the drag about to be made selects, from the view's
     // window before it and the drag's columns.
     void expectZoom(const FrmTime& t, int x0, int x1);
