@@ -337,18 +337,20 @@ void DlgSettings::markSpectrumMenus()
 void DlgSettings::RestoreSpectrumSettings()
 {
     CommonSettings& c = common();
+    // The Y scale first: the X scale's redraw takes the Y scale picked as
+    // the one in force, after which a Y pick would no longer be put back.
+    if (snap_.YScaleCurrent != snap_.YScaleSaved) {
+        c.YScaleLinear = snap_.YScaleSaved == 1;
+        snap_.YScaleCurrent = snap_.YScaleSaved;
+        UpdateLevelControls();
+        ReloadPending = true;
+    }
     if (c.XScale != snap_.XScale) {
         c.XScale = snap_.XScale;
         if (c.FftMode == ModeStacked)
             ReloadPending = true;
         else
             RedrawSpectrumViews();
-    }
-    if (snap_.YScaleCurrent != snap_.YScaleSaved) {
-        c.YScaleLinear = snap_.YScaleSaved == 1;
-        snap_.YScaleCurrent = snap_.YScaleSaved;
-        UpdateLevelControls();
-        ReloadPending = true;
     }
     // Only values an Apply took can differ; texts typed and never applied
     // changed nothing and need no reload.

@@ -207,6 +207,13 @@ const Case kCases[] = {
     {"Y scale applied", false, 1, 4, [](auto& d) { pick(d.YSc, "Linear"); }, true,
      [](Settings& s) { s.YLinear = true; }},
     {"Y scale not applied", false, 1, 4, [](auto& d) { pick(d.YSc, "Linear"); }, false, {}},
+    // Putting the X scale back must not renew the Y scale Cancel compares with.
+    {"X and Y scale not applied", false, 1, 4,
+     [](auto& d) {
+         pick(d.XSc, "Logarithmic");
+         pick(d.YSc, "Linear");
+     },
+     false, {}},
     {"range applied", false, 1, 4, [](auto& d) { pick(d.cmbPlotRange, "150"); }, true, {}},
     {"bar graph applied", false, 1, 4, [](auto& d) { d.Option2->click(); }, true, {}},
     {"waterfall domain applied", false, 1, 4, [](auto& d) { d.optTime->click(); }, true,
