@@ -264,12 +264,11 @@ void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>
     // stretched again from its indices as a step stretches a new row, so
     // every column shows the bins a step would give it, and a size given
     // back gives back the same picture.
-    const bool fromBottom = c.BottomFillOn;
     const int keep = old.isNull() || static_cast<int>(oldRows.size()) != old.height()
                          ? 0
                          : static_cast<int>(std::min<int64_t>(old.height(), rows));
-    const int from = fromBottom ? old.height() - keep : 0;
-    const int to = fromBottom ? static_cast<int>(rows) - keep : 0;
+    const int from = c.BottomFillOn ? old.height() - keep : 0;
+    const int to = c.BottomFillOn ? static_cast<int>(rows) - keep : 0;
     for (int k = 0; k < keep; ++k)
         image_.setRow(to + k, std::move(oldRows[static_cast<size_t>(from + k)]));
     if (drivesCounters) {
