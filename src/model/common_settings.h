@@ -362,6 +362,13 @@ struct CommonSettings {
     std::vector<float> FftRef1SpanPlotValues, FftRef2SpanPlotValues;
     int FftRef1SpanPlotLast = 0, FftRef2SpanPlotLast = 0;
     int FftRef1Bins = 0, FftRef2Bins = 0;
+    // Where the points stand on the frequency axis: the reference bin the
+    // display values start at (a reference of finer bins starts at one bin
+    // of the spectrum in force), the bins a point of the whole axis takes,
+    // and the reference bin of the span's first point.
+    int FftRef1FirstBin = 0, FftRef2FirstBin = 0;
+    int FftRef1BinsPerPoint = 1, FftRef2BinsPerPoint = 1;
+    int FftRef1SpanFirstBin = 0, FftRef2SpanFirstBin = 0;
     float FftRef1FreqMax = 0, FftRef2FreqMax = 0;
     float FftRef1BinWidth = 0, FftRef2BinWidth = 0;
     int FftRef1FullScale = 0, FftRef2FullScale = 0;

@@ -111,12 +111,15 @@ struct RefSlot {
     int bins;
     float freqMax;
     float binWidth;
+    int firstBin; // the reference bin display value 0 stands for
     const std::vector<float>& values;
     std::vector<float>& plotValues;
     std::vector<float>& plotLogBins;
     int& plotLast;
+    int& binsPerPoint;
     std::vector<float>& spanPlotValues;
     int& spanPlotLast;
+    int& spanFirstBin;
 };
 
 RefSlot refSlot(int slot)
@@ -124,11 +127,23 @@ RefSlot refSlot(int slot)
     CommonSettings& c = common();
     if (slot == 1)
         return {c.FftRef1Shown || c.FftRefSlot == 1, c.FftRef1Bins, c.FftRef1FreqMax, c.FftRef1BinWidth,
-                c.FftRef1Values, c.FftRef1PlotValues, c.FftRef1PlotLogBins, c.FftRef1PlotLast,
-                c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast};
+                c.FftRef1FirstBin, c.FftRef1Values, c.FftRef1PlotValues, c.FftRef1PlotLogBins,
+                c.FftRef1PlotLast, c.FftRef1BinsPerPoint, c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast,
+                c.FftRef1SpanFirstBin};
     return {c.FftRef2Shown || c.FftRefSlot == 2, c.FftRef2Bins, c.FftRef2FreqMax, c.FftRef2BinWidth,
-            c.FftRef2Values, c.FftRef2PlotValues, c.FftRef2PlotLogBins, c.FftRef2PlotLast,
-            c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast};
+            c.FftRef2FirstBin, c.FftRef2Values, c.FftRef2PlotValues, c.FftRef2PlotLogBins,
+            c.FftRef2PlotLast, c.FftRef2BinsPerPoint, c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast,
+            c.FftRef2SpanFirstBin};
+}
+
+// The last value index that holds the reference's data: the display values
+// past its bins in use less its first bin are no data (they stay 0, which
+// would read as 0 dB). -1 when the slot holds nothing to map.
+int lastDataIndex(const RefSlot& slot)
+{
+    if (slot.bins < 1 || !(slot.binWidth > 0) || !std::isfinite(slot.binWidth) || slot.firstBin < 0)
+        return -1;
+    return std::min(slot.bins - slot.firstBin, lastIndex(slot.values));
 }
 
 // Columns a reference takes on the current axis: all of them when it reaches
@@ -154,14 +169,21 @@ int refColumns(const RefSlot& slot)
 bool mapRefFull(const RefSlot& slot)
 {
     const int columns = refColumns(slot);
-    if (columns <= 0)
+    const int bins = lastDataIndex(slot);
+    if (columns <= 0 || bins < 0)
         return false;
-    const int bins = std::min(slot.bins, lastIndex(slot.values));
-    if (bins < 0)
-        return false;
-    const int b = bins / columns + 1;
+    const int b = slot.bins / columns + 1;
     common().BinsPerColumn = b;
+    slot.binsPerPoint = b;
     mapWholeGroups(slot.values, bins, b, slot.plotValues, &slot.plotLogBins);
+    // The log of each point's reference bin, which its value index
+    // stands for only where the values start at bin 0.
+    if (slot.firstBin > 0) {
+        const std::vector<int>& points = pointBins();
+        const float* logs = logOfBins(bins + slot.firstBin);
+        for (size_t j = 0; j < slot.plotLogBins.size(); ++j)
+            slot.plotLogBins[j] = logs[points[j] + slot.firstBin];
+    }
     slot.plotLast = lastIndex(slot.plotValues);
     return true;
 }
@@ -169,7 +191,8 @@ bool mapRefFull(const RefSlot& slot)
 bool mapRefSpan(const RefSlot& slot)
 {
     CommonSettings& c = common();
-    if (c.PlotColumns <= 0)
+    const int dataLast = lastDataIndex(slot);
+    if (c.PlotColumns <= 0 || dataLast < 0)
         return false;
     // The span's band in Hz, in the reference's own bins: the live curve's
     // bins stand for frequencies only at the bin width in force.
@@ -181,16 +204,38 @@ bool mapRefSpan(const RefSlot& slot)
     const int last = static_cast<int>(num::roundHalfEven(lastF));
     const int b = std::max((last - first) / c.PlotColumns + 1, 1);
     c.BinsPerColumn = b;
-    // The bins in use: values past them (kept until the next rebuild of the
-    // display values) lie above the current axis.
-    const int top = std::min(slot.bins, lastIndex(slot.values));
+    // In reference bins: values past the bins in use (kept until the next
+    // rebuild of the display values) lie above the current axis.
+    const int from = std::max(first, slot.firstBin);
+    const int top = dataLast + slot.firstBin;
     slot.spanPlotValues.clear();
+    slot.spanFirstBin = from;
     // Every bin starts a point: each is the largest of the b values from it,
     // cut at the end of the reference.
-    for (int s = std::max(first, 0); s <= last + 1 && s <= top; ++s)
-        slot.spanPlotValues.push_back(groupMaximum(slot.values, s, std::min(s + b - 1, top)).value);
+    for (int s = from; s <= last + 1 && s <= top; ++s)
+        slot.spanPlotValues.push_back(
+            groupMaximum(slot.values, s - slot.firstBin, std::min(s + b - 1, top) - slot.firstBin).value);
     slot.spanPlotLast = lastIndex(slot.spanPlotValues);
     return true;
+}
+
+// A slot with nothing to map on this axis shows nothing: the points it held
+// were made for another. True when it held some.
+bool clearRefFull(const RefSlot& slot)
+{
+    const bool held = !slot.plotValues.empty();
+    slot.plotValues.clear();
+    slot.plotLogBins.clear();
+    slot.plotLast = -1;
+    return held;
+}
+
+bool clearRefSpan(const RefSlot& slot)
+{
+    const bool held = !slot.spanPlotValues.empty();
+    slot.spanPlotValues.clear();
+    slot.spanPlotLast = -1;
+    return held;
 }
 
 } // namespace
@@ -285,16 +330,19 @@ bool referencesOnFullAxis()
     return !(c.SpanOn && (c.XScale == 1 || c.XScale == 2));
 }
 
-// Maps every shown reference with `map`; false at the first one that has
-// nothing to map from.
-bool mapShownReferences(bool (*map)(const RefSlot&))
+// Maps every shown reference with `map`, each on its own: a slot with
+// nothing to map (never set, a refused Load, a curve narrower than a column
+// of this axis) is emptied and passed over, so it never hides the other.
+// True when either slot's points changed.
+bool mapShownReferences(bool (*map)(const RefSlot&), bool (*clear)(const RefSlot&))
 {
+    bool changed = false;
     for (int slot = 1; slot <= 2; ++slot) {
         const RefSlot s = refSlot(slot);
-        if (s.shown && !map(s))
-            return false;
+        if (s.shown && (map(s) || clear(s)))
+            changed = true;
     }
-    return true;
+    return changed;
 }
 
 } // namespace
@@ -309,19 +357,19 @@ void SamToWidth_Ref()
 
 bool mapFullReferences()
 {
-    return mapShownReferences(mapRefFull);
+    return mapShownReferences(mapRefFull, clearRefFull);
 }
 
 void GenDraw_Ref()
 {
-    // Nothing to draw from: the redraw is left out.
+    // Nothing changed: the redraw is left out.
     if (mapFullReferences())
         callDrawRef();
 }
 
 bool mapSpanReferences()
 {
-    return mapShownReferences(mapRefSpan);
+    return mapShownReferences(mapRefSpan, clearRefSpan);
 }
 
 void mapReferences()

@@ -33,7 +33,8 @@ void SamToWidth_Ref();
 void GenDraw_Ref();
 void GenDrawSpan_Ref();
 // The span part of GenDrawSpan_Ref without the redraw: the shown references
-// over SpanFirstBin..SpanLastBin. False when one has nothing to map from.
+// over SpanFirstBin..SpanLastBin, each slot on its own. True when either
+// slot's points changed (a slot with nothing to map is emptied).
 bool mapSpanReferences();
 // The same for the whole spectrum (GenDraw_Ref without its redraw).
 bool mapFullReferences();

@@ -26,6 +26,7 @@ struct FftSlot {
     double& peakDb;
     std::string& color;
     bool& latch;
+    int& firstBin;
 };
 
 FftSlot fftSlot(int slot)
@@ -34,10 +35,10 @@ FftSlot fftSlot(int slot)
     if (slot == 2)
         return {c.FftRef2Shown, c.FftRef2Loaded, c.FftRef2Amplitudes, c.FftRef2Values, c.FftRef2Bins,
                 c.FftRef2BinWidth, c.FftRef2FreqMax, c.FftRef2FullScale, c.FftRef2PeakDb, c.FftRef2Color,
-                c.FftRef2LatchLevel};
+                c.FftRef2LatchLevel, c.FftRef2FirstBin};
     return {c.FftRef1Shown, c.FftRef1Loaded, c.FftRef1Amplitudes, c.FftRef1Values, c.FftRef1Bins,
             c.FftRef1BinWidth, c.FftRef1FreqMax, c.FftRef1FullScale, c.FftRef1PeakDb, c.FftRef1Color,
-            c.FftRef1LatchLevel};
+            c.FftRef1LatchLevel, c.FftRef1FirstBin};
 }
 
 } // namespace
@@ -61,6 +62,7 @@ void rebuildSpectrumSlot(int slot)
     refs::SpectrumRefDisplay d = refs::spectrumRefDisplay(in);
     s.values = std::move(d.values);
     s.bins = d.bins;
+    s.firstBin = d.start;
 }
 
 } // namespace

@@ -204,7 +204,6 @@ void FrmFftA::layoutControls(bool fromResize)
     PlotHeight = h;
     PlotWidth = w;
     picTextRect_ = QRect(kCaptionLeft, kPlotTop + h / 2 - kCaptionHeight / 2, kCaptionWidth, kCaptionHeight);
-    RefDecadeWidth = ratioOrZero(w, viewLog10(common().FftLength / 2.0));
     lblSXRect_ = QRect(kPlotLeft, kPlotTop + h + 40, w, kCaptionLineHeight);
 }
 
@@ -235,7 +234,6 @@ void FrmFftA::scaleFactors()
     PointSpacing = pointSpacing();
     FullScaleY = static_cast<float>(ratioOrZero(PlotHeight, c.FullScale));
     DecadeWidth = static_cast<float>(ratioOrZero(PlotWidth, c.LogXDecades));
-    RefDecadeWidth = ratioOrZero(picRect_.width(), viewLog10(c.FftLength / 2.0));
     LinScaleY = static_cast<float>(ratioOrZero(FullScaleY * 100.0f, c.OffsetLin));
     setPlotTopDb();
 }

@@ -150,7 +150,6 @@ public:
     int PlotHeight = 0;
     float PointSpacing = 0;
     float DecadeWidth = 0;
-    double RefDecadeWidth = 0;
     float FullScaleY = 0;
     float LinScaleY = 0;
     float YDivValue = 0;

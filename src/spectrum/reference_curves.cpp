@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "model/common_settings.h"
+#include "pipeline/fft_frame.h"
 #include "pipeline/levels.h"
 #include "platform/numbers.h"
-#include "spectrum/spectrum_math.h"
 
 namespace vx::spectrum {
 
@@ -26,6 +26,9 @@ struct Slot {
     int spanLast;
     bool& fullLatch;
     bool& spanLatch;
+    int firstBin;     // the reference bin display value 0 stands for
+    int binsPerPoint; // the reference bins a point of the whole axis takes
+    int spanFirstBin; // the reference bin of the span's first point
 };
 
 Slot slot(CommonSettings& c, int n)
@@ -33,10 +36,12 @@ Slot slot(CommonSettings& c, int n)
     if (n == 1)
         return {c.FftRef1Shown,       c.FftRef1FullScale, c.FftRef1FreqMax,  c.FftRef1BinWidth,
                 c.FftRef1Bins,        c.FftRef1PlotValues, c.FftRef1PlotLogBins, c.FftRef1PlotLast,
-                c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast, c.FftRef1FullLatchLevel, c.FftRef1LatchLevel};
+                c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast, c.FftRef1FullLatchLevel, c.FftRef1LatchLevel,
+                c.FftRef1FirstBin, c.FftRef1BinsPerPoint, c.FftRef1SpanFirstBin};
     return {c.FftRef2Shown,       c.FftRef2FullScale, c.FftRef2FreqMax,  c.FftRef2BinWidth,
             c.FftRef2Bins,        c.FftRef2PlotValues, c.FftRef2PlotLogBins, c.FftRef2PlotLast,
-            c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast, c.FftRef2FullLatchLevel, c.FftRef2LatchLevel};
+            c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast, c.FftRef2FullLatchLevel, c.FftRef2LatchLevel,
+            c.FftRef2FirstBin, c.FftRef2BinsPerPoint, c.FftRef2SpanFirstBin};
 }
 
 std::optional<int> clng(double v)
@@ -44,14 +49,6 @@ std::optional<int> clng(double v)
     if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
         return std::nullopt;
     return static_cast<int>(num::roundHalfEven(v));
-}
-
-// The view's logarithm, refusing what it cannot take.
-std::optional<double> log10Of(double x)
-{
-    if (!(x >= 0) || !std::isfinite(x))
-        return std::nullopt;
-    return viewLog10(x);
 }
 
 // The top level of a reference: the live curve's at a latch, else the latched one.
@@ -81,26 +78,53 @@ std::optional<int> dbRow(const CommonSettings& c, const RefView& v, double value
 
 using Points = std::optional<std::vector<IPoint>>;
 
+// Far enough left that the line from a point of bin 0 enters the picture
+// at the right slope, near enough that its pixel fits an int.
+constexpr double kFar = 1 << 22;
+
+// Reference bins per bin of the spectrum in force; nothing when either
+// width is unusable.
+std::optional<double> binRatio(const CommonSettings& c, const Slot& s)
+{
+    const double ratio = static_cast<double>(s.binWidth) / static_cast<double>(c.BinWidth);
+    if (!(c.BinWidth > 0) || !(s.binWidth > 0) || !std::isfinite(ratio))
+        return std::nullopt;
+    return ratio;
+}
+
+// Pixels per amplitude unit of a reference on the linear level axis: its own
+// full scale reaches the height at which the live curve shows its own.
+std::optional<float> ownLinearScale(const CommonSettings& c, const RefView& v, const Slot& s)
+{
+    if (s.fullScale == 0 || c.OffsetLin == 0)
+        return std::nullopt;
+    return static_cast<float>(static_cast<double>(v.plotHeight) / s.fullScale * 100.0 / c.OffsetLin);
+}
+
+// Every point stands where the live curve puts the frequency of its
+// reference bin, so that a reference taken from the spectrum on screen lies
+// on it, and one of other bins lies on the live bins of the same frequencies.
+// Point j of the whole axis stands for reference bin j * B + its first bin,
+// as the live point j stands for bin j * b.
 Points wholeLinear(const CommonSettings& c, const RefView& v, const Slot& s, double top)
 {
     if (s.last < 1 || static_cast<int>(s.values.size()) < s.last)
         return std::nullopt;
-    const std::optional<int> w = s.freqMax <= c.FreqMax ? clng(s.freqMax * v.plotWidth / c.FreqMax)
-                                                         : std::optional<int>(v.plotWidth);
-    if (!w)
+    const int halfN = halfBins(c.FftLength);
+    const auto ratio = binRatio(c, s);
+    if (!ratio || halfN <= 0)
         return std::nullopt;
-    const float dx = static_cast<float>(*w) / static_cast<float>(s.last);
-    float scale = 0;
-    if (c.YScaleLinear) {
-        if (s.fullScale == 0 || c.OffsetLin == 0)
-            return std::nullopt;
-        scale = static_cast<float>(static_cast<double>(v.plotHeight) / s.fullScale * 100.0 / c.OffsetLin);
-    }
+    const float spacing =
+        static_cast<float>(static_cast<double>(v.plotWidth) * std::max(s.binsPerPoint, 1) * *ratio / halfN);
+    const double offset = static_cast<double>(v.plotWidth) * s.firstBin * *ratio / halfN;
+    std::optional<float> scale;
+    if (c.YScaleLinear && !(scale = ownLinearScale(c, v, s)))
+        return std::nullopt;
     std::vector<IPoint> pts;
     for (int j = 0; j < s.last; ++j) {
-        const auto x = clng(static_cast<double>(dx * static_cast<float>(j)));
+        const auto x = clng(static_cast<double>(spacing * static_cast<float>(j)) + offset);
         const double value = s.values[static_cast<size_t>(j)];
-        const auto y = c.YScaleLinear ? clng(v.plotHeight - value * scale) : dbRow(c, v, value, top, false);
+        const auto y = c.YScaleLinear ? clng(v.plotHeight - value * *scale) : dbRow(c, v, value, top, false);
         if (!x || !y)
             return std::nullopt;
         pts.push_back({*x, *y});
@@ -108,41 +132,30 @@ Points wholeLinear(const CommonSettings& c, const RefView& v, const Slot& s, dou
     return pts;
 }
 
+// On the logarithmic axis the live curve puts bin k at log10(k) decades; a
+// point's log bin is that of its reference bin, shifted by the decades
+// between the two bin widths.
 Points wholeLog(const CommonSettings& c, const RefView& v, const Slot& s, double top)
 {
-    const auto decades = log10Of(c.SamplesPerTrace / 2.0);
-    if (!decades || *decades == 0)
+    const auto ratio = binRatio(c, s);
+    if (!ratio || !(v.decadeWidth > 0))
         return std::nullopt;
-    const float d = static_cast<float>(v.plotWidth / *decades);
-    std::optional<int> wend = v.plotWidth;
-    if (s.freqMax <= c.FreqMax) {
-        const auto l = log10Of(s.freqMax / c.BinWidth);
-        wend = l ? clng(d * *l) : std::nullopt;
-    }
-    const auto firstBin = log10Of(s.binWidth / c.BinWidth);
-    const auto wstart = firstBin ? clng(*firstBin * v.refDecadeWidth) : std::nullopt;
-    const auto binDecades = log10Of(s.bins);
-    if (!wend || !wstart || !binDecades || *binDecades == 0)
-        return std::nullopt;
-    const int left = wstart.value_or(0);
-    const float stretch = static_cast<float>((wend.value_or(0) - left) / *binDecades);
+    const double shift = std::log10(*ratio) * v.decadeWidth;
     if (s.last < 1 || static_cast<int>(std::min(s.values.size(), s.logBins.size())) <= s.last - (c.YScaleLinear ? 0 : 1))
         return std::nullopt;
-    float scale = 0;
-    if (c.YScaleLinear) {
-        if (s.fullScale == 0 || c.OffsetLin == 0)
-            return std::nullopt;
-        scale = static_cast<float>(static_cast<double>(v.plotHeight) / s.fullScale * 100.0 / c.OffsetLin);
-    }
+    std::optional<float> scale;
+    if (c.YScaleLinear && !(scale = ownLinearScale(c, v, s)))
+        return std::nullopt;
     std::vector<IPoint> pts;
     const int first = c.YScaleLinear ? 1 : 0;
     const int last = c.YScaleLinear ? s.last : s.last - 1;
     for (int j = first; j <= last; ++j) {
-        const auto x = clng(static_cast<double>(stretch * s.logBins[static_cast<size_t>(j)]) + left);
+        const float product = s.logBins[static_cast<size_t>(j)] * v.decadeWidth;
+        const auto x = clng(std::clamp(static_cast<double>(product) + shift, -kFar, kFar));
         const double value = s.values[static_cast<size_t>(j)];
         std::optional<int> y;
         if (c.YScaleLinear)
-            y = clng(v.plotHeight - value * scale);
+            y = clng(v.plotHeight - value * *scale);
         else
             y = j == 0 ? std::optional<int>(v.plotHeight) : dbRow(c, v, value, top, false);
         if (!x || !y)
@@ -152,29 +165,23 @@ Points wholeLog(const CommonSettings& c, const RefView& v, const Slot& s, double
     return pts;
 }
 
+// In the span every reference bin from the first the mapping took has a
+// point, at the place the span's axis gives its frequency.
 Points span(const CommonSettings& c, const RefView& v, const Slot& s, double top)
 {
     if (s.spanLast < 2 || static_cast<int>(s.spanValues.size()) < s.spanLast)
         return std::nullopt;
-    // The span's end as drawn: its last bin.
-    const double spanEnd = static_cast<double>(c.BinWidth) * c.SpanLastBin;
-    const std::optional<int> w = s.freqMax <= spanEnd ? clng(s.freqMax * v.plotWidth / spanEnd)
-                                                       : std::optional<int>(v.plotWidth);
-    if (!w)
+    const int bins = c.SpanLastBin - c.SpanFirstBin;
+    const auto ratio = binRatio(c, s);
+    if (!ratio || bins <= 0)
         return std::nullopt;
-    const float dx = static_cast<float>(*w) / static_cast<float>(s.spanLast - 1);
+    const float spacing = static_cast<float>(static_cast<double>(v.plotWidth) * *ratio / bins);
+    const double offset = (s.spanFirstBin * *ratio - c.SpanFirstBin) * v.plotWidth / bins;
     std::vector<IPoint> pts;
     for (int j = 0; j < s.spanLast; ++j) {
-        std::optional<int> x = clng(static_cast<double>(dx * static_cast<float>(j)));
+        const auto x = clng(static_cast<double>(spacing * static_cast<float>(j)) + offset);
         const double value = s.spanValues[static_cast<size_t>(j)];
-        std::optional<int> y;
-        if (c.YScaleLinear) {
-            y = clng(v.plotHeight - value * v.linScaleY);
-        } else {
-            y = dbRow(c, v, value, top, true);
-            if (j == s.spanLast - 1)
-                x = *w;
-        }
+        const auto y = c.YScaleLinear ? clng(v.plotHeight - value * v.linScaleY) : dbRow(c, v, value, top, true);
         if (!x || !y)
             return std::nullopt;
         pts.push_back({*x, *y});

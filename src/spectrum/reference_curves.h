@@ -21,7 +21,7 @@ namespace vx::spectrum {
 struct RefView {
     int plotWidth = 0;
     int plotHeight = 0;
-    double refDecadeWidth = 0; // pixels per decade for the references' first bins
+    float decadeWidth = 0;     // the live curve's pixels per decade of bins
     float linScaleY = 0;       // the live spectrum's pixels per amplitude unit
 };
 

@@ -497,6 +497,7 @@ TEST_F(SpectrumMarkers, ReferenceCurveDrawnFromItsSlot)
     c.FftRefSlot = 1;
     c.FftRef1Color = "16711680"; // blue
     c.FftRef1FreqMax = c.FreqMax;
+    c.FftRef1BinWidth = c.BinWidth;
     c.FftRef1PlotValues.assign(11, -50.0f);
     c.FftRef1PlotLogBins.assign(11, 1.0f);
     c.FftRef1PlotLast = 10;

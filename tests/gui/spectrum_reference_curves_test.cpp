@@ -1,9 +1,10 @@
-// The spectrum references as polylines: ends, steps, the latched top level
-// in dBc display, the logarithmic start on the bottom edge, and failed
-// rebuilds.
+// The spectrum references as polylines: each point at the place of its
+// reference bin's frequency, the latched top level in dBc display, the
+// logarithmic start on the bottom edge, and failed rebuilds.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "model/common_settings.h"
@@ -21,6 +22,7 @@ protected:
         c.FreqMax = 1000;
         c.BinWidth = 10;
         c.SamplesPerTrace = 200; // 100 bins: two decades
+        c.FftLength = 200;
         c.ShowAsDbfs = true;
         c.OffsetLog = 0;
         c.PlotRange = 100;
@@ -33,23 +35,49 @@ protected:
         c.FftRef1PlotValues = {-10, -20, -30, -40, -50};
         c.FftRef1PlotLogBins = {0, 1, 1.5f, 1.69897f, 1.69897f};
         c.FftRef1PlotLast = 4;
+        c.FftRef1BinsPerPoint = 10;
         c.FftRef1SpanPlotValues = {-10, -20, -30, -40};
         c.FftRef1SpanPlotLast = 3;
     }
     void TearDown() override { resetCommon(); }
-    RefView view{400, 200, 200, 2.0f};
+    RefView view{400, 200, 200.0f, 2.0f};
     double refTop = 0;
     RefCurves out;
 };
 
-TEST_F(RefCurvesTest, LinearAxisEndsAtTheReferencesHighestFrequency)
+// Point j stands for reference bin j * 10 + its first bin, at the place the
+// axis (1000 Hz over 400 px) gives its frequency, whatever the reference's
+// own bin width and top frequency.
+TEST_F(RefCurvesTest, LinearAxisPutsEachPointAtItsBinsFrequency)
 {
-    referencePointsWhole(common(), view, refTop, out);
-    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 20}, {50, 40}, {100, 60}, {150, 80}}));
-    common().FftRef1FreqMax = 2000; // beyond FreqMax: the whole width
-    referencePointsWhole(common(), view, refTop, out);
-    EXPECT_EQ(out.ref1[1].x, 100);
-    EXPECT_TRUE(out.ref2.empty());
+    struct Case {
+        const char* what;
+        float binWidth;
+        int firstBin;
+        float freqMax;
+    };
+    const Case cases[] = {
+        {"the bins in force", 10, 0, 500},
+        {"up to the axis's top", 10, 0, 1000},
+        {"past the axis's top", 10, 0, 2000},
+        {"bins twice as wide", 20, 0, 1000},
+        {"bins half as wide, from bin 2", 5, 2, 250},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto& c = common();
+        c.FftRef1BinWidth = k.binWidth;
+        c.FftRef1FirstBin = k.firstBin;
+        c.FftRef1FreqMax = k.freqMax;
+        referencePointsWhole(c, view, refTop, out);
+        ASSERT_EQ(out.ref1.size(), 4u);
+        for (int j = 0; j < 4; ++j) {
+            const double hz = (j * 10 + k.firstBin) * static_cast<double>(k.binWidth);
+            EXPECT_EQ(out.ref1[static_cast<size_t>(j)].x, std::lround(hz * 400 / 1000)) << j;
+            EXPECT_EQ(out.ref1[static_cast<size_t>(j)].y, 20 * (j + 1)) << j;
+        }
+        EXPECT_TRUE(out.ref2.empty());
+    }
 }
 
 TEST_F(RefCurvesTest, LinearLevelAxisScalesByTheReferencesFullScale)
@@ -60,7 +88,7 @@ TEST_F(RefCurvesTest, LinearLevelAxisScalesByTheReferencesFullScale)
     c.FftRef1PlotValues = {0, 0.5f, 1, 2, 0};
     referencePointsWhole(c, view, refTop, out);
     // 200 px / full scale 2 * 100 / 50 % = 200 px per unit: full scale is 400 px up.
-    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 200}, {50, 100}, {100, 0}, {150, -200}}));
+    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 200}, {40, 100}, {80, 0}, {120, -200}}));
 }
 
 TEST_F(RefCurvesTest, DbcReferencesKeepTheTopOfTheirLastLatch)
@@ -91,32 +119,43 @@ TEST_F(RefCurvesTest, LogAxisRisesFromTheBottomEdge)
     auto& c = common();
     c.XScale = 2;
     referencePointsWhole(c, view, refTop, out);
-    // D = 400 / 2 decades; ends at log10(500 / 10) * 200 = 340; starts at 0;
-    // stretch 340 / log10(50).
+    // 200 px a decade of bins: reference bins 1, 10^1.5 and 50 of 10 Hz lie
+    // where the live curve puts bins 1, 31.6 and 50.
     ASSERT_EQ(out.ref1.size(), 4u);
     EXPECT_EQ(out.ref1[0], (IPoint{0, 200}));
     EXPECT_EQ(out.ref1[1], (IPoint{200, 40}));
+    EXPECT_EQ(out.ref1[2], (IPoint{300, 60}));
     EXPECT_EQ(out.ref1[3].x, 340);
+    // Bins of 20 Hz: bin 10 is 200 Hz, live bin 20, log10(2) decades on.
+    c.FftRef1BinWidth = 20;
+    referencePointsWhole(c, view, refTop, out);
+    ASSERT_EQ(out.ref1.size(), 4u);
+    EXPECT_EQ(out.ref1[1].x, std::lround(std::log10(20.0) * 200));
+    EXPECT_EQ(out.ref1[3].x, std::lround(std::log10(100.0) * 200));
 }
 
-TEST_F(RefCurvesTest, SpanLastPointAtTheRightEndOnTheDbAxis)
+// Span points stand for every reference bin from the first the mapping
+// took, placed by frequency on the span's axis: 100 .. 600 Hz over 400 px.
+TEST_F(RefCurvesTest, SpanPointsStandAtTheirBinsFrequencies)
 {
     auto& c = common();
     c.SpanOn = true;
-    c.SpanEnd = 600;
-    c.SpanLastBin = 60; // the drawn end, 600 Hz
+    c.SpanFirstBin = 10;
+    c.SpanLastBin = 60;
+    c.FftRef1BinWidth = 20;
+    c.FftRef1SpanFirstBin = 5; // 100 Hz
     c.ShowAsDbfs = false;
     c.PeakDb = -10;
     c.FftRef1LatchLevel = true;
     referencePointsSpan(c, view, refTop, out);
     EXPECT_FALSE(c.FftRef1LatchLevel);
     EXPECT_EQ(refTop, -10);
-    // W = 500 * 400 / 600 = 333; dx = 166.5.
-    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 0}, {166, 20}, {333, 40}}));
+    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 0}, {16, 20}, {32, 40}}));
     c.YScaleLinear = true; // the live curve's scale, 2 px per unit
     c.FftRef1SpanPlotValues = {10, 20, 30};
+    c.FftRef1SpanFirstBin = 6; // 120 Hz, one reference bin on
     referencePointsSpan(c, view, refTop, out);
-    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 180}, {166, 160}, {333, 140}}));
+    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{16, 180}, {32, 160}, {48, 140}}));
 }
 
 TEST_F(RefCurvesTest, FailedRebuildEmptiesTheListAndKeepsTheLatch)
@@ -133,7 +172,8 @@ TEST_F(RefCurvesTest, FailedRebuildEmptiesTheListAndKeepsTheLatch)
         {"zeroOffsetLin", [](CommonSettings& s) { s.YScaleLinear = true, s.OffsetLin = 0; }},
         {"noColumns", [](CommonSettings& s) { s.FftRef1PlotLast = 0; }},
         {"shortValues", [](CommonSettings& s) { s.FftRef1PlotValues.resize(2); }},
-        {"oneBinOnLog", [](CommonSettings& s) { s.XScale = 2, s.FftRef1Bins = 1; }},
+        {"noBinWidth", [](CommonSettings& s) { s.FftRef1BinWidth = 0; }},
+        {"noBinWidthOnLog", [](CommonSettings& s) { s.XScale = 2, s.FftRef1BinWidth = 0; }},
         {"zeroRange", [](CommonSettings& s) { s.PlotRange = 0; }},
     };
     for (const Case& k : cases) {

@@ -499,6 +499,9 @@ TEST_F(SpectrumViewTest, StepsShowWhatAFullRedrawOfTheSameTraceShows)
             c.FftRef1Shown = c.FftRef1Loaded = true;
             c.FftRef1Color = "16711680";
             c.FftRef1FreqMax = c.FreqMax;
+            c.FftRef1BinWidth = c.BinWidth;
+            c.FftRef1BinsPerPoint = 8;
+            c.FftRef1SpanFirstBin = c.SpanFirstBin;
             c.FftRef1PlotValues.clear();
             c.FftRef1PlotLogBins.clear();
             for (int i = 0; i <= 60; ++i) {

@@ -220,16 +220,140 @@ TEST_F(RefColumns, ReferenceUpToHalfTheAxisTakesHalfTheColumns)
     EXPECT_EQ(drawn, 2);
 }
 
-TEST_F(RefColumns, NoColumnsSkipsTheRedraw)
+// A reference narrower than a column of this axis has no curve on it: the
+// points it held for another axis go, and the redraw takes them away.
+TEST_F(RefColumns, NoColumnsEmptiesTheSlotAndRedrawsOnlyWhatItHeld)
 {
     CommonSettings& c = common();
     int drawn = 0;
     viewHooks().drawRef = [&] { ++drawn; };
     c.FftRef1FreqMax = 0.1f; // rounds to no column
     c.FftRef1PlotValues = {1, 2};
+    c.FftRef1PlotLogBins = {0, 0.3f};
+    c.FftRef1PlotLast = 1;
     GenDraw_Ref();
-    EXPECT_EQ(drawn, 0);
-    EXPECT_EQ(c.FftRef1PlotValues, (std::vector<float>{1, 2}));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_TRUE(c.FftRef1PlotValues.empty());
+    EXPECT_TRUE(c.FftRef1PlotLogBins.empty());
+    EXPECT_EQ(c.FftRef1PlotLast, -1);
+    // Nothing held, nothing mapped: nothing to redraw.
+    GenDraw_Ref();
+    EXPECT_EQ(drawn, 1);
+}
+
+// Each shown slot is mapped on its own: a selected slot with nothing to map
+// (never set, a refused Load, bin width 0) or a curve that takes no column
+// of this axis ends nothing for the other, on the whole axis and in a span.
+TEST_F(RefColumns, ASlotWithNothingToMapHidesNotTheOther)
+{
+    struct Case {
+        const char* what;
+        void (*slot1)(CommonSettings&);
+    };
+    const Case cases[] = {
+        {"selected, never set", [](CommonSettings& s) { s.FftRef1Bins = 0, s.FftRef1BinWidth = 0, s.FftRef1Values.clear(); }},
+        {"selected after a refused Load", [](CommonSettings& s) { s.FftRef1BinWidth = 0; }},
+        {"shown, narrower than a column", [](CommonSettings& s) { s.FftRef1Shown = true, s.FftRef1FreqMax = 0.1f, s.FftRef1BinWidth = 1e-4f; }},
+    };
+    for (const Case& k : cases) {
+        for (bool span : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (span ? ", span" : ", whole axis"));
+            SetUp();
+            CommonSettings& c = common();
+            c.FftRef1Shown = false;
+            c.FftRef1FreqMax = 1024;
+            k.slot1(c);
+            c.FftRef2Shown = true;
+            c.FftRef2Bins = 1024;
+            c.FftRef2Values = rising(1024);
+            c.FftRef2BinWidth = 1.0f;
+            c.FftRef2FreqMax = 1024;
+            c.SpanOn = span;
+            c.SpanStart = c.SpanFirstBin = 10;
+            c.SpanEnd = c.SpanLastBin = 20;
+            int drawn = 0;
+            viewHooks().drawRef = viewHooks().drawS = [&] { ++drawn; };
+            SamToWidth_Ref();
+            EXPECT_EQ(drawn, 1);
+            if (span) {
+                ASSERT_EQ(c.FftRef2SpanPlotValues.size(), 12u);
+                EXPECT_EQ(c.FftRef2SpanPlotValues.front(), 10.0f);
+                EXPECT_TRUE(c.FftRef1SpanPlotValues.empty());
+            } else {
+                EXPECT_EQ(c.FftRef2PlotValues.size(), 170u); // 200 columns, groups of 6
+                EXPECT_EQ(c.FftRef2PlotLast, 169);
+                EXPECT_TRUE(c.FftRef1PlotValues.empty());
+            }
+        }
+    }
+}
+
+// A band edge where its quotient by the reference's bin width lies within
+// float rounding of a half bin: the band's start as autotune left it, one
+// float below 1218.75 Hz, over bins of 62.499996 Hz (a float's 62.5 Hz).
+// Divided in float the quotient is 19.5 exactly and ties to even give 20;
+// the stored floats divided in double give 19.4999992, and so bin 19.
+TEST_F(RefColumns, ABandEdgeAtHalfAReferenceBinTakesTheBinOfItsQuotientInDouble)
+{
+    CommonSettings& c = common();
+    c.FftRef1BinWidth = 62.499996f;
+    c.FftRef1Bins = 64;
+    c.FftRef1Values = rising(64);
+    c.SpanOn = true;
+    c.BinWidth = 31.25f;
+    c.SpanStart = std::nextafter(1218.75f, 0.0f);
+    c.SpanEnd = 1343.75f;
+    c.SpanFirstBin = 39;
+    c.SpanLastBin = 43;
+    ASSERT_EQ(c.SpanStart / c.FftRef1BinWidth, 19.5f);
+    GenDrawSpan_Ref();
+    EXPECT_EQ(c.FftRef1SpanFirstBin, 19);
+    ASSERT_EQ(c.FftRef1SpanPlotValues.size(), 5u); // bins 19 .. 22 and the one after
+    EXPECT_EQ(c.FftRef1SpanPlotValues.front(), 19.0f);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.back(), 23.0f);
+}
+
+// A reference of finer bins shows from its first bin at or above one bin of
+// the spectrum in force: display value i is its bin i + 2. Its points stand
+// for their reference bins, and the display values past its data (0, which
+// would read as 0 dB) make no point.
+TEST_F(RefColumns, ValuesFromALaterFirstBinMapByTheirReferenceBins)
+{
+    CommonSettings& c = common();
+    c.FftRef1FirstBin = 2;
+    c.FftRef1Bins = 1024;
+    c.FftRef1FreqMax = 4096; // every column: groups of 1024 / 400 + 1 = 3
+    std::vector<float> values(1025, 0.0f);
+    for (int i = 0; i <= 1022; ++i)
+        values[static_cast<size_t>(i)] = -2000.0f + static_cast<float>(i + 2); // bin i + 2
+    c.FftRef1Values = values;
+    GenDraw_Ref();
+    ASSERT_EQ(c.FftRef1BinsPerPoint, 3);
+    ASSERT_EQ(c.FftRef1PlotValues.size(), 340u); // whole groups in values 0..1022
+    for (float v : c.FftRef1PlotValues)
+        EXPECT_LT(v, -900.0f);
+    EXPECT_EQ(c.FftRef1PlotValues[0], -2000.0f + 4); // values 0..2: bins 2..4
+    EXPECT_FLOAT_EQ(c.FftRef1PlotLogBins[0], std::log10(4.0f));
+    EXPECT_FLOAT_EQ(c.FftRef1PlotLogBins[339], std::log10(1021.0f)); // values 1017..1019
+
+    c.SpanOn = true;
+    c.SpanStart = c.SpanFirstBin = 10;
+    c.SpanEnd = c.SpanLastBin = 20;
+    GenDrawSpan_Ref();
+    EXPECT_EQ(c.FftRef1SpanFirstBin, 10);
+    ASSERT_EQ(c.FftRef1SpanPlotValues.size(), 12u);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.front(), -2000.0f + 10);
+    // A band from below the first bin starts at it.
+    c.SpanStart = c.SpanFirstBin = 0;
+    GenDrawSpan_Ref();
+    EXPECT_EQ(c.FftRef1SpanFirstBin, 2);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.front(), -2000.0f + 2);
+    // The band's end past the data stops at the last bin that holds some.
+    c.SpanStart = c.SpanFirstBin = 1020;
+    c.SpanEnd = c.SpanLastBin = 1030;
+    GenDrawSpan_Ref();
+    ASSERT_EQ(c.FftRef1SpanPlotValues.size(), 5u);
+    EXPECT_EQ(c.FftRef1SpanPlotValues.back(), -2000.0f + 1024);
 }
 
 TEST_F(RefColumns, SpanOfAReferenceStartsAPointAtEveryBin)

@@ -2,6 +2,9 @@
 // from the span's edges in Hz and the bin width in force, and the reference
 // curves drawn in it from the reference files and that band.
 
+#include <cmath>
+#include <limits>
+
 #include "gui/sequences/sequence_run.h"
 #include "platform/numbers.h"
 
@@ -31,23 +34,37 @@ std::optional<double> frequencyOf(const std::string& text, const char* unitAfter
 // every reference bin from the band's first to the one after its last, each
 // the largest of the group of bins a column takes.
 struct SpanPoints {
+    int firstBin = 0; // the reference bin of the first point
     std::vector<float> values;
-    size_t compared = 0; // the points whose group lies where the values are known
 };
+
+// The reference bins a band edge may round to. The edge is rounded to the
+// nearest bin, ties to even; where its quotient by the bin width lies within
+// float rounding of a half bin, the precision it is divided in decides, and
+// either neighbour is right.
+std::vector<int> edgeBins(float edgeHz, float binWidth)
+{
+    const double q = static_cast<double>(edgeHz) / binWidth;
+    const double below = std::floor(q);
+    if (std::fabs(q - (below + 0.5)) <= 4 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(q), 1.0))
+        return {static_cast<int>(below), static_cast<int>(below) + 1};
+    return {static_cast<int>(num::roundHalfEven(q))};
+}
 
 // The display values of the reference in a slot's working copy (the file a
 // Set writes and a Load copies in) on the current axis and level scale, and
-// their points over the span's band. Empty where the file gives none.
-std::optional<SpanPoints> spanReferenceAfresh(int slot)
+// their points over the span's band: one set for each pair of edge bins the
+// band may round to. Empty where the file gives none.
+std::vector<SpanPoints> spanReferenceAfresh(int slot)
 {
     const CommonSettings& c = common();
     const auto read = import::readSpectrumRefFile(import::refWorkingCopy(import::RefKind::Spectrum, slot));
     if (!read.ref)
-        return std::nullopt;
+        return {};
     const import::SpectrumRefFile& f = *read.ref;
     const float d = f.binWidth;
     if (!(d > 0) || f.bins < 1 || (!c.YScaleLinear && f.fullScale <= 0) || c.PlotColumns <= 0)
-        return std::nullopt;
+        return {};
     // A reference of finer bins starts at its first bin at or above one bin
     // of the spectrum in force.
     int k0 = 0;
@@ -58,35 +75,57 @@ std::optional<SpanPoints> spanReferenceAfresh(int slot)
                 break;
             }
     // Its bins in use end at the top of the spectrum in force.
-    int inUse = f.bins;
+    int inUse = std::min<int>(f.bins, static_cast<int>(f.amplitudes.size()) - 1);
     if (f.freqMax > c.FreqMax) {
         const double cut = static_cast<double>(c.FreqMax) / d + 1;
-        if (cut < f.bins)
+        if (cut < inUse)
             inUse = static_cast<int>(num::roundHalfEven(cut));
     }
+    // Display values by reference bin, from k0.
     std::vector<double> values;
-    for (int i = k0; i <= inUse && i < static_cast<int>(f.amplitudes.size()); ++i) {
+    for (int i = k0; i <= inUse; ++i) {
         const double a = f.amplitudes[static_cast<size_t>(i)];
         if (!c.YScaleLinear && !(a > 0))
-            return std::nullopt; // no level to compare
+            return {}; // no level to compare
         values.push_back(c.YScaleLinear ? a : 20 * std::log10(a / f.fullScale));
     }
-    const int first = static_cast<int>(num::roundHalfEven(c.SpanStart / d));
-    const int last = static_cast<int>(num::roundHalfEven(c.SpanEnd / d));
-    const int b = std::max((last - first) / c.PlotColumns + 1, 1);
-    SpanPoints out;
-    for (int s = std::max(first, 0); s <= last + 1 && s <= inUse; ++s) {
-        // The values of bins past those the file leaves under the axis
-        // (the last k0) are not known here.
-        const int to = std::min(s + b - 1, inUse);
-        if (to >= static_cast<int>(values.size())) {
-            out.values.push_back(0);
-            continue;
+    std::vector<SpanPoints> out;
+    for (int first : edgeBins(c.SpanStart, d))
+        for (int last : edgeBins(c.SpanEnd, d)) {
+            const int b = std::max((last - first) / c.PlotColumns + 1, 1);
+            SpanPoints p;
+            p.firstBin = std::max(first, k0);
+            for (int s = p.firstBin; s <= last + 1 && s <= inUse; ++s) {
+                const int to = std::min(s + b - 1, inUse);
+                p.values.push_back(
+                    static_cast<float>(*std::max_element(values.begin() + (s - k0), values.begin() + (to - k0) + 1)));
+            }
+            out.push_back(std::move(p));
         }
-        out.values.push_back(static_cast<float>(*std::max_element(values.begin() + s, values.begin() + to + 1)));
-        ++out.compared;
-    }
     return out;
+}
+
+// Where the drawn points differ from those expected; "" where they agree.
+std::string spanPointsDiffer(int slot, const SpanPoints& expected, int drawnFirst, const std::vector<float>& drawn)
+{
+    std::ostringstream o;
+    if (drawn.size() != expected.values.size()) {
+        o << "reference " << slot << ": " << drawn.size() << " points drawn, the file and the band give "
+          << expected.values.size();
+        return o.str();
+    }
+    if (!drawn.empty() && drawnFirst != expected.firstBin) {
+        o << "reference " << slot << ": points drawn from its bin " << drawnFirst << ", the file and the band give "
+          << expected.firstBin;
+        return o.str();
+    }
+    for (size_t j = 0; j < drawn.size(); ++j)
+        if (std::fabs(drawn[j] - expected.values[j]) > 1e-3f * std::max(1.0f, std::fabs(expected.values[j]))) {
+            o << "reference " << slot << ", point " << j << ": drawn " << drawn[j] << ", the file and the band give "
+              << expected.values[j];
+            return o.str();
+        }
+    return {};
 }
 
 } // namespace
@@ -131,22 +170,21 @@ std::optional<Failure> SequenceRun::checkSpan()
     for (int slot : {1, 2}) {
         if (!(slot == 1 ? c.FftRef1Shown : c.FftRef2Shown))
             continue;
-        const auto expected = spanReferenceAfresh(slot);
-        if (!expected)
-            continue;
+        const std::vector<SpanPoints> expected = spanReferenceAfresh(slot);
         const std::vector<float>& drawn = slot == 1 ? c.FftRef1SpanPlotValues : c.FftRef2SpanPlotValues;
-        std::ostringstream o;
-        if (drawn.size() != expected->values.size()) {
-            o << "reference " << slot << ": " << drawn.size() << " points drawn, the file and the band give "
-              << expected->values.size() << "; " << band.str();
-            return Failure{0, "span: Spectrum reference", o.str()};
-        }
-        for (size_t j = 0; j < expected->compared; ++j)
-            if (std::fabs(drawn[j] - expected->values[j]) > 1e-3f * std::max(1.0f, std::fabs(expected->values[j]))) {
-                o << "reference " << slot << ", point " << j << ": drawn " << drawn[j] << ", the file and the band give "
-                  << expected->values[j] << "; " << band.str();
-                return Failure{0, "span: Spectrum reference", o.str()};
+        const int drawnFirst = slot == 1 ? c.FftRef1SpanFirstBin : c.FftRef2SpanFirstBin;
+        std::string differs;
+        for (const SpanPoints& e : expected) {
+            const std::string d = spanPointsDiffer(slot, e, drawnFirst, drawn);
+            if (d.empty()) {
+                differs.clear();
+                break;
             }
+            if (differs.empty())
+                differs = d;
+        }
+        if (!differs.empty())
+            return Failure{0, "span: Spectrum reference", differs + "; " + band.str()};
     }
     return std::nullopt;
 }
