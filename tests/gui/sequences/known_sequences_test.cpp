@@ -511,6 +511,34 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 1, 1, 0},
           {Op::Scroll, 0, 1000, 1}},
          true, false, false, 0, true},
+        // The scroll bars' context menus: "Right edge" and "Left edge" jump
+        // (the spectral waterfall starts afresh), "Scroll here" jumps to the
+        // place clicked, and the steps after a jump add one row to what it
+        // left.
+        {"spectral waterfall after the spectrum bar's menu jumps to the right edge", 8005, ViewBscan,
+         {{Op::Import, 2, 0, 0},
+          {Op::ResizeView, 0, 300, 150},
+          {Op::Play, 0, 3, 0},
+          {Op::Scroll, 1, 2002, 500},
+          {Op::Scroll, 1, 1, 0},
+          {Op::Scroll, 0, 1000, 0}},
+         true, false, true, 0, true},
+        // After End the image is anchored at its bottom, where a top of 0
+        // does not empty it: the jump to the left edge must.
+        {"spectral waterfall after the O-scope bar's menu jumps to the left edge from the rows End left", 8006,
+         ViewBscan,
+         {{Op::Import, 2, 0, 0},
+          {Op::ResizeView, 0, 300, 150},
+          {Op::End, 0, 0, 0},
+          {Op::Scroll, 0, 1, 0},
+          {Op::Scroll, 0, 1, 0},
+          {Op::Scroll, 0, 2001, 500},
+          {Op::Scroll, 0, 2006, 0},
+          {Op::Scroll, 0, 2000, 600},
+          {Op::Scroll, 0, 2003, 0},
+          {Op::Scroll, 1, 2005, 0},
+          {Op::Scroll, 1, 2004, 0}},
+         true, false, true, 0, true},
         // The O-scope's scroll bar steps back without leaving peak hold: a
         // jump back there puts the hold of now on top of the fresh image.
         {"spectral waterfall's top row after a jump back by the O-scope in peak-hold mode", 805100421, ViewBscan,

@@ -18,9 +18,14 @@ std::optional<Failure> SequenceRun::run(const std::vector<Step>& seq)
         if (!ran)
             continue;
         noteCursorTimes(seq[i]);
-        if (!checks_)
+        // A step the user could not take as it says fails the run, checked or not.
+        std::optional<Failure> f;
+        if (driveFault_)
+            f = Failure{0, "command: a scroll bar's context menu", *driveFault_};
+        else if (!checks_)
             continue;
-        std::optional<Failure> f = check(seq[i]);
+        if (!f)
+            f = check(seq[i]);
         if (!f)
             f = checkIni(seq[i], iniBefore);
         if (!f && !only_ && anew_)
@@ -566,6 +571,7 @@ bool SequenceRun::execute(const Step& s)
 {
     auto& c = common();
     expected_.reset();
+    driveFault_.reset();
     modalSeen_.clear();
     switch (s.op) {
     case Op::Import: {
@@ -591,7 +597,9 @@ bool SequenceRun::execute(const Step& s)
         if (!bar->isEnabled() || !bar->isVisible() || bar->maximum() == 0)
             return false;
         activate(kCurveViews[s.a % 3]);
-        if (s.b >= 1000)
+        if (s.b >= 2000)
+            driveFault_ = menuOnBar(*bar, s.b - 2000, s.c);
+        else if (s.b >= 1000)
             mouseOnBar(*bar, s.b - 1000, s.c);
         else if (s.b % 4 == 0)
             bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -815,10 +823,10 @@ bool SequenceRun::execute(const Step& s)
     return false;
 }
 
-// The user's mouse on a trace scroll bar: a click on an arrow, a click in
-// the groove beside the handle, or the handle dragged to a place (per
-// mille of the groove); the pointer stays where the user left it.
-void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
+namespace {
+
+// A part of a scroll bar where its style lays it out now.
+QRect barPart(const QScrollBar& bar, QStyle::SubControl sc)
 {
     QStyleOptionSlider opt;
     opt.initFrom(&bar);
@@ -832,9 +840,35 @@ void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
     opt.sliderValue = bar.value();
     opt.singleStep = bar.singleStep();
     opt.pageStep = bar.pageStep();
-    const auto part = [&](QStyle::SubControl sc) {
-        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, &bar);
-    };
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, &bar);
+}
+
+// The column of a place in the groove, per mille of it (the thousands of
+// `where` choose other things), and the place on the groove's middle line.
+int grooveColumn(const QScrollBar& bar, int where)
+{
+    const QRect groove = barPart(bar, QStyle::SC_ScrollBarGroove);
+    return groove.left() + groove.width() * (where % 1000) / 999;
+}
+
+QPoint groovePlace(const QScrollBar& bar, int where)
+{
+    return {grooveColumn(bar, where), barPart(bar, QStyle::SC_ScrollBarGroove).center().y()};
+}
+
+// The items of a horizontal scroll bar's context menu (Qt's own), in the
+// order a step's b - 2000 picks them.
+constexpr const char* kBarMenuItems[] = {"Scroll here", "Left edge",   "Right edge",  "Page left",
+                                         "Page right",  "Scroll left", "Scroll right"};
+
+} // namespace
+
+// The user's mouse on a trace scroll bar: a click on an arrow, a click in
+// the groove beside the handle, or the handle dragged to a place (per
+// mille of the groove); the pointer stays where the user left it.
+void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
+{
+    const auto part = [&bar](QStyle::SubControl sc) { return barPart(bar, sc); };
     const bool forward = where % 2 != 0;
     switch (how % 3) {
     case 0:
@@ -853,15 +887,12 @@ void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
             QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, page.center());
             break;
         }
-        const QRect groove = part(QStyle::SC_ScrollBarGroove);
-        const QPoint at(groove.left() + groove.width() * (where % 1000) / 999, groove.center().y());
-        QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, at);
+        QTest::mouseClick(&bar, Qt::MiddleButton, Qt::NoModifier, groovePlace(bar, where));
         break;
     }
     default: {
         const QPoint from = part(QStyle::SC_ScrollBarSlider).center();
-        const QRect groove = part(QStyle::SC_ScrollBarGroove);
-        const QPoint to(groove.left() + groove.width() * (where % 1000) / 999, from.y());
+        const QPoint to(grooveColumn(bar, where), from.y());
         QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(&bar, (from + to) / 2);
         QTest::mouseMove(&bar, to);
@@ -869,6 +900,66 @@ void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
         break;
     }
     }
+}
+
+// The user's right click on a trace scroll bar at a place of its groove
+// (per mille; "Scroll here" moves the handle there) and the pick of an item
+// in the menu that opens. The menu runs its own event loop inside the click,
+// so the pick is made from a timer there, as the user makes it: the pointer
+// travels onto the item (a menu takes a pointer that has hardly moved since
+// it opened for jitter, and a release there for no pick) and clicks it. Nothing when the item was
+// picked; otherwise what kept the user from picking it.
+std::optional<std::string> SequenceRun::menuOnBar(QScrollBar& bar, int item, int where)
+{
+    const QString text = kBarMenuItems[item % 7];
+    const QPoint at = groovePlace(bar, where);
+    std::optional<std::string> fault = "no menu opened on the scroll bar";
+    bool clicked = false, triggered = false;
+    QTimer picker;
+    picker.setInterval(0);
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (clicked) {
+            // The click picked nothing and left the menu open: close it, or
+            // the click never returns.
+            fault = "the menu stayed open after a click on \"" + text.toStdString() + "\"";
+            menu->close();
+            return;
+        }
+        const QList<QAction*> items = menu->actions();
+        const auto it = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == text; });
+        if (it == items.end()) {
+            std::string offered;
+            for (const QAction* a : items)
+                if (!a->isSeparator())
+                    offered += " \"" + a->text().toStdString() + "\"";
+            fault = "no item \"" + text.toStdString() + "\" in the menu; it offers" + offered;
+            menu->close();
+            return;
+        }
+        QObject::connect(*it, &QAction::triggered, [&triggered] { triggered = true; });
+        // The pointer comes in from the item's left end, the events going
+        // to the menu as the clicks do (the screen's pointer stays put, so
+        // no window under it takes a hover look).
+        const QRect r = menu->actionGeometry(*it);
+        for (int i = 0; i <= 8; ++i) {
+            const QPoint p(r.left() + 2 + (r.center().x() - r.left() - 2) * i / 8, r.center().y());
+            QMouseEvent move(QEvent::MouseMove, p, menu->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &move);
+        }
+        clicked = true;
+        fault.reset();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+    });
+    picker.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+    QCoreApplication::sendEvent(&bar, &event);
+    picker.stop();
+    if (!fault && !triggered)
+        fault = "the click on \"" + text.toStdString() + "\" closed the menu without picking it";
+    return fault;
 }
 
 // Play in one direction; at the frame the command names an interruption

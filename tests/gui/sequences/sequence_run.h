@@ -10,11 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -211,6 +213,11 @@ private:
     bool execute(const Step& s);
 
     static void mouseOnBar(QScrollBar& bar, int how, int where);
+
+    static std::optional<std::string> menuOnBar(QScrollBar& bar, int item, int where);
+
+    // What kept the running command from being run as its step says.
+    std::optional<std::string> driveFault_;
 
     bool play(const Step& s);
 

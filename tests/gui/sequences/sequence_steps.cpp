@@ -60,6 +60,10 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     // pages), a third of the steps by scroll bar.
     std::uniform_int_distribution<int> optionsKind(0, 2);
     std::bernoulli_distribution byMouse(1.0 / 3);
+    // About a seventh of the steps by scroll bar go through its context
+    // menu, drawn apart from the main stream (see the header).
+    std::mt19937_64 menuRng(seed * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull);
+    std::bernoulli_distribution byMenu(1.0 / 7);
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
@@ -69,6 +73,10 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
             // A click in the trough with the middle button, about half the times.
             if ((s.b - 1000) % 3 == 1 && s.a % 2 == 0)
                 s.c += 1000;
+        }
+        if (s.op == Op::Scroll && byMenu(menuRng)) {
+            s.b = 2000 + s.b % 1000;
+            s.c %= 1000;
         }
         seq.push_back(s);
     }

@@ -19,7 +19,8 @@ using ViewKind = vx::ActiveViewKind;
 // steps kept in knownSequences() run as they did when they were cut.
 enum class Op {
     Import,      // a: file
-    Scroll,      // a: view, b: how, c: where (per mille); b from 1000 on: with the mouse
+    Scroll,      // a: view, b: how, c: where (per mille); b from 1000 on: with the mouse;
+                 // b from 2000 on: an item of the bar's context menu, (b - 2000) % 7
     First,
     Rew,
     Pause,
@@ -73,7 +74,9 @@ inline constexpr ViewKind kCurveViews[] = {ViewTime, ViewSpectrum, ViewPhase};
 
 std::string describe(const Step& s);
 // The sequence of a seed: an import, then `length` - 1 commands drawn from
-// the seed's own random stream.
+// the seed's own random stream. Which steps by scroll bar go through its
+// context menu comes from another stream of the seed's own, so that the
+// commands the main stream draws are those it drew before the menu came.
 std::vector<Step> makeSequence(uint64_t seed, int length);
 // The waterfall a seed's sequence starts with (BscanShow 0 or 1), drawn
 // from a random stream of the seed's own: every shard starts on both kinds.
