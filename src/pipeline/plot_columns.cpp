@@ -175,12 +175,13 @@ bool mapRefFull(const RefSlot& slot)
     const int b = slot.bins / columns + 1;
     common().BinsPerColumn = b;
     slot.binsPerPoint = b;
-    mapWholeGroups(slot.values, bins, b, slot.plotValues, &slot.plotLogBins);
-    // The log of each point's reference bin, which its value index
-    // stands for only where the values start at bin 0.
+    // The log of each point's reference bin, which its value index stands
+    // for only where the values start at bin 0.
+    mapWholeGroups(slot.values, bins, b, slot.plotValues, slot.firstBin > 0 ? nullptr : &slot.plotLogBins);
     if (slot.firstBin > 0) {
         const std::vector<int>& points = pointBins();
         const float* logs = logOfBins(bins + slot.firstBin);
+        slot.plotLogBins.resize(slot.plotValues.size());
         for (size_t j = 0; j < slot.plotLogBins.size(); ++j)
             slot.plotLogBins[j] = logs[points[j] + slot.firstBin];
     }

@@ -16,9 +16,7 @@ namespace {
 struct Slot {
     bool shown;
     int fullScale;
-    float freqMax;
     float binWidth;
-    int bins;
     const std::vector<float>& values;
     const std::vector<float>& logBins;
     int last;
@@ -34,12 +32,12 @@ struct Slot {
 Slot slot(CommonSettings& c, int n)
 {
     if (n == 1)
-        return {c.FftRef1Shown,       c.FftRef1FullScale, c.FftRef1FreqMax,  c.FftRef1BinWidth,
-                c.FftRef1Bins,        c.FftRef1PlotValues, c.FftRef1PlotLogBins, c.FftRef1PlotLast,
+        return {c.FftRef1Shown,       c.FftRef1FullScale, c.FftRef1BinWidth,
+                c.FftRef1PlotValues, c.FftRef1PlotLogBins, c.FftRef1PlotLast,
                 c.FftRef1SpanPlotValues, c.FftRef1SpanPlotLast, c.FftRef1FullLatchLevel, c.FftRef1LatchLevel,
                 c.FftRef1FirstBin, c.FftRef1BinsPerPoint, c.FftRef1SpanFirstBin};
-    return {c.FftRef2Shown,       c.FftRef2FullScale, c.FftRef2FreqMax,  c.FftRef2BinWidth,
-            c.FftRef2Bins,        c.FftRef2PlotValues, c.FftRef2PlotLogBins, c.FftRef2PlotLast,
+    return {c.FftRef2Shown,       c.FftRef2FullScale, c.FftRef2BinWidth,
+            c.FftRef2PlotValues, c.FftRef2PlotLogBins, c.FftRef2PlotLast,
             c.FftRef2SpanPlotValues, c.FftRef2SpanPlotLast, c.FftRef2FullLatchLevel, c.FftRef2LatchLevel,
             c.FftRef2FirstBin, c.FftRef2BinsPerPoint, c.FftRef2SpanFirstBin};
 }
