@@ -247,8 +247,10 @@ void FrmBscan::imageResized(const QImage& old, std::vector<std::vector<uint8_t>>
     // Without the spectrum view the plot points take this image's width.
     if (!c.SpectrumViewOpen)
         c.PlotColumns = std::max(imageRect_.width() / 2, 1);
-    if (!c.SpanOn)
-        vx::GenDraw();
+    // Mapped from the whole bin count (or the span), as every pass maps them:
+    // whatever draws the held points next (Pause, a view opened later, the
+    // next row) shows the spectrum a fresh drawing shows.
+    vx::mapPlotPoints();
     const int64_t rows = image_.rows();
     // The scan counters belong to the waterfall the steps drive; while the
     // time waterfall is that one, this window keeps its rows but must not

@@ -269,15 +269,22 @@ ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to)
 
 void SamToWidth()
 {
+    mapPlotPoints();
+    if (!common().SpectrumResizing)
+        callSpectrumResized();
+}
+
+void mapPlotPoints()
+{
     CommonSettings& c = common();
     if (c.SpanOn) {
         GenDrawSpan();
     } else {
+        // GenDraw leaves DisplayBins at its last point's index: mapped again
+        // from there, the points would cover the lower bins alone.
         c.DisplayBins = halfBins(c.FftLength);
         GenDraw();
     }
-    if (!c.SpectrumResizing)
-        callSpectrumResized();
 }
 
 void GenDraw()

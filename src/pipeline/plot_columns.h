@@ -19,8 +19,14 @@ ColumnPoint groupMaximum(const std::vector<float>& values, int from, int to);
 
 // Full view or span of the current spectrum, then the spectrum view's resize.
 void SamToWidth();
+// SamToWidth's mapping alone, without the spectrum view's resize: the plot
+// points of the current spectrum over the whole axis or the span in force.
+// Every re-map goes through here or SamToWidth.
+void mapPlotPoints();
 // The current spectrum over the whole axis: PlotValues, PlotLast, and
-// PlotLogBins as plotLogBins() gives it.
+// PlotLogBins as plotLogBins() gives it. Maps DisplayBins bins and leaves
+// DisplayBins at the last point's index, so only a caller that has just set
+// the bin count (mapPlotPoints) calls it.
 void GenDraw();
 // PlotLogBins of the last GenDraw, filled when first asked for (only the
 // logarithmic axis reads it); every reader reads it through this.

@@ -49,16 +49,24 @@ std::optional<int> clng(double v)
     return static_cast<int>(num::roundHalfEven(v));
 }
 
-// The top level of a reference: the live curve's at a latch, else the latched one.
-double topLevel(const CommonSettings& c, bool& latch, double& refTopDb, bool clearLatchNow)
+// The top level both references are drawn against. In dBc a shown
+// reference whose latch is set takes the live curve's top level; the
+// latches are all taken before either curve is placed, so that one drawing
+// never shows reference 1 under a top that reference 2 moves after it.
+// The span's latches are used up at once; the whole axis's only once their
+// reference is placed (see referencePointsWhole).
+double sharedTop(CommonSettings& c, double& refTopDb, bool span)
 {
     if (c.ShowAsDbfs)
         return c.OffsetLog;
-    if (latch) {
+    for (int n = 1; n <= 2; ++n) {
+        Slot s = slot(c, n);
+        bool& latch = span ? s.spanLatch : s.fullLatch;
+        if (!s.shown || !latch)
+            continue;
         refTopDb = c.PlotTopDb;
-        if (clearLatchNow)
+        if (span)
             latch = false;
-        return refTopDb;
     }
     return refTopDb;
 }
@@ -191,6 +199,7 @@ Points span(const CommonSettings& c, const RefView& v, const Slot& s, double top
 
 void referencePointsWhole(CommonSettings& c, const RefView& v, double& refTopDb, RefCurves& out)
 {
+    const double top = sharedTop(c, refTopDb, false);
     for (int n = 1; n <= 2; ++n) {
         Slot s = slot(c, n);
         std::vector<IPoint>& list = n == 1 ? out.ref1 : out.ref2;
@@ -200,7 +209,6 @@ void referencePointsWhole(CommonSettings& c, const RefView& v, double& refTopDb,
                 s.fullLatch = false;
             continue;
         }
-        const double top = topLevel(c, s.fullLatch, refTopDb, false);
         Points pts = c.XScale == 2 ? wholeLog(c, v, s, top) : wholeLinear(c, v, s, top);
         if (!pts) {
             list.clear();
@@ -214,12 +222,12 @@ void referencePointsWhole(CommonSettings& c, const RefView& v, double& refTopDb,
 void referencePointsSpan(CommonSettings& c, const RefView& v, double& refTopDb, RefCurves& out)
 {
     c.PlotTopDb = vx::plotTopDb();
+    const double top = sharedTop(c, refTopDb, true);
     for (int n = 1; n <= 2; ++n) {
         Slot s = slot(c, n);
         if (!s.shown)
             continue;
         std::vector<IPoint>& list = n == 1 ? out.ref1 : out.ref2;
-        const double top = topLevel(c, s.spanLatch, refTopDb, true);
         Points pts = span(c, v, s, top);
         if (pts)
             list = std::move(*pts);

@@ -114,6 +114,54 @@ TEST_F(RefCurvesTest, DbcReferencesKeepTheTopOfTheirLastLatch)
     EXPECT_EQ(out.ref1[0].y, 20);
 }
 
+// In dBc a latch by either reference sets the one top both are drawn
+// against, within the drawing that takes it: reference 1, drawn first, is
+// placed under the top reference 2's latch takes, not under the one before.
+TEST_F(RefCurvesTest, ALatchOfEitherReferenceSetsTheTopOfBothInTheSameDrawing)
+{
+    struct Case {
+        const char* what;
+        bool span;
+        int xScale;
+    };
+    const Case cases[] = {{"whole linear axis", false, 1}, {"whole log axis", false, 2}, {"span", true, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        auto& c = common();
+        c.ShowAsDbfs = false;
+        c.XScale = k.xScale;
+        c.SpanOn = k.span;
+        c.SpanFirstBin = 0;
+        c.SpanLastBin = 40;
+        c.PeakDb = -16;
+        c.PlotTopDb = -16;
+        // Reference 2 holds the same values as reference 1; only 2 latches.
+        c.FftRef2Shown = true;
+        c.FftRef2BinWidth = c.FftRef1BinWidth;
+        c.FftRef2Bins = c.FftRef1Bins;
+        c.FftRef2FullScale = c.FftRef1FullScale;
+        c.FftRef2PlotValues = c.FftRef1PlotValues;
+        c.FftRef2PlotLogBins = c.FftRef1PlotLogBins;
+        c.FftRef2PlotLast = c.FftRef1PlotLast;
+        c.FftRef2BinsPerPoint = c.FftRef1BinsPerPoint;
+        c.FftRef2SpanPlotValues = c.FftRef1SpanPlotValues;
+        c.FftRef2SpanPlotLast = c.FftRef1SpanPlotLast;
+        (k.span ? c.FftRef2LatchLevel : c.FftRef2FullLatchLevel) = true;
+        refTop = 0;
+        if (k.span)
+            referencePointsSpan(c, view, refTop, out);
+        else
+            referencePointsWhole(c, view, refTop, out);
+        EXPECT_EQ(refTop, -16);
+        ASSERT_FALSE(out.ref1.empty());
+        EXPECT_EQ(out.ref1, out.ref2);
+        // -20 dB under a top of -16, a range of 100 dB on 200 px: 8 px down.
+        const size_t second = 1; // on the log axis the first lies on the bottom edge
+        EXPECT_EQ(out.ref1[second].y, 8);
+    }
+}
+
 TEST_F(RefCurvesTest, LogAxisRisesFromTheBottomEdge)
 {
     auto& c = common();

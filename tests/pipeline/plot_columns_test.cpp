@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -163,6 +164,30 @@ TEST_F(PlotColumns, SamToWidthResizesTheViewUnlessItIsResizing)
     resetViewHooks();
     c.SpectrumResizing = false;
     SamToWidth();
+}
+
+// A re-map (the waterfall's at every new size of its image) maps the whole
+// spectrum again, however often it comes: GenDraw leaves DisplayBins at its
+// last point's index, and a map from there covered the lower half alone.
+TEST_F(PlotColumns, EveryRemapCoversTheWholeSpectrum)
+{
+    CommonSettings& c = common();
+    c.FftLength = 1024;
+    // A peak near the top of the spectrum: the points must reach it.
+    std::vector<float> levels(513, -80.0f);
+    levels[500] = -3.0f;
+    c.SpectrumLevels = levels;
+    c.PlotColumns = 400;
+    // The test's own reduction: groups of 512 / 400 + 1 = 2 bins, each its maximum.
+    std::vector<float> expected;
+    for (int s = 0; s + 2 <= 512; s += 2)
+        expected.push_back(std::max(levels[size_t(s)], levels[size_t(s) + 1]));
+    for (int round = 0; round < 3; ++round) {
+        mapPlotPoints();
+        EXPECT_EQ(c.PlotValues, expected) << "round " << round;
+        EXPECT_EQ(c.PlotLast, 255) << "round " << round;
+        EXPECT_EQ(c.BinsPerColumn, 2) << "round " << round;
+    }
 }
 
 TEST_F(PlotColumns, BottomRowHasAsManyPointsAsTheCurrentRow)

@@ -294,6 +294,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     std::map<std::string, std::pair<uint64_t, size_t>> kinds; // kind: shortest (seed, steps)
     int failing = 0, open = 0, ran = 0, ranFixed = 0, markers = 0, menuCommands = 0;
     SequenceRun::RowTally rows;
+    SequenceRun::HeldRedraws held{};
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
@@ -305,6 +306,8 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             f = run.run(seq);
             markers += run.markersPlaced();
             rows.add(run.rowTally());
+            for (size_t k = 0; k < held.size(); ++k)
+                held[k] += run.heldRedraws()[k];
             menuCommands += run.menuCommands();
         }
         ++ran;
@@ -364,10 +367,13 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     for (const auto& [why, n] : rows.leftOut)
         std::cout << " " << n << " " << why << ";";
     std::cout << std::endl;
+    std::cout << "  views drawn again from what they hold, without a pass, and compared: spectrum "
+              << held[ViewSpectrum] << ", O-scope " << held[ViewTime] << ", phase " << held[ViewPhase] << std::endl;
     if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
         fs::create_directories(dir);
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
-            << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << "\n";
+            << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << " "
+            << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << "\n";
     }
     if (failing && all) {
         std::ostringstream o;

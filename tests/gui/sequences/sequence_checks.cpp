@@ -90,7 +90,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     if (auto f = checkSpan())
         return f;
 
-    // Every open view against its full refresh.
+    // What each open view shows and paints, then what it draws again from
+    // what it holds, before any refresh could heal a stale piece of it.
     for (ViewKind k : all) {
         View* v = view(k);
         if (!v || (only_ && k != *only_))
@@ -106,7 +107,17 @@ std::optional<Failure> SequenceRun::check(const Step& s)
             }
             return Failure{0, std::string("screen: ") + kViewNames[k], *d};
         }
+        if (auto f = checkHeldRedraw(k, v, before))
+            return f;
+    }
+
+    // Every open view against its full refresh.
+    for (ViewKind k : all) {
+        View* v = view(k);
+        if (!v || (only_ && k != *only_))
+            continue;
         auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(v) : nullptr;
+        const Shown before = shownOf(v);
         const QImage plotBefore = sp ? sp->plotImage().copy() : QImage();
         v->refresh();
         const Shown after = shownOf(v);
@@ -194,6 +205,59 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     return std::nullopt;
 }
 
+// ---- a redraw of what the view holds ------------------------------------------
+// The commands that draw a view without a pass (Pause and the ends of Fwd and
+// Rew for the spectrum view, First for the phase view, First and the start
+// of Rew for the time view) draw the points, scales and readouts the view
+// and the data model hold. A piece of that left stale by a command (plot
+// points mapped for the wrong bins, a reference under a top level taken
+// after it) shows only when such a command comes, and a refresh would heal
+// it before: so each view draws once from what it holds, as those commands
+// draw it, and must show what it showed. The waterfalls have no such
+// drawing: their image is what they hold, and the screen check compares
+// its painting.
+std::optional<Failure> SequenceRun::checkHeldRedraw(ViewKind k, View* v, const Shown& before)
+{
+    auto& c = common();
+    auto* sp = k == ViewSpectrum ? dynamic_cast<FrmFftA*>(v) : nullptr;
+    const QImage plotBefore = sp ? sp->plotImage().copy() : QImage();
+    const bool scrolling = c.ScrollEventsOn;
+    c.ScrollEventsOn = false;
+    if (sp) {
+        // As Pause draws it; in the stacked mode the pile is cleared, as the
+        // refresh clears it, and compared as the refresh's picture is.
+        sp->ShowMax();
+        if (c.SpectrumAnalysisOn)
+            sp->NewValue();
+        sp->clearPlot();
+        sp->Draw_s();
+    } else if (auto* t = k == ViewTime ? dynamic_cast<TimeView*>(v) : nullptr) {
+        t->TimerDraw();
+    } else if (auto* ph = k == ViewPhase ? dynamic_cast<PhaseView*>(v) : nullptr) {
+        ph->clearPlot();
+        ph->Draw_s();
+    } else {
+        c.ScrollEventsOn = scrolling;
+        return std::nullopt;
+    }
+    c.ScrollEventsOn = scrolling;
+    heldRedraws_[static_cast<size_t>(k)] += 1;
+    const Shown after = shownOf(v);
+    if (before.texts != after.texts)
+        return Failure{0, std::string("held redraw texts: ") + kViewNames[k],
+                       textDiff(before.texts, after.texts, "drawn again from what it holds")};
+    const QImage plotAfter = sp ? sp->plotImage().copy() : QImage();
+    if (before.picture != after.picture && !onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter)) {
+        if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+            before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+            after.picture.save(QString("%1/held_%2.png").arg(dump).arg(k));
+        }
+        return Failure{0, std::string("held redraw: ") + kViewNames[k],
+                       differingArea(before.picture, after.picture) + " differ when it draws again from what it holds"};
+    }
+    return std::nullopt;
+}
+
 // ---- what an activation never writes -------------------------------------------
 // A view's activation leaves panels 1, 6 and 7 and the "All open" mark
 // alone, so comparing them with a fresh activation can only pass: they
@@ -252,7 +316,8 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
     const auto& c = common();
     auto* wf = waterfallKind() == ViewBscan ? dynamic_cast<FrmBscan*>(view(ViewBscan)) : nullptr;
     observeStep();
-    // The last step went forward: it put the current trace on top.
+    // The last step went forward (and no new size came after it): it put
+    // the current trace on top.
     const bool appended = lastMove_ > 0;
     // The span's rows follow their own band (autotune moves it), and
     // after End the image fills from its bottom: left out.
@@ -427,6 +492,11 @@ void SequenceRun::followRows(const WaterfallWindow& w, const RowsEvent& e)
         m.anchor = e.trace;
         break;
     case RowsEvent::Kind::Resize: {
+        // The top row a step added before the new size is stretched to it
+        // from its old width, no longer the row a step at this width adds
+        // (on the logarithmic axis a row has a pixel per image column).
+        observeStep();
+        lastMove_ = 0;
         const int64_t keep = std::min(h, e.rows);
         std::vector<int64_t> next(static_cast<size_t>(std::max<int64_t>(e.rows, 0)), kBlankRow);
         if (m.fromBottom)

@@ -972,10 +972,17 @@ bool SequenceRun::play(const Step& s)
         return false;
     auto& c = common();
     const int interruptAfter = 1 + s.b % 4;
-    const int what = s.c % 6;
+    // c from 1000 on: the interruptions added later (see the header).
+    const int what = s.c >= 1000 ? 6 + (s.c - 1000) % 4 : s.c % 6;
     int frames = 0;
     bool interrupted = false;
     std::optional<int64_t> stoppedAt;
+    // The waterfall an interruption opened, resized or minimised.
+    QMdiSubWindow* minimised = nullptr;
+    const auto pauseNow = [&, this] {
+        stoppedAt = c.CurrentTrace;
+        frame().button(11)->trigger();
+    };
     onFrame_ = [&, this] {
         if (interrupted || ++frames < interruptAfter)
             return;
@@ -1016,6 +1023,30 @@ bool SequenceRun::play(const Step& s)
             stoppedAt = c.TraceMax;
             frame().button(13)->trigger();
             break;
+        case 6:
+        case 7:
+        case 8: {
+            // The waterfall opened (where it is closed) and then resized,
+            // minimised or left as it opened; the queue runs, as it does
+            // before the user's next click, and Pause draws what the views hold.
+            QMdiSubWindow* w = frame().viewWindow(waterfallKind());
+            if (!w) {
+                frame().button(18)->trigger();
+                QApplication::processEvents();
+                w = frame().viewWindow(waterfallKind());
+            }
+            if (w && what == 6) {
+                const QSize area = frame().mdiArea()->size();
+                w->resize(std::max(120, area.width() * (400 + s.b % 600) / 1000),
+                          std::max(100, area.height() * (250 + (s.b / 4) % 750) / 1000));
+            } else if (w && what == 7) {
+                w->showMinimized();
+                minimised = w;
+            }
+            QApplication::processEvents();
+            pauseNow();
+            break;
+        }
         default:
             break;
         }
@@ -1023,6 +1054,19 @@ bool SequenceRun::play(const Step& s)
     frame().button(startButton)->trigger();
     onFrame_ = nullptr;
     settle();
+    if (what == 9) {
+        // Played to its end, the same direction again (Fwd at the last
+        // trace, Rew at the first): no step, only the drawing at the start
+        // of the loop; then Pause.
+        frame().button(startButton)->trigger();
+        settle();
+        pauseNow();
+        settle();
+    }
+    if (minimised && frame().viewWindow(waterfallKind()) == minimised) {
+        minimised->showNormal();
+        settle();
+    }
     if (stoppedAt)
         expected_ = *stoppedAt;
     else if (!interrupted || what == 5)

@@ -146,6 +146,10 @@ public:
         }
     };
     const RowTally& rowTally() const { return rowTally_; }
+    // Redraws from what a view holds compared with what it showed, by the
+    // view's ActiveView number.
+    using HeldRedraws = std::array<int64_t, 6>;
+    const HeldRedraws& heldRedraws() const { return heldRedraws_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq);
 
@@ -229,6 +233,9 @@ private:
                      const QImage& plotRefreshed);
 
     std::optional<Failure> check(const Step& s);
+    // The view drawn again from what it holds, with no pass, against what it
+    // showed (`before`).
+    std::optional<Failure> checkHeldRedraw(ViewKind k, View* v, const Shown& before);
 
     std::optional<Failure> checkUnrewrittenPanels(const Step& s);
 
@@ -416,6 +423,7 @@ private:
     // test cannot know it. A row without an entry shows its trace alone.
     std::map<int64_t, std::optional<int64_t>> heldRows_;
     RowTally rowTally_;
+    HeldRedraws heldRedraws_{};
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
     // What panel 6 shows while the spectrum view is closed; none until known.

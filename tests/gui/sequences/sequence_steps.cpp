@@ -64,6 +64,10 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     // menu, drawn apart from the main stream (see the header).
     std::mt19937_64 menuRng(seed * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull);
     std::bernoulli_distribution byMenu(1.0 / 7);
+    // About a third of the plays end in the interruptions that came later
+    // (a waterfall's resize, then Pause, and the like), drawn apart too.
+    std::mt19937_64 playRng(seed * 0xA0761D6478BD642Full + 0xE7037ED1A0B428DBull);
+    std::bernoulli_distribution laterInterruption(1.0 / 3);
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
@@ -78,6 +82,8 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
             s.b = 2000 + s.b % 1000;
             s.c %= 1000;
         }
+        if (s.op == Op::Play && laterInterruption(playRng))
+            s.c += 1000;
         seq.push_back(s);
     }
     return seq;

@@ -26,7 +26,10 @@ enum class Op {
     Pause,
     Fwd,
     End,
-    Play,        // a: 0 Fwd / 1 Rew, b: frames before the interruption, c: what interrupts
+    Play,        // a: 0 Fwd / 1 Rew, b: frames before the interruption, c: what interrupts;
+                 // c from 1000 on: (c - 1000) % 4: the waterfall opened where closed, then
+                 // resized (size from b), minimised (shown again after the Pause) or left,
+                 // then Pause; or 3: played to its end, the same direction again, then Pause
     ResizeView,  // a: view, b, c: size per mille of the work area
     ResizeFrame, // a, b: size
     ZoomIn,      // a, b: the selection's ends (per mille of the plot)
@@ -75,8 +78,9 @@ inline constexpr ViewKind kCurveViews[] = {ViewTime, ViewSpectrum, ViewPhase};
 std::string describe(const Step& s);
 // The sequence of a seed: an import, then `length` - 1 commands drawn from
 // the seed's own random stream. Which steps by scroll bar go through its
-// context menu comes from another stream of the seed's own, so that the
-// commands the main stream draws are those it drew before the menu came.
+// context menu, and which plays end in the interruptions added later, come
+// from other streams of the seed's own, so that the commands the main stream
+// draws are those it drew before either came.
 std::vector<Step> makeSequence(uint64_t seed, int length);
 // The waterfall a seed's sequence starts with (BscanShow 0 or 1), drawn
 // from a random stream of the seed's own: every shard starts on both kinds.
