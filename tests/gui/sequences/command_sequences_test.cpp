@@ -5,6 +5,10 @@
 //   the window's borders or past them;
 // - what each open view last painted on the screen (the window's backing
 //   store) is what the view paints now, so a change no repaint reached shows;
+// - each open curve view, before any refresh, shows what it draws again
+//   from what it holds, with no pass, as Pause, First and Rew draw it (the
+//   spectrum view's plot points, the references' top level, the time view's
+//   point spacing: a piece a command left stale that a refresh would heal);
 // - each open view shows what its full refresh from the current state shows,
 //   and what the same view opened anew on that state shows;
 // - the menus, buttons and status-bar panels are what a fresh activation of

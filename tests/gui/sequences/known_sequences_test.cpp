@@ -65,6 +65,44 @@ const std::vector<Step> kTopRaisedByF5 = {{Op::Import, 95, 0, 0},
                                           {Op::OpenView, 0, 0, 0},
                                           {Op::Fwd, 0, 0, 0}};
 
+// The spectrum view and the O-scope open with a file, the waterfall by F8,
+// Pause; then the waterfall made taller, shorter and minimised, each
+// followed by Pause; then Fwd at the last trace and Rew at the first, each
+// followed by Pause. Every one of them draws the spectrum the view holds.
+std::vector<Step> pauseAfterWaterfallSizes(int file)
+{
+    return {{Op::Import, file, 0, 0},     {Op::OpenView, 3, 0, 0}, {Op::Pause, 0, 0, 0},
+            {Op::ResizeView, 0, 990, 990}, {Op::Pause, 0, 0, 0},    {Op::ResizeView, 0, 500, 300},
+            {Op::Pause, 0, 0, 0},          {Op::Play, 0, 0, 1001},  {Op::Pause, 0, 0, 0},
+            {Op::Play, 0, 0, 1003},        {Op::Play, 1, 0, 1003}};
+}
+// The same with the spectrum view closed while the waterfall takes its new
+// sizes (its own width gives the plot columns then), and opened after.
+std::vector<Step> pauseAfterWaterfallSizesUnseen(int file)
+{
+    return {{Op::Import, file, 0, 0},     {Op::OpenView, 3, 0, 0}, {Op::CloseView, 1, 0, 0},
+            {Op::ResizeView, 0, 990, 990}, {Op::Play, 0, 0, 1001},  {Op::ResizeView, 0, 500, 300},
+            {Op::Pause, 0, 0, 0},          {Op::OpenView, 0, 0, 0}, {Op::Pause, 0, 0, 0},
+            {Op::Play, 0, 1, 1000},        {Op::Play, 1, 0, 1003}};
+}
+
+// Reference 1 set, dBc, reference 2 set on the log axis, then the linear
+// axis: reference 1 was drawn against the top level before reference 2's
+// latch took the live curve's, about 16 dB under the live curve, and moved
+// onto it at the next drawing with no command between.
+const std::vector<Step> kReferenceBeforeTheOthersLatch = {
+    {Op::Import, 73, 0, 0},          {Op::RefSet, 504, 424, 411}, {Op::Options, 2359, 329, 293},
+    {Op::Axis, 717, 782, 4},         {Op::RefSet, 783, 989, 166}, {Op::Axis, 460, 303, 814}};
+// The same in a span, whose latches the import sets and only a drawing of
+// the span uses up: reference 1 takes the top of the first trace's peak in
+// the span; reference 2, set over the whole spectrum, keeps its span latch
+// until the span comes back at the last trace, and reference 1 was drawn
+// before reference 2 took that trace's top.
+const std::vector<Step> kSpanReferenceBeforeTheOthersLatch = {
+    {Op::Import, 73, 0, 0},      {Op::Span, 400, 500, 0}, {Op::Options, 2359, 329, 293},
+    {Op::RefSet, 504, 424, 411}, {Op::Span, 0, 0, 0},     {Op::RefSet, 783, 989, 166},
+    {Op::End, 0, 0, 0},          {Op::Span, 400, 500, 0}};
+
 // The same steps, the last one made by another command.
 std::vector<Step> endingWith(std::vector<Step> steps, Step last)
 {
@@ -669,6 +707,25 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::RefSet, 570, 638, 895},
           {Op::Options, 1673, 107, 351}},
          false, true, true, startingWaterfall(321437318219), true, true},
+        // A waterfall's new size mapped the plot points again from the bin
+        // count the last mapping left (its last point's index): the points
+        // covered the lower bins alone, and Pause drew the curve short of
+        // the axis's end (to half of it where a point takes two bins).
+        {"spectrum that Pause draws after the waterfall takes new sizes", 8801, ViewSpectrum,
+         pauseAfterWaterfallSizes(5), false, false, true, 0, false, false, {1, 1, 0, 0}},
+        {"spectrum that Pause draws after the waterfall takes new sizes, generated files", 8802, ViewSpectrum,
+         pauseAfterWaterfallSizes(0), true, false, true, 0, false, false, {1, 1, 0, 0}},
+        {"spectrum opened after the waterfall took new sizes without it, then Pause", 8803, ViewSpectrum,
+         pauseAfterWaterfallSizesUnseen(5), false, false, true, 0, false, false, {1, 1, 0, 0}},
+        {"reference 1 drawn before reference 2's latch took the top", 216674350212, ViewSpectrum,
+         kReferenceBeforeTheOthersLatch, true, true, true, startingWaterfall(216674350212), true, true},
+        {"reference 1 drawn before reference 2's latch took the top, in a span", 216674350212, ViewSpectrum,
+         kSpanReferenceBeforeTheOthersLatch, true, true, true, startingWaterfall(216674350212), true, true},
+        {"reference 1 drawn before reference 2's latch took the top, real files", 216674350212, ViewSpectrum,
+         kReferenceBeforeTheOthersLatch, false, true, true, startingWaterfall(216674350212), true, true},
+        {"reference 1 drawn before reference 2's latch took the top, in a span, real files", 216674350212,
+         ViewSpectrum, kSpanReferenceBeforeTheOthersLatch, false, true, true, startingWaterfall(216674350212),
+         true, true},
     };
     return cases;
 }
