@@ -194,6 +194,7 @@ TEST_F(WaterfallViewTest, LogAxisRowsDoNotWaitForTheSpectrumViewToAskForTheLogs)
     c.XScale = 2;
     c.LogXDecades = 3;
     c.SamplesPerTrace = 2000; // three decades on the axis
+    c.FftLength = 2000;       // the bins every mapping of the points starts from
     c.PlotColumns = 400;
     c.DisplayBins = 1000;
     c.SpectrumLevels.resize(1001);
