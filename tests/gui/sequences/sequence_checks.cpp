@@ -120,19 +120,10 @@ std::optional<Failure> SequenceRun::check(const Step& s)
         const Shown before = shownOf(v);
         const QImage plotBefore = sp ? sp->plotImage().copy() : QImage();
         v->refresh();
-        const Shown after = shownOf(v);
-        if (before.texts != after.texts)
-            return Failure{0, std::string("texts: ") + kViewNames[k], textDiff(before.texts, after.texts)};
         const QImage plotAfter = sp ? sp->plotImage().copy() : QImage();
-        if (before.picture != after.picture &&
-            !onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter)) {
-            if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
-                before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
-                after.picture.save(QString("%1/refreshed_%2.png").arg(dump).arg(k));
-            }
-            return Failure{0, std::string("picture: ") + kViewNames[k],
-                           differingArea(before.picture, after.picture)};
-        }
+        if (auto f = differsFromShown(k, before, shownOf(v), plotBefore, plotAfter,
+                                      {"texts: ", "picture: ", "refreshed", nullptr}))
+            return f;
     }
 
     if (!only_ || *only_ == ViewBscan)
@@ -206,9 +197,9 @@ std::optional<Failure> SequenceRun::check(const Step& s)
 }
 
 // ---- a redraw of what the view holds ------------------------------------------
-// The commands that draw a view without a pass (Pause and the ends of Fwd and
-// Rew for the spectrum view, First for the phase view, First and the start
-// of Rew for the time view) draw the points, scales and readouts the view
+// The commands that draw a view without a pass (Pause and the start of Rew
+// for the spectrum view, First and the start of Rew for the phase and the
+// time view, the colour and reference commands) draw the points, scales and readouts the view
 // and the data model hold. A piece of that left stale by a command (plot
 // points mapped for the wrong bins, a reference under a top level taken
 // after it) shows only when such a command comes, and a refresh would heal
@@ -242,20 +233,29 @@ std::optional<Failure> SequenceRun::checkHeldRedraw(ViewKind k, View* v, const S
     }
     c.ScrollEventsOn = scrolling;
     heldRedraws_[static_cast<size_t>(k)] += 1;
-    const Shown after = shownOf(v);
-    if (before.texts != after.texts)
-        return Failure{0, std::string("held redraw texts: ") + kViewNames[k],
-                       textDiff(before.texts, after.texts, "drawn again from what it holds")};
     const QImage plotAfter = sp ? sp->plotImage().copy() : QImage();
-    if (before.picture != after.picture && !onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter)) {
-        if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
-            before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
-            after.picture.save(QString("%1/held_%2.png").arg(dump).arg(k));
-        }
-        return Failure{0, std::string("held redraw: ") + kViewNames[k],
-                       differingArea(before.picture, after.picture) + " differ when it draws again from what it holds"};
+    return differsFromShown(k, before, shownOf(v), plotBefore, plotAfter,
+                            {"held redraw texts: ", "held redraw: ", "held", "drawn again from what it holds"});
+}
+
+// Where a view's texts or picture differ from what it showed (`before`):
+// the failure, named by `how`; in the stacked mode a pile the redraw cleared
+// is no difference.
+std::optional<Failure> SequenceRun::differsFromShown(ViewKind k, const Shown& before, const Shown& after,
+                                                     const QImage& plotBefore, const QImage& plotAfter,
+                                                     const Redrawn& how)
+{
+    if (before.texts != after.texts)
+        return Failure{0, how.textsKind + std::string(kViewNames[k]),
+                       how.by ? textDiff(before.texts, after.texts, how.by) : textDiff(before.texts, after.texts)};
+    if (before.picture == after.picture || onlyThePile(k, before.picture, after.picture, plotBefore, plotAfter))
+        return std::nullopt;
+    if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump) {
+        before.picture.save(QString("%1/shown_%2.png").arg(dump).arg(k));
+        after.picture.save(QString("%1/%2_%3.png").arg(dump).arg(how.dump).arg(k));
     }
-    return std::nullopt;
+    return Failure{0, how.pictureKind + std::string(kViewNames[k]),
+                   differingArea(before.picture, after.picture) + (how.by ? std::string(" differ: ") + how.by : "")};
 }
 
 // ---- what an activation never writes -------------------------------------------

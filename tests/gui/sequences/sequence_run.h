@@ -236,6 +236,17 @@ private:
     // The view drawn again from what it holds, with no pass, against what it
     // showed (`before`).
     std::optional<Failure> checkHeldRedraw(ViewKind k, View* v, const Shown& before);
+    // How a view was drawn again, for the failure's words: the kinds of a
+    // texts' and a picture's difference, the dump file's name, and what drew
+    // it (none: the refresh).
+    struct Redrawn {
+        const char* textsKind;
+        const char* pictureKind;
+        const char* dump;
+        const char* by;
+    };
+    std::optional<Failure> differsFromShown(ViewKind k, const Shown& before, const Shown& after,
+                                            const QImage& plotBefore, const QImage& plotAfter, const Redrawn& how);
 
     std::optional<Failure> checkUnrewrittenPanels(const Step& s);
 
