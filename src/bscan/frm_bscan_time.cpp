@@ -5,6 +5,7 @@
 
 #include "bscan/time_rebuild.h"
 #include "bscan/waterfall_rows.h"
+#include "model/scale_setting.h"
 #include "model/trace_geometry.h"
 #include "pipeline/fft_frame.h"
 #include "pipeline/trace_frames.h"
@@ -29,7 +30,7 @@ FrmBscanTime::FrmBscanTime(QWidget* parent) : WaterfallWindow(bscan::WaterfallKi
     // The range starts where the time view's opening starts it; an open time
     // view keeps its vertical zoom (its labels and curve read this range).
     if (!c.TimeViewOpen)
-        c.VoltRange = c.ReferenceVolts;
+        openingVoltRange(c);
     RowSamples = c.SamplesPerTrace;
     rebuild_.setSingleShot(true);
     rebuild_.setInterval(0);

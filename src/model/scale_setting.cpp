@@ -1,5 +1,7 @@
 #include "model/scale_setting.h"
 
+#include <cmath>
+
 #include "model/common_settings.h"
 
 namespace vx {
@@ -29,6 +31,15 @@ void restoreScaleSetting(CommonSettings& c)
 VerticalScale scaleSetting(const CommonSettings& c)
 {
     return c.HeldScaleSetting.value_or(verticalScaleOf(c));
+}
+
+void openingVoltRange(CommonSettings& c)
+{
+    c.VoltRange = c.ReferenceVolts;
+    // FullScale x VoltRange / ReferenceVolts, with the quotient 1 taken as it
+    // is: the range the import draws with, to the last bit.
+    if (c.VerticalUnit == 1 && !samplesAreVolts(c) && std::isfinite(c.FullScale) && c.FullScale > 0)
+        c.VertHalfRange = c.FullScale;
 }
 
 } // namespace vx

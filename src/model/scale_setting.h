@@ -21,4 +21,12 @@ void restoreScaleSetting(CommonSettings& c);
 // its own, else the fields.
 VerticalScale scaleSetting(const CommonSettings& c);
 
+// The vertical range a time view opens with: the reference volts over the
+// eight divisions, any vertical zoom dropped. Where the volts scale the
+// samples (Volt mode, samples that are not volts themselves) the curve's half
+// range follows in the same step, so the curve and the amplitude readouts
+// keep to the labels; bits, and volts the samples hold themselves, are drawn
+// and labelled by the half range alone, which stays.
+void openingVoltRange(CommonSettings& c);
+
 } // namespace vx

@@ -14,6 +14,7 @@
 #include "mainwindow/view_registry.h"
 #include "plot/trace_scroll_bar.h"
 #include "model/common_settings.h"
+#include "model/scale_setting.h"
 #include "model/trace_geometry.h"
 #include "pipeline/spectrum_pass.h"
 #include "platform/numbers.h"
@@ -82,7 +83,7 @@ FrmTime::FrmTime(QWidget* parent) : QWidget(parent)
     c.TimeViewOpen = true;
     c.AmpAnalysisOn = false;
     ShownSamples = SampleCount = n;
-    c.VoltRange = c.ReferenceVolts;
+    openingVoltRange(c);
     c.ScrollEventsOn = false;
 
     QFont labelFont(QStringLiteral("Arial"));

@@ -18,15 +18,19 @@
 //   work file for the trace its counters name;
 // - VX.ini is written only by the options dialog's OK, and only when a
 //   setting changed (a pick there, or a command since the last read or write
-//   that may change one); after OK every key, as the test parses the file,
-//   holds the setting in effect.
+//   that may change one; an opening of the O-scope or the time waterfall may
+//   change RefDel alone, to the value per division it opens with); after OK
+//   every key, as the test parses the file, holds the setting in effect.
 // Those checks compare the program with itself, so a wrong state shown
 // consistently passes them. Others compare it with what the test computes
 // from the work file and the settings (sequence_expected.h): the trace
 // geometry (trace count, last position, step, every scroll bar's range)
 // after every command; the time view's samples against the work file's
 // trace or group mean at the position shown (after End, the last one) after
-// every command; the options dialog's Offset and Range fields, as it
+// every command; the rows the O-scope's curve reaches, against those its
+// value labels give the highest and lowest sample of the window shown, and
+// its amplitude readouts against the trace's extremes in the unit the labels
+// name, after every command; the options dialog's Offset and Range fields, as it
 // opens, against the settings in force; after an options Cancel, the
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
@@ -40,8 +44,9 @@
 // The sequences import the generated files, the real ones where present,
 // and last a generated file with enough traces to fill a waterfall's image.
 // The files, one job each: sequence_steps (the commands and the sequence a
-// seed makes), sequence_drive (running them on the program), sequence_checks
-// and sequence_screen (the checks), sequence_expected (expectations computed
+// seed makes), sequence_drive (running them on the program), sequence_checks,
+// sequence_screen, sequence_span and sequence_scope (the checks; the last two
+// those of the span and of the O-scope's scale), sequence_expected (expectations computed
 // outside the program), this file (seeds, replay and shrinking), and
 // known_sequences_test (the sequences kept as a table).
 //
@@ -299,6 +304,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     int failing = 0, open = 0, ran = 0, ranFixed = 0, markers = 0, menuCommands = 0;
     SequenceRun::RowTally rows;
     SequenceRun::HeldRedraws held{};
+    SequenceRun::ScopeTally scope;
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
@@ -313,6 +319,8 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             for (size_t k = 0; k < held.size(); ++k)
                 held[k] += run.heldRedraws()[k];
             menuCommands += run.menuCommands();
+            scope.curves += run.scopeTally().curves;
+            scope.readouts += run.scopeTally().readouts;
         }
         ++ran;
         ranFixed += fresh ? 0 : 1;
@@ -373,11 +381,14 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     std::cout << std::endl;
     std::cout << "  views drawn again from what they hold, without a pass, and compared: spectrum "
               << held[ViewSpectrum] << ", O-scope " << held[ViewTime] << ", phase " << held[ViewPhase] << std::endl;
+    std::cout << "  O-scope compared with its value labels: curves " << scope.curves << ", amplitude readouts "
+              << scope.readouts << std::endl;
     if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
         fs::create_directories(dir);
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
             << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << " "
-            << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << "\n";
+            << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << " " << scope.curves << " "
+            << scope.readouts << "\n";
     }
     if (failing && all) {
         std::ostringstream o;

@@ -103,6 +103,39 @@ const std::vector<Step> kSpanReferenceBeforeTheOthersLatch = {
     {Op::RefSet, 504, 424, 411}, {Op::Span, 0, 0, 0},     {Op::RefSet, 783, 989, 166},
     {Op::End, 0, 0, 0},          {Op::Span, 400, 500, 0}};
 
+// The O-scope's vertical zoom (2 V/div, or 1000 bits/div in Bits), then
+// `between`, then the O-scope closed (Ctrl+W) and opened again (F6), with the
+// three amplitude readouts on. Its opening puts the labels back to the
+// reference volts: the curve kept the zoom's scale, drawn a third of its size
+// under the default labels, and the readouts in volts followed that scale.
+std::vector<Step> scopeReopenedAfterZoom(int file, std::vector<Step> between, bool bits = false)
+{
+    std::vector<Step> steps = {{Op::Import, file, 0, 0}};
+    if (bits)
+        steps.push_back({Op::Options, 4, 1, 1}); // "Bits" picked on the Oscilloscope page, OK
+    for (int readout : {6, 7, 8})
+        steps.push_back({Op::Readout, readout, 0, 0});
+    steps.push_back({Op::VertZoom, bits ? 6 : 3, 0, 0});
+    steps.insert(steps.end(), between.begin(), between.end());
+    steps.push_back({Op::CloseView, 0, 0, 0});
+    steps.push_back({Op::OpenView, 1, 0, 0});
+    // The readouts switched off with the view and on again.
+    for (int readout : {6, 7, 8})
+        steps.push_back({Op::Readout, readout, 0, 0});
+    return steps;
+}
+// The time waterfall opened and closed between, with the O-scope open, then
+// with it closed (the waterfall's opening starts the range then).
+const std::vector<Step> kTimeWaterfallOpenedAndClosed = {{Op::OpenView, 3, 0, 0}, {Op::CloseView, 3, 0, 0}};
+const std::vector<Step> kTimeWaterfallAlone = {
+    {Op::CloseView, 0, 0, 0}, {Op::OpenView, 3, 0, 0}, {Op::OpenView, 1, 0, 0}, {Op::CloseView, 3, 0, 0}};
+// Options after the zoom, from the O-scope: a window picked, then OK or
+// Cancel; the unit "Volt" picked again (its default scale), then OK or Cancel.
+const std::vector<Step> kOptionsOkAfterZoom = {{Op::Options, 1, 1, 1}};
+const std::vector<Step> kOptionsCancelAfterZoom = {{Op::Options, 1, 1, 2}};
+const std::vector<Step> kVoltPickedOkAfterZoom = {{Op::Options, 4, 4, 1}};
+const std::vector<Step> kVoltPickedCancelAfterZoom = {{Op::Options, 4, 4, 2}};
+
 // The same steps, the last one made by another command.
 std::vector<Step> endingWith(std::vector<Step> steps, Step last)
 {
@@ -726,6 +759,45 @@ const std::vector<KnownSequence>& knownSequences()
         {"reference 1 drawn before reference 2's latch took the top, in a span, real files", 216674350212,
          ViewSpectrum, kSpanReferenceBeforeTheOthersLatch, false, true, true, startingWaterfall(216674350212),
          true, true},
+        {"O-scope opened again after a vertical zoom, generated WAV", 9101, ViewTime,
+         scopeReopenedAfterZoom(0, {}), true, false, true, 0},
+        {"O-scope opened again after a vertical zoom, real WAV", 9102, ViewTime, scopeReopenedAfterZoom(5, {}),
+         false, false, true, 0},
+        {"O-scope opened again after a vertical zoom in Bits, generated WAV", 9103, ViewTime,
+         scopeReopenedAfterZoom(0, {}, true), true, false, true, 0},
+        {"O-scope opened again after a vertical zoom in Bits, real WAV", 9104, ViewTime,
+         scopeReopenedAfterZoom(5, {}, true), false, false, true, 0},
+        {"O-scope opened again after a vertical zoom and the time waterfall opened and closed", 9105, ViewTime,
+         scopeReopenedAfterZoom(0, kTimeWaterfallOpenedAndClosed), true, false, true, 1},
+        {"O-scope opened again after a vertical zoom and the time waterfall opened and closed, real WAV", 9106,
+         ViewTime, scopeReopenedAfterZoom(5, kTimeWaterfallOpenedAndClosed), false, false, true, 1},
+        {"O-scope opened after the time waterfall opened alone after a vertical zoom", 9107, ViewTime,
+         scopeReopenedAfterZoom(0, kTimeWaterfallAlone), true, false, true, 1},
+        {"O-scope opened after the time waterfall opened alone after a vertical zoom in Bits", 9108, ViewTime,
+         scopeReopenedAfterZoom(0, kTimeWaterfallAlone, true), true, false, true, 1},
+        {"O-scope opened again after a vertical zoom and the options' OK", 9109, ViewTime,
+         scopeReopenedAfterZoom(0, kOptionsOkAfterZoom), true, false, true, 0},
+        {"O-scope opened again after a vertical zoom and the options' Cancel", 9110, ViewTime,
+         scopeReopenedAfterZoom(0, kOptionsCancelAfterZoom), true, false, true, 0},
+        {"O-scope opened again after a vertical zoom and the options' OK, real WAV", 9111, ViewTime,
+         scopeReopenedAfterZoom(5, kOptionsOkAfterZoom), false, false, true, 0},
+        {"O-scope opened again after a vertical zoom and the options' Cancel, real WAV", 9112, ViewTime,
+         scopeReopenedAfterZoom(5, kOptionsCancelAfterZoom), false, false, true, 0},
+        {"O-scope after a vertical zoom, Volt picked again with OK", 9113, ViewTime,
+         scopeReopenedAfterZoom(0, kVoltPickedOkAfterZoom), true, false, true, 0},
+        {"O-scope after a vertical zoom, Volt picked again with Cancel", 9114, ViewTime,
+         scopeReopenedAfterZoom(0, kVoltPickedCancelAfterZoom), true, false, true, 0},
+        // Opening the O-scope after a reload (its zoom gone with the view)
+        // sets RefDel from the reference: the next OK writes that, a setting
+        // of the opening's, and nothing else.
+        {"RefDel set by the O-scope's opening after a vertical zoom, written by the next OK", 938405762128, ViewTime,
+         {{Op::Import, 49, 0, 0},
+          {Op::Options, 1370, 942, 631},
+          {Op::VertZoom, 535, 577, 262},
+          {Op::Options, 2269, 915, 713},
+          {Op::AllOpen, 919, 817, 22},
+          {Op::Options, 1382, 758, 465}},
+         false, true, true, startingWaterfall(938405762128), true, true},
     };
     return cases;
 }

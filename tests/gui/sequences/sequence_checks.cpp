@@ -110,6 +110,11 @@ std::optional<Failure> SequenceRun::check(const Step& s)
         if (auto f = checkHeldRedraw(k, v, before))
             return f;
     }
+    // The O-scope's curve and readouts against its labels, as the command
+    // left them.
+    if (!only_ || *only_ == ViewTime)
+        if (auto f = checkScopeScale())
+            return f;
 
     // Every open view against its full refresh.
     for (ViewKind k : all) {
@@ -801,6 +806,9 @@ void SequenceRun::noteBefore()
     lastMove_ = 0;
     optionsOkClosed_ = false;
     optionsReread_ = false;
+    refDelBefore_ = common().RefDel;
+    scopeOpenBefore_ = view(ViewTime) != nullptr;
+    timeWaterfallOpenBefore_ = view(ViewBscanTime) != nullptr;
 }
 
 // The direction of the last step of the running command: seen at every
@@ -958,6 +966,41 @@ bool SequenceRun::keepsNoSetting(Op op)
     }
 }
 
+// A command that opens the O-scope or the time waterfall (a view, All open,
+// a play interrupted by the waterfall's opening) starts the vertical range
+// at the reference volts and sets RefDel to its value per division: the one
+// the O-scope's caption names, or the reference volts over the 8 divisions
+// where the waterfall opened without it. Any other value fails.
+std::optional<Failure> SequenceRun::refDelOfOpening()
+{
+    const auto& c = common();
+    auto* t = dynamic_cast<FrmTime*>(view(ViewTime));
+    const bool opened = (t && !scopeOpenBefore_) || (view(ViewBscanTime) && !timeWaterfallOpenBefore_);
+    if (!opened || c.RefDel == refDelBefore_)
+        return std::nullopt;
+    refDelFollowed_ = true;
+    std::vector<double> allowed = {c.ReferenceVolts / 8.0};
+    double slack = 1e-6 * std::abs(c.ReferenceVolts);
+    if (t) {
+        const std::string& caption = t->unitCaption();
+        char* end = nullptr;
+        const double division = std::strtod(caption.c_str(), &end);
+        if (end != caption.c_str() && std::string(end).starts_with(" Volt")) {
+            allowed.push_back(division);
+            // The caption writes the division to three digits.
+            slack = std::max(slack, 5e-3 * std::abs(division));
+        }
+    }
+    for (double v : allowed)
+        if (std::abs(c.RefDel - v) <= slack + 1e-6 * std::abs(v))
+            return std::nullopt;
+    std::ostringstream o;
+    o << "RefDel went from " << refDelBefore_ << " to " << c.RefDel << "; the opening's value per division is "
+      << allowed.back() << (t ? " (caption \"" + t->unitCaption() + "\")" : std::string()) << ", the reference's "
+      << allowed.front();
+    return Failure{0, "settings: RefDel set by a view's opening", o.str()};
+}
+
 // VX.ini is written only by the options dialog's OK, and leaves the file
 // as it was unless a setting changed: a pick in the dialog, or a command
 // since the file was last read or written that may have changed one.
@@ -978,6 +1021,8 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
     }
     else if (!keepsNoSetting(s.op) && !(s.op == Op::Options && !optionsChanged_))
         settingsTouched_ = true;
+    else if (auto f = refDelOfOpening())
+        return f;
     if (common().FftMode != modeBefore_)
         settingsTouched_ = true;
     // OK writes the whole file from the settings in effect, and so does an
@@ -992,12 +1037,22 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
         }
     if (after == before)
         return std::nullopt;
+    const bool refDelBefore = refDelFollowed_;
     settingsTouched_ = false;
+    refDelFollowed_ = false;
     // Ends 1 and 3 leave with OK (the second after Apply); a re-read saves
     // first.
     const bool ok = s.op == Op::Options && (optionsEnd_ == 1 || optionsEnd_ == 3 || optionsReread_);
     if (ok && (optionsChanged_ || changedBefore))
         return std::nullopt;
+    if (ok && refDelBefore) {
+        // RefDel alone, as an opening set it: every other key as it was.
+        IniKeys was = parseIni(before), now = parseIni(after);
+        was["timewindow"].erase("refdel");
+        now["timewindow"].erase("refdel");
+        if (was == now)
+            return std::nullopt;
+    }
     const std::string detail = s.op != Op::Options ? "a command that keeps no setting wrote VX.ini\n"
                                : !ok              ? "the dialog was not left with OK\n"
                                                   : "no pick and no command since the file was last read or "
@@ -1207,17 +1262,13 @@ std::optional<Failure> SequenceRun::checkGeometry()
                        " gives another geometry:\n" + o.str()};
 }
 
-// The time view shows the samples of the position it stands at, read from
-// the work file: the trace itself, or the mean of its group in Average mode
-// (the whole traces there are, up to the count). After End that position is
-// the last the geometry names. Where the view shows the samples changed
-// (windowed, with gain, filtered or whitened) the comparison is left out.
-std::optional<Failure> SequenceRun::checkShownSamples(bool afterEnd)
+// The position the views stand at and the work file's samples there: the
+// trace itself, or the mean of its group in Average mode (the whole traces
+// there are, up to the count). Empty where the geometry names no positions;
+// `samples` empty where the file does not hold the traces.
+std::optional<SequenceRun::PositionSamples> SequenceRun::positionSamples() const
 {
     const auto& c = common();
-    if (!view(ViewTime) || c.WorkFile.empty() || c.TimeWindowed || c.GainOn || c.BoxFilterOn || c.WhiteningOn ||
-        c.FftLength != c.SamplesPerTrace)
-        return std::nullopt;
     std::error_code ec;
     const auto bytes = fs::file_size(c.TraceFile, ec);
     if (ec)
@@ -1226,32 +1277,54 @@ std::optional<Failure> SequenceRun::checkShownSamples(bool afterEnd)
     const auto g = traceGeometry(static_cast<int64_t>(bytes), c.SamplesPerTrace, averaged, c.AverageCount);
     if (!g || g->traces < 1)
         return std::nullopt;
-    const std::string kind = afterEnd ? "samples after End" : "samples shown";
-    if (afterEnd && c.CurrentTrace != g->last)
-        return Failure{0, kind + ": position",
-                       "stands at " + std::to_string(c.CurrentTrace) + ", the last position is " + std::to_string(g->last)};
+    PositionSamples at;
+    at.last = g->last;
     if (c.CurrentTrace < 0 || c.CurrentTrace > g->last)
-        return std::nullopt; // out of reach: the geometry check names it
-    const int n = c.SamplesPerTrace;
-    const int64_t first = c.CurrentTrace * g->step;
-    const int64_t count = averaged ? std::min<int64_t>(c.AverageCount, g->traces - first) : 1;
-    const auto expected = meanOfTraces(c.TraceFile, n, first, count);
-    if (!expected)
+        return at; // out of reach: the geometry check names it
+    at.first = c.CurrentTrace * g->step;
+    at.count = averaged ? std::min<int64_t>(c.AverageCount, g->traces - at.first) : 1;
+    at.samples = meanOfTraces(c.TraceFile, c.SamplesPerTrace, at.first, at.count).value_or(std::vector<double>());
+    return at;
+}
+
+// The time view shows the samples of the position it stands at, read from
+// the work file. After End that position is the last the geometry names.
+// Where the view shows the samples changed (windowed, with gain, filtered or
+// whitened) the comparison is left out.
+std::optional<Failure> SequenceRun::checkShownSamples(bool afterEnd)
+{
+    const auto& c = common();
+    if (!view(ViewTime) || c.WorkFile.empty() || c.TimeWindowed || c.GainOn || c.BoxFilterOn || c.WhiteningOn ||
+        c.FftLength != c.SamplesPerTrace)
+        return std::nullopt;
+    const auto at = positionSamples();
+    if (!at)
+        return std::nullopt;
+    const std::string kind = afterEnd ? "samples after End" : "samples shown";
+    if (afterEnd && c.CurrentTrace != at->last)
+        return Failure{0, kind + ": position",
+                       "stands at " + std::to_string(c.CurrentTrace) + ", the last position is " + std::to_string(at->last)};
+    if (at->count < 1)
+        return std::nullopt;
+    const int64_t first = at->first, count = at->count;
+    if (at->samples.empty())
         return Failure{0, kind + ": O-scope",
                        "the work file does not hold traces " + std::to_string(first) + ".." +
                            std::to_string(first + count - 1)};
+    const std::vector<double>& expected = at->samples;
+    const int n = c.SamplesPerTrace;
     double largest = 1;
-    for (double v : *expected)
+    for (double v : expected)
         largest = std::max(largest, std::abs(v));
     const size_t shown = std::min(c.TimeSamples.size(), size_t(n));
     for (size_t i = 0; i < size_t(n); ++i) {
         const double v = i < shown ? c.TimeSamples[i] : std::nan("");
-        if (!(std::abs(v - (*expected)[i]) <= 1e-5 * largest)) {
+        if (!(std::abs(v - expected[i]) <= 1e-5 * largest)) {
             std::ostringstream o;
             o << "position " << c.CurrentTrace << ", sample " << i << " is " << v << ", the work file's "
               << (count > 1 ? "mean of traces " + std::to_string(first) + ".." + std::to_string(first + count - 1)
                             : "trace " + std::to_string(first))
-              << " holds " << (*expected)[i];
+              << " holds " << expected[i];
             return Failure{0, kind + ": O-scope", o.str()};
         }
     }

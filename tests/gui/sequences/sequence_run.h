@@ -150,6 +150,13 @@ public:
     // view's ActiveView number.
     using HeldRedraws = std::array<int64_t, 6>;
     const HeldRedraws& heldRedraws() const { return heldRedraws_; }
+    // The O-scope's curves and amplitude readouts compared with what its
+    // labels say.
+    struct ScopeTally {
+        int64_t curves = 0;
+        int64_t readouts = 0;
+    };
+    const ScopeTally& scopeTally() const { return scopeTally_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq);
 
@@ -253,6 +260,16 @@ private:
     // Against what the test computes from the work file and the settings.
     std::optional<Failure> checkGeometry();
     std::optional<Failure> checkShownSamples(bool afterEnd);
+    // The work file's samples at the position shown (see positionSamples).
+    struct PositionSamples {
+        int64_t last = 0;            // the last position
+        int64_t first = 0, count = 0; // the traces read (none: the position is out of reach)
+        std::vector<double> samples; // empty where the file does not hold them
+    };
+    std::optional<PositionSamples> positionSamples() const;
+    // The O-scope's curve and amplitude readouts against its value labels
+    // (sequence_scope.cpp).
+    std::optional<Failure> checkScopeScale();
     std::optional<Failure> checkOptionsCancel();
     std::optional<Failure> checkZoomWindow();
     std::optional<Failure> checkCursorDrop();
@@ -343,6 +360,17 @@ private:
     // A command since VX.ini was last read or written may have changed a
     // setting in memory.
     bool settingsTouched_ = false;
+    // Opening the O-scope or the time waterfall starts the vertical range
+    // anew and sets RefDel, the value per division, from it: since the file
+    // was last read or written RefDel alone may differ from it this way.
+    bool refDelFollowed_ = false;
+    // Before the running command: RefDel, and whether the O-scope and the
+    // time waterfall were open.
+    float refDelBefore_ = 0;
+    bool scopeOpenBefore_ = false, timeWaterfallOpenBefore_ = false;
+    // The value per division an opening just set (see refDelFollowed_); a
+    // failure where RefDel took another.
+    std::optional<Failure> refDelOfOpening();
     int modeBefore_ = 0; // the display mode before the command that runs
     // The last Options command's OK closed the dialog.
     bool optionsOkClosed_ = false;
@@ -435,6 +463,7 @@ private:
     std::map<int64_t, std::optional<int64_t>> heldRows_;
     RowTally rowTally_;
     HeldRedraws heldRedraws_{};
+    ScopeTally scopeTally_;
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
     // What panel 6 shows while the spectrum view is closed; none until known.
