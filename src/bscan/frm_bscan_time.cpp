@@ -255,8 +255,7 @@ std::vector<std::string> FrmBscanTime::readoutsAt(double trace, QPointF pos)
     const auto position = static_cast<int64_t>(trace);
     if (k < n && file.ok() && file.read(tracePosOf(position), c.BscanTimeCursorSamples.data(), n)) {
         vx::WindowTimeTrace();
-        amplitude = bscan::amplitudeText(c.BscanTimeCursorSamples[static_cast<size_t>(k - 1)], c.VerticalUnit,
-                                         c.ReferenceVolts, c.FullScale);
+        amplitude = bscan::amplitudeText(c.BscanTimeCursorSamples[static_cast<size_t>(k - 1)], legend_);
     }
     return {amplitude, bscan::timeAtCursor(axis_.perDiv, x, imageRect_.width()), bscan::traceText(trace)};
 }

@@ -5,6 +5,7 @@
 
 #include "platform/numbers.h"
 #include "spectrum/spectrum_math.h"
+#include "timeview/time_geometry.h"
 
 namespace vx::bscan {
 
@@ -12,6 +13,12 @@ namespace {
 using num::format;
 using num::shortest;
 using num::truncate;
+
+// "0.00", "0.000", ...: a number with `decimals` digits after the point.
+std::string pattern(int decimals)
+{
+    return decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
+}
 } // namespace
 
 SpectralLegend spectralLegend(CommonSettings& c)
@@ -158,36 +165,29 @@ AmplitudeLegend amplitudeLegend(CommonSettings& c)
 {
     AmplitudeLegend out;
     out.visible.fill(true);
-    float step = 0;
-    auto fill = [&](float d, const char* upper, const char* lower) {
-        for (int k = 0; k <= 8; ++k)
-            out.values[k] = format(static_cast<double>((4 - k) * d), k < 4 ? upper : lower);
-    };
-    if (c.FileIsSht) {
-        step = c.TekVoltPerDiv;
-        fill(step, "0.0", "0.00");
-    }
+    // The time view's value axis: its unit (oscilloscope tables are always
+    // in volts) and its labels' rule, so both views write a value alike.
+    const bool volts = c.FileIsSht || c.VerticalUnit == 1;
+    if (!volts && c.VerticalUnit != 2)
+        return out;
+    timeview::ValueAxisInput in = timeview::valueAxisInputOf(c, volts ? "Volt" : "Bits");
+    // Volt mode leaves the time view's value per division in RefDel; in
+    // bits it stays as it is.
+    const timeview::ValueAxis now = timeview::valueAxis(in, {});
+    if (now.setsRefDel)
+        c.RefDel = now.valuePerDiv;
     // The rows map the samples' full scale onto the palette whatever the time
-    // view's vertical zoom, so the legend names the full scale: ReferenceVolts
-    // spans it in volts, FullScale in bits.
-    if (c.VerticalUnit == 1) {
-        out.unit = "Volt";
-        if (!c.FileIsSht) {
-            fill((c.ReferenceVolts / 2.0f) / 4.0f, "0.00", "0.00");
-            step = (c.VoltRange / 2.0f) / 4.0f; // the time view's value per division
-        }
-        c.RefDel = step;
-    } else if (c.VerticalUnit == 2) {
-        // The value per division of the time view stays as it is.
-        out.unit = "Bits";
-        const float h = c.FullScale;
-        const float d = h / 4.0f;
-        for (int k = 0; k <= 4; ++k)
-            out.values[k] = std::to_string(truncate(h - static_cast<float>(k) * d));
-        for (int k = 5; k <= 8; ++k)
-            out.values[k] = std::to_string(truncate(-static_cast<float>(k - 4) * d - 1.0f));
-        out.values[4] = std::string("0"); // see spectralLegend
-    }
+    // view's vertical zoom, so the legend names the full scale: FullScale in
+    // bits, and in volts the reference volts span it, or the samples reach
+    // it in volts themselves (text columns, DAT files, oscilloscope tables).
+    in.voltRange = c.ReferenceVolts;
+    in.vertHalfRange = c.FullScale;
+    const timeview::ValueAxis full = timeview::valueAxis(in, {});
+    out.values = full.labels;
+    out.unit = in.unitWord;
+    out.volts = volts;
+    out.voltsPerUnit = in.physical ? 1.0f : c.ReferenceVolts / 2.0f / c.FullScale;
+    out.decimals = full.decimals;
     return out;
 }
 
@@ -280,16 +280,19 @@ int sampleAtCursor(float x, int n, float width)
     return k <= 0 ? 1 : static_cast<int>(k);
 }
 
-std::string amplitudeText(float v, int verticalUnit, float referenceVolts, float fullScale)
+std::string amplitudeText(float v, const AmplitudeLegend& legend)
 {
-    if (verticalUnit == 1) {
-        if (!(fullScale != 0))
+    if (legend.values[0].empty())
+        return {};
+    if (legend.volts) {
+        if (!std::isfinite(legend.voltsPerUnit))
             return {};
-        return format((referenceVolts / 2.0f) * v / fullScale, "0.00") + "  volt";
+        return format(v * legend.voltsPerUnit, pattern(std::max(legend.decimals, 2)).c_str()) + "  volt";
     }
-    if (verticalUnit == 2)
-        return std::to_string(truncate(v)) + "  bits";
-    return {};
+    // Whole bits are cut; a fractional full scale keeps the legend's decimals.
+    if (legend.decimals > 0)
+        return shortest(num::lenient(format(v, pattern(legend.decimals).c_str()))) + "  bits";
+    return std::to_string(truncate(v)) + "  bits";
 }
 
 std::string traceText(double trace)

@@ -91,9 +91,13 @@ struct AmplitudeLegend {
     std::array<std::string, 9> values; // top (largest) to bottom
     std::string unit;                  // "Volt" or "Bits"
     std::array<bool, 9> visible{};
+    bool volts = false;
+    float voltsPerUnit = 1; // volts a sample unit stands for
+    int decimals = 2;       // of the values; -1 whole bits
 };
-// Values for the unit in use, from the full scale the rows are coloured by;
-// Volt mode leaves the time view's value per division in RefDel.
+// Values for the unit in use, written as the time view writes its labels,
+// from the full scale the rows are coloured by; Volt mode leaves the time
+// view's value per division in RefDel.
 AmplitudeLegend amplitudeLegend(CommonSettings& c);
 // Hides labels that would overlap beside a strip `stripHeight` high.
 void thinAmplitudeLegend(AmplitudeLegend& legend, int stripHeight, int labelHeight);
@@ -121,8 +125,9 @@ std::string freqAtCursor(const CommonSettings& c, float x, float width,
 std::string timeAtCursor(const TimeUnit& perDiv, float x, int imageWidth);
 // 1-based sample under x, clamped to 1..n.
 int sampleAtCursor(float x, int n, float width);
-// "2.00  volt" or "-12  bits": a sample at fullScale reads referenceVolts / 2.
-std::string amplitudeText(float v, int verticalUnit, float referenceVolts, float fullScale);
+// "2.00  volt" or "-12  bits": a sample in the legend's unit (a sample at
+// full scale reads the legend's top); empty without a legend.
+std::string amplitudeText(float v, const AmplitudeLegend& legend);
 // "Trace :40"
 std::string traceText(double trace);
 

@@ -201,15 +201,7 @@ void FrmTime::CountAmpl()
     // The unit follows every change of scale (the vertical scale dialog sets
     // Volt for text columns and oscilloscope tables).
     unitRule();
-    timeview::ValueAxisInput in;
-    in.verticalUnit = c.VerticalUnit;
-    in.fileIsSht = c.FileIsSht;
-    in.tekVoltPerDiv = c.TekVoltPerDiv;
-    in.voltRange = c.VoltRange;
-    in.vertHalfRange = c.VertHalfRange;
-    in.unitWord = unit_.word;
-    in.physical = samplesAreVolts(c);
-    values_ = timeview::valueAxis(in, values_);
+    values_ = timeview::valueAxis(timeview::valueAxisInputOf(c, unit_.word), values_);
     if (values_.setsRefDel)
         c.RefDel = values_.valuePerDiv;
     placeValueLabels(values_.labels);

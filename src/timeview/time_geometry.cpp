@@ -240,6 +240,19 @@ void fineLabels(std::array<std::string, 9>& labels, float perDiv, int decimals)
 
 } // namespace
 
+ValueAxisInput valueAxisInputOf(const CommonSettings& c, const std::string& unitWord)
+{
+    ValueAxisInput in;
+    in.verticalUnit = c.VerticalUnit;
+    in.fileIsSht = c.FileIsSht;
+    in.tekVoltPerDiv = c.TekVoltPerDiv;
+    in.voltRange = c.VoltRange;
+    in.vertHalfRange = c.VertHalfRange;
+    in.unitWord = unitWord;
+    in.physical = samplesAreVolts(c);
+    return in;
+}
+
 ValueAxis valueAxis(const ValueAxisInput& in, const ValueAxis& previous)
 {
     ValueAxis a = previous;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/common_settings.h"
+
 namespace vx::timeview {
 
 struct IPoint {
@@ -114,6 +116,9 @@ struct ValueAxisInput {
     std::string unitWord; // "Volt" or "Bits"
     bool physical = false; // samples are volts already (CSV, DAT, oscilloscope tables)
 };
+
+// The input of the data model's scale of now, in the unit `unitWord` shows.
+ValueAxisInput valueAxisInputOf(const CommonSettings& c, const std::string& unitWord);
 
 // Value per division, value labels and caption text. Labels carry the
 // decimals their division needs, so that no two neighbours read alike, and

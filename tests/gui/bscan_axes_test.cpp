@@ -209,6 +209,56 @@ TEST_F(WaterfallAxes, AmplitudeLegendInVoltsAndBits)
     EXPECT_EQ(l.visible, (std::array<bool, 9>{}));
 }
 
+// Samples that hold volts (text columns, DAT files, oscilloscope tables) are
+// coloured by their full scale in volts: the legend's ends and the cursor
+// readout name those volts, whatever the reference; and a full scale below
+// a few units keeps its fractions in bits too. RefDel takes the time view's
+// value per division, its half range over four divisions.
+TEST_F(WaterfallAxes, LegendAndReadoutOfSamplesThatHoldVolts)
+{
+    struct Case {
+        const char* name;
+        bool csv, dat, sht;
+        int unit;
+        float fullScale, reference;
+        std::string top, quarterBelow, bottom; // labels 0, 5 and 8
+        float sample;
+        std::string readout;
+    };
+    const Case cases[] = {
+        {"text columns, 3 V peak, 5 V reference", true, false, false, 1, 3, 5, "3.00", "-0.75", "-3.00", 1.5f,
+         "1.50  volt"},
+        {"DAT file, its peak the reference", false, true, false, 1, 5, 5, "5.00", "-1.25", "-5.00", -2.5f,
+         "-2.50  volt"},
+        {"oscilloscope table, 20 V full scale, 0.4 V reference", false, false, true, 2, 20, 0.4f, "20.00", "-5.00",
+         "-20.00", 7, "7.00  volt"},
+        {"text columns in bits, 0.8 peak", true, false, false, 2, 0.8f, 5, "0.8", "-0.2", "-0.8", 0.25f,
+         "0.25  bits"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetCommon();
+        c.FileIsCsv = k.csv;
+        c.FileIsDat = k.dat;
+        c.FileIsSht = k.sht;
+        c.VerticalUnit = k.unit;
+        c.FullScale = k.fullScale;
+        c.ReferenceVolts = k.reference;
+        c.VoltRange = k.reference;
+        c.VertHalfRange = k.fullScale / 2; // zoomed in the time view
+        c.RefDel = 99;
+        const AmplitudeLegend l = amplitudeLegend(c);
+        EXPECT_EQ(l.values[0], k.top);
+        EXPECT_EQ(l.values[5], k.quarterBelow);
+        EXPECT_EQ(l.values[8], k.bottom);
+        EXPECT_EQ(amplitudeText(k.sample, l), k.readout);
+        if (k.unit == 1 || k.sht)
+            EXPECT_FLOAT_EQ(c.RefDel, k.fullScale / 8);
+        else
+            EXPECT_FLOAT_EQ(c.RefDel, 99);
+    }
+}
+
 TEST_F(WaterfallAxes, RotatedCaptionIsCentredByItsGlyphHeight)
 {
     // Cell 13 high with 2 of leading, text 60 wide, centred on (12, 50).
@@ -247,8 +297,12 @@ TEST_F(WaterfallAxes, CursorReadoutsShowValueAndUnit)
     EXPECT_EQ(timeAtCursor({2.5f, "ms"}, 100, 500), "5. ms");
     for (auto [x, k] : {std::pair{256.0f, 512}, {0.0f, 1}, {511.9f, 1024}, {600.0f, 1024}})
         EXPECT_EQ(sampleAtCursor(x, 1024, 512), k) << x;
-    EXPECT_EQ(amplitudeText(16383.5f, 1, 8, 32767), "2.00  volt"); // 8 V reference
-    EXPECT_EQ(amplitudeText(-12.7f, 2, 8, 32767), "-12  bits");
+    c.FullScale = 32767;
+    c.VerticalUnit = 1;
+    c.ReferenceVolts = 8;
+    EXPECT_EQ(amplitudeText(16383.5f, amplitudeLegend(c)), "2.00  volt"); // 8 V reference
+    c.VerticalUnit = 2;
+    EXPECT_EQ(amplitudeText(-12.7f, amplitudeLegend(c)), "-12  bits");
     EXPECT_EQ(traceText(40), "Trace :40");
 }
 

@@ -1,5 +1,7 @@
 // The checks after every command.
 
+#include <charconv>
+
 #include "gui/sequences/sequence_run.h"
 
 namespace vx::test::seq {
@@ -982,10 +984,11 @@ std::optional<Failure> SequenceRun::refDelOfOpening()
     std::vector<double> allowed = {c.ReferenceVolts / 8.0};
     double slack = 1e-6 * std::abs(c.ReferenceVolts);
     if (t) {
+        // The caption as written, whatever the locale: "0.625 Volt /Div".
         const std::string& caption = t->unitCaption();
-        char* end = nullptr;
-        const double division = std::strtod(caption.c_str(), &end);
-        if (end != caption.c_str() && std::string(end).starts_with(" Volt")) {
+        double division = 0;
+        const auto [end, ec] = std::from_chars(caption.data(), caption.data() + caption.size(), division);
+        if (ec == std::errc() && std::string_view(end, caption.data() + caption.size()).starts_with(" Volt")) {
             allowed.push_back(division);
             // The caption writes the division to three digits.
             slack = std::max(slack, 5e-3 * std::abs(division));
