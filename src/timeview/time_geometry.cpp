@@ -138,6 +138,10 @@ void zoomTracePoints(const float* samples, int n, int first, int last, float gra
     // the lowest to the highest, entered at the first and left at the last.
     int colX = 0, firstY = 0, lowY = 0, highY = 0, lastY = 0;
     bool open = false;
+    // The samples of the window's last half column round to the column past
+    // the plot's right edge: they are drawn in the last column, which their
+    // times lie in, not left out.
+    const int lastColumn = std::max(static_cast<int>(std::ceil(graphWidth)) - 1, 0);
     auto flush = [&] {
         if (!open)
             return;
@@ -150,7 +154,7 @@ void zoomTracePoints(const float* samples, int n, int first, int last, float gra
             pts.push_back({colX, lastY});
     };
     for (int i = first, j = 0; i < last; ++i, ++j) {
-        const IPoint p{pixel(static_cast<double>(ppp) * j), sampleY(samples[i], scale)};
+        const IPoint p{std::min(pixel(static_cast<double>(ppp) * j), lastColumn), sampleY(samples[i], scale)};
         if (!envelope) {
             pts.push_back(p);
             continue;

@@ -50,8 +50,9 @@ TEST(TimeGeometry, WholeTraceWithAtMostOneSamplePerColumnIsThePolyline)
 }
 
 // Every column of the whole trace spans exactly the rows of the samples that
-// fall on it (samples 0 .. N - 1), and the picture is the zoom window's
-// picture of the same samples.
+// fall on it (samples 0 .. N - 1, the last half column's in the last column:
+// no sample is left past the plot's right edge), and the picture is the zoom
+// window's picture of the same samples.
 TEST(TimeGeometry, WholeTraceShowsEachColumnsTrueSpan)
 {
     struct Case {
@@ -77,17 +78,19 @@ TEST(TimeGeometry, WholeTraceShowsEachColumnsTrueSpan)
         const auto pts = wholeTracePoints(s.data(), c.n, c.width, g, scale);
         EXPECT_EQ(pts, zoomTracePoints(s.data(), c.n, 0, c.n, c.width, scale)) << c.name;
 
-        const int columns = static_cast<int>(c.width) + 1;
+        const int columns = static_cast<int>(c.width);
         std::vector<int> lo(columns, 1 << 30), hi(columns, -(1 << 30));
         const auto perSample = static_cast<float>(c.width / static_cast<double>(c.n));
         for (int i = 0; i < c.n; ++i) {
-            const auto x = static_cast<size_t>(std::rint(static_cast<double>(perSample) * i));
+            const auto x = static_cast<size_t>(std::min(std::rint(static_cast<double>(perSample) * i), columns - 1.0));
             const int y = sampleY(s[static_cast<size_t>(i)], scale);
             lo[x] = std::min(lo[x], y);
             hi[x] = std::max(hi[x], y);
         }
         std::vector<int> drawnLo(columns, 1 << 30), drawnHi(columns, -(1 << 30));
-        for (const IPoint& p : pts) {
+        // The line on to the right edge ends there, its end not drawn.
+        ASSERT_EQ(pts.back().x, columns) << c.name;
+        for (const IPoint& p : std::vector<IPoint>(pts.begin(), pts.end() - 1)) {
             ASSERT_GE(p.x, 0);
             ASSERT_LT(p.x, columns);
             drawnLo[static_cast<size_t>(p.x)] = std::min(drawnLo[static_cast<size_t>(p.x)], p.y);

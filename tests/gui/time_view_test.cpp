@@ -107,7 +107,9 @@ TEST_F(TimeViewTest, WholeTraceOverTheGridAndItsFlip)
     FrmTime* v = open();
     ASSERT_EQ(v->plotImage().size(), QSize(500, 300));
     EXPECT_EQ(v->Geometry.drawStep, 2); // 1024 / 500 rounds to 2
-    EXPECT_EQ(v->tracePoints().size(), 1024u); // yet every sample is drawn
+    // Yet every sample is drawn (the last half column's in the last
+    // column), and the line on to the right edge.
+    EXPECT_EQ(v->tracePoints().size(), 1025u);
     // +0.5 V on a +-1 V plot 300 pixels high: a quarter from the top.
     EXPECT_EQ(lineRow(200), 75);
     EXPECT_EQ(pixel(10, 10), kBack);
@@ -278,7 +280,10 @@ TEST_F(TimeViewTest, ZoomByMouseSelectionAndItsHistory)
     EXPECT_FALSE(common().TimeZoomOn);
     EXPECT_TRUE(v->zoomHistory().empty());
     EXPECT_EQ(v->SampleCount, 1024);
-    EXPECT_EQ(v->tracePoints().size(), 1024u); // samples 0 .. 1023, 500 / 1024 pixels apart
+    // Samples 0 .. 1023, 500 / 1024 pixels apart, the last in the last
+    // column, then the line on to the right edge.
+    EXPECT_EQ(v->tracePoints().size(), 1025u);
+    EXPECT_EQ(v->tracePoints()[1023].x, 499);
     EXPECT_EQ(v->tracePoints().back().x, 500);
 }
 

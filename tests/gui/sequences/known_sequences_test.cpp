@@ -798,6 +798,26 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::AllOpen, 919, 817, 22},
           {Op::Options, 1382, 758, 465}},
          false, true, true, startingWaterfall(938405762128), true, true},
+        // With a gain, 1000 bits/div puts the whole trace less than a row
+        // above the top edge: rounded, the curve lies past it and the plot
+        // shows none of it, which is right.
+        {"O-scope curve a rounding beyond the top edge after a vertical zoom", 885110142312, ViewTime,
+         {{Op::Import, 93, 0, 0},
+          {Op::Gain, 541, 616, 731},
+          {Op::Scroll, 226, 1614, 775},
+          {Op::VertZoom, 783, 709, 850}},
+         false, true, true, startingWaterfall(885110142312), true, true},
+        // A plot 114 pixels wide over 2048 samples: the samples of its last
+        // half column rounded to the column past the right edge, and the
+        // trace's lowest sample among them was not drawn at all.
+        {"O-scope sample in the last half column of a narrow plot", 261217977497, ViewTime,
+         {{Op::Import, 17, 0, 0},
+          {Op::Options, 2519, 388, 707},
+          {Op::ResizeFrame, 239, 64, 201},
+          {Op::Import, 706, 613, 876},
+          {Op::VertZoom, 504, 40, 817},
+          {Op::Options, 2261, 234, 221}},
+         false, true, true, startingWaterfall(261217977497), true, true},
     };
     return cases;
 }

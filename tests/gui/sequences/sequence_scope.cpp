@@ -142,6 +142,9 @@ std::optional<Failure> SequenceRun::checkScopeScale()
             const double expectTop = std::clamp(highRow, 0.0, h - 1.0);
             const double expectBottom = std::clamp(lowRow, 0.0, h - 1.0);
             const auto [shownTop, shownBottom] = rowsOf(image, line);
+            // A curve that lies, all of it, within a rounding of beyond an
+            // edge may round to rows past the edge and show nothing.
+            const bool compared = shownTop >= 0 || !(lowRow < slack || highRow > h - 1 - slack);
             // The references lie over the trace: where one is shown, a row
             // the trace reaches may hold the reference's colour instead.
             const auto coveredNear = [&](double row) {
@@ -155,11 +158,13 @@ std::optional<Failure> SequenceRun::checkScopeScale()
                         return true;
                 return false;
             };
-            ++scopeTally_.curves;
+            if (compared)
+                ++scopeTally_.curves;
             const bool topRight = shownTop >= 0 && std::abs(shownTop - expectTop) <= slack;
             const bool bottomRight = shownBottom >= 0 && std::abs(shownBottom - expectBottom) <= slack;
             const bool beyond = shownTop >= 0 && (shownTop < expectTop - slack || shownBottom > expectBottom + slack);
-            if (beyond || (!topRight && !coveredNear(expectTop)) || (!bottomRight && !coveredNear(expectBottom))) {
+            if (compared &&
+                (beyond || (!topRight && !coveredNear(expectTop)) || (!bottomRight && !coveredNear(expectBottom)))) {
                 std::ostringstream o;
                 o << "the samples " << first << ".." << end - 1 << " of position " << c.CurrentTrace << " reach "
                   << high << " and " << low << " " << word << "; the labels put " << top->value << " " << word
