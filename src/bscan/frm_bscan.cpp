@@ -76,9 +76,11 @@ void FrmBscan::DrawBMP()
 void FrmBscan::spanRowOf(const std::vector<float>& levels, std::vector<float>& out) const
 {
     // The bottom trace's levels grouped as the current span groups its own.
+    // Only levels the spectrum has are read: the array's last element is
+    // none, and a band reaching the top bin would take it into its last group.
     const auto& c = common();
     out.clear();
-    const int top = lastIndexOf(levels);
+    const int top = std::min(lastIndexOf(levels), c.AnalysisBins - 1);
     if (c.PlotColumns <= 0 || top < 0)
         return;
     const int b = spanBinsPerPoint();

@@ -85,9 +85,11 @@ spectrum::FreqAxis spectralFreqAxis(const CommonSettings& c, const spectrum::Dra
     in.viewRatio = c.ViewRatio;
     in.samplesPerTrace = c.SamplesPerTrace;
     in.binWidth = c.BinWidth;
-    // The logarithmic axis ignores the span; the rows follow it there too.
-    spectrum::FreqAxis axis = c.XScale == 2 ? spectrum::logFreqAxis(in, measure) : spectrum::freqAxis(in, measure);
-    if (c.XScale != 2 && !axis.labels.empty())
+    // A span's rows spread its band linearly on either frequency scale, as
+    // the spectrum view draws a span: the axis under them names that band.
+    const bool logAxis = c.XScale == 2 && !c.SpanOn;
+    spectrum::FreqAxis axis = logAxis ? spectrum::logFreqAxis(in, measure) : spectrum::freqAxis(in, measure);
+    if (!logAxis && !axis.labels.empty())
         axis.labels[0].visible = false;
     return axis;
 }
@@ -243,7 +245,7 @@ std::string freqAtCursor(const CommonSettings& c, float x, float width, std::opt
 {
     if (!(width > 0))
         return {};
-    if (c.XScale == 2) {
+    if (c.XScale == 2 && !c.SpanOn) {
         const double decades = spectrum::viewLog10(c.SamplesPerTrace / 2.0);
         if (!(decades > 0))
             return {};

@@ -97,11 +97,17 @@ TEST_F(WaterfallAxes, FrequencyAxisLabelsSpanLinearAndLogarithmicScales)
     EXPECT_EQ(axis.caption, "50.00Hz/Div");
     EXPECT_EQ(axis.labels[1].text, "1.05k");
     EXPECT_FALSE(axis.labels[0].visible);
-
-    // The logarithmic axis ignores the span.
+    // On the logarithmic scale too: the span's rows spread its band linearly.
     c.XScale = 2;
-    c.FreqMax = 22050;
     c.SamplesPerTrace = 1024;
+    const auto logSpan = spectralFreqAxis(c, image, fixedWidth);
+    EXPECT_EQ(logSpan.caption, "50.00Hz/Div");
+    EXPECT_EQ(logSpan.labels[1].text, "1.05k");
+    EXPECT_DOUBLE_EQ(logSpan.ticks[1].x1, 96);
+
+    // Without a span, the logarithmic axis.
+    c.SpanOn = false;
+    c.FreqMax = 22050;
     c.BinWidth = 22050.0f / 512;
     axis = spectralFreqAxis(c, image, fixedWidth);
     EXPECT_EQ(axis.caption, "Frequency Hz");
@@ -286,8 +292,12 @@ TEST_F(WaterfallAxes, CursorReadoutsShowValueAndUnit)
     EXPECT_EQ(freqAtCursor(c, 100, 400), "1.5  kHz");
     c.SpanLastBin = 100;
     EXPECT_EQ(freqAtCursor(c, 100, 400), "");
+    // A span reads its band on the logarithmic scale too, as its axis does.
+    c.SpanLastBin = 300;
     c.XScale = 2;
     c.SamplesPerTrace = 1024;
+    EXPECT_EQ(freqAtCursor(c, 100, 400), "1.5  kHz");
+    c.SpanOn = false;
     c.BinWidth = 10;
     EXPECT_EQ(freqAtCursor(c, 0, 540), "10  Hz");
     EXPECT_EQ(freqAtCursor(c, 540, 540), "5.1  kHz");

@@ -187,6 +187,49 @@ TEST_F(WaterfallViewTest, SpanRowsFollowTheSpanPoints)
     EXPECT_EQ(indexAt(w->image(), 390, 0), 255);
 }
 
+// A band reaching the top bin of a 64-bin spectrum at 4 bins a point: the
+// group of its last point would run past the last level onto the element
+// after it, which holds no level (0 dB here).
+TEST_F(WaterfallViewTest, SpanRowsReadOnlyTheLevelsTheSpectrumHas)
+{
+    for (const bool bottom : {false, true}) {
+        SCOPED_TRACE(bottom ? "row entering at the bottom" : "row at the top, autotune's band moved on");
+        auto& c = common();
+        setSpectrum(0);
+        c.AnalysisBins = 64;
+        c.PlotColumns = 20;
+        c.SpanOn = true;
+        c.AutotuneOn = true;
+        c.SpanFirstBin = 1;
+        c.SpanLastBin = 63;
+        for (auto* levels : {&c.SpectrumLevels, &c.BottomSpectrumLevels}) {
+            levels->assign(65, -100.0f);
+            levels->back() = 0.0f;
+        }
+        c.CurrentTrace = 0;
+        FrmBscan* w = openSpectral();
+        if (bottom) {
+            // A full image of the band's rows, then a step back.
+            c.SpanPlotValues.assign(16, -100.0f);
+            stepUp(w, 301);
+            stepTo(300);
+        } else {
+            c.SpanFirstBin = 10;
+            c.SpanLastBin = 40;
+            stepTo(1);
+        }
+        w->ScrallBScan_1();
+        const int y = bottom ? w->image().height() - 1 : 0;
+        int hot = 0;
+        for (int x = 0; x < w->image().width(); ++x)
+            hot += indexAt(w->image(), x, y) != 0 ? 1 : 0;
+        EXPECT_EQ(hot, 0) << "pixels brighter than the band's -100 dB";
+        spectral_.reset();
+        resetCommon();
+        SetUp();
+    }
+}
+
 TEST_F(WaterfallViewTest, LogAxisRowsDoNotWaitForTheSpectrumViewToAskForTheLogs)
 {
     // Plot points from a pass's levels: their logs are left until asked for.
