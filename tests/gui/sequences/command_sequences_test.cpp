@@ -37,8 +37,10 @@
 // columns select; after a cursor drag, the column it was dropped at; every
 // spectral waterfall row against its trace's row computed afresh (a row held
 // in peak-hold mode against the hold of the traces since the hold was last
-// emptied, where the test knows which those were), and the waterfall's
-// legend against the top and range each held row was built with.
+// emptied, where the test knows which those were; a span's row over the
+// span's bins, autotune's over the band the waterfall's axis names), the
+// waterfall's axis against the span in force, and the waterfall's legend
+// against the top and range each held row was built with.
 // A grab that gives no picture fails the run.
 //
 // The sequences import the generated files, the real ones where present,
@@ -374,7 +376,8 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             << menuCommands << " commands from menus";
     std::cout << summary.str() << std::endl;
     std::cout << "  spectral waterfall rows compared with their trace's row computed afresh: " << rows.compared
-              << " (" << rows.comparedHeld << " of them held in peak-hold mode); blank and white: " << rows.blank
+              << " (" << rows.comparedHeld << " of them held in peak-hold mode, " << rows.comparedSpan
+              << " under a span); blank and white: " << rows.blank
               << "; left out:";
     for (const auto& [why, n] : rows.leftOut)
         std::cout << " " << n << " " << why << ";";
@@ -388,7 +391,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
             << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << " "
             << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << " " << scope.curves << " "
-            << scope.readouts << "\n";
+            << scope.readouts << " " << rows.compared << " " << rows.comparedHeld << " " << rows.comparedSpan << "\n";
     }
     if (failing && all) {
         std::ostringstream o;

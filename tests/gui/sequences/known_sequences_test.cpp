@@ -818,6 +818,112 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::VertZoom, 504, 40, 817},
           {Op::Options, 2261, 234, 221}},
          false, true, true, startingWaterfall(261217977497), true, true},
+        // Peak hold (the options' Apply and OK) and a span, then End and a
+        // play back and forth: the rows under the span are the hold's, or
+        // the trace's, levels over the span's bins.
+        {"spectral rows of a span in peak hold, after End and a play", 261217977042, ViewBscan,
+         {{Op::Import, 47, 0, 0},
+          {Op::Options, 426, 782, 303},
+          {Op::Whitening, 466, 18, 720},
+          {Op::Import, 819, 484, 247},
+          {Op::Span, 425, 971, 282},
+          {Op::Options, 292, 37, 761},
+          {Op::End, 0, 0, 0},
+          {Op::Play, 851, 136, 551},
+          {Op::Fwd, 0, 0, 0}},
+         false, true, true, startingWaterfall(261217977042), true, true},
+        // The O-scope's handle dragged from position 4 over 5 to 6 in peak
+        // hold: each position it passes is a step, and the row of 5 holds
+        // traces 0 to 5.
+        {"spectral rows of a handle dragged over several positions in peak hold", 630485719116, ViewBscan,
+         {{Op::Import, 38, 0, 0},
+          {Op::Options, 247, 574, 487},
+          {Op::Import, 256, 20, 961},
+          {Op::Play, 78, 474, 140},
+          {Op::Scroll, 57, 1704, 666}},
+         true, true, true, startingWaterfall(630485719116), true, true},
+        // The same hold, then End and Rew: the rows entering at the bottom
+        // (from trace 7 down) show their own traces, not the hold a row of
+        // the same trace showed before End.
+        {"spectral rows entering at the bottom after End follow a hold", 630485719116, ViewBscan,
+         {{Op::Import, 38, 0, 0},
+          {Op::Options, 247, 574, 487},
+          {Op::Import, 256, 20, 961},
+          {Op::Play, 78, 474, 140},
+          {Op::End, 892, 752, 212},
+          {Op::Rew, 466, 714, 158}},
+         true, true, true, startingWaterfall(630485719116), true, true},
+        // A span in peak hold: steps forward, one back by the spectrum's bar
+        // (the hold pauses and empties) and forward again (it starts anew),
+        // one back by the O-scope's bar (the hold goes on) and forward.
+        {"spectral rows of a span in peak hold, a step back and forth", 9120, ViewBscan,
+         {{Op::Import, 1, 0, 0},
+          {Op::Options, 247, 574, 487},
+          {Op::Span, 400, 500, 0},
+          {Op::First, 0, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 1, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 0, 1, 0},
+          {Op::Scroll, 0, 0, 0},
+          {Op::Scroll, 1, 0, 0}},
+         true, false, true, 0},
+        // A span made narrower and placed elsewhere while the waterfall is
+        // open (its image restarts in the new band), then steps both ways.
+        {"spectral rows of a span changed in width while the waterfall is open", 9121, ViewBscan,
+         {{Op::Import, 1, 0, 0},
+          {Op::Span, 400, 500, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Span, 0, 0, 0},
+          {Op::Span, 100, 50, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 1, 0},
+          {Op::Fwd, 0, 0, 0}},
+         true, false, true, 0},
+        // Both handles dragged in peak hold, each drag passing two positions:
+        // the O-scope's forward twice, then the spectrum's back (the hold
+        // pauses) and forward again (it starts anew at the first position
+        // passed).
+        {"spectral rows of handles dragged over several positions in peak hold", 9122, ViewBscan,
+         {{Op::Import, 1, 0, 0},
+          {Op::Options, 247, 574, 487},
+          {Op::First, 0, 0, 0},
+          {Op::Scroll, 0, 1002, 250},
+          {Op::Scroll, 0, 1002, 500},
+          {Op::Scroll, 1, 1002, 250},
+          {Op::Scroll, 1, 1002, 500}},
+         true, false, true, 0},
+        // The options' logarithmic frequency scale picked while a span is
+        // on, then steps: the span's rows spread its band linearly, and the
+        // axis under them names that band, not the decades of the whole
+        // spectrum.
+        {"spectral rows and axis of a span after the options pick the logarithmic scale", 261217977243, ViewBscan,
+         {{Op::Import, 54, 0, 0},
+          {Op::Span, 602, 202, 698},
+          {Op::Options, 2490, 64, 913},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0}},
+         false, true, true, startingWaterfall(261217977243), true, true},
+        // A span on the logarithmic frequency scale (the x-log command ends a
+        // span, autotune's goes on): its rows spread the band linearly, and
+        // the axis and cursor readout under them name the band, as the
+        // spectrum view does.
+        {"spectral rows and axis of a span on the logarithmic scale", 9123, ViewBscan,
+         {{Op::Import, 1, 0, 0},
+          {Op::Span, 400, 500, 0},
+          {Op::Axis, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Span, 0, 0, 0},
+          {Op::Autotune, 0, 0, 0},
+          {Op::Axis, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Scroll, 1, 0, 0}},
+         true, false, true, 0},
     };
     return cases;
 }

@@ -326,10 +326,12 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
     // The last step went forward (and no new size came after it): it put
     // the current trace on top.
     const bool appended = lastMove_ > 0;
-    // The span's rows follow their own band (autotune moves it), and
-    // after End the image fills from its bottom: left out.
-    if (!wf || c.BottomFillOn || c.ScanRowCount <= 0 || c.TopScan != c.CurrentTrace || c.SpanOn ||
-        c.AutotuneOn || c.FftMode == ModeStacked || c.WorkFile.empty()) {
+    // After End the image fills from its bottom: left out. Under autotune
+    // the rows stay in a band the axis may not name to the bin.
+    std::string bandUnknown;
+    const std::optional<RowBand> band =
+        wf ? rowBandNow(*wf, bandUnknown) : std::nullopt;
+    if (!wf || !band || c.BottomFillOn || c.ScanRowCount <= 0 || c.TopScan != c.CurrentTrace || c.WorkFile.empty()) {
         freshTop_.reset();
         return std::nullopt;
     }
@@ -341,7 +343,7 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
     if (c.FftMode == ModePeakHold && !c.WhiteningOn && hold_.state == HoldWatch::State::Holding &&
         hold_.through == c.CurrentTrace)
         how = {RowSpectrum::Kind::Held, hold_.from};
-    std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width(), how);
+    std::vector<QRgb> expected = spectralRowAfresh(*wf, image.width(), how, *band);
     if (expected.empty()) {
         freshTop_.reset();
         return std::nullopt;
@@ -372,22 +374,54 @@ std::optional<Failure> SequenceRun::checkSpectralTopRow()
 }
 
 // The top row of the spectral waterfall for the current trace.
-std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how)
+std::vector<QRgb> SequenceRun::spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how, const RowBand& band)
 {
-    return spectralRowsAfresh(wf, width, {common().CurrentTrace}, {how}).front();
+    return spectralRowsAfresh(wf, width, {common().CurrentTrace}, {how}, band).front();
 }
+
+namespace {
+
+// A span's points from a spectrum's levels, as the test reads the band: the
+// bins first..last spread over last - first pixels, one pixel a bin, a point
+// every b bins from the first (b as many bins as the plot's columns each
+// take of the band), each the largest level of its b bins. Only levels the
+// spectrum has are read: the level array's last element is no level.
+struct SpanRow {
+    std::vector<float> points;
+    int binsPerPoint = 1;
+    int pixels = 0;
+};
+
+SpanRow spanRowOfLevels(const std::vector<float>& levels, int analysisBins, int plotColumns, int first, int last)
+{
+    SpanRow r;
+    if (plotColumns <= 0 || last <= first)
+        return r;
+    r.binsPerPoint = (last - first) / plotColumns + 1;
+    r.pixels = last - first;
+    const int top = std::min(analysisBins, static_cast<int>(levels.size())) - 1;
+    for (int s = std::max(first, 0); s < last && s <= top; s += r.binsPerPoint) {
+        const int to = std::min(s + r.binsPerPoint - 1, top);
+        r.points.push_back(*std::max_element(levels.begin() + s, levels.begin() + to + 1));
+    }
+    return r;
+}
+
+} // namespace
 
 // Spectral waterfall rows of the traces (scroll positions) asked for: each
 // spectrum computed again from the work file by the spectrum pass, as plot
-// points, colour indices and colours stretched over the image width; an
-// empty row where none is drawn. A held row's spectrum is, bin by bin, the
-// largest magnitude of the traces it holds, each computed alone; the level
-// pass then takes it as it takes one trace's. Nothing in the program
-// changes: the state, the pass's working arrays and the hooks come back as
-// they were (no view hears of the passes).
+// points (under a span the test's own, from the levels over the band),
+// colour indices and colours stretched over the image width; an empty row
+// where none is drawn. A held row's spectrum is, bin by bin, the largest
+// magnitude of the traces it holds, each computed alone; the level pass then
+// takes it as it takes one trace's. Nothing in the program changes: the
+// state, the pass's working arrays and the hooks come back as they were (no
+// view hears of the passes).
 std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& wf, int width,
                                                               const std::vector<int64_t>& traces,
-                                                              const std::vector<RowSpectrum>& how)
+                                                              const std::vector<RowSpectrum>& how,
+                                                              const RowBand& band)
 {
     const CommonSettings state = common();
     const PipelineState pipeline = pipelineState();
@@ -444,15 +478,27 @@ std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& w
         } else if (!pass(trace, h.kind == RowSpectrum::Kind::Own)) {
             continue;
         }
-        if (c.PlotValues.empty())
-            continue;
         // In dBc a row's top is its own spectrum's peak.
         const auto scale = bscan::spectralScale(c.YScaleLinear, c.OffsetLin, c.FullScale, c.PlotRange, plotTopDb());
         if (!scale)
             continue;
         std::vector<uint8_t> indices;
-        const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
         int used = 0;
+        if (band.span) {
+            // On either frequency scale a span's row spreads the band
+            // linearly, as the span's curve and axis do.
+            const SpanRow r = spanRowOfLevels(c.SpectrumLevels, c.AnalysisBins, c.PlotColumns, band.first, band.last);
+            if (r.points.empty())
+                continue;
+            used = r.pixels;
+            bscan::linearRow(r.points, static_cast<int>(r.points.size()) - 1, r.binsPerPoint, *scale, used, indices);
+            out.resize(size_t(width));
+            bscan::WaterfallImage::stretchRow(indices, used, wf.palette(), width, out.data());
+            continue;
+        }
+        if (c.PlotValues.empty())
+            continue;
+        const int last = std::min(static_cast<int>(c.PlotValues.size()) - 1, c.PlotLast);
         if (c.XScale == 2) {
             used = wf.imageRect().width();
             bscan::logRow(c.PlotValues, plotLogBins(), last, spectrum::viewLog10(c.SamplesPerTrace / 2.0), *scale,
@@ -483,20 +529,29 @@ std::vector<std::vector<QRgb>> SequenceRun::spectralRowsAfresh(const FrmBscan& w
 // there. A new height keeps the rows at their places from the anchored edge.
 void SequenceRun::followRows(const WaterfallWindow& w, const RowsEvent& e)
 {
+    // Every step that adds a row is a step of the hold's too: a dragged
+    // handle steps through each position it passes within one command.
+    if (e.kind == RowsEvent::Kind::Append)
+        observeStep();
     // By its kind, not its class: the load tells of its rows while the
     // window is still being made.
     if (w.kind() != bscan::WaterfallKind::Spectral)
         return;
     RowModel& m = rowModel_;
-    if (m.view != &w)
+    if (m.view != &w) {
         m = RowModel{&w, false, common().CurrentTrace, {}};
+        rowsAdded_.clear();
+    }
     std::vector<int64_t>& lines = m.lines;
     const int64_t h = static_cast<int64_t>(lines.size());
+    // The trace of the row a step adds, as the model places it.
+    int64_t added = kBlankRow;
     switch (e.kind) {
     case RowsEvent::Kind::Restart:
         std::fill(lines.begin(), lines.end(), kBlankRow);
         m.fromBottom = e.fromBottom;
         m.anchor = e.trace;
+        rowsAdded_.clear();
         break;
     case RowsEvent::Kind::Resize: {
         // The top row a step added before the new size is stretched to it
@@ -521,27 +576,80 @@ void SequenceRun::followRows(const WaterfallWindow& w, const RowsEvent& e)
         }
         if (m.fromBottom && t == m.anchor - 1) {
             std::rotate(lines.begin(), lines.begin() + 1, lines.end());
-            lines.back() = t;
+            lines.back() = added = t;
         } else if (!m.fromBottom && t == m.anchor + 1) {
             std::rotate(lines.rbegin(), lines.rbegin() + 1, lines.rend());
-            lines.front() = t;
+            lines.front() = added = t;
         } else if (!m.fromBottom && t == m.anchor - 1) {
             std::rotate(lines.begin(), lines.begin() + 1, lines.end());
             const int64_t entering = t - (h - 1);
-            lines.back() = entering >= 1 ? entering : kBlankRow;
+            lines.back() = added = entering >= 1 ? entering : kBlankRow;
         } else {
             std::fill(lines.begin(), lines.end(), kBlankRow);
-            lines.front() = t;
+            lines.front() = added = t;
             m.fromBottom = false;
+            rowsAdded_.clear();
         }
         m.anchor = t;
         if (!m.fromBottom && t <= 0) {
             std::fill(lines.begin(), lines.end(), kBlankRow);
             m.anchor = 0;
+            added = kBlankRow;
+            rowsAdded_.clear();
         }
         break;
     }
     }
+    if (added == kBlankRow)
+        return;
+    // A row of the current trace shows the spectrum the step computed: in
+    // peak-hold mode the hold, else the trace alone; a row entering below
+    // the image shows that trace alone.
+    if (added == e.trace && common().FftMode == ModePeakHold)
+        heldRows_[added] = hold_.state == HoldWatch::State::Holding && hold_.through == added
+                               ? std::optional<int64_t>(hold_.from)
+                               : std::nullopt;
+    else
+        heldRows_.erase(added);
+    if (const auto* wf = dynamic_cast<const FrmBscan*>(&w))
+        rowsAdded_[added] = rowBuildNow(*wf);
+}
+
+SequenceRun::RowBuild SequenceRun::rowBuildNow(const FrmBscan& wf) const
+{
+    const CommonSettings& c = common();
+    RowBuild b;
+    b.imageWidth = wf.imageRect().width();
+    b.plotColumns = c.PlotColumns;
+    b.fftLength = c.FftLength;
+    b.fftWindow = c.FftWindow;
+    b.xScale = c.XScale;
+    b.yLinear = c.YScaleLinear;
+    b.dbfs = c.ShowAsDbfs;
+    b.offsetLog = c.OffsetLog;
+    b.plotRange = c.PlotRange;
+    b.offsetLin = c.OffsetLin;
+    b.fullScale = c.FullScale;
+    // Peak hold and the single-trace mode differ in the hold alone, which
+    // the test follows itself; averaging reads other positions.
+    b.averaging = c.FftMode == ModeAverage;
+    b.averageCount = c.AverageCount;
+    b.traceStep = c.TraceStep;
+    b.stepBytes = c.StepBytes;
+    b.firstTracePos = c.FirstTracePos;
+    b.workFile = c.WorkFile;
+    b.palette = c.PalettePath;
+    b.filter = c.BoxFilterOn;
+    b.filterLow = c.BoxFilterOn ? c.BoxFilterHp : 0;
+    b.filterHigh = c.BoxFilterOn ? c.BoxFilterLp : 0;
+    b.whitening = c.WhiteningOn;
+    b.whiteLow = c.WhiteningOn ? c.WhiteningLowFreq : 0;
+    b.whiteHigh = c.WhiteningOn ? c.WhiteningHighFreq : 0;
+    b.gain = c.GainOn;
+    b.gainFactor = c.GainOn ? c.GainFactor : 0;
+    std::string why;
+    b.band = rowBandNow(wf, why);
+    return b;
 }
 
 // The readouts over the top and bottom rows, the first blank row and the
@@ -585,12 +693,15 @@ std::optional<Failure> SequenceRun::checkRowReadouts(FrmBscan& wf)
 // Every row of the spectral waterfall shows the trace the test follows it
 // to show (followRows), or is blank: white. A row keeps the look of the
 // settings it was built under (a palette, a filter switched on since, a
-// span's band), so a held row is compared with the row computed afresh for
-// its trace once it has matched it and for as long as that row computed
-// afresh stays the same: a row that scrolls away, is lost or is rebuilt for
-// another trace while its trace's look did not change fails. Rows whose
-// look the afresh computation does not follow (a span's or autotune's band)
-// never match and so are never compared.
+// span's band), so a row is compared with the row computed afresh for its
+// trace
+// - where the running command added it and nothing it depends on has
+//   changed since (RowBuild): it must show that row as it enters;
+// - once it has matched that row, for as long as the row computed afresh
+//   stays the same: a row that scrolls away, is lost or is rebuilt for
+//   another trace while its trace's look did not change fails.
+// A span's rows are computed over its band; under autotune, over the band
+// the waterfall's axis names (the rows stay in the band they started in).
 std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
 {
     const auto& c = common();
@@ -638,6 +749,20 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
     }
     if (auto f = checkRowReadouts(*wf))
         return f;
+    if (auto f = checkWaterfallSpanAxis(*wf))
+        return f;
+    // The band the rows are built in; under autotune, where the axis does
+    // not name it, nothing of the rows is compared or kept.
+    std::string bandUnknown;
+    const std::optional<RowBand> band = rowBandNow(*wf, bandUnknown);
+    if (!band) {
+        if (!traces.empty())
+            rowTally_.leftOut[bandUnknown] += static_cast<int64_t>(traces.size());
+        rowLooks_.clear();
+        rowsShown_.clear();
+        rowLevels_.clear();
+        return std::nullopt;
+    }
     // A row that entered the image in peak-hold mode at the top shows the
     // hold of the traces from where the hold started through its own. Where
     // the test cannot know that start, or the hold took whitened spectra as
@@ -658,22 +783,8 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
         how.push_back(h);
         heldLeftOut.push_back(why);
     }
-    const auto expected = spectralRowsAfresh(*wf, width, traces, how);
-    // A row that entered the image with this command was built under the
-    // settings of now; where the rows that stayed kept their look (no
-    // setting changed it), it must be its trace's row computed afresh. The
-    // afresh computation follows neither a span's nor autotune's band, nor
-    // the stacked mode's rows, nor where rows enter after End.
-    bool looksKept = false;
-    for (size_t i = 0; i < traces.size(); ++i)
-        if (const auto before = rowLooks_.find(traces[i]); before != rowLooks_.end()) {
-            if (before->second != expected[i]) {
-                looksKept = false;
-                break;
-            }
-            looksKept = true;
-        }
-    const bool newRowsFollow = looksKept && !c.SpanOn && !c.AutotuneOn && c.FftMode != ModeStacked && !c.BottomFillOn;
+    const auto expected = spectralRowsAfresh(*wf, width, traces, how, *band);
+    const RowBuild now = rowBuildNow(*wf);
     std::map<int64_t, std::vector<QRgb>> looks;
     std::set<int64_t> shown;
     std::optional<Failure> failure;
@@ -696,15 +807,16 @@ std::optional<Failure> SequenceRun::checkSpectralRows(const Step& s)
             }
         const auto before = rowLooks_.find(t);
         const bool kept = rowsShown_.count(t) && before != rowLooks_.end() && before->second == expected[i];
-        const bool entered = before == rowLooks_.end() && newRowsFollow;
+        const auto added = rowsAdded_.find(t);
+        const bool entered = added != rowsAdded_.end() && added->second == now;
         if (kept || entered) {
             rowTally_.compared += 1;
             rowTally_.comparedHeld += how[i].kind == RowSpectrum::Kind::Held ? 1 : 0;
+            rowTally_.comparedSpan += band->span ? 1 : 0;
+        } else if (n > 0) {
+            rowTally_.leftOut[added != rowsAdded_.end() ? "added by the command, then its settings changed"
+                                                        : "built under settings changed since"] += 1;
         }
-        else if (n > 0)
-            rowTally_.leftOut[c.SpanOn      ? "a span's band, which the afresh row does not follow"
-                              : c.AutotuneOn ? "autotune's band, which the afresh row does not follow"
-                                             : "built under settings changed since"] += 1;
         if (n > 0 && !failure && (kept || entered)) {
             std::ostringstream o;
             o << "row " << lines[i] << " (trace " << t << "): " << n << " of " << width
@@ -806,6 +918,7 @@ void SequenceRun::noteBefore()
 {
     seenTrace_ = common().CurrentTrace;
     lastMove_ = 0;
+    rowsAdded_.clear();
     optionsOkClosed_ = false;
     optionsReread_ = false;
     refDelBefore_ = common().RefDel;
@@ -814,7 +927,8 @@ void SequenceRun::noteBefore()
 }
 
 // The direction of the last step of the running command: seen at every
-// frame of a play and once the command has run.
+// step that adds a waterfall row, at every frame of a play and once the
+// command has run.
 void SequenceRun::observeStep()
 {
     const int64_t now = common().CurrentTrace;
@@ -825,7 +939,9 @@ void SequenceRun::observeStep()
     seenTrace_ = now;
 }
 
-// Peak hold, seen at every frame of a play and once the command has run.
+// Peak hold, seen at every step that adds a waterfall row (each position a
+// dragged handle passes), at every frame of a play and once the command has
+// run.
 // In peak-hold mode every trace the views move to is held: the hold is the
 // largest magnitude, bin by bin, of every trace computed since it was last
 // emptied. First empties it whatever the mode; First, Rew and a step back
@@ -834,7 +950,7 @@ void SequenceRun::observeStep()
 // (Fwd, or a scroll bar, resumes it) starts the hold anew at the trace it
 // reaches, and each further step forward adds its trace. A jump, or a step
 // back, in peak-hold mode holds a trace out of that order (a handle dragged
-// far holds the positions it passes on the way too): from
+// with no waterfall open to tell of its steps holds positions unseen): from
 // there the test no longer knows which traces the hold took, nor after a
 // command that may empty it or compute into it otherwise (holdAfterCommand).
 // The row a step forward puts on top of the spectral waterfall shows the

@@ -134,12 +134,14 @@ public:
     struct RowTally {
         int64_t compared = 0;
         int64_t comparedHeld = 0; // of them, rows held in peak-hold mode
+        int64_t comparedSpan = 0; // of them, rows under a span
         int64_t blank = 0;        // rows that show no trace, found white
         std::map<std::string, int64_t> leftOut;
         void add(const RowTally& o)
         {
             compared += o.compared;
             comparedHeld += o.comparedHeld;
+            comparedSpan += o.comparedSpan;
             blank += o.blank;
             for (const auto& [why, n] : o.leftOut)
                 leftOut[why] += n;
@@ -288,11 +290,46 @@ private:
         enum class Kind { AsNow, Own, Held } kind = Kind::AsNow;
         int64_t from = 0;
     };
-    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how);
+    // The band a spectral row spreads across the image: the whole spectrum,
+    // or the bins first..last of a span.
+    struct RowBand {
+        bool span = false;
+        int first = 0, last = 0;
+        bool operator==(const RowBand&) const = default;
+    };
+    // The band rows are built in now: the whole spectrum, the span in force,
+    // or under autotune (which moves the span with every spectrum while the
+    // rows stay in the band they started in) the one band of whole bins the
+    // waterfall's axis names. None, with the reason, where the axis names
+    // no single one.
+    std::optional<RowBand> rowBandNow(const FrmBscan& wf, std::string& why) const;
+    // A span's band in force against the band the waterfall's axis names:
+    // the rows are built in the span, and must agree with their axis.
+    std::optional<Failure> checkWaterfallSpanAxis(const FrmBscan& wf) const;
+    std::vector<QRgb> spectralRowAfresh(const FrmBscan& wf, int width, RowSpectrum how, const RowBand& band);
     std::vector<std::vector<QRgb>> spectralRowsAfresh(const FrmBscan& wf, int width,
                                                       const std::vector<int64_t>& traces,
-                                                      const std::vector<RowSpectrum>& how);
+                                                      const std::vector<RowSpectrum>& how, const RowBand& band);
     std::optional<Failure> checkSpectralRows(const Step& s);
+    // What a spectral row's pixels depend on besides its trace's samples
+    // (and, in peak-hold mode, the hold): taken when a step adds the row and
+    // again when the rows are checked. A row added by the running command is
+    // compared with its row computed afresh where the two are the same.
+    struct RowBuild {
+        int imageWidth = 0, plotColumns = 0, fftLength = 0, fftWindow = 0, xScale = 0;
+        bool yLinear = false, dbfs = false;
+        int offsetLog = 0, plotRange = 0;
+        float offsetLin = 0, fullScale = 0;
+        bool averaging = false;
+        int averageCount = 0;
+        int64_t traceStep = 0, stepBytes = 0, firstTracePos = 0;
+        std::string workFile, palette;
+        bool filter = false, whitening = false, gain = false;
+        float filterLow = 0, filterHigh = 0, whiteLow = 0, whiteHigh = 0, gainFactor = 0;
+        std::optional<RowBand> band;
+        bool operator==(const RowBuild&) const = default;
+    };
+    RowBuild rowBuildNow(const FrmBscan& wf) const;
     // The levels the rows are coloured with, as the legend names them: the
     // scale, its top (0 in dBc, each row's own peak) and its range.
     struct RowLevels {
@@ -438,6 +475,9 @@ private:
     static constexpr int64_t kBlankRow = -1;
     RowModel rowModel_;
     void followRows(const WaterfallWindow& w, const RowsEvent& e);
+    // The rows the running command added, by trace, with what they were
+    // built under (see RowBuild).
+    std::map<int64_t, RowBuild> rowsAdded_;
     // The cursor readouts over a few rows of the spectral waterfall against
     // the rows the test follows.
     std::optional<Failure> checkRowReadouts(FrmBscan& wf);

@@ -7,6 +7,7 @@
 
 #include "gui/sequences/sequence_run.h"
 #include "platform/numbers.h"
+#include "spectrum/spectrum_axes_geometry.h"
 
 namespace vx::test::seq {
 
@@ -128,7 +129,124 @@ std::string spanPointsDiffer(int slot, const SpanPoints& expected, int drawnFirs
     return {};
 }
 
+// The spans of whole bins whose axis shows the captions `axis` shows: its
+// caption and every label on the screen. The texts round the band's edges,
+// so the bins are found by trying those near the labels' values; none where
+// the axis shows no span's captions, none of its labels (all thinned away),
+// or texts that leave more than a few bins for either edge (bins far finer
+// than the labels' last digit). `untried` says which, where they were not
+// tried.
+std::vector<std::pair<int, int>> spansNamedByAxis(const spectrum::FreqAxis& axis, float binWidth,
+                                                  const char*& untried)
+{
+    untried = "no span's captions";
+    std::vector<std::pair<int, int>> out;
+    const std::string perDiv = "Hz/Div";
+    const std::string& caption = axis.caption;
+    if (!(binWidth > 0) || caption.size() <= perDiv.size() ||
+        caption.compare(caption.size() - perDiv.size(), perDiv.size(), perDiv) != 0)
+        return out;
+    double slackDiv = 0;
+    const auto division = frequencyOf(caption.substr(0, caption.size() - perDiv.size()), "", slackDiv);
+    if (!division)
+        return out;
+    // The first label on the screen fixes the start near it.
+    int k = -1;
+    double slackLabel = 0;
+    std::optional<double> value;
+    for (int i = 0; i < 10 && i < static_cast<int>(axis.labels.size()) && k < 0; ++i)
+        if (axis.labels[static_cast<size_t>(i)].visible) {
+            value = frequencyOf(axis.labels[static_cast<size_t>(i)].text, "", slackLabel);
+            k = value ? i : -1;
+        }
+    if (!value) {
+        untried = "no label shown (all thinned away)";
+        return out;
+    }
+    const double start = *value - k * *division;
+    const double end = start + 10 * *division;
+    const double startSlack = slackLabel + k * slackDiv + binWidth;
+    const double endSlack = startSlack + 10 * slackDiv + binWidth;
+    const auto firstFrom = static_cast<int64_t>(std::floor((start - startSlack) / binWidth));
+    const auto firstTo = static_cast<int64_t>(std::ceil((start + startSlack) / binWidth));
+    const auto lastFrom = static_cast<int64_t>(std::floor((end - endSlack) / binWidth));
+    const auto lastTo = static_cast<int64_t>(std::ceil((end + endSlack) / binWidth));
+    untried = "labels too coarse for its bins";
+    if (firstTo - firstFrom > 40 || lastTo - lastFrom > 40 || firstTo < 0 || lastTo < 0)
+        return out;
+    untried = nullptr;
+    for (int64_t first = std::max<int64_t>(firstFrom, 0); first <= firstTo; ++first)
+        for (int64_t last = std::max(lastFrom, first + 1); last <= lastTo; ++last) {
+            // The band as the axis lays it out: its edges at whole bins.
+            const float from = binWidth * static_cast<float>(first);
+            const float to = binWidth * static_cast<float>(last);
+            const spectrum::SpanCaptions named = spectrum::spanCaptions(from, to - from);
+            bool same = named.caption == caption;
+            for (int i = 0; same && i < 10; ++i)
+                same = !axis.labels[static_cast<size_t>(i)].visible ||
+                       named.labels[static_cast<size_t>(i)] == axis.labels[static_cast<size_t>(i)].text;
+            if (same)
+                out.emplace_back(static_cast<int>(first), static_cast<int>(last));
+        }
+    return out;
+}
+
 } // namespace
+
+std::optional<SequenceRun::RowBand> SequenceRun::rowBandNow(const FrmBscan& wf, std::string& why) const
+{
+    const CommonSettings& c = common();
+    if (!c.SpanOn)
+        return RowBand{};
+    if (!c.AutotuneOn)
+        return RowBand{true, c.SpanFirstBin, c.SpanLastBin};
+    const char* untried = nullptr;
+    const auto named = spansNamedByAxis(wf.freqAxis(), c.BinWidth, untried);
+    if (named.size() == 1)
+        return RowBand{true, named.front().first, named.front().second};
+    why = std::string("autotune's band, which the waterfall's axis does not name: ") +
+          (untried        ? untried
+           : named.empty() ? "no band of whole bins"
+                           : "several bands of whole bins");
+    return std::nullopt;
+}
+
+std::optional<Failure> SequenceRun::checkWaterfallSpanAxis(const FrmBscan& wf) const
+{
+    const CommonSettings& c = common();
+    if (!c.SpanOn || c.WorkFile.empty() || c.SpanLastBin <= c.SpanFirstBin)
+        return std::nullopt;
+    const char* untried = nullptr;
+    const auto named = spansNamedByAxis(wf.freqAxis(), c.BinWidth, untried);
+    const bool spanCaptions = !untried || std::string(untried) != "no span's captions";
+    // Autotune's band is the one the rows started in: the axis must name a
+    // span, which rowBandNow then reads.
+    if (c.AutotuneOn) {
+        if (spanCaptions)
+            return std::nullopt;
+        return Failure{0, "span: Waterfall axis",
+                       "autotune's span rows stand over an axis that names no span: \"" + wf.freqAxis().caption +
+                           "\""};
+    }
+    // A span's captions whose labels cannot tell the bins: only the caption
+    // is compared, as the value of a tenth of the band.
+    const spectrum::SpanCaptions inForce =
+        spectrum::spanCaptions(c.BinWidth * static_cast<float>(c.SpanFirstBin),
+                               c.BinWidth * static_cast<float>(c.SpanLastBin) -
+                                   c.BinWidth * static_cast<float>(c.SpanFirstBin));
+    const bool captionOnly = untried && spanCaptions;
+    if (captionOnly ? wf.freqAxis().caption == inForce.caption
+                    : std::find(named.begin(), named.end(), std::make_pair(c.SpanFirstBin, c.SpanLastBin)) !=
+                          named.end())
+        return std::nullopt;
+    std::ostringstream o;
+    o << "the span in force is bins " << c.SpanFirstBin << " .. " << c.SpanLastBin << " of " << c.BinWidth
+      << " Hz; the axis under the rows reads \"" << wf.freqAxis().caption << "\", labels";
+    for (const auto& l : wf.freqAxis().labels)
+        if (l.visible && !l.text.empty())
+            o << " \"" << l.text << "\"";
+    return Failure{0, "span: Waterfall axis", o.str()};
+}
 
 std::optional<Failure> SequenceRun::checkSpan()
 {
