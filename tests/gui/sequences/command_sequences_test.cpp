@@ -59,7 +59,7 @@
 // knob that shaped it; it replays alone with
 //   VX_SEQ_SEED=<seed> <knobs> test_gui --gtest_filter='*CommandSequences*/0'
 // The waterfall a sequence starts on, and whether it starts averaging (over
-// which count), come from the seed's own random stream.
+// which count) or in peak-hold mode, come from the seed's own random streams.
 // Other knobs: VX_SEQ_COUNT=<n> fixed seeds 0..n-1 (default 300),
 // VX_SEQ_FRESH=<n> seeds in the fresh block (default 900), VX_SEQ_BLOCK=<first>
 // the block's first seed (instead of the commit's), VX_SEQ_LENGTH=<n> commands
@@ -198,7 +198,7 @@ std::vector<DataFile> sequenceFiles(const std::string& folder)
 std::optional<Failure> runSeed(uint64_t seed, const std::vector<Step>& seq, const std::vector<DataFile>& files)
 {
     SequenceRun run(seed, files);
-    run.startDisplay(startingDisplay(seed));
+    run.startDisplay(randomStartingDisplay(seed));
     return run.run(seq);
 }
 
@@ -314,7 +314,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
         std::optional<Failure> f;
         {
             SequenceRun run(seed, files);
-            run.startDisplay(startingDisplay(seed));
+            run.startDisplay(randomStartingDisplay(seed));
             f = run.run(seq);
             markers += run.markersPlaced();
             rows.add(run.rowTally());

@@ -40,6 +40,10 @@ struct KnownSequence {
     // The start keys (spectrum, O-scope, phase, waterfall): the views an
     // import opens.
     std::array<int, 4> startViews = {1, 1, 1, 1};
+    // With seedsDisplay: the display the random runs draw since they may
+    // start in peak-hold mode (randomStartingDisplay), for a sequence cut
+    // from such a run.
+    bool seedsHold = false;
 };
 
 // Three random runs cut down to a resize of the spectral waterfall and the
@@ -884,18 +888,16 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 1, 1, 0},
           {Op::Fwd, 0, 0, 0}},
          true, false, true, 0},
-        // Both handles dragged in peak hold, each drag passing two positions:
-        // the O-scope's forward twice, then the spectrum's back (the hold
-        // pauses) and forward again (it starts anew at the first position
-        // passed).
+        // Both handles dragged slowly over several positions in peak hold:
+        // the O-scope's forward, then the spectrum's back (the hold pauses)
+        // and forward again (it starts anew at the first position passed).
         {"spectral rows of handles dragged over several positions in peak hold", 9122, ViewBscan,
          {{Op::Import, 1, 0, 0},
           {Op::Options, 247, 574, 487},
           {Op::First, 0, 0, 0},
-          {Op::Scroll, 0, 1002, 250},
-          {Op::Scroll, 0, 1002, 500},
-          {Op::Scroll, 1, 1002, 250},
-          {Op::Scroll, 1, 1002, 500}},
+          {Op::Scroll, 0, 1002, 1700},
+          {Op::Scroll, 1, 1002, 1200},
+          {Op::Scroll, 1, 1002, 1950}},
          true, false, true, 0},
         // The options' logarithmic frequency scale picked while a span is
         // on, then steps: the span's rows spread its band linearly, and the
@@ -961,7 +963,7 @@ TEST_P(KnownSequences, TheViewShowsItsFullRefreshAfterEveryCommand)
     SequenceRun run(k.seed, files);
     run.startOn(k.waterfall >= 0 ? k.waterfall : static_cast<int>(k.seed % 2));
     if (k.seedsDisplay)
-        run.startDisplay(startingDisplay(k.seed));
+        run.startDisplay(k.seedsHold ? randomStartingDisplay(k.seed) : startingDisplay(k.seed));
     if (!k.allChecks)
         run.checkOnly(k.view);
     run.useMenus(k.menus);

@@ -71,7 +71,8 @@ void SequenceRun::begin()
         platform::WriteIni("Gen", key, value, ini);
     if (display_) {
         platform::WriteIni("FFT", "ModeFFT", std::to_string(display_->mode), ini);
-        platform::WriteIni("FFT", "AverVal", std::to_string(display_->averageCount), ini);
+        if (display_->averageCount > 0)
+            platform::WriteIni("FFT", "AverVal", std::to_string(display_->averageCount), ini);
     }
     frame_ = std::make_unique<FrmMain>();
     frame_->resize(900, 640);
@@ -865,7 +866,8 @@ constexpr const char* kBarMenuItems[] = {"Scroll here", "Left edge",   "Right ed
 
 // The user's mouse on a trace scroll bar: a click on an arrow, a click in
 // the groove beside the handle, or the handle dragged to a place (per
-// mille of the groove); the pointer stays where the user left it.
+// mille of the groove; from 1000 on, slowly); the pointer stays where the
+// user left it.
 void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
 {
     const auto part = [&bar](QStyle::SubControl sc) { return barPart(bar, sc); };
@@ -894,8 +896,16 @@ void SequenceRun::mouseOnBar(QScrollBar& bar, int how, int where)
         const QPoint from = part(QStyle::SC_ScrollBarSlider).center();
         const QPoint to(grooveColumn(bar, where), from.y());
         QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(&bar, (from + to) / 2);
-        QTest::mouseMove(&bar, to);
+        if (where >= 1000) {
+            // Slowly, a column at a time: where the groove has more columns
+            // than positions, the handle passes each position in a step.
+            const int dx = to.x() > from.x() ? 1 : -1;
+            for (int x = from.x() + dx; x != to.x() + dx && from.x() != to.x(); x += dx)
+                QTest::mouseMove(&bar, QPoint(x, from.y()));
+        } else {
+            QTest::mouseMove(&bar, (from + to) / 2);
+            QTest::mouseMove(&bar, to);
+        }
         QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, to);
         break;
     }

@@ -123,8 +123,8 @@ public:
     // The start keys of VX.ini (spectrum, O-scope, phase, waterfall): the
     // views an import opens. Without it, all four.
     void startViews(const std::array<int, 4>& keys) { startViews_ = keys; }
-    // The display mode and average count the program starts with; without
-    // it, those of the shipped VX.ini.
+    // The display mode and average count the program starts with (a count
+    // of 0 keeps the shipped one); without it, those of the shipped VX.ini.
     void startDisplay(const std::optional<StartingDisplay>& d) { display_ = d; }
     // Markers placed, commands run through a menu item, in this run.
     int markersPlaced() const { return markersPlaced_; }

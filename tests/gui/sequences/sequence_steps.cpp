@@ -68,6 +68,10 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     // (a waterfall's resize, then Pause, and the like), drawn apart too.
     std::mt19937_64 playRng(seed * 0xA0761D6478BD642Full + 0xE7037ED1A0B428DBull);
     std::bernoulli_distribution laterInterruption(1.0 / 3);
+    // Half the drags of a handle move it a column at a time, so that each
+    // position it passes is a step of its own, drawn apart too.
+    std::mt19937_64 dragRng(seed * 0x9FB21C651E98DF25ull + 0x4CF5AD432745937Full);
+    std::bernoulli_distribution slowDrag(1.0 / 2);
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
@@ -82,6 +86,8 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
             s.b = 2000 + s.b % 1000;
             s.c %= 1000;
         }
+        if (s.op == Op::Scroll && s.b >= 1000 && s.b < 2000 && (s.b - 1000) % 3 == 2 && slowDrag(dragRng))
+            s.c += 1000;
         if (s.op == Op::Play && laterInterruption(playRng))
             s.c += 1000;
         seq.push_back(s);
@@ -101,6 +107,16 @@ std::optional<StartingDisplay> startingDisplay(uint64_t seed)
     if (!std::bernoulli_distribution(1.0 / 3)(rng))
         return std::nullopt;
     return StartingDisplay{ModeAverage, std::uniform_int_distribution<int>(2, 20)(rng)};
+}
+
+std::optional<StartingDisplay> randomStartingDisplay(uint64_t seed)
+{
+    if (auto d = startingDisplay(seed))
+        return d;
+    std::mt19937_64 rng(seed * 0xE7037ED1A0B428DBull + 0x8EBC6AF09C88C6E3ull);
+    if (!std::bernoulli_distribution(1.0 / 4)(rng))
+        return std::nullopt;
+    return StartingDisplay{ModePeakHold, 0};
 }
 
 std::string listing(const std::vector<Step>& seq, size_t failing)

@@ -20,7 +20,8 @@ using ViewKind = vx::ActiveViewKind;
 enum class Op {
     Import,      // a: file
     Scroll,      // a: view, b: how, c: where (per mille); b from 1000 on: with the mouse;
-                 // b from 2000 on: an item of the bar's context menu, (b - 2000) % 7
+                 // b from 2000 on: an item of the bar's context menu, (b - 2000) % 7;
+                 // a drag with c from 1000 on moves the handle a column at a time
     First,
     Rew,
     Pause,
@@ -94,6 +95,12 @@ struct StartingDisplay {
     int averageCount = 0;
 };
 std::optional<StartingDisplay> startingDisplay(uint64_t seed);
+// The display a random run starts with: startingDisplay's, or, for a quarter
+// of the seeds that leaves at the shipped settings, peak-hold mode at the
+// shipped average count (averageCount 0), drawn from a stream of its own
+// that came later, so that the sequences kept before it start as
+// startingDisplay alone says.
+std::optional<StartingDisplay> randomStartingDisplay(uint64_t seed);
 // The sequence as numbered lines, the failing command marked.
 std::string listing(const std::vector<Step>& seq, size_t failing);
 // An environment knob as a number; `fallback` when unset or empty.
