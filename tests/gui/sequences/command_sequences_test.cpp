@@ -20,7 +20,9 @@
 //   setting changed (a pick there, or a command since the last read or write
 //   that may change one; an opening of the O-scope or the time waterfall may
 //   change RefDel alone, to the value per division it opens with); after OK
-//   every key, as the test parses the file, holds the setting in effect.
+//   every key, as the test parses the file, holds the setting in effect (but
+//   a top over the peak that the spectrum view raises as it opens again
+//   after a new down-sampling, once the file is written).
 // Those checks compare the program with itself, so a wrong state shown
 // consistently passes them. Others compare it with what the test computes
 // from the work file and the settings (sequence_expected.h): the trace

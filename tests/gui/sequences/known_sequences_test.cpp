@@ -910,6 +910,16 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 1, 0, 0},
           {Op::Scroll, 1, 0, 0}},
          false, true, true, startingWaterfall(261217977243), true, true},
+        // The Offset -20 applied below the real WAV's peak, then a new
+        // down-sampling step with OK: OK writes the file, the file is
+        // imported again, and the spectrum view's opening raises the top over
+        // the peak, after the write.
+        {"the top the spectrum view raises after a new down-sampling's OK", 190375295035, ViewSpectrum,
+         {{Op::Import, 56, 0, 0},
+          {Op::Import, 278, 375, 637},
+          {Op::Options, 2503, 457, 27},
+          {Op::Options, 2869, 337, 65}},
+         false, true, true, startingWaterfall(190375295035), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

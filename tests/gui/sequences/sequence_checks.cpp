@@ -1151,8 +1151,11 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
     if (s.op == Op::Options && (optionsOkClosed_ || optionsReread_))
         if (const std::string d = iniDifferences(parseIni(after), expectedIni(common())); !d.empty()) {
             settingsTouched_ = false;
-            return Failure{0, "settings file: VX.ini not written",
-                           "OK closed the dialog, and the file lacks settings in effect\n" + d};
+            if (topRaisedAfterWrite(after))
+                settingsTouched_ = true;
+            else
+                return Failure{0, "settings file: VX.ini not written",
+                               "OK closed the dialog, and the file lacks settings in effect\n" + d};
         }
     if (after == before)
         return std::nullopt;
@@ -1177,6 +1180,32 @@ std::optional<Failure> SequenceRun::checkIni(const Step& s, const std::string& b
                                                   : "no pick and no command since the file was last read or "
                                                     "written changed a setting\n";
     return Failure{0, "settings file: VX.ini written", detail + lineDiff(before, after, "was", "now")};
+}
+
+// A new down-sampling makes OK (or Apply) write the file and then import
+// the file again, which opens the spectrum view anew: its opening raises a
+// top (the dBFS offset) that lies below the peak to above it, a setting
+// changed after the write that the next OK writes. True where the file
+// holds every setting in effect but such a raised top.
+bool SequenceRun::topRaisedAfterWrite(const std::string& after) const
+{
+    const CommonSettings& c = common();
+    const IniKeys file = parseIni(after);
+    const auto fft = file.find("fft");
+    if (!openView(ViewSpectrum) || !c.ShowAsDbfs || c.YScaleLinear || fft == file.end())
+        return false;
+    const auto key = fft->second.find("offset_log");
+    if (key == fft->second.end())
+        return false;
+    char* end = nullptr;
+    const long written = std::strtol(key->second.c_str(), &end, 10);
+    if (end == key->second.c_str() || *end != '\0')
+        return false;
+    if (!(written < c.PeakDb && c.OffsetLog > written && c.OffsetLog >= c.PeakDb))
+        return false;
+    CommonSettings asWritten = c;
+    asWritten.OffsetLog = static_cast<int>(written);
+    return iniDifferences(file, expectedIni(asWritten)).empty();
 }
 
 std::string SequenceRun::lineDiff(const std::string& before, const std::string& after, const char* one,

@@ -363,6 +363,7 @@ private:
     static bool keepsNoSetting(Op op);
 
     std::optional<Failure> checkIni(const Step& s, const std::string& before);
+    bool topRaisedAfterWrite(const std::string& after) const;
 
     static std::string lineDiff(const std::string& before, const std::string& after, const char* one,
                                 const char* other);
