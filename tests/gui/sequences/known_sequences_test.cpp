@@ -920,6 +920,19 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 2503, 457, 27},
           {Op::Options, 2869, 337, 65}},
          false, true, true, startingWaterfall(190375295035), true, true, {1, 1, 1, 1}, true},
+        // Peak hold, then a spectrum reference loaded whose file brings
+        // another FFT window: the hold keeps spectra of the window before
+        // beside the current trace's under the new one, and the next step's
+        // row shows that hold.
+        {"the spectral row of a hold after a reference brings another window", 441218100071, ViewBscan,
+         {{Op::Import, 89, 0, 0},
+          {Op::Options, 801, 13, 749},
+          {Op::Options, 837, 802, 675},
+          {Op::Fwd, 125, 357, 966},
+          {Op::Play, 719, 395, 121},
+          {Op::RefLoad, 210, 576, 153},
+          {Op::Scroll, 957, 768, 912}},
+         false, true, true, startingWaterfall(441218100071), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

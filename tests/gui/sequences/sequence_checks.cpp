@@ -552,6 +552,7 @@ void SequenceRun::followRows(const WaterfallWindow& w, const RowsEvent& e)
         m.fromBottom = e.fromBottom;
         m.anchor = e.trace;
         rowsAdded_.clear();
+        heldRows_.clear();
         break;
     case RowsEvent::Kind::Resize: {
         // The top row a step added before the new size is stretched to it
@@ -922,6 +923,7 @@ void SequenceRun::noteBefore()
     optionsOkClosed_ = false;
     optionsReread_ = false;
     refDelBefore_ = common().RefDel;
+    windowBefore_ = common().FftWindow;
     scopeOpenBefore_ = view(ViewTime) != nullptr;
     timeWaterfallOpenBefore_ = view(ViewBscanTime) != nullptr;
 }
@@ -954,7 +956,8 @@ void SequenceRun::observeStep()
 // there the test no longer knows which traces the hold took, nor after a
 // command that may empty it or compute into it otherwise (holdAfterCommand).
 // The row a step forward puts on top of the spectral waterfall shows the
-// hold of that moment; a row entering at the bottom shows its trace alone.
+// hold of that moment; a row entering at the bottom shows its trace alone
+// (followRows records which as each row is added).
 void SequenceRun::watchHold(int64_t before, int64_t now)
 {
     using State = HoldWatch::State;
@@ -968,26 +971,10 @@ void SequenceRun::watchHold(int64_t before, int64_t now)
         } else if (held) {
             hold_.state = State::Unknown;
         }
-        if (held)
-            heldRows_[now] = hold_.state == State::Holding ? std::optional<int64_t>(hold_.from) : std::nullopt;
-        else
-            heldRows_.erase(now);
-    } else if (now < before) {
-        if (held)
-            hold_.state = State::Unknown;
-        // The row entering at the bottom and those below it, out of the image.
-        if (const auto* wf = dynamic_cast<WaterfallWindow*>(view(ViewBscan)))
-            heldRows_.erase(heldRows_.begin(), heldRows_.upper_bound(now - wf->imageRows() + 1));
-        // A jump back starts the spectral image afresh with the spectrum
-        // of now on top: in peak-hold mode the hold, of traces the test no
-        // longer knows (the scroll bars of the O-scope and the phase view
-        // step back without leaving peak hold).
-        if (now != before - 1) {
-            if (held)
-                heldRows_[now] = std::nullopt;
-            else
-                heldRows_.erase(now);
-        }
+    } else if (now < before && held) {
+        // The scroll bars of the O-scope and the phase view step back
+        // without leaving peak hold.
+        hold_.state = State::Unknown;
     }
     // Left while a transport command ran: First, Rew or the spectrum's step
     // back, each of which empties the hold.
@@ -1033,7 +1020,10 @@ void SequenceRun::holdAfterCommand(const Step& s)
     case Op::VertZoom: case Op::Cursor: case Op::CursorDrag: case Op::Level: case Op::Markers:
     case Op::PlaceMarker: case Op::Readout: case Op::RefSet: case Op::RefLoad: case Op::CloseView:
     case Op::OpenView: case Op::AllOpen: case Op::Flip: case Op::Grid: case Op::CurveStyle: case Op::Palette:
-        if (held && hold_.state == State::Empty)
+        // A spectrum reference's file brings its FFT window along: the
+        // current trace computed again under it enters the hold beside
+        // spectra of the window before.
+        if ((held && hold_.state == State::Empty) || c.FftWindow != windowBefore_)
             hold_.state = State::Unknown;
         break;
     default:

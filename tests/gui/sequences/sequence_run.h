@@ -410,6 +410,7 @@ private:
     // failure where RefDel took another.
     std::optional<Failure> refDelOfOpening();
     int modeBefore_ = 0; // the display mode before the command that runs
+    int windowBefore_ = 0; // the FFT window before it
     // The last Options command's OK closed the dialog.
     bool optionsOkClosed_ = false;
     // The last Options command's Apply ended it to read the file again.
@@ -498,9 +499,10 @@ private:
         int mode = 0;
     };
     HoldWatch hold_;
-    // The spectral waterfall's rows that entered at the top in peak-hold
-    // mode, by trace: the trace their hold started at, or none where the
-    // test cannot know it. A row without an entry shows its trace alone.
+    // The spectral waterfall's rows of the current trace added in peak-hold
+    // mode (at the top, or at the bottom after End), by trace, as each row
+    // is added (followRows): the trace their hold started at, or none where
+    // the test cannot know it. A row without an entry shows its trace alone.
     std::map<int64_t, std::optional<int64_t>> heldRows_;
     RowTally rowTally_;
     HeldRedraws heldRedraws_{};
