@@ -177,6 +177,12 @@ void DlgSettings::Command2_Click()
             // would stand where no scroll bar reaches.
             if (dataLoaded() && (c.CurrentTrace > c.TraceMax || geometryOutOfStep()))
                 reloadKeepingTrace();
+            else
+                // The scales and the dB reference picked are shown as their
+                // commands show them: the spectrum in hand and the references
+                // in the picks' terms. A new size or window waits for an
+                // Apply that holds.
+                host_.displayValuesAgain();
             // The domain picked is taken all the same (OK goes on to save
             // it): the open waterfall is of the kind it names, or steps
             // would never reach it.

@@ -345,6 +345,15 @@ void DlgSettings::RestoreSpectrumSettings()
         UpdateLevelControls();
         ReloadPending = true;
     }
+    // The display mode and the window before that redraw too: its pass would
+    // otherwise compute the views in the mode picked (a group's mean after
+    // an Average pick) while the mode put back is another, and nothing would
+    // compute them again.
+    c.FftMode = snap_.FftMode;
+    if (c.FftWindow != snap_.FftWindow) {
+        c.FftWindow = snap_.FftWindow;
+        ReloadPending = true;
+    }
     if (c.XScale != snap_.XScale) {
         c.XScale = snap_.XScale;
         if (c.FftMode == ModeStacked)
@@ -371,11 +380,6 @@ void DlgSettings::RestoreSpectrumSettings()
     c.FftGridColor = snap_.FftGridColor;
     c.FftShowGrid = snap_.FftShowGrid;
     c.CurveStyle = snap_.CurveStyle;
-    c.FftMode = snap_.FftMode;
-    if (c.FftWindow != snap_.FftWindow) {
-        c.FftWindow = snap_.FftWindow;
-        ReloadPending = true;
-    }
     markSpectrumMenus();
 }
 

@@ -8,6 +8,7 @@
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "model/settings_file.h"
+#include "pipeline/levels.h"
 #include "pipeline/spectrum_pass.h"
 
 namespace vx::options {
@@ -41,6 +42,12 @@ public:
     {
         if (common().FftRefsActive && dialogs().referenseAktivate)
             dialogs().referenseAktivate();
+    }
+    void displayValuesAgain() override
+    {
+        if (!common().WorkFile.empty())
+            vx::levelPassAgain();
+        rebuildReferences();
     }
     void switchWaterfall(int domain) override
     {

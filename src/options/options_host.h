@@ -31,6 +31,10 @@ public:
     // The spectrum references' display values rebuilt for the scales in
     // force, while references are in use.
     virtual void rebuildReferences() {}
+    // The display values of the spectrum in hand (levels, peak, plot points)
+    // and of the spectrum references taken again for the display settings
+    // now in force, without a pass: nothing is read or transformed anew.
+    virtual void displayValuesAgain() {}
     // Replaces the open waterfall of the other kind by one of kind `domain`
     // (0 spectral, 1 time) in the same place; nothing when none is open.
     virtual void switchWaterfall(int domain) = 0;

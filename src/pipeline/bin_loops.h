@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "pipeline/level_floor.h"
+
 namespace vx::kernels {
 
 // Eight floats, for the reductions the compiler would not vectorise itself
@@ -214,7 +216,7 @@ inline bool powerOfTwo(float x)
 inline __attribute__((always_inline)) void levelsDbIn(const float* __restrict mag, int count, float fullScale,
                                                       float* __restrict levels)
 {
-    const float floorLevel = static_cast<float>(20.0 * (-fullScale / 2.0));
+    const float floorLevel = static_cast<float>(zeroLevelDb(fullScale));
     const bool byReciprocal = powerOfTwo(fullScale);
     const float reciprocal = 1.0f / fullScale;
     constexpr int kSlab = 256;
@@ -267,7 +269,7 @@ inline __attribute__((always_inline)) void levelsDbIn(const float* __restrict ma
             float ln = f + y;
             ln += 0.693359375f * e;
             const float level = ln * kDbPerNeper;
-            // 0 takes Log10's floor, +inf stays +inf, NaN and negatives give NaN.
+            // 0 takes zeroLevelDb, +inf stays +inf, NaN and negatives give NaN.
             const float special =
                 q == 0.0f ? floorLevel : (q == kInf ? kInf : std::numeric_limits<float>::quiet_NaN());
             out[k] = (q > 0.0f && q < kInf) ? level : special;

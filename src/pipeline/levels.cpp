@@ -269,6 +269,17 @@ void CreatedBArray()
     finishLevelPass(m, peak, minBin);
 }
 
+void levelPassAgain()
+{
+    CommonSettings& c = common();
+    // The bins the last pass took; DisplayBins holds the last plot point's
+    // index by now.
+    if (c.AnalysisBins <= 0 || c.SpectrumMag.size() < static_cast<size_t>(c.AnalysisBins))
+        return;
+    c.DisplayBins = c.AnalysisBins;
+    CreatedBArray();
+}
+
 void CreatedBArrayFromSpectrum(const float* half, float scale, float gain, float* re, float* im,
                                const void* ahead, size_t aheadBytes)
 {

@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "pipeline/level_floor.h"
+
 namespace vx {
 
 // Base-10 logarithm of the level and plot-column computations: for 0 it
-// gives -FullScale / 2, far below every display range.
+// gives -FullScale / 2 (a bin 0 on the logarithmic axis lies that many
+// decades left of the plot). A zero magnitude's dB level is zeroLevelDb.
 double Log10(double x);
 
 // Log10 with the full scale at hand, for the per-bin loops.
@@ -18,10 +21,12 @@ inline double log10WithFloor(double x, float fullScale)
     return x == 0 ? -fullScale / 2.0 : std::log(x) / ln10;
 }
 
-// 20 * Log10(magnitude / FullScale), the quotient rounded to float first.
+// 20 * Log10(magnitude / FullScale), the quotient rounded to float first;
+// a quotient of zero takes zeroLevelDb.
 inline float levelDbOf(float magnitude, float fullScale)
 {
-    return static_cast<float>(20.0 * log10WithFloor(magnitude / fullScale, fullScale));
+    const double quotient = magnitude / fullScale;
+    return static_cast<float>(quotient == 0 ? zeroLevelDb(fullScale) : 20.0 * log10WithFloor(quotient, fullScale));
 }
 float levelDb(float magnitude);
 
@@ -44,6 +49,12 @@ float bottomPlotTopDb();
 // The level pass: peak hold, levels, peak and minimum, then autotune,
 // whitening and the plot columns as switched on.
 void CreatedBArray();
+// The level pass again over the spectrum the last pass left (SpectrumMag),
+// for display settings changed since (the amplitude scale, the dB
+// reference): levels, peak, autotune's band and the plot points in the
+// settings now in force. Nothing is read or transformed anew, so a new FFT
+// size or window is not taken. Nothing when no spectrum is in hand.
+void levelPassAgain();
 // The same straight from a forward transform's half spectrum (FFTW's
 // (re, im) pairs for bins 0..N/2, unscaled) instead of SpectrumMag: the
 // magnitudes the pass would compute from the scaled bins (gain as

@@ -17,7 +17,7 @@ namespace vx::kernels {
 void magnitudes(const float* re, const float* im, int count, float gain, float* mag);
 
 // levels[k] = 20 * log10(mag[k] / fullScale), the quotient rounded to float
-// first; a quotient of 0 gives 20 * (-fullScale / 2), the level Log10 gives 0.
+// first; a quotient of 0 gives zeroLevelDb(fullScale) (level_floor.h).
 void levelsDb(const float* mag, int count, float fullScale, float* levels);
 
 // deg[k] = Atan2(im[k], re[k]) / pi * 180, Atan2 being the program's angle

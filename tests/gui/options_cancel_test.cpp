@@ -465,5 +465,45 @@ TEST_F(OptionsDownsampling, AStepPickedAndCancelledWaitsForTheNextRead)
     EXPECT_NEAR(common().PeakFreq, lastTracePeak(2), 44100.0 / 2 / 1024 / 2);
 }
 
+// A display mode picked, then a scale, then Cancel: the scale's redraw runs
+// the spectrum pass, which must compute the views in the mode Cancel puts
+// back, or they would go on showing a group's mean in the single-trace mode.
+// What they show is read against the work file's trace at the position.
+TEST_F(OptionsProgram, CancelAfterAModeAndAScaleShowsTheTraceOfTheModePutBack)
+{
+    path_ = programFolder() + "/tones.wav";
+    writeBytes(path_, toneWav());
+    writeStartSettings(false, 1, 4);
+    startAndImport();
+    QScrollBar* bar = openView(ViewTime)->widget()->findChildren<QScrollBar*>().front();
+    for (int i = 0; i < 5; ++i)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    settle();
+    ASSERT_EQ(common().CurrentTrace, 5);
+    {
+        auto host = options::makeFrameOptionsHost();
+        options::DlgSettings dialog(*host, &frame());
+        pick(dialog.cmbViewMode, "Average");
+        pick(dialog.XSc, "Logarithmic");
+        dialog.Command1_Click();
+    }
+    settle();
+    const CommonSettings& c = common();
+    ASSERT_EQ(c.FftMode, 1);
+    EXPECT_EQ(c.XScale, 1);
+    EXPECT_EQ(c.CurrentTrace, 5);
+    const int n = c.SamplesPerTrace;
+    const std::vector<float> all = readFloats(c.TraceFile);
+    const std::vector<float> trace(all.begin() + 5 * n, all.begin() + 6 * n);
+    ASSERT_GE(c.TimeSamples.size(), trace.size());
+    for (int i = 0; i < n; ++i)
+        ASSERT_NEAR(c.TimeSamples[static_cast<size_t>(i)], trace[static_cast<size_t>(i)],
+                    1e-4 * (1 + std::fabs(trace[static_cast<size_t>(i)])))
+            << "sample " << i;
+    // Block 5 is the tone on bin 20 + 50.
+    EXPECT_EQ(strongestBin(trace), 70);
+    EXPECT_NEAR(c.PeakFreq, 70 * c.SampleRate / n, c.SampleRate / n / 2);
+}
+
 } // namespace
 } // namespace vx::test

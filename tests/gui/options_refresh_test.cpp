@@ -19,11 +19,15 @@
 
 #include "bscan/frm_bscan_time.h"
 #include "gui/frame_fixture.h"
+#include "gui/sequences/spectrum_curves.h"
 #include "mainwindow/views.h"
 #include "model/common_settings.h"
 #include "options/dlg_settings.h"
 #include "options/options_host.h"
 #include "phase/frm_fasa.h"
+#include "references/dlg_ref.h"
+#include "references/reference_dialogs.h"
+#include "spectrum/frm_fft_a.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "support/fixtures_import.h"
@@ -190,6 +194,92 @@ TEST_F(OptionsRefreshTest, AnOkThatRefusedTheAverageShowsTheDomainAndStyleItSave
     EXPECT_TRUE(frame().itemMarked("mnuCurvBar"));
     EXPECT_FALSE(frame().itemMarked("mnuCurvLine"));
 }
+
+// Average over more traces than the file holds makes the average check
+// refuse every Apply, and the picks made stay in force. A scale or dB
+// reference picked then is shown on the spectrum the views hold, as the
+// command of that pick shows it: the live curve and reference 2 in the
+// scale and at the frequencies the axes name, read by the test from the
+// magnitudes and the reference's file.
+struct RefusedPick {
+    const char* name;
+    bool span;
+    std::function<void(options::DlgSettings&)> pick;
+    std::function<bool(const CommonSettings&)> taken;
+};
+
+void PrintTo(const RefusedPick& p, std::ostream* os) { *os << p.name; }
+
+void choose(QComboBox* box, const char* text)
+{
+    box->setCurrentText(text);
+    emit box->activated(box->currentIndex());
+}
+
+const RefusedPick kRefusedPicks[] = {
+    {"linear Y", false, [](auto& d) { choose(d.YSc, "Linear"); }, [](const auto& c) { return c.YScaleLinear; }},
+    {"linear Y in a span", true, [](auto& d) { choose(d.YSc, "Linear"); },
+     [](const auto& c) { return c.YScaleLinear; }},
+    {"logarithmic X", false, [](auto& d) { choose(d.XSc, "Logarithmic"); },
+     [](const auto& c) { return c.XScale == 2; }},
+    {"dBc in a span", true, [](auto& d) { d.optdBc->click(); }, [](const auto& c) { return !c.ShowAsDbfs; }},
+};
+
+class RefusedApply : public OptionsRefreshTest, public ::testing::WithParamInterface<RefusedPick> {};
+
+TEST_P(RefusedApply, ShowsItsPicksOnTheSpectrumInHand)
+{
+    const RefusedPick& p = GetParam();
+    openEveryView(1);
+    gui::installReferenceDialogs(frame());
+    auto* sp = dynamic_cast<gui::FrmFftA*>(gui::frmFFT_A());
+    ASSERT_NE(sp, nullptr);
+    {
+        auto d = dialog();
+        choose(d->cmbViewMode, "Average");
+        choose(d->cmbAvBlock, "20"); // more than the 12 traces
+        d->Command3_Click();
+    }
+    QApplication::processEvents();
+    CommonSettings& c = common();
+    if (p.span) {
+        c.SpanOn = true;
+        c.SpanFirstBin = 4;
+        c.SpanLastBin = 20;
+        c.SpanStart = c.BinWidth * 4;
+        c.SpanEnd = c.BinWidth * 20;
+        sp->FromSettings();
+    }
+    gui::DlgRef& ref = gui::dlgRef();
+    ref.open();
+    ref.optLine_Click(1);
+    ref.cmdSet_Click();
+    ref.OKButton_Click();
+    QApplication::processEvents();
+    messages_.clear();
+    {
+        auto d = dialog();
+        p.pick(*d);
+        d->Command2_Click();
+        d->Command3_Click();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0].text, "Change Averege value!");
+    EXPECT_TRUE(p.taken(c));
+    const test::seq::SpectrumCurveReading shown = test::seq::readSpectrumCurves(*sp);
+    EXPECT_FALSE(shown.kind) << *shown.kind << ": " << shown.detail;
+    EXPECT_EQ(shown.live, 1);
+    EXPECT_EQ(shown.references, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, RefusedApply, ::testing::ValuesIn(kRefusedPicks), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 } // namespace
 } // namespace vx::options_refresh_test

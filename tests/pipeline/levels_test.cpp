@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,30 @@ TEST_F(LevelPass, TheLowestLevelIsOfABinAboveZero)
     EXPECT_FLOAT_EQ(common().MinLevelDb, -1280.0f);
 }
 
+// A zero magnitude lies below every level axis, whose bottom is at most
+// 20000 dB down (a top of +10000 dB and a range of 10000 dB), whatever the
+// full scale: float samples and volts have full scales of a few units, where
+// a floor of half the full scale in decades fell on the plot (-10 dB at a
+// full scale of 1). The level pass's kernel and the scalar level agree.
 TEST_F(LevelPass, FullScaleMagnitudeIsZeroDbAndZeroIsFarBelow)
 {
-    common().FullScale = 128;
-    run({0, 0, 0, 128.0f, 0});
-    EXPECT_EQ(common().PeakBin, 3);
-    EXPECT_DOUBLE_EQ(common().PeakDb, 0.0);
-    EXPECT_FLOAT_EQ(common().SpectrumLevels[3], 0.0f);
-    EXPECT_FLOAT_EQ(common().SpectrumLevels[0], -1280.0f);
+    for (float fullScale : {1.0f, 5.24f, 128.0f, 32767.0f}) {
+        SCOPED_TRACE(fullScale);
+        common().FullScale = fullScale;
+        run({0, 0, 0, fullScale, 0});
+        EXPECT_EQ(common().PeakBin, 3);
+        EXPECT_DOUBLE_EQ(common().PeakDb, 0.0);
+        EXPECT_FLOAT_EQ(common().SpectrumLevels[3], 0.0f);
+        EXPECT_LT(common().SpectrumLevels[0], -20000.0f);
+        EXPECT_LT(common().SpectrumLevels[4], -20000.0f);
+        EXPECT_LT(levelDb(0.0f), -20000.0f);
+        // Below the level of the smallest magnitude whose quotient by the
+        // full scale is above zero.
+        EXPECT_LT(common().SpectrumLevels[0], levelDb(fullScale * std::numeric_limits<float>::min()));
+    }
+    // 16-bit data keeps the floor it always had: 10 x FullScale dB down.
+    common().FullScale = 32767;
+    EXPECT_FLOAT_EQ(levelDb(0.0f), -327670.0f);
 }
 
 TEST_F(LevelPass, PeakHoldOverTwoPasses)

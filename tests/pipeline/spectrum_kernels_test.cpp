@@ -94,8 +94,8 @@ TEST(SpectrumKernels, LevelsOfSpecialMagnitudes)
     const float fullScale = 128.0f;
     const Case cases[] = {
         {128.0f, 0.0f},            // full scale is exactly 0 dB
-        {0.0f, -1280.0f},          // Log10's floor: 20 * (-full scale / 2)
-        {-0.0f, -1280.0f},
+        {0.0f, -40000.0f},         // below every level axis (its bottom is 20000 dB down at most)
+        {-0.0f, -40000.0f},
         {kInf, kInf},
         {kNaN, kNaN},
         {-1.0f, kNaN},             // no logarithm of a negative
@@ -313,7 +313,7 @@ float cephesLevel(float mag, float fullScale)
 {
     const volatile float q = mag / fullScale; // a division, whatever the full scale
     if (!(q > 0.0f && q < kInf))
-        return q == 0.0f ? static_cast<float>(20.0 * (-fullScale / 2.0)) : q == kInf ? kInf : kNaN;
+        return q == 0.0f ? static_cast<float>(zeroLevelDb(fullScale)) : q == kInf ? kInf : kNaN;
     int exponent = 0;
     const float m = std::frexp(q, &exponent) * 2.0f; // [1, 2), denormals normalised
     exponent -= 1;
