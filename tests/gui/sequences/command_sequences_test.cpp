@@ -32,7 +32,10 @@
 // every command; the rows the O-scope's curve reaches, against those its
 // value labels give the highest and lowest sample of the window shown, and
 // its amplitude readouts against the trace's extremes in the unit the labels
-// name, after every command; the options dialog's Offset and Range fields, as it
+// name, after every command; the spectrum view's live curve and shown
+// references against the scale its level labels name and the band its
+// frequency axis names, from the magnitudes the view holds and the
+// references' working copies (spectrum_curves.h), after every command; the options dialog's Offset and Range fields, as it
 // opens, against the settings in force; after an options Cancel, the
 // settings it puts back against a copy taken before the dialog opened, and
 // those it leaves as picked; after a zoom drag, the window the drag's
@@ -49,8 +52,9 @@
 // and last a generated file with enough traces to fill a waterfall's image.
 // The files, one job each: sequence_steps (the commands and the sequence a
 // seed makes), sequence_drive (running them on the program), sequence_checks,
-// sequence_screen, sequence_span and sequence_scope (the checks; the last two
-// those of the span and of the O-scope's scale), sequence_expected (expectations computed
+// sequence_screen, sequence_span, sequence_scope and spectrum_curves (the
+// checks; the last three those of the span, of the O-scope's scale and of the
+// spectrum's curves), sequence_expected (expectations computed
 // outside the program), this file (seeds, replay and shrinking), and
 // known_sequences_test (the sequences kept as a table).
 //
@@ -74,8 +78,9 @@
 // (to time a whole run), VX_SEQ_ANEW=0 and VX_SEQ_CHECKS=0 leave out the
 // comparison with a view opened anew and every check (to time them),
 // VX_SEQ_DUMP=<folder> saves the screen and the view's painting where they
-// differ, VX_SEQ_SUMMARY_DIR=<folder> each shard writes there
-// how many sequences it ran (CI prints the sum).
+// differ (and the spectrum's plot where a curve is off its axes),
+// VX_SEQ_SUMMARY_DIR=<folder> each shard writes there how many sequences it
+// ran (CI prints the sum).
 
 #include <gtest/gtest.h>
 
@@ -309,6 +314,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     SequenceRun::RowTally rows;
     SequenceRun::HeldRedraws held{};
     SequenceRun::ScopeTally scope;
+    SequenceRun::SpectrumTally spectrum;
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
@@ -325,6 +331,9 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             menuCommands += run.menuCommands();
             scope.curves += run.scopeTally().curves;
             scope.readouts += run.scopeTally().readouts;
+            spectrum.live += run.spectrumTally().live;
+            spectrum.references += run.spectrumTally().references;
+            spectrum.refusedDisplayApplies += run.spectrumTally().refusedDisplayApplies;
         }
         ++ran;
         ranFixed += fresh ? 0 : 1;
@@ -388,12 +397,16 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
               << held[ViewSpectrum] << ", O-scope " << held[ViewTime] << ", phase " << held[ViewPhase] << std::endl;
     std::cout << "  O-scope compared with its value labels: curves " << scope.curves << ", amplitude readouts "
               << scope.readouts << std::endl;
+    std::cout << "  spectrum curves read against their axes: live " << spectrum.live << ", references "
+              << spectrum.references << "; Applies the average check refused after a display pick: "
+              << spectrum.refusedDisplayApplies << std::endl;
     if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
         fs::create_directories(dir);
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
             << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << " "
             << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << " " << scope.curves << " "
-            << scope.readouts << " " << rows.compared << " " << rows.comparedHeld << " " << rows.comparedSpan << "\n";
+            << scope.readouts << " " << rows.compared << " " << rows.comparedHeld << " " << rows.comparedSpan << " "
+            << spectrum.live << " " << spectrum.references << " " << spectrum.refusedDisplayApplies << "\n";
     }
     if (failing && all) {
         std::ostringstream o;

@@ -933,6 +933,57 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::RefLoad, 210, 576, 153},
           {Op::Scroll, 957, 768, 912}},
          false, true, true, startingWaterfall(441218100071), true, true, {1, 1, 1, 1}, true},
+        // Average over 9 traces, then 2048 samples: the file holds fewer
+        // traces than the count and the average check refuses every Apply.
+        // Autotune's span, reference 2 set in it in dB, then the linear Y
+        // scale picked in a refused Apply and OK: the live curve and the
+        // reference are shown in the scale the axis names.
+        {"a refused Apply's linear Y scale over autotune's span and a reference", 704231597464, ViewSpectrum,
+         {{Op::Import, 47, 0, 0},
+          {Op::Import, 990, 660, 342},
+          {Op::Options, 1013, 814, 725},
+          {Op::Autotune, 385, 340, 827},
+          {Op::RefSet, 183, 495, 749},
+          {Op::Options, 2166, 194, 691}},
+         true, true, true, startingWaterfall(704231597464), true, true, {1, 1, 1, 1}, true},
+        // The same over a plain span.
+        {"a refused Apply's linear Y scale over a span and a reference", 704231597464, ViewSpectrum,
+         {{Op::Import, 47, 0, 0},
+          {Op::Import, 990, 660, 342},
+          {Op::Options, 1013, 814, 725},
+          {Op::Span, 385, 340, 827},
+          {Op::RefSet, 183, 495, 749},
+          {Op::Options, 2166, 194, 691}},
+         true, true, true, startingWaterfall(704231597464), true, true, {1, 1, 1, 1}, true},
+        // The logarithmic X scale picked in a refused Apply, with a reference
+        // over the whole spectrum.
+        {"a refused Apply's logarithmic X scale with a reference", 704231597464, ViewSpectrum,
+         {{Op::Import, 47, 0, 0},
+          {Op::Import, 990, 660, 342},
+          {Op::Options, 1013, 814, 725},
+          {Op::RefSet, 183, 495, 749},
+          {Op::Options, 2010, 4, 691}},
+         true, true, true, startingWaterfall(704231597464), true, true, {1, 1, 1, 1}, true},
+        // dBc picked in a refused Apply over autotune's span and a reference.
+        {"a refused Apply's dBc over autotune's span and a reference", 704231597464, ViewSpectrum,
+         {{Op::Import, 47, 0, 0},
+          {Op::Import, 990, 660, 342},
+          {Op::Options, 1013, 814, 725},
+          {Op::Autotune, 385, 340, 827},
+          {Op::RefSet, 183, 495, 749},
+          {Op::Options, 2011, 5, 691}},
+         true, true, true, startingWaterfall(704231597464), true, true, {1, 1, 1, 1}, true},
+        // Average picked with its largest count, then the X scale, then
+        // Cancel: the X scale's redraw computes the views in the display
+        // mode put back (the trace itself), not in the mode picked (a
+        // group's mean).
+        {"Cancel after Average and the X scale picked shows the trace of the mode put back", 307345176760,
+         ViewTime,
+         {{Op::Import, 88, 0, 0}, {Op::Options, 3946, 103, 566}},
+         false, true, true, startingWaterfall(307345176760), true, true, {1, 1, 1, 1}, true},
+        {"Cancel after Average and the X scale picked, generated files", 307345176760, ViewTime,
+         {{Op::Import, 1, 0, 0}, {Op::Options, 3946, 103, 566}},
+         true, true, true, startingWaterfall(307345176760), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

@@ -89,6 +89,11 @@ std::optional<Failure> SequenceRun::check(const Step& s)
     if (s.op == Op::CursorDrag)
         if (auto f = checkCursorDrop())
             return f;
+    // The spectrum view's curves against its axes, before the span's
+    // reference values: a curve in another scale is what the user sees.
+    if (!only_ || *only_ == ViewSpectrum)
+        if (auto f = checkSpectrumCurves())
+            return f;
     if (auto f = checkSpan())
         return f;
 
@@ -1582,6 +1587,22 @@ std::optional<Failure> SequenceRun::checkZoomWindow()
     return Failure{0, "zoom window: O-scope",
                    "shows samples " + std::to_string(t->ZoomFirst) + ".." + std::to_string(t->ZoomLast - 1) + ", " +
                        zoom_->drag + " selects " + std::to_string(first) + ".." + std::to_string(end - 1)};
+}
+
+std::optional<Failure> SequenceRun::checkSpectrumCurves()
+{
+    auto* sp = dynamic_cast<FrmFftA*>(view(ViewSpectrum));
+    const QMdiSubWindow* window = frame().viewWindow(ViewSpectrum);
+    if (!sp || !window || window->isMinimized() || !sp->isVisible())
+        return std::nullopt;
+    const SpectrumCurveReading r = readSpectrumCurves(*sp);
+    spectrumTally_.live += r.live;
+    spectrumTally_.references += r.references;
+    if (!r.kind)
+        return std::nullopt;
+    if (const char* dump = std::getenv("VX_SEQ_DUMP"); dump && *dump)
+        sp->plotImage().save(QString("%1/spectrum_plot.png").arg(dump));
+    return Failure{0, *r.kind, r.detail};
 }
 
 } // namespace vx::test::seq

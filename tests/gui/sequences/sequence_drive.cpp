@@ -365,6 +365,7 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
                 pickedThd_ = c.ThdInDb;
             else if (box == d.YSc)
                 pickedYScale_ = c.YScaleLinear;
+            displayPicked_ = displayPicked_ || box != d.cmbTHD;
         }
         break;
     }
@@ -376,9 +377,10 @@ void SequenceRun::driveListPicks(options::DlgSettings& d, const Step& s)
                 optionsChanged_ = optionsChanged_ || !pick->isChecked();
                 QTest::mouseClick(pick, Qt::LeftButton, Qt::NoModifier, QPoint(6, pick->height() / 2));
                 pickedDbfs_ = c.ShowAsDbfs;
+                displayPicked_ = true;
             }
-        } else {
-            pickIfEnabled(s.b % 3 == 0 ? d.cmbPlotRange : d.cmbOffset_Log, s.b / 3);
+        } else if (pickIfEnabled(s.b % 3 == 0 ? d.cmbPlotRange : d.cmbOffset_Log, s.b / 3)) {
+            displayPicked_ = true;
         }
         break;
     }
@@ -406,11 +408,97 @@ std::string SequenceRun::fieldsNotInForce(const options::DlgSettings& d)
     return wrong;
 }
 
+// A pick of how the spectrum is shown in a dialog whose Apply the average
+// check refuses (a from 3000 on). Where the settings in force would pass the
+// check, Average and the largest count come first, and, while the file still
+// holds that many traces at the size in force, the smallest larger FFT size
+// up to 4096 at which it holds fewer (an Apply of those reloads the views
+// for the new positions; a later one of this kind finds the count refused
+// and shows the pick on what the views hold). Then one pick of the Spectrum
+// page: the Y or the X scale, the dB reference, the range or the offset.
+void SequenceRun::driveRefusedDisplayPicks(options::DlgSettings& d, const Step& s)
+{
+    auto& c = common();
+    showPage(d, "Spectrum");
+    const auto refused = [&c, &d] {
+        return d.cmbViewMode->currentText() == "Average" && c.TraceCount > 0 && c.AverageCount > c.TraceCount;
+    };
+    if (!refused() && d.cmbViewMode->isEnabled()) {
+        pickIndex(d.cmbViewMode, d.cmbViewMode->findText("Average"));
+        if (d.cmbAvBlock->isEnabled()) {
+            pickIndex(d.cmbAvBlock, d.cmbAvBlock->count() - 1);
+            pickedAverage_ = c.AverageCount;
+        }
+        for (int n = c.SamplesPerTrace * 2; !refused() && n <= 4096 && c.WorkFileSize > 0; n *= 2) {
+            const int64_t traces = c.WorkFileSize / (4 * int64_t{n});
+            if (traces < 1)
+                break;
+            if (traces >= c.AverageCount)
+                continue;
+            showPage(d, "General");
+            const int index = d.cmbFFT->findText(QString::number(n));
+            if (index >= 0) {
+                optionsChanged_ = optionsChanged_ || n != c.FftSizeSetting;
+                pickIndex(d.cmbFFT, index);
+            }
+            showPage(d, "Spectrum");
+            break;
+        }
+    }
+    const auto toggle = [this](QComboBox* box) {
+        if (!box->isEnabled() || box->count() < 2)
+            return false;
+        pickIndex(box, box->currentIndex() == 0 ? 1 : 0);
+        return true;
+    };
+    bool picked = false;
+    switch (s.b % 6) {
+    case 2:
+    case 5: {
+        QRadioButton* pick = d.optdBFS->isChecked() ? d.optdBc : d.optdBFS;
+        if (pick->isEnabled()) {
+            optionsChanged_ = true;
+            QTest::mouseClick(pick, Qt::LeftButton, Qt::NoModifier, QPoint(6, pick->height() / 2));
+            pickedDbfs_ = c.ShowAsDbfs;
+            picked = true;
+        }
+        break;
+    }
+    case 3:
+        if (d.cmbPlotRange->isEnabled() && d.cmbPlotRange->count() > 0) {
+            pickIndex(d.cmbPlotRange, s.b / 6);
+            picked = true;
+        }
+        break;
+    case 4:
+        if (d.cmbOffset_Log->isEnabled() && d.cmbOffset_Log->count() > 0) {
+            pickIndex(d.cmbOffset_Log, s.b / 6);
+            picked = true;
+        }
+        break;
+    case 1:
+        picked = toggle(d.XSc);
+        break;
+    default:
+        break;
+    }
+    // The Y scale where the other picks are not offered (the linear scale
+    // has no dB reference and no range).
+    if (!picked && toggle(d.YSc)) {
+        pickedYScale_ = c.YScaleLinear;
+        picked = true;
+    }
+    displayPicked_ = displayPicked_ || picked;
+}
+
 void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
 {
     optionsFieldsWrong_ = fieldsNotInForce(d);
     optionsEnd_ = s.c % 4;
-    if (s.a >= 2000)
+    const size_t messagesBefore = messages_.size();
+    if (s.a >= 3000)
+        driveRefusedDisplayPicks(d, s);
+    else if (s.a >= 2000)
         driveListPicks(d, s);
     else if (s.a >= 1000)
         driveLaterPicks(d, s);
@@ -444,6 +532,9 @@ void SequenceRun::driveOptions(options::DlgSettings& d, const Step& s)
     // A new down-sampling ends the dialog inside Apply: VX.ini is saved and
     // the file read again.
     optionsReread_ = d.reimportRequested();
+    if (displayPicked_ && std::find(messages_.begin() + static_cast<std::ptrdiff_t>(messagesBefore), messages_.end(),
+                                    "Change Averege value!") != messages_.end())
+        ++spectrumTally_.refusedDisplayApplies;
 }
 
 // A disabled Apply (no data set loaded) takes no click and applies nothing;
@@ -789,6 +880,7 @@ bool SequenceRun::execute(const Step& s)
         pickedThd_.reset();
         pickedDbfs_.reset();
         pickedYScale_.reset();
+        displayPicked_ = false;
         return press(3);
     }
     case Op::RefSet:

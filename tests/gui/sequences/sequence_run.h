@@ -94,6 +94,7 @@
 #include "gui/sequences/sequence_files.h"
 #include "gui/sequences/sequence_screen.h"
 #include "gui/sequences/sequence_steps.h"
+#include "gui/sequences/spectrum_curves.h"
 
 namespace vx::test::seq {
 
@@ -159,6 +160,16 @@ public:
         int64_t readouts = 0;
     };
     const ScopeTally& scopeTally() const { return scopeTally_; }
+    // The spectrum view's curves read against its axes (the live one and
+    // shown references), and the Applies the average check refused after a
+    // pick of how the spectrum is shown (a scale, the dB reference, the range
+    // or the offset).
+    struct SpectrumTally {
+        int64_t live = 0;
+        int64_t references = 0;
+        int64_t refusedDisplayApplies = 0;
+    };
+    const SpectrumTally& spectrumTally() const { return spectrumTally_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq);
 
@@ -187,6 +198,8 @@ private:
     void driveListPicks(options::DlgSettings& d, const Step& s);
 
     void driveOptions(options::DlgSettings& d, const Step& s);
+
+    void driveRefusedDisplayPicks(options::DlgSettings& d, const Step& s);
 
     // Clicks Apply and notes whether it ran and whether the average check
     // refused the values.
@@ -272,6 +285,9 @@ private:
     // The O-scope's curve and amplitude readouts against its value labels
     // (sequence_scope.cpp).
     std::optional<Failure> checkScopeScale();
+    // The spectrum view's live curve and shown references against its axes
+    // (spectrum_curves.h).
+    std::optional<Failure> checkSpectrumCurves();
     std::optional<Failure> checkOptionsCancel();
     std::optional<Failure> checkZoomWindow();
     std::optional<Failure> checkCursorDrop();
@@ -507,6 +523,9 @@ private:
     RowTally rowTally_;
     HeldRedraws heldRedraws_{};
     ScopeTally scopeTally_;
+    SpectrumTally spectrumTally_;
+    // The running Options command picked how the spectrum is shown.
+    bool displayPicked_ = false;
     // The time cursors' times as the user set them, with the view they are in.
     std::optional<std::pair<const FrmTime*, std::array<double, 2>>> cursorTimes_;
     // What panel 6 shows while the spectrum view is closed; none until known.

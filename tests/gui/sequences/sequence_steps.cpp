@@ -72,10 +72,16 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     // position it passes is a step of its own, drawn apart too.
     std::mt19937_64 dragRng(seed * 0x9FB21C651E98DF25ull + 0x4CF5AD432745937Full);
     std::bernoulli_distribution slowDrag(1.0 / 2);
+    // A third of the options' picks are of how the spectrum is shown, in a
+    // dialog whose Apply the average check refuses, drawn apart too.
+    std::mt19937_64 refusedRng(seed * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull);
+    std::bernoulli_distribution refusedDisplay(1.0 / 3);
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
             s.a += 1000 * optionsKind(rng);
+        if (s.op == Op::Options && refusedDisplay(refusedRng))
+            s.a = 3000 + s.a % 1000;
         if (s.op == Op::Scroll && byMouse(rng)) {
             s.b += 1000;
             // A click in the trough with the middle button, about half the times.

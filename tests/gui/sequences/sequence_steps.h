@@ -51,7 +51,9 @@ enum class Op {
     Axis,        // a: x lin, x log, y lin, y log
     Options,     // a: what changes, b: the pick, c: Apply / OK / Cancel / Apply then Cancel;
                  // a from 1000 on: any display mode, FFT sizes to 4096, a palette slot, grid or style;
-                 // a from 2000 on: the other lists of the General and Spectrum pages
+                 // a from 2000 on: the other lists of the General and Spectrum pages;
+                 // a from 3000 on: a pick of how the spectrum is shown (b) in a dialog
+                 // whose Apply the average check refuses
     RefSet,      // a: view, b: slot
     RefLoad,     // a: view, b: slot
     CloseView,   // a: view
