@@ -307,6 +307,17 @@ void GenDraw()
     }
 }
 
+int lastLevelBin()
+{
+    const CommonSettings& c = common();
+    // The level array has one element more than the spectrum has bins, and
+    // that element is no level.
+    int top = lastIndex(c.SpectrumLevels);
+    if (c.AnalysisBins > 0 && c.AnalysisBins <= top)
+        top = c.AnalysisBins - 1;
+    return top;
+}
+
 void GenDrawSpan()
 {
     CommonSettings& c = common();
@@ -317,11 +328,7 @@ void GenDrawSpan()
     const int last = c.SpanLastBin;
     const int b = std::max((last - c.SpanFirstBin) / c.PlotColumns + 1, 1);
     c.BinsPerColumn = b;
-    // The last computed level: the level array has one element more than the
-    // spectrum has bins, and that element is no level.
-    int top = lastIndex(c.SpectrumLevels);
-    if (c.AnalysisBins > 0 && c.AnalysisBins <= top)
-        top = c.AnalysisBins - 1;
+    const int top = lastLevelBin();
     c.SpanPlotValues.clear();
     for (int s = first; s <= last + 1 && s <= top; s += b)
         c.SpanPlotValues.push_back(groupMaximum(c.SpectrumLevels, s, std::min(s + b - 1, top)).value);

@@ -33,6 +33,9 @@ void GenDraw();
 const std::vector<float>& plotLogBins();
 // The current spectrum over SpanFirstBin..SpanLastBin: SpanPlotValues.
 void GenDrawSpan();
+// The last bin of the current spectrum that has a level; a span's groups
+// stop there.
+int lastLevelBin();
 
 // The same for the two spectrum reference curves.
 void SamToWidth_Ref();

@@ -111,6 +111,7 @@ void FrmFftA::drawCurve(CurveKind kind, bool stacked, bool storeLine)
     // Only the logarithmic axis places points by their bins.
     r.logBins = kind == CurveKind::Log ? &plotLogBins() : nullptr;
     r.last = kind == CurveKind::Span ? c.SpanPlotLast : c.PlotLast;
+    r.endsAtTop = kind == CurveKind::Span && c.SpanLastBin + 1 > vx::lastLevelBin();
     spectrum::curveShape(r, curveScale(), shape_);
     const QRgb color = colorFromSetting(c.FftLineColor).rgb();
     if (r.style == CurveStyle::Bars) {

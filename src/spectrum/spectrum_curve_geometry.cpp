@@ -64,20 +64,24 @@ private:
 
 // The whole spectrum is drawn to its last point, so that every bin the peak
 // readout can name is on the curve (at N 64 the curve ended a bin below the
-// peak it named). The span's last point is the bin after the span.
+// peak it named). The span's last point is the bin after the span, but for
+// a band that reaches the spectrum's last bin: there every point is the
+// band's (a band of the last two bins left a single point, which draws no
+// line).
 Range lineRange(const CurveRequest& r)
 {
     const int last = r.last;
-    if (r.kind != CurveKind::Span)
+    if (r.kind != CurveKind::Span || r.endsAtTop)
         return {0, last};
     return {0, last - 1};
 }
 
 // Points whose bars the walk draws, each bar ending where the next point's
-// begins; the whole spectrum's last point gets a bar of its own after it.
+// begins; the whole spectrum's last point gets a bar of its own after it,
+// and so does a span's that reaches the spectrum's last bin.
 Range barRange(const CurveRequest& r)
 {
-    const int last = r.last;
+    const int last = r.last + (r.kind == CurveKind::Span && r.endsAtTop ? 1 : 0);
     if (r.kind != CurveKind::Span)
         return {1, last};
     return r.stacked ? Range{0, last - 2} : Range{0, last - 1};
@@ -163,6 +167,7 @@ void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
     if (!fits(r, range) || (logDb && !fits(r, {1, 1})))
         return;
     const bool whole = r.kind != CurveKind::Span;
+    const bool lastBarAfter = whole || (r.endsAtTop && !r.stacked);
     // On the linear axis the whole spectrum's walk starts at point 0 (DC has
     // a bar like every bin); the log axis has no place for bin 0.
     const bool fromPointZero = whole && r.kind == CurveKind::Linear && range.first <= range.last;
@@ -174,7 +179,7 @@ void curveShape(const CurveRequest& r, const CurveScale& s, CurveShape& shape)
         step = next.x - prev.x;
         prev = next;
     }
-    if (whole && range.first <= range.last)
+    if (lastBarAfter && range.first <= range.last)
         addBar(shape.bars, prev, {prev.x + step, prev.y}, s.plotHeight);
     return;
 }

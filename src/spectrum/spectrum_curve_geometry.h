@@ -43,6 +43,9 @@ struct CurveRequest {
     const std::vector<float>* values = nullptr;  // PlotValues or SpanPlotValues
     const std::vector<float>* logBins = nullptr; // PlotLogBins (log axis)
     int last = 0;                     // PlotLast or SpanPlotLast
+    // Span: the band reaches the spectrum's last bin, so no point stands for
+    // the bin after it and the last point is one of the band's.
+    bool endsAtTop = false;
 };
 
 struct CurveShape {

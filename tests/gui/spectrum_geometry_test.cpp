@@ -485,6 +485,29 @@ TEST(CurveBars, StackedSpanLeavesTheLastTwoPoints)
     EXPECT_EQ(curveShape(r, s).bars.size(), 3u * 3);
 }
 
+// A band that reaches the spectrum's last bin has no point for the bin after
+// it: every point is the band's and is drawn. A band of the last two bins
+// has two points, which drew a single point before, and so no line at all.
+TEST(CurveSpan, ABandEndingAtTheLastBinDrawsEveryPoint)
+{
+    CurveScale s = dbScale();
+    s.pointSpacing = 10;
+    const std::vector<float> db{0, -50};
+    CurveRequest r;
+    r.kind = CurveKind::Span;
+    r.values = &db;
+    r.last = 1;
+    EXPECT_EQ(curveShape(r, s).line.size(), 1u); // the second is the bin after the band
+    r.endsAtTop = true;
+    EXPECT_EQ(curveShape(r, s).line, (std::vector<IPoint>{{0, 0}, {10, 100}}));
+    // Bars: each point its own, the last one too.
+    r.style = CurveStyle::Bars;
+    const std::vector<Segment> bars = curveShape(r, s).bars;
+    ASSERT_EQ(bars.size(), 3u * 3); // the start's (no height), points 0 and 1
+    EXPECT_EQ(bars[4], (Segment{{-5, 0}, {5, 0}}));
+    EXPECT_EQ(bars[7], (Segment{{5, 100}, {15, 100}}));
+}
+
 TEST(CurveShapeGuards, ShortArraysAndNoRangeDrawNothing)
 {
     CurveScale s = dbScale();

@@ -984,6 +984,27 @@ const std::vector<KnownSequence>& knownSequences()
         {"Cancel after Average and the X scale picked, generated files", 307345176760, ViewTime,
          {{Op::Import, 1, 0, 0}, {Op::Options, 3946, 103, 566}},
          true, true, true, startingWaterfall(307345176760), true, true, {1, 1, 1, 1}, true},
+        // Autotune's band on the last two bins of a spectrum of N 128: no
+        // point stands for the bin after it, and the curve, a single point
+        // before, showed nothing at all.
+        {"autotune's band on the spectrum's last two bins draws its curve", 704231597715, ViewSpectrum,
+         {{Op::Import, 7, 0, 0},
+          {Op::Options, 2109, 380, 62},
+          {Op::Import, 36, 5, 681},
+          {Op::Scroll, 675, 2980, 695},
+          {Op::Autotune, 358, 658, 104}},
+         true, true, true, startingWaterfall(704231597715), true, true, {1, 1, 1, 1}, true},
+        // The filter on, the logarithmic X scale, then dBc in a dialog whose
+        // Apply the average check refuses after the new size reloads the
+        // views: on the logarithmic axis a line between two points crosses
+        // the columns of bins up to two groups from either point.
+        {"a line on the logarithmic axis between points two groups apart", 704231597503, ViewSpectrum,
+         {{Op::Import, 86, 0, 0},
+          {Op::Play, 470, 639, 1842},
+          {Op::Filter, 932, 943, 340},
+          {Op::Axis, 789, 856, 735},
+          {Op::Options, 3639, 266, 201}},
+         true, true, true, startingWaterfall(704231597503), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

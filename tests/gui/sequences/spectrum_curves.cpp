@@ -354,12 +354,14 @@ std::optional<std::string> compareCurve(const QImage& image, const std::vector<i
                   << e.xs.front() << " .. " << e.xs.back() << ")";
                 return o.str();
             }
-            // The bins on either side of the column, widened by the bins a
-            // point may take its level from.
+            // The bins on either side of the column, widened by the bins of
+            // the points whose line may cross it: a point stands at a bin of
+            // its group (on the logarithmic axis its largest), so two
+            // neighbours' bins lie up to two groups apart.
             const auto firstRight = std::lower_bound(e.xs.begin(), e.xs.end(), x + kColumns);
             const auto firstLeft = std::upper_bound(e.xs.begin(), e.xs.end(), x - kColumns);
-            const ptrdiff_t lo = std::max<ptrdiff_t>(firstLeft - e.xs.begin() - 1, 0) - e.window;
-            const ptrdiff_t hi = std::min<ptrdiff_t>(firstRight - e.xs.begin(), count - 1) + e.window;
+            const ptrdiff_t lo = std::max<ptrdiff_t>(firstLeft - e.xs.begin() - 1, 0) - 2 * e.window;
+            const ptrdiff_t hi = std::min<ptrdiff_t>(firstRight - e.xs.begin(), count - 1) + 2 * e.window;
             double best = kNoLevel;
             std::string at = "none";
             for (ptrdiff_t i = std::max<ptrdiff_t>(lo, 0); i <= std::min<ptrdiff_t>(hi, count - 1); ++i)
