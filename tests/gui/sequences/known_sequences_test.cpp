@@ -1005,6 +1005,25 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Axis, 789, 856, 735},
           {Op::Options, 3639, 266, 201}},
          true, true, true, startingWaterfall(704231597503), true, true, {1, 1, 1, 1}, true},
+        // A reference of finer bins in a span whose edges in Hz lie inside
+        // the band of whole bins the axis names: the reference covers the
+        // edges (rounded to its own bins) and ends short of the right edge.
+        {"a finer reference in a span ends at the span's edge in Hz", 981218000216, ViewSpectrum,
+         {{Op::Import, 74, 0, 0},
+          {Op::RefSet, 819, 850, 396},
+          {Op::Options, 260, 472, 83},
+          {Op::Span, 303, 973, 886}},
+         false, true, true, startingWaterfall(981218000216), true, true, {1, 1, 1, 1}, true},
+        // Whitening over a reference at the bottom of the plot: the last
+        // point of the reference's line, alone inside the plot, is the pixel
+        // a line leaves out.
+        {"a reference line whose only point inside the plot is its last", 971218000579, ViewSpectrum,
+         {{Op::Import, 0, 0, 0},
+          {Op::Options, 2889, 49, 971},
+          {Op::RefSet, 876, 52, 968},
+          {Op::Options, 3015, 734, 547},
+          {Op::Whitening, 169, 20, 100}},
+         true, true, true, startingWaterfall(971218000579), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

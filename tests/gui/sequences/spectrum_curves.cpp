@@ -549,9 +549,11 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
                 const std::vector<spectrum::IPoint>& points = view.storedCurve();
                 std::vector<QRgb> onPicture{line};
                 onPicture.insert(onPicture.end(), e.covering.begin(), e.covering.end());
-                for (const spectrum::IPoint& p : points)
-                    if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h &&
-                        !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
+                // A line leaves its end pixel out: the last point is not
+                // painted.
+                for (size_t i = 0; i + 1 < points.size(); ++i)
+                    if (const spectrum::IPoint p = points[i]; p.x >= 0 && p.x < w && p.y >= 0 && p.y < h &&
+                                                              !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
                         std::ostringstream o;
                         o << "live curve: its point (" << p.x << ", " << p.y << ") is not on the picture";
                         out.kind = "spectrum: live curve against its axes";
@@ -616,8 +618,11 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
         };
         Expected e;
         e.name = "reference " + std::to_string(r.slot);
-        const int first = span ? std::max(k0, static_cast<int>(std::floor(band.first / ratio))) : k0;
-        const int last = span ? std::min(inUse, static_cast<int>(std::ceil((band.last + 1) / ratio)) + 1) : inUse;
+        // In a span the reference covers the span's edges in Hz (each
+        // rounded to its own bins), which may fall short of the band of
+        // whole bins the axis names by up to half a bin at either end.
+        const int first = span ? std::max(k0, static_cast<int>(std::floor(c.SpanStart / d))) : k0;
+        const int last = span ? std::min(inUse, static_cast<int>(std::ceil(c.SpanEnd / d)) + 1) : inUse;
         for (int i = std::max(first, log ? 1 : 0); i <= last; ++i) {
             e.bins.push_back(i);
             e.xs.push_back(band.x(i * ratio));
@@ -636,12 +641,15 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
             for (int i = first; i <= std::min(first + 2 * e.window, last); ++i)
                 e.leftRow = std::min(*e.leftRow, rowOfBin(i));
         }
-        e.reachFrom = log ? static_cast<size_t>(2 * e.window) : 0;
+        // The first groups on the logarithmic axis, and in a span the bins
+        // before the first its edge rounds to, need not show their levels.
+        e.reachFrom = log ? static_cast<size_t>(2 * e.window) : span ? static_cast<size_t>(e.window) : 0;
         e.reachTo = e.bins.size() > static_cast<size_t>(2 * e.window) ? e.bins.size() - 2 * e.window : 0;
         // The curve is read from the points the view drew, which must lie on
-        // the picture in its colour, or under a curve drawn over it: over the
-        // whole spectrum the references lie under the grid and the live
-        // curve, and reference 1 over reference 2.
+        // the picture in its colour (but the last, whose pixel a line leaves
+        // out), or under a curve drawn over it: over the whole spectrum the
+        // references lie under the grid and the live curve, and reference 1
+        // over reference 2.
         const std::vector<spectrum::IPoint>& points = r.slot == 1 ? view.Ref1Points : view.Ref2Points;
         std::vector<QRgb> onPicture{r.colour};
         for (const Ref& other : refs)
@@ -652,8 +660,9 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
             if (gridShown)
                 onPicture.push_back(grid);
         }
-        for (const spectrum::IPoint& p : points)
-            if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            if (const spectrum::IPoint p = points[i];
+                p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
                 std::ostringstream o;
                 o << e.name << ": its point (" << p.x << ", " << p.y << ") is not on the picture";
                 out.kind = "spectrum: reference against its axes";
