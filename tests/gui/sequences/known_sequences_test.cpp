@@ -1024,6 +1024,12 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Options, 3015, 734, 547},
           {Op::Whitening, 169, 20, 100}},
          true, true, true, startingWaterfall(971218000579), true, true, {1, 1, 1, 1}, true},
+        // The FFT filter on a SEG-Y file of floats (a full scale of a few
+        // units) leaves bins at exactly zero: they lie below the axis, not
+        // at a floor of 10 x the full scale dB down that the axis shows.
+        {"bins the filter leaves at zero lie below the axis of a small full scale", 184, ViewSpectrum,
+         {{Op::Import, 87, 0, 0}, {Op::Filter, 34, 923, 534}},
+         false, true, true, startingWaterfall(184), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the
