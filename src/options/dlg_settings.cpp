@@ -175,13 +175,13 @@ void DlgSettings::Command2_Click()
             // pick put the averaged trace count in force: a position past
             // its last trace goes back as a reload puts it, or the views
             // would stand where no scroll bar reaches.
+            // Otherwise the scales and the dB reference picked are shown as
+            // their commands show them: the spectrum in hand and the
+            // references in the picks' terms. A new size or window waits
+            // for an Apply that holds.
             if (dataLoaded() && (c.CurrentTrace > c.TraceMax || geometryOutOfStep()))
                 reloadKeepingTrace();
             else
-                // The scales and the dB reference picked are shown as their
-                // commands show them: the spectrum in hand and the references
-                // in the picks' terms. A new size or window waits for an
-                // Apply that holds.
                 host_.displayValuesAgain();
             // The domain picked is taken all the same (OK goes on to save
             // it): the open waterfall is of the kind it names, or steps

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPalette>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -37,6 +38,11 @@ void showListNumber(QComboBox* box, int value)
     const QString text = QString::number(value);
     const int index = box->findText(text);
     box->setPlaceholderText(index < 0 ? text : QString());
+    // The value in force is shown as an item is, not in the greyed tone of
+    // a hint: the list is as usable as with a value among its items.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::ButtonText));
+    box->setPalette(palette);
     box->setCurrentIndex(index);
 }
 

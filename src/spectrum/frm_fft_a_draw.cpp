@@ -132,7 +132,7 @@ void FrmFftA::placeReferences()
         return;
     // The lists hold pixels for the current size and scales only: rebuilt at
     // every drawing.
-    const spectrum::RefView rv{PlotWidth, PlotHeight, DecadeWidth, LinScaleY};
+    const spectrum::RefView rv{PlotWidth, PlotHeight, DecadeWidth};
     spectrum::RefCurves curves{std::move(Ref1Points), std::move(Ref2Points)};
     if (c.SpanOn && (c.XScale == 1 || c.XScale == 2))
         spectrum::referencePointsSpan(c, rv, c.FftRefTopDb, curves);

@@ -183,11 +183,16 @@ Points span(const CommonSettings& c, const RefView& v, const Slot& s, double top
         return std::nullopt;
     const float spacing = static_cast<float>(static_cast<double>(v.plotWidth) * *ratio / bins);
     const double offset = (s.spanFirstBin * *ratio - c.SpanFirstBin) * v.plotWidth / bins;
+    // The reference's own full scale, as over the whole spectrum: the same
+    // curve keeps its height when the span is switched on or off.
+    std::optional<float> scale;
+    if (c.YScaleLinear && !(scale = ownLinearScale(c, v, s)))
+        return std::nullopt;
     std::vector<IPoint> pts;
     for (int j = 0; j < s.spanLast; ++j) {
         const auto x = clng(static_cast<double>(spacing * static_cast<float>(j)) + offset);
         const double value = s.spanValues[static_cast<size_t>(j)];
-        const auto y = c.YScaleLinear ? clng(v.plotHeight - value * v.linScaleY) : dbRow(c, v, value, top, true);
+        const auto y = c.YScaleLinear ? clng(v.plotHeight - value * *scale) : dbRow(c, v, value, top, true);
         if (!x || !y)
             return std::nullopt;
         pts.push_back({*x, *y});

@@ -22,7 +22,6 @@ struct RefView {
     int plotWidth = 0;
     int plotHeight = 0;
     float decadeWidth = 0;     // the live curve's pixels per decade of bins
-    float linScaleY = 0;       // the live spectrum's pixels per amplitude unit
 };
 
 struct RefCurves {

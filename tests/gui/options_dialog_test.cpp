@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -858,6 +859,19 @@ QString shownText(const QComboBox* box)
     return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
 }
 
+// The darkest pixel of the text part of a list as it paints itself: the
+// tone its shown value is written in.
+QRgb darkestTextPixel(QComboBox* box)
+{
+    const QImage image = box->grab().toImage();
+    QRgb darkest = qRgb(255, 255, 255);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width() * 3 / 5; ++x)
+            if (qGray(image.pixel(x, y)) < qGray(darkest))
+                darkest = image.pixel(x, y);
+    return darkest;
+}
+
 // A count VX.ini holds outside the list (a hand-edited file): the list shows
 // the count in force, and an OK without a pick keeps it.
 TEST_F(OptionsDialogTest, TheAverageListShowsTheCountInForce)
@@ -873,6 +887,12 @@ TEST_F(OptionsDialogTest, TheAverageListShowsTheCountInForce)
     {
         DlgSettings dialog(host);
         EXPECT_EQ(shownText(dialog.cmbAvBlock), "3");
+        // Drawn in the tone of an item, not greyed as a disabled list is.
+        // (Glyphs of other digits are smoothed otherwise: a few levels apart.)
+        const int asValue = qGray(darkestTextPixel(dialog.cmbAvBlock));
+        dialog.cmbAvBlock->setCurrentIndex(1);
+        EXPECT_NEAR(asValue, qGray(darkestTextPixel(dialog.cmbAvBlock)), 16);
+        dialog.cmbAvBlock->setCurrentIndex(-1);
         dialog.Command3_Click();
     }
     EXPECT_EQ(c.AverageCount, 3);

@@ -40,7 +40,7 @@ protected:
         c.FftRef1SpanPlotLast = 3;
     }
     void TearDown() override { resetCommon(); }
-    RefView view{400, 200, 200.0f, 2.0f};
+    RefView view{400, 200, 200.0f};
     double refTop = 0;
     RefCurves out;
 };
@@ -199,11 +199,24 @@ TEST_F(RefCurvesTest, SpanPointsStandAtTheirBinsFrequencies)
     EXPECT_FALSE(c.FftRef1LatchLevel);
     EXPECT_EQ(refTop, -10);
     EXPECT_EQ(out.ref1, (std::vector<IPoint>{{0, 0}, {16, 20}, {32, 40}}));
-    c.YScaleLinear = true; // the live curve's scale, 2 px per unit
-    c.FftRef1SpanPlotValues = {10, 20, 30};
+    // The linear level axis: 200 px over 100 % of the reference's own full
+    // scale of 2, 100 px a unit, whatever the live data's full scale.
+    c.YScaleLinear = true;
+    c.OffsetLin = 100;
+    c.FullScale = 32767;
+    c.FftRef1SpanPlotValues = {0.5f, 1, 1.5f};
     c.FftRef1SpanFirstBin = 6; // 120 Hz, one reference bin on
     referencePointsSpan(c, view, refTop, out);
-    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{16, 180}, {32, 160}, {48, 140}}));
+    EXPECT_EQ(out.ref1, (std::vector<IPoint>{{16, 150}, {32, 100}, {48, 50}}));
+    // The same values over the whole spectrum stand at the same heights:
+    // switching the span on does not move a reference up or down.
+    c.FftRef1PlotValues = {0.5f, 1, 1.5f, 0};
+    c.FftRef1PlotLast = 3;
+    referencePointsWhole(c, view, refTop, out);
+    ASSERT_EQ(out.ref1.size(), 3u);
+    EXPECT_EQ(out.ref1[0].y, 150);
+    EXPECT_EQ(out.ref1[1].y, 100);
+    EXPECT_EQ(out.ref1[2].y, 50);
 }
 
 TEST_F(RefCurvesTest, FailedRebuildEmptiesTheListAndKeepsTheLatch)
