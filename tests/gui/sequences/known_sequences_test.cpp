@@ -1030,6 +1030,25 @@ const std::vector<KnownSequence>& knownSequences()
         {"bins the filter leaves at zero lie below the axis of a small full scale", 184, ViewSpectrum,
          {{Op::Import, 87, 0, 0}, {Op::Filter, 34, 923, 534}},
          false, true, true, startingWaterfall(184), true, true, {1, 1, 1, 1}, true},
+        // In dBc a reference of bins two to a point whose groups lie over
+        // the plot's top edge: its line passes out of sight above bins that
+        // lie inside the plot, and still reaches their levels.
+        {"a reference line over the top edge reaches the levels of the bins below it", 601218000144,
+         ViewSpectrum,
+         {{Op::Import, 80, 0, 0},
+          {Op::Options, 3693, 272, 230},
+          {Op::Import, 807, 13, 781},
+          {Op::Span, 106, 283, 432},
+          {Op::RefSet, 684, 90, 546},
+          {Op::Options, 202, 950, 973},
+          {Op::Whitening, 16, 327, 70}},
+         false, true, true, startingWaterfall(601218000144), true, true, {1, 1, 1, 1}, true},
+        // A SEG-2 file imported under the ERA filter: frequencies of MHz in
+        // tens of millions, whose caption writes the division with an
+        // exponent ("5e+07 MHz/div").
+        {"a caption of the frequency axis written with an exponent", 601218000021, ViewSpectrum,
+         {{Op::Import, 54, 0, 0}, {Op::Options, 2428, 175, 330}, {Op::Import, 704, 798, 601}},
+         false, true, true, startingWaterfall(601218000021), true, true, {1, 1, 1, 1}, true},
         // A span on the logarithmic frequency scale (the x-log command ends a
         // span, autotune's goes on): its rows spread the band linearly, and
         // the axis and cursor readout under them name the band, as the

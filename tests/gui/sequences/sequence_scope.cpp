@@ -5,43 +5,15 @@
 // program scales with, so a curve drawn at one scale under labels of another
 // fails here however consistently a refresh or a view opened anew repeats it.
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 
+#include "gui/sequences/sequence_labels.h"
 #include "gui/sequences/sequence_run.h"
 
 namespace vx::test::seq {
 
 namespace {
-
-// A number as the view writes it (C locale), with the half of its last digit
-// that the rounding may have taken; empty where the text does not start with one.
-struct Written {
-    double value = 0;
-    double slack = 0;
-    int decimals = 0;
-};
-
-std::optional<Written> writtenNumber(std::string_view text)
-{
-    Written w;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), w.value);
-    if (ec != std::errc() || !std::isfinite(w.value))
-        return std::nullopt;
-    const std::string_view digits(text.data(), static_cast<size_t>(end - text.data()));
-    if (const size_t dot = digits.find('.'); dot != std::string_view::npos)
-        w.decimals = static_cast<int>(digits.size() - dot - 1);
-    w.slack = 0.5 * std::pow(10.0, -w.decimals);
-    return w;
-}
-
-// A colour of the settings file: red + 256 x green + 65536 x blue.
-QRgb settingRgb(const std::string& text)
-{
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    return qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
 
 // The rows of `image` that hold a pixel of `colour`, first and last; -1 where none.
 std::pair<int, int> rowsOf(const QImage& image, QRgb colour, int fromRow = 0, int toRow = INT_MAX)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/sequences/sequence_labels.h"
 #include "gui/sequences/sequence_run.h"
 #include "platform/numbers.h"
 #include "spectrum/spectrum_axes_geometry.h"
@@ -17,18 +18,11 @@ namespace {
 // ("908.20", "1.18k", "2.50M"), in Hz; `slack` is half its last digit.
 std::optional<double> frequencyOf(const std::string& text, const char* unitAfter, double& slack)
 {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str())
+    const auto f = writtenFrequency(text, unitAfter);
+    if (!f)
         return std::nullopt;
-    const std::string rest(end);
-    double factor = 1;
-    if (!rest.empty() && (rest[0] == 'k' || rest[0] == 'M'))
-        factor = rest[0] == 'k' ? 1e3 : 1e6;
-    if (rest.substr(factor == 1 ? 0 : 1) != unitAfter)
-        return std::nullopt;
-    slack = 0.005 * factor;
-    return v * factor;
+    slack = f->slack;
+    return f->value;
 }
 
 // The reduction of a reference's display values over the span: a point at

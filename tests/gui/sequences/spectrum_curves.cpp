@@ -1,13 +1,13 @@
 #include "gui/sequences/spectrum_curves.h"
 
+#include "gui/sequences/sequence_labels.h"
+
 #include <QImage>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
-#include <string_view>
 #include <vector>
 
 #include "import/reference_files.h"
@@ -21,58 +21,6 @@ namespace {
 using gui::FrmFftA;
 
 constexpr double kNoLevel = std::numeric_limits<double>::infinity();
-
-// A number as a label writes it (C locale), and half its last digit.
-struct Written {
-    double value = 0;
-    double slack = 0;
-};
-
-std::optional<Written> written(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    Written w;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), w.value);
-    if (ec != std::errc() || !std::isfinite(w.value))
-        return std::nullopt;
-    const std::string_view digits(text.data(), static_cast<size_t>(end - text.data()));
-    const size_t dot = digits.find('.');
-    const int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
-    w.slack = 0.5 * std::pow(10.0, -decimals);
-    return w;
-}
-
-// A frequency label or caption: a number, then the unit's prefix (" k",
-// "k", " M", "M") before `after`; in Hz, with its slack. `factor` receives
-// the prefix's value.
-std::optional<Written> frequency(const std::string& text, const std::string& after, double* factor = nullptr)
-{
-    const auto w = written(text);
-    if (!w)
-        return std::nullopt;
-    const size_t at = text.find_first_not_of(" -+0123456789.");
-    std::string rest = at == std::string::npos ? std::string() : text.substr(at);
-    while (!rest.empty() && rest.front() == ' ')
-        rest.erase(rest.begin());
-    double f = 1;
-    if (!rest.empty() && (rest[0] == 'k' || rest[0] == 'M')) {
-        f = rest[0] == 'k' ? 1e3 : 1e6;
-        rest.erase(rest.begin());
-    }
-    if (rest != after)
-        return std::nullopt;
-    if (factor)
-        *factor = f;
-    return Written{w->value * f, w->slack * f};
-}
-
-// A colour of the settings file: red + 256 x green + 65536 x blue.
-QRgb settingRgb(const std::string& text)
-{
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    return qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
 
 bool sameColour(QRgb a, QRgb b) { return (a | 0xFF000000u) == (b | 0xFF000000u); }
 
@@ -105,7 +53,7 @@ std::optional<LevelScale> levelScale(const FrmFftA& v, std::string& why)
         return std::nullopt;
     }
     const spectrum::LevelAxis& axis = v.levelAxisLayout();
-    const auto top = axis.labels[0].visible ? written(axis.labels[0].text) : std::nullopt;
+    const auto top = axis.labels[0].visible ? writtenNumber(axis.labels[0].text) : std::nullopt;
     if (!top) {
         why = "the top level label \"" + axis.labels[0].text + "\" names no level";
         return std::nullopt;
@@ -114,7 +62,7 @@ std::optional<LevelScale> levelScale(const FrmFftA& v, std::string& why)
     for (int i = static_cast<int>(axis.labels.size()) - 1; i >= 1; --i) {
         if (!axis.labels[static_cast<size_t>(i)].visible)
             continue;
-        const auto lower = written(axis.labels[static_cast<size_t>(i)].text);
+        const auto lower = writtenNumber(axis.labels[static_cast<size_t>(i)].text);
         const double rows = axis.ticks[static_cast<size_t>(i)].y1 - axis.ticks[0].y1;
         if (!lower || !(rows > 0))
             continue;
@@ -179,7 +127,7 @@ std::optional<std::string> bandAgainstAxis(const FrmFftA& v, const CommonSetting
         for (size_t i = 1; i < axis.labels.size(); ++i) {
             if (!axis.labels[i].visible)
                 continue;
-            const auto f = frequency(axis.labels[i].text, "");
+            const auto f = writtenFrequency(axis.labels[i].text, "");
             if (!f)
                 return "label \"" + axis.labels[i].text + "\" names no frequency";
             const double expect = b.perDecade * std::log10(f->value / bw);
@@ -197,13 +145,13 @@ std::optional<std::string> bandAgainstAxis(const FrmFftA& v, const CommonSetting
         if (caption.size() <= perDiv.size() || caption.compare(caption.size() - perDiv.size(), perDiv.size(), perDiv))
             return "the caption \"" + caption + "\" names no division";
         double factor = 1;
-        const auto division = frequency(caption.substr(0, caption.size() - perDiv.size()), "", &factor);
+        const auto division = writtenFrequency(caption.substr(0, caption.size() - perDiv.size()), "", &factor);
         const double top = bw * b.halfN;
         if (!division || std::fabs(division->value - top / 10) > division->slack + bw)
             return "the caption \"" + caption + "\" names no tenth of the band";
         for (int i = 1; i < 10; ++i) {
             const auto& l = axis.labels[static_cast<size_t>(i)];
-            const auto w = l.visible ? written(l.text) : std::nullopt;
+            const auto w = l.visible ? writtenNumber(l.text) : std::nullopt;
             if (l.visible && (!w || std::fabs(w->value * factor - i * top / 10) > w->slack * factor + bw)) {
                 o << "label " << i << " \"" << l.text << "\" under a caption \"" << caption << "\" does not name "
                   << i * top / 10 << " Hz";
@@ -218,9 +166,9 @@ std::optional<std::string> bandAgainstAxis(const FrmFftA& v, const CommonSetting
     const std::string& caption = axis.caption;
     if (caption.size() <= perDiv.size() || caption.compare(caption.size() - perDiv.size(), perDiv.size(), perDiv))
         return "the caption \"" + caption + "\" names no division of a span";
-    const auto division = frequency(caption.substr(0, caption.size() - perDiv.size()), "");
-    const auto start = frequency(axis.labels[0].text, "");
-    const auto lastLabel = frequency(axis.labels[9].text, "");
+    const auto division = writtenFrequency(caption.substr(0, caption.size() - perDiv.size()), "");
+    const auto start = writtenFrequency(axis.labels[0].text, "");
+    const auto lastLabel = writtenFrequency(axis.labels[9].text, "");
     if (!division || !start || !lastLabel)
         return "the span's labels \"" + axis.labels[0].text + "\", \"" + axis.labels[9].text + "\" name no band";
     if (std::fabs(start->value - b.first * bw) > bw + start->slack ||
@@ -262,16 +210,17 @@ std::vector<int> topRows(const QImage& image, QRgb colour)
     return top;
 }
 
-// The highest row inside the plot that a polyline reaches in each column;
-// -1 where it passes outside the plot or not at all.
+// The highest row a polyline reaches in each column, 0 where it passes over
+// the plot's top edge (its levels are there, if out of sight); -1 where it
+// passes below the plot or not at all.
 std::vector<int> polylineTops(const std::vector<spectrum::IPoint>& points, int w, int h)
 {
     std::vector<int> top(static_cast<size_t>(w), -1);
     const auto mark = [&](int x, double y0, double y1) {
         if (x < 0 || x >= w)
             return;
-        const double lo = std::min(y0, y1), hi = std::max(y0, y1);
-        if (hi < 0 || lo > h - 1)
+        const double lo = std::min(y0, y1);
+        if (lo > h - 1)
             return;
         const int row = static_cast<int>(std::floor(std::max(lo, 0.0)));
         int& t = top[static_cast<size_t>(x)];
@@ -315,6 +264,21 @@ bool anyOf(const QImage& image, const std::vector<QRgb>& colours, int x0, int x1
                     return true;
     }
     return false;
+}
+
+// The first point of a drawn line that its picture does not show in one of
+// `colours` (its own, or a curve's drawn over it) within a pixel; the last
+// point is passed over, as a line leaves its end pixel out.
+std::optional<spectrum::IPoint> pointOffPicture(const QImage& image, const std::vector<spectrum::IPoint>& points,
+                                                const std::vector<QRgb>& colours)
+{
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const spectrum::IPoint p = points[i];
+        if (p.x >= 0 && p.x < image.width() && p.y >= 0 && p.y < image.height() &&
+            !anyOf(image, colours, p.x - 1, p.x + 1, p.y - 1, p.y + 1))
+            return p;
+    }
+    return std::nullopt;
 }
 
 // Two readings of a curve, by the highest row it shows in each column
@@ -549,17 +513,13 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
                 const std::vector<spectrum::IPoint>& points = view.storedCurve();
                 std::vector<QRgb> onPicture{line};
                 onPicture.insert(onPicture.end(), e.covering.begin(), e.covering.end());
-                // A line leaves its end pixel out: the last point is not
-                // painted.
-                for (size_t i = 0; i + 1 < points.size(); ++i)
-                    if (const spectrum::IPoint p = points[i]; p.x >= 0 && p.x < w && p.y >= 0 && p.y < h &&
-                                                              !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
-                        std::ostringstream o;
-                        o << "live curve: its point (" << p.x << ", " << p.y << ") is not on the picture";
-                        out.kind = "spectrum: live curve against its axes";
-                        out.detail = o.str() + "; " + axisText.str();
-                        return out;
-                    }
+                if (const auto p = pointOffPicture(image, points, onPicture)) {
+                    std::ostringstream o;
+                    o << "live curve: its point (" << p->x << ", " << p->y << ") is not on the picture";
+                    out.kind = "spectrum: live curve against its axes";
+                    out.detail = o.str() + "; " + axisText.str();
+                    return out;
+                }
                 top = polylineTops(points, w, h);
                 e.covering.clear();
                 e.bounded = true;
@@ -605,9 +565,8 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
         // The dB top: dBFS the axis's own; in dBc the references keep the
         // top of their last latch, which the view keeps as a setting.
         const double top = scale->unit == LevelScale::Unit::Dbc ? c.FftRefTopDb : scale->top;
-        // On the linear level axis the whole spectrum scales a reference by
-        // its own full scale, the span by the data's.
-        const double fullScale = span && scale->unit == LevelScale::Unit::Percent ? c.FullScale : f.fullScale;
+        // Its levels are of its own full scale, on either axis.
+        const double fullScale = f.fullScale;
         if (!(fullScale > 0))
             continue;
         const auto rowOfBin = [&](int i) {
@@ -660,15 +619,13 @@ SpectrumCurveReading readSpectrumCurves(FrmFftA& view)
             if (gridShown)
                 onPicture.push_back(grid);
         }
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            if (const spectrum::IPoint p = points[i];
-                p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && !anyOf(image, onPicture, p.x - 1, p.x + 1, p.y - 1, p.y + 1)) {
-                std::ostringstream o;
-                o << e.name << ": its point (" << p.x << ", " << p.y << ") is not on the picture";
-                out.kind = "spectrum: reference against its axes";
-                out.detail = o.str() + "; " + axisText.str();
-                return out;
-            }
+        if (const auto p = pointOffPicture(image, points, onPicture)) {
+            std::ostringstream o;
+            o << e.name << ": its point (" << p->x << ", " << p->y << ") is not on the picture";
+            out.kind = "spectrum: reference against its axes";
+            out.detail = o.str() + "; " + axisText.str();
+            return out;
+        }
         e.bounded = true;
         bool compared = false;
         if (auto diff = compareCurve(image, polylineTops(points, w, h), e, slack, *scale, top, compared)) {
