@@ -25,12 +25,13 @@ trap 'rm -f "$log"' EXIT
 status=0
 QT_QPA_PLATFORM=offscreen VX_SEQ_SUMMARY_DIR="$summary" ctest --output-on-failure -j "$jobs" | tee "$log" || status=$?
 if compgen -G "$summary/shard*.txt" > /dev/null; then
-  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4; open += $5; hs += $6; ht += $7; hp += $8; sc += $9; sr += $10; wr += $11; wh += $12; ws += $13; pl += $14; pr += $15; pa += $16}
+  cat "$summary"/shard*.txt | awk '{ran += $1; failed += $2; markers += $3; menus += $4; open += $5; hs += $6; ht += $7; hp += $8; sc += $9; sr += $10; wr += $11; wh += $12; ws += $13; pl += $14; pr += $15; pa += $16; so += $17; sa += $18}
     END {printf "command sequences: %d run, %d failed, %d stopped at an open fault, %d markers placed, %d commands from menus\n", ran, failed, open, markers, menus;
          printf "views drawn again from what they hold and compared: spectrum %d, O-scope %d, phase %d\n", hs, ht, hp;
          printf "O-scope compared with its value labels: curves %d, amplitude readouts %d\n", sc, sr
          printf "spectral waterfall rows compared: %d (%d held in peak hold, %d under a span)\n", wr, wh, ws;
-         printf "spectrum curves read against their axes: %d live, %d references (%d Applies refused by the average check after a display pick)\n", pl, pr, pa}'
+         printf "spectrum curves read against their axes: %d live, %d references (%d Applies refused by the average check after a display pick)\n", pl, pr, pa;
+         printf "commands that met a span dialog left open: %d (%d after an Apply that held)\n", so, sa}'
 fi
 # The views draw their text in "Arial", which the installed Arial-metric font
 # supplies. A machine may have DejaVu alone: the tests of the views (not the

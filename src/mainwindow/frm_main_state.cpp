@@ -172,6 +172,7 @@ constexpr SwitchMark kSpectrumReadouts[] = {
 };
 
 constexpr int kZoomOutButton = 66;
+constexpr int kSpanButton = 33;
 
 constexpr SwitchMark kTimeSwitches[] = {
     {83, "mnuCur", &CommonSettings::TimeCursorOn}, {72, "mnuFlip", &CommonSettings::WaveformFlipped},
@@ -201,13 +202,14 @@ void FrmMain::markSwitches()
 void FrmMain::markSpectrumSwitches()
 {
     const auto& c = common();
-    // Span and Level stay on while another view closes or the spectrum view
-    // is shut and opened again; their marks show them only while it is open.
-    // A span under autotune is autotune's band, not the Span switch. The
-    // readouts end with the view.
-    const bool open = c.SpectrumViewOpen;
-    setItemMarked("mnuSpan", open && c.SpanOn && !c.AutotuneOn);
-    setItemMarked("mnuLevel", open && c.LevelOn);
+    // The Span item is the Span button's twin: the button stays pressed from
+    // the click that opens the span dialog, before any span is applied, and
+    // the item's next click reads the button. So the tick shows the button,
+    // not the span (which autotune's band also switches on).
+    setItemMarked("mnuSpan", buttonValue(kSpanButton) == 1);
+    // Level stays on while another view closes; its mark shows it only while
+    // the spectrum view is open. The readouts end with the view.
+    setItemMarked("mnuLevel", c.SpectrumViewOpen && c.LevelOn);
     markFrom(*this, kSpectrumReadouts);
 }
 

@@ -60,7 +60,10 @@ bool DlgDb::drawLevel(bool emptyIsZero)
     c.LevelOn = true;
     c.LevelDb = level;
     v->VisaDb();
-    markCommand(kLevelButton, nullptr, true);
+    // The line is on from here, whether OK follows or the close box: the
+    // Level button and the menu item's tick (which its next click reads) say
+    // so, from the toolbar as from the menu.
+    markCommand(kLevelButton, "mnuLevel", true);
     drawn_ = true;
     return true;
 }

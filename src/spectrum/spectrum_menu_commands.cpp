@@ -106,6 +106,11 @@ void xLog(FrmMain& frame)
         c.SpanOn = false;
         frame.setButtonValue(kSpanButton, 0);
         frame.markSpectrumSwitches();
+        // The span ends as the other commands end one: its dialog goes with
+        // it, or its next Apply would switch a span on behind the raised
+        // button.
+        if (const auto& close = dialogs().closeSpan)
+            close();
     }
     c.XScale = 2;
     c.ViewRatio = 1;

@@ -142,6 +142,15 @@ protected:
         high->setText(QString::number(top * 0.6, 'f', 0));
     }
 
+    // The span: a quarter of the spectrum around its middle.
+    static void enterSpan(ZenterFr& d)
+    {
+        d.txtCenter()->setText(QString::number(common().FreqMax / 2, 'f', 0));
+        d.txtSp()->setText(QString::number(common().FreqMax / 4, 'f', 0));
+        d.Combo1()->setCurrentText("Hz");
+        d.Combo2()->setCurrentText("Hz");
+    }
+
     // Switches on as a user would: the click, then OK in the dialog it opened.
     void switchOn(Switch s, bool viaMenu)
     {
@@ -149,10 +158,7 @@ protected:
         switch (s) {
         case Switch::Span:
             if (ZenterFr* d = zenterFr()) {
-                d->txtCenter()->setText(QString::number(common().FreqMax / 2, 'f', 0));
-                d->txtSp()->setText(QString::number(common().FreqMax / 4, 'f', 0));
-                d->Combo1()->setCurrentText("Hz");
-                d->Combo2()->setCurrentText("Hz");
+                enterSpan(*d);
                 d->okButton()->click();
             }
             break;
@@ -359,6 +365,159 @@ TEST_F(SpectrumSwitches, MarksFollowTheStateWhateverElseHappens)
         EXPECT_EQ(frame().itemMarked("mnuxlog"), common().XScale == 2);
         frame().closeView(ViewTime);
         settle();
+    }
+}
+
+// The Span item's tick is the Span button's twin while the span dialog waits
+// for a band that holds: whatever happens beside it (another view comes to
+// the front, a readout is switched, an OK is refused), the tick shows the
+// pressed button, so the item's next click ends the dialog as the button's
+// does; a late OK leaves both on with the span.
+TEST_F(SpectrumSwitches, TheSpanTickFollowsItsButtonWhileTheDialogWaits)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+    };
+    const auto viewSwitch = [this] {
+        frame().activateView(ViewTime);
+        settle();
+        frame().activateView(ViewSpectrum);
+        settle();
+    };
+    const auto refusedOk = [this, viewSwitch] {
+        ZenterFr* d = zenterFr();
+        ASSERT_NE(d, nullptr);
+        d->txtCenter()->setText(QString::number(common().FreqMax, 'f', 0)); // at the top: refused
+        d->txtSp()->setText(QString::number(common().FreqMax / 4, 'f', 0));
+        d->okButton()->click();
+        settle();
+        ASSERT_TRUE(d->isVisible());
+        viewSwitch();
+    };
+    const Case cases[] = {
+        {"the O-scope and the spectrum view activated", viewSwitch},
+        {"a readout switched on", [this] { frame().button(41)->trigger(); }},
+        {"a readout from the menu", [this] { frame().clickMenu("mnuThdN"); }},
+        {"an OK refused, then a view switch", refusedOk},
+    };
+    ASSERT_NO_FATAL_FAILURE(import());
+    installTimeView(frame());
+    ASSERT_TRUE(frame().loadView(ViewTime));
+    auto& c = common();
+    for (bool viaMenu : {false, true})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(viaMenu ? "menu: " : "button: ") + k.name);
+            frame().activateView(ViewSpectrum);
+            click(Switch::Span, viaMenu);
+            settle();
+            ASSERT_NE(zenterFr(), nullptr);
+            k.then();
+            settle();
+            ASSERT_NE(zenterFr(), nullptr);
+            ASSERT_FALSE(c.SpanOn);
+            EXPECT_EQ(frame().buttonValue(33), 1);
+            EXPECT_TRUE(frame().itemMarked("mnuSpan")) << "the tick says the span command is off";
+            // The item's click reads the button: it ends the dialog.
+            frame().clickMenu("mnuSpan");
+            settle();
+            EXPECT_EQ(zenterFr(), nullptr);
+            EXPECT_EQ(frame().buttonValue(33), 0);
+            EXPECT_FALSE(frame().itemMarked("mnuSpan"));
+
+            // Again, and this time a band that holds, with OK after the event.
+            click(Switch::Span, viaMenu);
+            settle();
+            k.then();
+            settle();
+            ZenterFr* d = zenterFr();
+            ASSERT_NE(d, nullptr);
+            enterSpan(*d);
+            d->okButton()->click();
+            settle();
+            EXPECT_EQ(zenterFr(), nullptr);
+            EXPECT_TRUE(c.SpanOn);
+            expectInStep("a late OK");
+            frame().clickMenu("mnuSpan");
+            settle();
+            for (int b : {41, 42})
+                if (frame().buttonValue(b) == 1) {
+                    frame().button(b)->trigger();
+                    settle();
+                }
+        }
+}
+
+// X log ends a span applied in a dialog left open as every command that ends
+// a span does: with its dialog, so that no Apply left there switches a span
+// on behind the raised button.
+TEST_F(SpectrumSwitches, XLogEndsASpanWithItsDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(import());
+    auto& c = common();
+    for (bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "menu" : "button");
+        click(Switch::Span, false);
+        settle();
+        ZenterFr* d = zenterFr();
+        ASSERT_NE(d, nullptr);
+        enterSpan(*d);
+        d->applyButton()->click();
+        settle();
+        ASSERT_TRUE(c.SpanOn);
+        ASSERT_TRUE(d->isVisible());
+        if (viaMenu)
+            frame().clickMenu("mnuxlog");
+        else
+            frame().button(28)->trigger();
+        settle();
+        EXPECT_EQ(zenterFr(), nullptr) << "the span dialog outlived its span";
+        EXPECT_FALSE(c.SpanOn);
+        EXPECT_EQ(c.XScale, 2);
+        expectInStep("X log");
+        // The next Span click opens the dialog anew, as after any end.
+        click(Switch::Span, false);
+        settle();
+        ASSERT_NE(zenterFr(), nullptr);
+        EXPECT_EQ(frame().buttonValue(33), 1);
+        EXPECT_TRUE(frame().itemMarked("mnuSpan"));
+        click(Switch::Span, false);
+        settle();
+        EXPECT_EQ(zenterFr(), nullptr);
+        frame().clickMenu("mnuxl");
+        settle();
+    }
+}
+
+// A level line applied in its dialog, which is then closed by its close box,
+// stays on: its button and its menu item's tick show it from the command on,
+// from the toolbar as from the menu, and the item's next click switches it
+// off (an activation of the view changes nothing).
+TEST_F(SpectrumSwitches, ALevelAppliedThenClosedShowsItsTickAndButton)
+{
+    ASSERT_NO_FATAL_FAILURE(import());
+    dialogs().showLevel = [this] {
+        DlgDb d(&frame());
+        d.show();
+        d.Text1()->setText("-20");
+        d.applyButton()->click();
+        d.close();
+    };
+    auto& c = common();
+    for (bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "menu" : "button");
+        click(Switch::Level, viaMenu);
+        settle();
+        ASSERT_TRUE(c.LevelOn);
+        EXPECT_EQ(c.LevelDb, -20);
+        expectInStep("Apply, then the close box");
+        frame().activateView(ViewSpectrum);
+        settle();
+        expectInStep("an activation");
+        frame().clickMenu("mnuLevel");
+        settle();
+        EXPECT_FALSE(c.LevelOn);
+        expectInStep("the item clicked again");
     }
 }
 

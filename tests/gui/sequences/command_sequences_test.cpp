@@ -315,6 +315,7 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     SequenceRun::HeldRedraws held{};
     SequenceRun::ScopeTally scope;
     SequenceRun::SpectrumTally spectrum;
+    SequenceRun::SpanTally span;
     for (uint64_t seed : seeds) {
         const bool fresh = seed >= static_cast<uint64_t>(plan.fixed);
         std::vector<Step> seq = makeSequence(seed, fresh ? freshLength : length);
@@ -334,6 +335,8 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
             spectrum.live += run.spectrumTally().live;
             spectrum.references += run.spectrumTally().references;
             spectrum.refusedDisplayApplies += run.spectrumTally().refusedDisplayApplies;
+            span.met += run.spanTally().met;
+            span.metApplied += run.spanTally().metApplied;
         }
         ++ran;
         ranFixed += fresh ? 0 : 1;
@@ -400,13 +403,16 @@ TEST_P(CommandSequences, EveryViewShowsWhatTheStateHoldsAfterEveryCommand)
     std::cout << "  spectrum curves read against their axes: live " << spectrum.live << ", references "
               << spectrum.references << "; Applies the average check refused after a display pick: "
               << spectrum.refusedDisplayApplies << std::endl;
+    std::cout << "  commands that met a span dialog left open: " << span.met << " (" << span.metApplied
+              << " after an Apply that held)" << std::endl;
     if (const char* dir = std::getenv("VX_SEQ_SUMMARY_DIR"); dir && *dir && !only) {
         fs::create_directories(dir);
         std::ofstream(std::string(dir) + "/shard" + std::to_string(shard) + ".txt")
             << ran << " " << failing << " " << markers << " " << menuCommands << " " << open << " "
             << held[ViewSpectrum] << " " << held[ViewTime] << " " << held[ViewPhase] << " " << scope.curves << " "
             << scope.readouts << " " << rows.compared << " " << rows.comparedHeld << " " << rows.comparedSpan << " "
-            << spectrum.live << " " << spectrum.references << " " << spectrum.refusedDisplayApplies << "\n";
+            << spectrum.live << " " << spectrum.references << " " << spectrum.refusedDisplayApplies << " "
+            << span.met << " " << span.metApplied << "\n";
     }
     if (failing && all) {
         std::ostringstream o;

@@ -1065,6 +1065,55 @@ const std::vector<KnownSequence>& knownSequences()
           {Op::Scroll, 1, 0, 0},
           {Op::Scroll, 1, 0, 0}},
          true, false, true, 0},
+        // The Span tick follows the Span button while the span dialog waits:
+        // an OK the dialog refuses leaves it open with the button pressed,
+        // and the tick stayed only until the next activation of the view.
+        {"the Span tick while the span dialog stays open after a refused OK", 542854000167, ViewSpectrum,
+         {{Op::Import, 40, 0, 0}, {Op::Import, 339, 149, 73}, {Op::Span, 599, 297, 267}},
+         false, true, true, startingWaterfall(542854000167), true, true, {1, 1, 1, 1}, true},
+        // Span with nothing entered, then the O-scope and the spectrum view
+        // activated in turn.
+        {"the Span tick after a view switch with nothing entered in the span dialog", 9124, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::Span, 400, 500, 1000}, {Op::Scroll, 0, 0, 0}, {Op::Scroll, 1, 0, 0}},
+         true, false, true, 0},
+        // Span with nothing entered, then a readout button.
+        {"the Span tick after a readout with nothing entered in the span dialog", 9125, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::Span, 400, 500, 1000}, {Op::Readout, 0, 0, 0}, {Op::Readout, 0, 0, 0}},
+         true, false, true, 0},
+        // Span, a view switch, then a band entered and OK: the span goes on
+        // with the button pressed and the item ticked.
+        {"the Span tick after a view switch and a late OK", 9126, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::Span, 400, 500, 1000}, {Op::Scroll, 0, 0, 0}, {Op::Span, 400, 500, 2001}},
+         true, false, true, 0},
+        // An OK refused, a view switch, then the Span command from the menu
+        // (its tick said "off" while the button was pressed).
+        {"the Span item after a refused OK and a view switch ends the dialog", 9127, ViewSpectrum,
+         {{Op::Import, 1, 0, 0}, {Op::Span, 400, 500, 1002}, {Op::Scroll, 0, 0, 0}, {Op::Span, 0, 0, 0}},
+         true, true, true, 0},
+        // Span applied in the dialog left open, then X log: the span ends
+        // with its dialog, so no Apply left open switches a span on behind
+        // the raised button; then a view switch and Span again.
+        {"X log ends a span applied in the dialog left open, dialog and all", 9128, ViewSpectrum,
+         {{Op::Import, 1, 0, 0},
+          {Op::Span, 400, 500, 1001},
+          {Op::Axis, 1, 0, 0},
+          {Op::Span, 400, 500, 2000},
+          {Op::Scroll, 0, 0, 0},
+          {Op::Scroll, 1, 0, 0},
+          {Op::Span, 400, 500, 1001}},
+         true, false, true, 0},
+        // A span applied in the dialog left open, a view switch, then the
+        // dialog's Cancel; then the dialog left with nothing entered and
+        // closed by its close box: each ends the Span command, button and
+        // tick together.
+        {"Cancel and the close box of a span dialog left open", 9129, ViewSpectrum,
+         {{Op::Import, 1, 0, 0},
+          {Op::Span, 400, 500, 1001},
+          {Op::Scroll, 0, 0, 0},
+          {Op::Span, 0, 0, 2002},
+          {Op::Span, 400, 500, 1000},
+          {Op::Span, 0, 0, 2003}},
+         true, false, true, 0},
     };
     return cases;
 }

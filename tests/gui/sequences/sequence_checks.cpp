@@ -146,6 +146,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
             return f;
     if (only_)
         return std::nullopt;
+    if (auto f = checkSpanCommand("as the command left them"))
+        return f;
     // The menus and buttons against a fresh activation of the active view.
     bool anyOpen = false;
     for (ViewKind k : all)
@@ -155,6 +157,8 @@ std::optional<Failure> SequenceRun::check(const Step& s)
         frame().TBButtons_View();
         settle();
         const auto after = commandStates(frame());
+        if (auto f = checkSpanCommand("after an activation of the active view"))
+            return f;
         if (before != after) {
             std::string first, detail;
             for (size_t i = 0; i < before.size() && i < after.size(); ++i)
@@ -205,6 +209,29 @@ std::optional<Failure> SequenceRun::check(const Step& s)
                                (frame().buttonValue(m.button) ? "pressed" : "raised") + ", menu " +
                                (frame().itemMarked(m.item) ? "marked" : "unmarked")};
     }
+    return std::nullopt;
+}
+
+// ---- the Span command's marks ---------------------------------------------------
+// The View menu's Span item is the twin of toolbar button 33, which its click
+// reads: its tick shows the button at every moment, from the click that
+// opens the span dialog (before any span is applied) to the command that
+// ends it, whatever view is active and whatever span is on. And the dialog
+// stands only behind a pressed button: its Apply switches a span on, which
+// a raised button would deny.
+std::optional<Failure> SequenceRun::checkSpanCommand(const char* when)
+{
+    const bool pressed = frame().buttonValue(33) == 1;
+    const bool ticked = frame().itemMarked("mnuSpan");
+    const std::string state = std::string(", span ") + (common().SpanOn ? "on" : "off") + ", " + when;
+    if (pressed != ticked)
+        return Failure{0, "menu mnuSpan: the Span tick follows button 33",
+                       std::string("button 33 ") + (pressed ? "pressed" : "raised") + ", the tick " +
+                           (ticked ? "set" : "clear") + state};
+    const ZenterFr* d = zenterFr();
+    if (d && d->isVisible() && !pressed)
+        return Failure{0, "span dialog: open behind a raised button 33",
+                       std::string("the tick ") + (ticked ? "set" : "clear") + state};
     return std::nullopt;
 }
 

@@ -14,9 +14,16 @@ std::optional<Failure> SequenceRun::run(const std::vector<Step>& seq)
         const std::string iniBefore = iniText();
         modeBefore_ = common().FftMode;
         noteBefore();
+        const ZenterFr* spanDialog = zenterFr();
+        const bool spanDialogOpen = spanDialog && spanDialog->isVisible();
+        const bool spanApplied = common().SpanOn;
         const bool ran = execute(seq[i]);
         if (!ran)
             continue;
+        if (spanDialogOpen) {
+            spanTally_.met += 1;
+            spanTally_.metApplied += spanApplied ? 1 : 0;
+        }
         noteCursorTimes(seq[i]);
         // A step the user could not take as it says fails the run, checked or not.
         std::optional<Failure> f;
@@ -184,7 +191,11 @@ void SequenceRun::driveModal()
         else
             at->okButton()->click();
     } else if (auto* db = dynamic_cast<DlgDb*>(d)) {
-        db->okButton()->click();
+        // An empty entry: OK draws 0 dB, Apply draws nothing.
+        static const char* const entries[] = {"", "-20", "-6", "-40"};
+        db->Text1()->setText(entries[s.a % 4]);
+        endDialog(s.b % 4, [db] { db->applyButton()->click(); }, [db] { db->okButton()->click(); },
+                  [db] { db->cancelButton()->click(); }, [db] { static_cast<QDialog*>(db)->reject(); });
     } else if (auto* pal = dynamic_cast<DlgPal*>(d)) {
         // A slot clicked (or, the fourth time, none: OK is refused), then
         // OK or Cancel.
@@ -802,17 +813,55 @@ bool SequenceRun::execute(const Step& s)
         return true;
     }
     case Op::Span: {
+        // The band the user types: a centre and a width from a and b, or a
+        // centre at the spectrum's top, which the dialog refuses.
+        const auto enter = [&c, &s](ZenterFr& d, bool refused) {
+            const double top = c.FreqMax;
+            d.Combo1()->setCurrentText("Hz");
+            d.Combo2()->setCurrentText("Hz");
+            d.txtCenter()->setText(QString::number(refused ? top : top * (200 + s.a % 600) / 1000, 'f', 0));
+            d.txtSp()->setText(QString::number(top * (100 + s.b % 300) / 1000, 'f', 0));
+        };
+        const auto shown = [] {
+            ZenterFr* d = zenterFr();
+            return d && d->isVisible() ? d : nullptr;
+        };
+        if (s.c >= 2000) {
+            // In a span dialog left open: Apply, OK, Cancel or its close box;
+            // an entry left empty is typed first.
+            ZenterFr* d = shown();
+            if (!d)
+                return false;
+            const int act = (s.c - 2000) % 4;
+            if (act < 2 && (d->txtCenter()->text().isEmpty() || d->txtSp()->text().isEmpty()))
+                enter(*d, false);
+            if (act == 0)
+                d->applyButton()->click();
+            else if (act == 1)
+                d->okButton()->click();
+            else if (act == 2)
+                d->cancelButton()->click();
+            else
+                d->close();
+            settle();
+            return true;
+        }
         if (!clickIn(ViewSpectrum, 33))
             return false;
-        if (ZenterFr* d = zenterFr(); d && c.SpanOn == false) {
-            const double top = c.FreqMax;
-            d->Combo1()->setCurrentText("Hz");
-            d->Combo2()->setCurrentText("Hz");
-            d->txtCenter()->setText(QString::number(top * (200 + s.a % 600) / 1000, 'f', 0));
-            d->txtSp()->setText(QString::number(top * (100 + s.b % 300) / 1000, 'f', 0));
+        ZenterFr* d = shown();
+        if (!d || c.SpanOn)
+            return true;
+        // From 1000 on the dialog stays open: nothing entered, an Apply, or
+        // an OK it refuses.
+        const int leave = s.c >= 1000 ? (s.c - 1000) % 3 : -1;
+        if (leave == 0)
+            return true;
+        enter(*d, leave == 2);
+        if (leave == 1)
+            d->applyButton()->click();
+        else
             d->okButton()->click();
-            settle();
-        }
+        settle();
         return true;
     }
     case Op::Autotune:

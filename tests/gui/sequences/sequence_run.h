@@ -170,6 +170,13 @@ public:
         int64_t refusedDisplayApplies = 0;
     };
     const SpectrumTally& spectrumTally() const { return spectrumTally_; }
+    // The commands that met a span dialog left open, and of them those that
+    // met it after an Apply that held (a span on).
+    struct SpanTally {
+        int64_t met = 0;
+        int64_t metApplied = 0;
+    };
+    const SpanTally& spanTally() const { return spanTally_; }
 
     std::optional<Failure> run(const std::vector<Step>& seq);
 
@@ -271,6 +278,7 @@ private:
                                             const QImage& plotBefore, const QImage& plotAfter, const Redrawn& how);
 
     std::optional<Failure> checkUnrewrittenPanels(const Step& s);
+    std::optional<Failure> checkSpanCommand(const char* when);
 
     // Against what the test computes from the work file and the settings.
     std::optional<Failure> checkGeometry();
@@ -524,6 +532,7 @@ private:
     HeldRedraws heldRedraws_{};
     ScopeTally scopeTally_;
     SpectrumTally spectrumTally_;
+    SpanTally spanTally_;
     // The running Options command picked how the spectrum is shown.
     bool displayPicked_ = false;
     // The time cursors' times as the user set them, with the view they are in.

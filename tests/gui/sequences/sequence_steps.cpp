@@ -76,6 +76,11 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
     // dialog whose Apply the average check refuses, drawn apart too.
     std::mt19937_64 refusedRng(seed * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull);
     std::bernoulli_distribution refusedDisplay(1.0 / 3);
+    // Half the Span commands leave the span dialog open (nothing entered, an
+    // Apply, an OK it refuses), so that the commands after them meet it, and
+    // a quarter act in a dialog left open, drawn apart too.
+    std::mt19937_64 spanRng(seed * 0x2545F4914F6CDD1Dull + 0x9FB21C651E98DF25ull);
+    std::discrete_distribution<int> spanKind({1, 2, 1});
     while (static_cast<int>(seq.size()) < length) {
         Step s{static_cast<Op>(pick(rng)), any(rng), any(rng), any(rng)};
         if (s.op == Op::Options)
@@ -96,6 +101,8 @@ std::vector<Step> makeSequence(uint64_t seed, int length)
             s.c += 1000;
         if (s.op == Op::Play && laterInterruption(playRng))
             s.c += 1000;
+        if (s.op == Op::Span)
+            s.c += 1000 * spanKind(spanRng);
         seq.push_back(s);
     }
     return seq;

@@ -40,11 +40,15 @@ enum class Op {
     Gain,        // a: entry, b: how the dialog ends
     Cursor,      // toggles the time cursors
     CursorDrag,  // a: which, b: where (per mille)
-    Span,        // toggles; on: a: centre, b: width (per mille)
+    Span,        // toggles; on: a: centre, b: width (per mille); c from 1000 on: the dialog
+                 // left open, (c - 1000) % 3: nothing entered, Apply, an OK it refuses;
+                 // c from 2000 on: in a dialog left open, (c - 2000) % 4: Apply, OK, Cancel,
+                 // its close box (an empty entry typed first)
     Autotune,    // toggles; a: OK or Cancel
     Filter,      // toggles; a, b: band
     Whitening,   // toggles; a, b: band
-    Level,       // toggles
+    Level,       // toggles; on: a: the level entered, b: how its dialog ends (OK, Apply then OK,
+                 // Cancel, Apply then its close box)
     Markers,     // toggles
     PlaceMarker, // a: where (per mille)
     Readout,     // a: which of THD, THD+N, SFDR, SINAD, SNR, ENOB, Max, Min, PtP
